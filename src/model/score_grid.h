@@ -1,0 +1,100 @@
+#pragma once
+// The whole score: one three-dimensional array of cells indexed
+// (column, row, line), column varying fastest. Columns run from
+// FirstColumn - 2 to LastColumn + 2, rows from -4 to 57, lines from -15 to
+// the upper line bound. Every access is bounds checked.
+
+#include <cstddef>
+#include <vector>
+
+#include "model/score_cell.h"
+
+namespace sonorel {
+
+class ScoreGrid {
+public:
+    static constexpr int lowRow = Row::First;
+    static constexpr int highRow = Row::Last;
+    static constexpr int rowCount = highRow - lowRow + 1;
+    static constexpr int lowLine = -15;
+    // Line records go up to line 2000; the grid stays within that plus its margin.
+    static constexpr int maxUpperLine = 2000 + 32;
+    static constexpr int maxLastColumn = 400;
+
+    static constexpr int defaultFirstColumn = 2;
+    static constexpr int defaultLastColumn = 57;
+    static constexpr int defaultFirstNoteColumn = 3;
+
+    ScoreGrid() { allocate(defaultFirstColumn, defaultLastColumn, 33); }
+
+    // A fresh grid, every cell empty. Returns false (and changes nothing) for
+    // bounds outside what the program supports.
+    bool allocate(int firstColumn, int lastColumn, int upperLine);
+    // Changes only the upper line bound, keeping every cell of the lines kept.
+    bool resizeLines(int upperLine);
+
+    int firstColumn() const { return firstColumn_; }
+    int lastColumn() const { return lastColumn_; }
+    int firstNoteColumn() const { return firstNoteColumn_; }
+    void setFirstNoteColumn(int c) { firstNoteColumn_ = c; }
+    int lowColumn() const { return firstColumn_ - 2; }
+    int highColumn() const { return lastColumn_ + 2; }
+    int upperLine() const { return upperLine_; }
+    int columnCount() const { return highColumn() - lowColumn() + 1; }
+
+    bool contains(long long c, long long r, long long l) const
+    {
+        return c >= lowColumn() && c <= highColumn() && r >= lowRow && r <= highRow &&
+               l >= lowLine && l <= upperLine_;
+    }
+
+    // Throws std::out_of_range outside the grid.
+    ScoreCell& at(long long c, long long r, long long l) { return cells_[index(c, r, l)]; }
+    const ScoreCell& at(long long c, long long r, long long l) const { return cells_[index(c, r, l)]; }
+    ScoreCell& operator()(long long c, long long r, long long l) { return at(c, r, l); }
+    const ScoreCell& operator()(long long c, long long r, long long l) const { return at(c, r, l); }
+
+    // nullptr outside the grid.
+    ScoreCell* find(long long c, long long r, long long l)
+    {
+        return contains(c, r, l) ? &cells_[offset(c, r, l)] : nullptr;
+    }
+    const ScoreCell* find(long long c, long long r, long long l) const
+    {
+        return contains(c, r, l) ? &cells_[offset(c, r, l)] : nullptr;
+    }
+    // The cell, or an empty cell outside the grid (for readers that scan past edges).
+    const ScoreCell& get(long long c, long long r, long long l) const
+    {
+        static const ScoreCell none;
+        const ScoreCell* p = find(c, r, l);
+        return p ? *p : none;
+    }
+
+    std::size_t cellCount() const { return cells_.size(); }
+    std::size_t memoryBytes() const { return cells_.capacity() * sizeof(ScoreCell); }
+
+private:
+    std::size_t offset(long long c, long long r, long long l) const
+    {
+        return static_cast<std::size_t>(((l - lowLine) * rowCount + (r - lowRow)) * columnCount() +
+                                        (c - lowColumn()));
+    }
+    std::size_t index(long long c, long long r, long long l) const;
+
+    int firstColumn_ = defaultFirstColumn;
+    int lastColumn_ = defaultLastColumn;
+    int firstNoteColumn_ = defaultFirstNoteColumn;
+    int upperLine_ = 0;
+    std::vector<ScoreCell> cells_;
+};
+
+// The one score grid of the process.
+ScoreGrid& grid();
+
+// Grows the score by 16 lines when input or scrolling passes the last line in
+// use: lastLineIndex += 16 and the grid's line bound becomes lastLineIndex + 17.
+// Returns false when the score cannot grow further.
+bool GrowScoreLines();
+
+}  // namespace sonorel
