@@ -1,0 +1,27 @@
+#pragma once
+// Where the program keeps its files.
+//  - user data: writable files (settings, lists, the autosave copy); the
+//    per-user data directory, or $SONOREL_HOME when set;
+//  - program data: read-only files shipped with the program (fonts, help,
+//    palettes), found relative to the executable so a build tree runs as is.
+
+#include <string>
+
+namespace sonorel {
+
+// The writable folder (created when missing), without a trailing slash.
+std::string userDataDir();
+// A file of that folder, e.g. userDataFile("kelv.ini").
+std::string userDataFile(const std::string& name);
+// The read-only data folder shipped with the program.
+std::string programDataDir();
+
+// True when the path names a regular file that can be opened for reading.
+bool isReadableRegularFile(const std::string& path);
+
+// Writes the bytes to a temporary file beside `path` and renames it over
+// `path` only once everything was written, so a failed write leaves the old
+// file intact. On failure returns false and puts a readable reason in `error`.
+bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
+}  // namespace sonorel
