@@ -1,0 +1,218 @@
+// The score grid, its cells and the cell predicates.
+
+#include <gtest/gtest.h>
+
+#include "model/cell_ops.h"
+#include "model/score_grid.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+
+using namespace sonorel;
+
+namespace {
+
+ScoreCell fullCell()
+{
+    ScoreCell c;
+    c.yingl = 60;
+    c.符号类别 = Sym::JianpuNote;
+    c.音符头 = 4;
+    c.midiKey = 64;
+    c.noteMs = 600;
+    c.soundMs = 525;
+    c.velocity = 100;
+    c.文本串 = "~连音头~";
+    c.升降记号 = Accidental::Sharp;
+    c.增减时线 = 24;
+    c.高低音点 = 1;
+    c.共组合标 = 2;
+    c.共颠倒标 = 1;
+    c.附点音符 = 1;
+    c.共旋律号 = 5;
+    c.crossStaff = 99;
+    c.beamLevel = -1;
+    c.curveFlags = 1;
+    c.xOffset = 0.5f;
+    c.spare40 = 7;
+    return c;
+}
+
+}  // namespace
+
+TEST(ScoreGrid, DefaultBoundsAndColumnFastestLayout)
+{
+    ScoreGrid& g = grid();
+    EXPECT_EQ(g.lowColumn(), 0);
+    EXPECT_EQ(g.highColumn(), 59);
+    EXPECT_TRUE(g.contains(0, -4, -15));
+    EXPECT_TRUE(g.contains(59, 57, g.upperLine()));
+    EXPECT_FALSE(g.contains(60, 0, 0));
+    EXPECT_FALSE(g.contains(0, 58, 0));
+    EXPECT_FALSE(g.contains(0, 0, g.upperLine() + 1));
+    // Neighbouring columns of one row and line lie side by side.
+    EXPECT_EQ(&g.at(11, 23, 3) - &g.at(10, 23, 3), 1);
+    EXPECT_EQ(&g.at(10, 24, 3) - &g.at(10, 23, 3), g.columnCount());
+}
+
+TEST(ScoreGrid, OutsideAccessIsRefusedNotWritten)
+{
+    ScoreGrid& g = grid();
+    EXPECT_THROW(g.at(-1, 0, 0), std::out_of_range);
+    EXPECT_THROW(g.at(0, 0, 5000), std::out_of_range);
+    EXPECT_EQ(g.find(0, -5, 0), nullptr);
+    EXPECT_EQ(g.get(1000, 0, 0), ScoreCell{});
+    EXPECT_THROW(ClearCell(0, 99, 0), std::out_of_range);
+}
+
+TEST(ScoreGrid, GrowingKeepsContentsAndStopsAtTheBound)
+{
+    settings()[S::lastLineIndex] = 15;
+    grid().allocate(2, 57, 32);
+    grid().at(5, 23, 20).符号类别 = Sym::JianpuNote;
+    grid().at(5, 23, 20).文本串 = "歌";
+    ASSERT_TRUE(GrowScoreLines());
+    EXPECT_EQ(settings()[S::lastLineIndex], 31);
+    EXPECT_EQ(grid().upperLine(), 48);
+    EXPECT_EQ(grid().at(5, 23, 20).符号类别, Sym::JianpuNote);
+    EXPECT_EQ(grid().at(5, 23, 20).文本串.str(), "歌");
+
+    settings()[S::lastLineIndex] = 2000;
+    EXPECT_FALSE(GrowScoreLines());
+    EXPECT_EQ(settings()[S::lastLineIndex], 2000);
+    EXPECT_FALSE(grid().allocate(2, 57, ScoreGrid::maxUpperLine + 1));
+    EXPECT_FALSE(grid().allocate(2, 1, 32));
+}
+
+TEST(ScoreGrid, LargeScoreStaysCompact)
+{
+    // A 2000-line score: the whole grid in well under 400 MB.
+    ASSERT_TRUE(grid().allocate(2, 57, 2017));
+    EXPECT_LT(grid().memoryBytes(), 300u * 1024 * 1024);
+    EXPECT_LE(sizeof(ScoreCell), 36u);
+}
+
+TEST(CellOps, ClearKeepsCompileFieldsCopyKeepsDestinationOwnFields)
+{
+    grid().at(10, 23, 0) = fullCell();
+    ClearCell(10, 23, 0);
+    ScoreCell expect;
+    expect.midiKey = 64;
+    expect.noteMs = 600;
+    expect.soundMs = 525;
+    expect.velocity = 100;
+    EXPECT_EQ(grid().at(10, 23, 0), expect);
+
+    ScoreCell src = fullCell();
+    src.共颠倒标 = 0;
+    grid().at(12, 23, 0) = src;
+    ScoreCell& dst = grid().at(13, 23, 0);
+    dst.共颠倒标 = 1;
+    dst.beamLevel = 3;
+    CopyCell(13, 23, 0, 12, 23, 0);
+    EXPECT_EQ(dst.共颠倒标, 1);
+    EXPECT_EQ(dst.beamLevel, 3);
+    EXPECT_EQ(dst.yingl, 0);
+    EXPECT_EQ(dst.crossStaff, 0);
+    EXPECT_EQ(dst.符号类别, src.符号类别);
+    EXPECT_EQ(dst.文本串, src.文本串);
+    EXPECT_EQ(dst.共旋律号, src.共旋律号);
+    EXPECT_EQ(dst.高低音点, src.高低音点);
+}
+
+TEST(CellOps, TypePredicates)
+{
+    struct Case {
+        int type;
+        bool chord, staff;
+        int octave, structure;
+    } cases[] = {
+        {-1, true, false, 0, 0},   {1, true, false, 0, 0},    {3, true, false, 0, 0},
+        {0, false, false, 0, 0},   {5, false, true, 0, 0},    {4, false, false, 0, 1},
+        {58, false, false, 1, 0},  {63, false, false, 1, 0},  {64, false, false, 0, 0},
+        {241, false, false, 0, 1}, {251, false, false, 0, 1}, {252, false, false, 0, 0},
+        {253, false, false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(IsChordRowType(c.type), c.chord);
+        EXPECT_EQ(IsStaffNoteType(c.type), c.staff);
+        EXPECT_EQ(IsOctaveDotType(c.type), c.octave);
+        EXPECT_EQ(IsStructureMark(c.type), c.structure);
+    }
+}
+
+TEST(CellOps, ChordsAndNotesInAColumn)
+{
+    EXPECT_FALSE(ColumnHasNote(10, 0));
+    grid().at(10, 23, 0).符号类别 = Sym::JianpuNote;
+    EXPECT_TRUE(ColumnHasNote(10, 0));
+    EXPECT_EQ(HasNumberedChord(10, 0, 0), 0);
+    grid().at(10, 30, 0).符号类别 = Sym::StaffNote;  // staff notes never count
+    EXPECT_EQ(HasNumberedChord(10, 0, 0), 0);
+    grid().at(10, 17, 0).符号类别 = Sym::JianpuNote;
+    EXPECT_EQ(HasNumberedChord(10, 0, 0), 1);
+    // Rows outside -3..44 are not note rows.
+    grid().at(11, 45, 0).符号类别 = Sym::JianpuNote;
+    EXPECT_FALSE(ColumnHasNote(11, 0));
+}
+
+TEST(CellOps, SnapBeatsAndBits)
+{
+    const std::pair<double, double> snaps[] = {{0, -1}, {-3, -1}, {6, 5}, {6.5, 11}, {12, 11}, {18, 17}, {19, 23}};
+    for (auto [row, want] : snaps)
+        EXPECT_EQ(SnapToChordRow(row), want) << row;
+
+    const std::pair<int, double> beats[] = {{3, 4}, {4, 3}, {6, 2}, {12, 1}, {0, 1}, {24, 0.5},
+                                            {48, 0.25}, {96, 0.125}, {192, 0.0625}, {7, 1}};
+    for (auto [code, want] : beats)
+        EXPECT_EQ(NoteBeats(code), want) << code;
+
+    EXPECT_EQ(GetBit(5, 0), 1);
+    EXPECT_EQ(GetBit(5, 1), 0);
+    EXPECT_EQ(SetBit(4, 0, true), 5);
+    EXPECT_EQ(SetBit(5, 2, false), 1);
+}
+
+TEST(Voices, StaffAndNumberedKinds)
+{
+    settings()[S::voicesPerSystem] = 0;
+    EXPECT_FALSE(IsStaffLine(0));
+    EXPECT_FALSE(IsStaffLine(7));
+
+    settings()[S::voicesPerSystem] = 1;
+    EXPECT_TRUE(IsStaffLine(0));  // kind never set (0) is a staff line
+    tables().setNotationKind(0, 2);
+    EXPECT_TRUE(IsStaffLine(0));
+    EXPECT_EQ(ScoreNotationKind(), 1);  // kind 2 counts as neither: numbered-only
+
+    SetVoiceKinds(5);
+    EXPECT_TRUE(IsStaffLine(0));
+    EXPECT_EQ(ScoreNotationKind(), 2);
+    SetVoiceKinds(1);
+    EXPECT_FALSE(IsStaffLine(0));
+    EXPECT_EQ(ScoreNotationKind(), 1);
+
+    settings()[S::voicesPerSystem] = 2;
+    settings()[S::lastLineIndex] = 3;
+    tables().setNotationKind(1, 5);
+    EXPECT_FALSE(IsStaffLine(2));
+    EXPECT_TRUE(IsStaffLine(3));
+    EXPECT_EQ(ScoreNotationKind(), 3);
+    EXPECT_TRUE(HasMixedVoiceKinds());
+    tables().setNotationKind(1, 1);
+    EXPECT_FALSE(HasMixedVoiceKinds());
+}
+
+TEST(Voices, FirstSystemNumberedLine)
+{
+    settings()[S::voicesPerSystem] = 2;
+    SetVoiceKinds(1);
+    tables().setNotationKind(1, 5);
+    for (int k = 0; k < 4; ++k)
+        tables().lineMap[k] = k;
+    EXPECT_TRUE(IsFirstSystemNumberedLine(0));
+    EXPECT_FALSE(IsFirstSystemNumberedLine(1));  // a staff voice
+    EXPECT_FALSE(IsFirstSystemNumberedLine(2));  // second system
+    EXPECT_FALSE(IsFirstSystemNumberedLine(-1)); // no line
+    EXPECT_FALSE(IsFirstSystemNumberedLine(99999));
+}
