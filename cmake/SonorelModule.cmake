@@ -4,6 +4,7 @@ function(sonorel_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp ${CMAKE_SOURCE_DIR}/src/${name}/*.h)
+  list(FILTER srcs EXCLUDE REGEX "/model/process_state\\.(cpp|h)$")
   set(cpp ${srcs})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(cpp)
