@@ -1,10 +1,65 @@
 #pragma once
 // Undo steps: before an edit changes a cell it records the cell's content in
 // the current step; undoing writes the saved contents back.
+//
+// A step (Ctrlz) is a list of saved cells. Restoring runs from the last saved
+// cell to the first, so a cell saved several times in one step ends with its
+// earliest content: the state before the whole edit. Every field an edit can
+// change is saved and restored; the compile-pass fields (midiKey, noteMs,
+// soundMs, velocity) keep their current values until the next compile.
+
+#include <QVariant>
+#include <vector>
+
+#include "model/score_cell.h"
 
 namespace sonorel {
 
-// Saves the current content of cell (column, row, line) into the current undo step.
+// One saved cell.
+struct SavedCell {
+    int X = 0;            // column (any column of the grid, also above 255)
+    int Y = 0;            // row
+    int Line = 0;         // line
+    int viewTopLine = 0;  // firstVisibleLine when the cell was saved
+    ScoreCell content;    // the cell as it was
+};
+
+// Writes a saved content into a cell: every field but the compile-pass ones.
+void RestoreCellContent(ScoreCell& cell, const ScoreCell& saved);
+
+// One undo or redo step.
+class Ctrlz {
+public:
+    // Number of saved cells; 0 for a new step.
+    int count() const { return static_cast<int>(cells_.size()); }
+    const std::vector<SavedCell>& cells() const { return cells_; }
+
+    // Set by the caller before Back: 1 = being undone (the step lives in the
+    // undo ring), 2 = being redone (it lives in the redo ring). Back sets it to 0.
+    int Ctrlbz = 0;
+
+    // Appends one saved cell, with the current firstVisibleLine. A cell joined
+    // while no step is being restored marks the last action as a new edit.
+    void Join(int x, int y, int line, const ScoreCell& content);
+
+    // Writes the saved cells back into the score, last saved first. While
+    // undoing, each cell's present content goes to the current redo step
+    // first. Scrolls to the saved view when the last saved line lies outside
+    // lines 1..3 below the top of the view, then redraws. An empty step does
+    // nothing.
+    void Back();
+
+    // Values a caller may keep with the step; the program itself stores nothing here.
+    QVariant Index;
+    QVariant Time;
+
+private:
+    std::vector<SavedCell> cells_;
+};
+
+// Saves the current content of cell (column, row, line) into the current undo
+// step (slot undoPos of the undo ring). A position outside the grid holds no
+// cell and saves nothing.
 void RecordUndoCell(int column, int row, int line);
 
 }  // namespace sonorel

@@ -1,0 +1,71 @@
+#include "model/undo.h"
+
+#include "model/score_grid.h"
+#include "model/settings.h"
+#include "model/undo_rings.h"
+
+namespace sonorel {
+
+void RestoreCellContent(ScoreCell& cell, const ScoreCell& saved)
+{
+    ScoreCell restored = saved;
+    restored.midiKey = cell.midiKey;
+    restored.noteMs = cell.noteMs;
+    restored.soundMs = cell.soundMs;
+    restored.velocity = cell.velocity;
+    cell = restored;
+}
+
+void Ctrlz::Join(int x, int y, int line, const ScoreCell& content)
+{
+    auto& s = settings();
+    if (s[S::undoRestoring] == 0.0f)
+        s[S::undoDirection] = 0;
+    cells_.push_back({x, y, line, static_cast<int>(s.whole(S::firstVisibleLine)), content});
+}
+
+void Ctrlz::Back()
+{
+    if (cells_.empty())
+        return;
+    auto& s = settings();
+    const float direction = s[S::undoDirection];
+    if (Ctrlbz == 1) {
+        if (direction != 1.0f && direction != 2.0f)
+            s[S::redoStart] = static_cast<float>(RingPosition(S::undoPos));
+        s[S::undoDirection] = 1;
+    } else {
+        s[S::undoDirection] = Ctrlbz == 2 ? 2.0f : 0.0f;
+    }
+    s[S::undoRestoring] = 1;
+
+    const SavedCell last = cells_.back();
+    for (auto i = cells_.size(); i-- > 0;) {
+        const SavedCell entry = cells_[i];  // a copy: the redo step may be this very list
+        ScoreCell* cell = grid().find(entry.X, entry.Y, entry.Line);
+        if (!cell)  // the grid no longer reaches this cell
+            continue;
+        if (Ctrlbz == 1)
+            RedoRing(RingPosition(S::redoPos)).Join(entry.X, entry.Y, entry.Line, *cell);
+        RestoreCellContent(*cell, entry.content);
+    }
+
+    const long long d = last.Line - s.whole(S::firstVisibleLine);
+    if (d >= 4 || d <= 0) {
+        s[S::firstVisibleLine] = static_cast<float>(last.viewTopLine);
+        if (const auto& scroll = undoServices().setVerticalScroll)
+            scroll(last.viewTopLine);
+    }
+    if (const auto& redraw = undoServices().redrawScore)
+        redraw();
+    Ctrlbz = 0;
+    s[S::undoRestoring] = 0;
+}
+
+void RecordUndoCell(int column, int row, int line)
+{
+    if (const ScoreCell* cell = grid().find(column, row, line))
+        UndoRing(RingPosition(S::undoPos)).Join(column, row, line, *cell);
+}
+
+}  // namespace sonorel
