@@ -1,0 +1,45 @@
+// The program clock: monotonic by default, replaceable by a fake in tests,
+// and back to the system clock for every new test.
+
+#include <gtest/gtest.h>
+
+#include "model/process_state.h"
+#include "platform/clock.h"
+
+namespace sonorel {
+namespace {
+
+TEST(Clock, SystemClockNeverGoesBack)
+{
+    std::int64_t last = nowMs();
+    for (int i = 0; i < 1000; ++i) {
+        std::int64_t t = nowMs();
+        ASSERT_GE(t, last);
+        last = t;
+    }
+}
+
+TEST(Clock, FakeClockMovesOnlyWhenTold)
+{
+    FakeClock& fake = useFakeClock(1000);
+    EXPECT_EQ(nowMs(), 1000);
+    EXPECT_EQ(nowMs(), 1000);
+    fake.advance(56);
+    EXPECT_EQ(nowMs(), 1056);
+    fake.set(5);
+    EXPECT_EQ(currentClock().nowMs(), 5);
+}
+
+TEST(Clock, ResetRestoresTheSystemClock)
+{
+    useFakeClock(-7);
+    ASSERT_EQ(nowMs(), -7);
+    resetProcessState();
+    EXPECT_NE(dynamic_cast<SteadyClock*>(&currentClock()), nullptr);
+    setClock(std::make_unique<FakeClock>(3));
+    setClock(nullptr);
+    EXPECT_NE(dynamic_cast<SteadyClock*>(&currentClock()), nullptr);
+}
+
+}  // namespace
+}  // namespace sonorel

@@ -1,0 +1,70 @@
+// Where files go and how they are written: a failed write leaves nothing
+// behind, a good one replaces the old content whole.
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "platform/file_places.h"
+#include "support/test_env.h"
+
+namespace sonorel {
+namespace {
+
+std::string readAll(const std::string& path)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return f.readAll().toStdString();
+}
+
+TEST(FilePlaces, UserDataFollowsSonorelHome)
+{
+    EXPECT_EQ(userDataDir(), QDir::cleanPath(QString::fromStdString(test::homePath())).toStdString());
+    EXPECT_EQ(userDataFile("kelv.ini"), userDataDir() + "/kelv.ini");
+}
+
+TEST(FilePlaces, AtomicWriteReplacesOldContent)
+{
+    std::string path = userDataFile("savefilew.ini");
+    ASSERT_TRUE(writeFileAtomically(path, "old content, longer than the new\r\n"));
+    std::string error;
+    ASSERT_TRUE(writeFileAtomically(path, "new\r\n", &error)) << error;
+    EXPECT_EQ(readAll(path), "new\r\n");
+    EXPECT_EQ(QDir(QString::fromStdString(userDataDir())).entryList(QDir::Files).size(), 1)
+        << "no temporary file is left beside the target";
+}
+
+TEST(FilePlaces, FailedWriteSaysWhyAndLeavesNothing)
+{
+    std::string folder = userDataDir() + "/missing";
+    std::string error;
+    EXPECT_FALSE(writeFileAtomically(folder + "/score.mjp", "data", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(QDir(QString::fromStdString(folder)).exists());
+}
+
+TEST(FilePlaces, WriteOverAFolderFailsAndLeavesNoTemporaryFile)
+{
+    // A folder standing where the file should be: the final rename fails.
+    std::string path = userDataFile("temp.mus");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path)));
+    std::string error;
+    EXPECT_FALSE(writeFileAtomically(path, "data", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(QDir(QString::fromStdString(userDataDir())).entryList(QDir::Files).size(), 0);
+}
+
+TEST(FilePlaces, ReadableRegularFile)
+{
+    std::string file = userDataFile("zdy1");
+    ASSERT_TRUE(writeFileAtomically(file, "x"));
+    EXPECT_TRUE(isReadableRegularFile(file));
+    EXPECT_FALSE(isReadableRegularFile(userDataDir()));
+    EXPECT_FALSE(isReadableRegularFile(userDataFile("absent")));
+    EXPECT_FALSE(isReadableRegularFile(""));
+}
+
+}  // namespace
+}  // namespace sonorel
