@@ -1,0 +1,27 @@
+#include "model/drum_map.h"
+
+#include <array>
+
+#include "model/score_tables.h"
+
+namespace sonorel {
+
+void InitDrumMap()
+{
+    // Rows 15..31, top to bottom.
+    static constexpr int firstKitRow = 15;
+    static constexpr std::array<std::uint8_t, 17> kit{49, 59, 51, 42, 50, 48, 47, 38, 45,
+                                                      43, 41, 36, 44, 77, 56, 33, 57};
+    static constexpr std::uint8_t defaultKey = 35;
+    static constexpr int lastVoice = 16;
+
+    DrumMap& map = tables().drumMap;
+    for (int voice = 0; voice <= lastVoice; ++voice)
+        for (int row = DrumMap::lowRow; row <= DrumMap::highRow; ++row) {
+            const int k = row - firstKitRow;
+            map.at(voice, row) =
+                k >= 0 && k < static_cast<int>(kit.size()) ? kit[static_cast<std::size_t>(k)] : defaultKey;
+        }
+}
+
+}  // namespace sonorel

@@ -1,0 +1,133 @@
+#include "model/key_cells.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "model/cell_ops.h"
+#include "model/key_clef.h"
+#include "model/key_services.h"
+#include "model/score_grid.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+
+namespace sonorel {
+
+namespace {
+
+struct KeyCellRef {
+    ScoreCell* key = nullptr;
+    ScoreCell* counter = nullptr;
+    explicit operator bool() const { return key && counter; }
+};
+
+KeyCellRef cellWithCounter(int column, int row, int line)
+{
+    ScoreGrid& g = grid();
+    return {g.find(column, row, line), g.find(column, Row::Counter, line)};
+}
+
+KeyCellRef lineKeyCell(int line)
+{
+    return cellWithCounter(grid().firstColumn(), Row::KeyCell, line);
+}
+
+// The clef code of the voice of a line, as its key cell stores it (low byte).
+int voiceClefOf(int line)
+{
+    const int voices = settings().voices();
+    const int voice = ((line % voices) + voices) % voices;
+    return tables().voiceClefs[voice] & 0xFF;
+}
+
+}  // namespace
+
+int LastKeyCellLine()
+{
+    const long long last = settings().whole(S::lastLineIndex);
+    return static_cast<int>(std::min<long long>(last, grid().upperLine()));
+}
+
+bool SetStaffKeyCell(int line, int clefCode, int count)
+{
+    const KeyCellRef c = lineKeyCell(line);
+    if (!c)
+        return false;
+    c.key->符号类别 = Sym::Key;
+    c.key->音符头 = static_cast<std::uint8_t>(clefCode);
+    c.key->升降记号 = static_cast<std::int16_t>(count);
+    ++c.counter->符号类别;
+    return true;
+}
+
+bool SetNumberedKeyCell(int column, int row, int line, int keyCode)
+{
+    const KeyCellRef c = cellWithCounter(column, row, line);
+    if (!c)
+        return false;
+    ++c.counter->符号类别;
+    c.key->符号类别 = Sym::Key;
+    c.key->音符头 = static_cast<std::uint8_t>(keyCode);
+    return true;
+}
+
+int SetKeyFromMidiSignature(int count, int line)
+{
+    const KeyCellRef c = lineKeyCell(line);
+    if (!c)
+        return 0;
+    if (const auto keyCode = MidiSharpsToKeyCode(count)) {
+        SetNumberedKeyCell(grid().firstColumn(), Row::KeyCell, line, *keyCode);
+        if (const auto& show = keyServices().showMidiKeyLabel)
+            show(KeyCodeToLabel(*keyCode));
+    }
+    return c.key->音符头;
+}
+
+void SetKeyCellsForStaffLines(int count)
+{
+    for (int line = 0; line <= LastKeyCellLine(); ++line)
+        if (IsStaffLine(line))
+            SetStaffKeyCell(line, voiceClefOf(line), count);
+}
+
+void SetKeyCellsWithClef(int keyType, int, int count, int counterValue)
+{
+    for (int line = 0; line <= LastKeyCellLine(); ++line) {
+        const KeyCellRef c = lineKeyCell(line);
+        if (!c || !IsStaffLine(line))
+            continue;
+        c.key->符号类别 = static_cast<std::int16_t>(keyType);
+        c.key->音符头 = static_cast<std::uint8_t>(voiceClefOf(line));
+        c.key->升降记号 = static_cast<std::int16_t>(count);
+        c.counter->符号类别 = static_cast<std::int16_t>(counterValue);
+    }
+}
+
+void MarkKeyCellsFromLine(int first)
+{
+    for (int line = std::max(first, ScoreGrid::lowLine); line <= LastKeyCellLine(); ++line) {
+        const KeyCellRef c = lineKeyCell(line);
+        if (!c)
+            continue;
+        ++c.counter->符号类别;
+        c.key->符号类别 = IsStaffLine(line) ? Sym::Key : Sym::Empty;
+        c.key->音符头 = 0;
+        c.key->升降记号 = 0;
+    }
+}
+
+std::optional<int> FindLineKeySymbol(int line)
+{
+    const ScoreGrid& g = grid();
+    std::optional<int> found;
+    for (int column = g.firstColumn(); column < g.firstNoteColumn(); ++column)
+        for (int row = 17; row <= 30; ++row) {
+            const int t = g.get(column, row, line).符号类别;
+            if (t == Sym::ClefTreble || t == Sym::ClefBass || t == Sym::ClefAlto ||
+                t == Sym::Sharp || t == Sym::Flat)
+                found = t;
+        }
+    return found;
+}
+
+}  // namespace sonorel

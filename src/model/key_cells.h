@@ -1,0 +1,47 @@
+#pragma once
+// Writing and finding key cells. A line's key cell is row 5 of column
+// FirstColumn, type 19: on a staff line 音符头 holds the clef code and 升降记号
+// the key-signature count, on a numbered line 音符头 holds the key code. A
+// numbered key change elsewhere in a line is a type-19 cell at its column.
+// Every writer that sets a key cell adds 1 to its column's fill counter
+// (row 46). Lines outside the grid are passed over.
+
+#include <optional>
+
+namespace sonorel {
+
+// The last line the line-by-line writers visit: lastLineIndex, within the grid.
+int LastKeyCellLine();
+
+// Sets the key cell of a staff line (type 19, clef code, count) and counts it
+// in its column's fill counter. False when the line is outside the grid.
+bool SetStaffKeyCell(int line, int clefCode, int count);
+// Sets cell (column, row, line) to a numbered key symbol of `keyCode` and
+// counts it in its column's fill counter. False outside the grid.
+bool SetNumberedKeyCell(int column, int row, int line, int keyCode);
+
+// Writes the key of a MIDI key-signature count (-7..7) into the key cell of
+// `line`, and shows its label (KeyServices::showMidiKeyLabel). Any other count
+// is not a key and changes nothing. Returns the line's key code after the call
+// (0 for a line outside the grid).
+int SetKeyFromMidiSignature(int count, int line);
+
+// Gives every staff line 0..lastLineIndex the key signature `count` with the
+// clef of its voice (VoiceClefs).
+void SetKeyCellsForStaffLines(int count);
+
+// Gives every staff line 0..lastLineIndex a key cell of type `keyType` with
+// the clef of its voice and `count`, and sets its column's fill counter to
+// `counterValue`.
+void SetKeyCellsWithClef(int keyType, int ignored, int count, int counterValue);
+
+// From line `first` to lastLineIndex: staff lines get treble clef and no key,
+// numbered lines an empty key cell; each line's fill counter grows by 1.
+void MarkKeyCellsFromLine(int first);
+
+// The clef or accidental cell of an old staff file in the line's head
+// (columns FirstColumn..FirstNoteColumn - 1, rows 17..30): the symbol type of
+// the last one in column-then-row order, or empty when there is none.
+std::optional<int> FindLineKeySymbol(int line);
+
+}  // namespace sonorel
