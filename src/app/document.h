@@ -1,0 +1,29 @@
+#pragma once
+// The document the main window edits: the score file it came from and
+// whether it has unsaved changes. The score itself (grid, settings, tables,
+// header with the title) lives in the model.
+
+#include <string>
+
+namespace sonorel {
+
+struct DocumentState {
+    // Path of the score file; empty while the score has none. ".mus" alone
+    // (left by a MIDI import of an unnamed file) also counts as none.
+    std::string ScoreFileName;
+};
+
+DocumentState& document();
+
+// documentModified (settings field 793).
+bool documentModified();
+void setDocumentModified(bool modified);
+
+// True when the score has no file yet (the save command then asks for one).
+bool scoreHasNoFile();
+
+// The window caption: "Sonorel", then the file name (or the untitled name)
+// and a "*" while there are unsaved changes.
+std::string mainWindowCaption();
+
+}  // namespace sonorel

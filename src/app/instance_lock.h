@@ -1,0 +1,32 @@
+#pragma once
+// Which running copy of the program this is, told by lock files in the user
+// data folder (a lock left by a killed process is taken over).
+//
+// The first copy holds slot 0: it alone writes the running marker of the
+// settings file and the autosave copy "temp.mus", and only it reopens that
+// copy after an abnormal end. Further copies (a second window to compare
+// scores) take the first free slot 1..15 and autosave into a folder of their
+// own, so no copy overwrites another's.
+
+#include <string>
+
+namespace sonorel {
+
+inline constexpr int MaxInstanceSlots = 16;
+
+// Takes the first free slot; returns it, or -1 when every slot is taken.
+// Taking a slot a second time returns the slot already held.
+int AcquireInstanceSlot();
+// Gives the slot back (exit, tests).
+void ReleaseInstanceSlot();
+// The slot held, -1 before AcquireInstanceSlot or when none was free.
+int instanceSlot();
+// True for the copy that owns the running marker and "temp.mus": slot 0, or
+// a process that took no slot at all (tests of single parts).
+bool ownsSessionFiles();
+
+// The autosave copy of this instance: "temp.mus" of the user data folder
+// for slot 0, "instance-N/temp.mus" for slot N.
+std::string autosavePath();
+
+}  // namespace sonorel

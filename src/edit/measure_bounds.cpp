@@ -1,0 +1,59 @@
+#include "edit/measure_bounds.h"
+
+#include "edit/bar_line_types.h"
+#include "model/score_grid.h"
+
+namespace sonorel {
+namespace {
+
+constexpr int ScanColumns = 36;
+
+bool columnFilled(const ScoreGrid& g, int column, int line)
+{
+    return g.get(column, Row::Counter, line).符号类别 != 0;
+}
+
+bool holdsBoundary(const ScoreGrid& g, int column, int line)
+{
+    for (int row = Row::ElementFirst; row <= Row::Structure; ++row)
+        if (IsMeasureBoundaryType(g.get(column, row, line).符号类别))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int FindMeasureStart(int column, int, int line)
+{
+    const ScoreGrid& g = grid();
+    for (int i = column; i > column - ScanColumns; --i) {
+        if (i < g.firstColumn())
+            return g.firstNoteColumn();
+        if (i > g.lastColumn())
+            return column;
+        if (i == g.firstColumn())
+            return i;
+        if (columnFilled(g, i, line) && holdsBoundary(g, i, line))
+            return i;
+    }
+    return column;
+}
+
+int FindMeasureEnd(int column, int, int line)
+{
+    const ScoreGrid& g = grid();
+    for (int i = column; i < column + ScanColumns; ++i) {
+        if (i > g.lastColumn())
+            return g.lastColumn();
+        if (i < g.firstColumn())
+            return column;
+        const bool filled = columnFilled(g, i, line);
+        if (i == g.lastColumn() && (filled || holdsBoundary(g, i, line)))
+            return i;
+        if (filled && holdsBoundary(g, i, line))
+            return i;
+    }
+    return column;
+}
+
+}  // namespace sonorel

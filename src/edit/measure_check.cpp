@@ -1,0 +1,169 @@
+#include "edit/measure_check.h"
+
+#include <QApplication>
+
+#include "edit/measure_bounds.h"
+#include "model/cell_ops.h"
+#include "model/process_state.h"
+#include "model/score_grid.h"
+#include "model/settings.h"
+#include "model/startup_services.h"  // callService
+
+namespace sonorel {
+namespace {
+
+constexpr int MelodicLayers = 6;
+
+bool isCountedJianpuType(int type)
+{
+    return type == -1 || type == -2 || type == -3 || type == -5 || type == -6 || type == 20;
+}
+
+// The running count of one scan. Lengths are in whole notes.
+struct BeatCount {
+    double beat = 0;    // one beat
+    double acc = 0;     // of the beat under way
+    float total = 0;    // of the measure so far
+    bool crossing = false;  // a note ran over the last beat boundary
+    int rests = 0;          // rests in the beat under way
+
+    // Counts a note of `beats` quarter-note beats at (column, row, line);
+    // `group` is called when it completes a beat that may be grouped. The
+    // check fields tell the grouping which notes form the beat.
+    template <class Group>
+    void add(int column, int row, int line, double beats, bool rest, const Group& group)
+    {
+        SettingsArray& s = settings();
+        if (acc == 0) {
+            s[S::checkFromColumn] = static_cast<float>(column);
+            s[S::checkFromRow] = static_cast<float>(row);
+            s[S::checkLine] = static_cast<float>(line);
+        }
+        if (rest)
+            ++rests;
+        const double length = beats / 4;
+        acc += length;
+        total = static_cast<float>(total + length);
+        if (acc == beat) {
+            s[S::checkToColumn] = static_cast<float>(column);
+            s[S::checkToRow] = static_cast<float>(row);
+            s[S::checkToLine] = static_cast<float>(line);
+            if (!crossing && rests == 0)
+                group();
+        }
+        if (acc >= beat) {
+            acc -= beat;
+            crossing = acc != 0;
+            rests = 0;
+        }
+    }
+};
+
+// The beat of the current time signature in whole notes, 0 when the beat
+// unit is unusable.
+double beatLength()
+{
+    const SettingsArray& s = settings();
+    const long long unit = s.whole(S::beatUnit);
+    if (unit < 1)
+        return 0;
+    if (s.whole(S::beatsPerBar) == 6 && unit == 8)
+        return 3.0 / 8;
+    return 1.0 / static_cast<double>(unit);
+}
+
+void reportMeasure(float total)
+{
+    const SettingsArray& s = settings();
+    if (s[S::autoBarDuration] != 0)
+        return;
+    const MeasureCheckServices& sv = measureCheckServices();
+    const float target = static_cast<float>(static_cast<double>(s.whole(S::beatsPerBar)) /
+                                            static_cast<double>(s.whole(S::beatUnit)));
+    if (target > total) {
+        callService(sv.showStatus, QString::fromUtf8(MeasureStatus::Short));
+        return;
+    }
+    callService(sv.beep);
+    callService(sv.showStatus, QString::fromUtf8(target == total ? MeasureStatus::Full : MeasureStatus::Over));
+}
+
+bool filled(const ScoreGrid& g, int column, int line)
+{
+    return g.get(column, Row::Counter, line).符号类别 != 0;
+}
+
+}  // namespace
+
+MeasureCheckServices::MeasureCheckServices() : beep([] { QApplication::beep(); }) {}
+
+MeasureCheckServices& measureCheckServices()
+{
+    return processState<MeasureCheckServices>();
+}
+
+void CheckMeasureDuration(int column, int row, int line)
+{
+    BeatCount count;
+    count.beat = beatLength();
+    if (count.beat == 0)
+        return;
+    const ScoreGrid& g = grid();
+    const int end = FindMeasureEnd(column, row, line);
+    const int start = FindMeasureStart(column, row, line);
+    const auto group = [] { callService(measureCheckServices().autoGroup); };
+    for (int i = start; i <= end; ++i) {
+        if (!filled(g, i, line) || !isCountedJianpuType(g.get(i, Row::Main, line).符号类别))
+            continue;
+        double beats = NoteBeats(i, Row::Main, line);
+        if (g.get(i + 1, Row::Main, line).符号类别 == Sym::Dot)
+            beats *= 1.5;
+        count.add(i, Row::Main, line, beats, false, group);
+    }
+    reportMeasure(count.total);
+}
+
+void CheckMeasureDurationAlt(int column, int row, int line)
+{
+    const double beat = beatLength();
+    if (beat == 0)
+        return;
+    callService(measureCheckServices().clearGroupFlags, column, row, line);
+    const ScoreGrid& g = grid();
+    const bool staff = IsStaffLine(line);
+    float layer0Total = 0;
+    for (int layer = 0; layer < MelodicLayers; ++layer) {
+        BeatCount count;
+        count.beat = beat;
+        const int end = FindMeasureEnd(column, row, line);
+        const int start = FindMeasureStart(column, row, line);
+        const auto group = [&] {
+            const MeasureCheckServices& sv = measureCheckServices();
+            if (staff)
+                callService(sv.manualGroup, layer);
+            else
+                callService(sv.autoGroup);
+        };
+        for (int i = start; i <= end; ++i) {
+            if (!filled(g, i, line))
+                continue;
+            for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r) {
+                const ScoreCell& note = g.get(i, r, line);
+                if (note.符号类别 != Sym::StaffNote || note.共旋律号 != layer)
+                    continue;
+                double beats = NoteBeats(i, r, line);
+                if (note.附点音符 == 1)
+                    beats *= 1.5;
+                else if (note.附点音符 == 2)
+                    beats *= 1.75;
+                count.add(i, r, line, beats, note.音符头 == 2, group);
+                break;
+            }
+        }
+        if (layer == 0)
+            layer0Total = count.total;
+    }
+    reportMeasure(layer0Total);
+}
+
+}  // namespace sonorel

@@ -1,0 +1,275 @@
+#include "model/layout_coordinates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "model/drawing_state.h"
+#include "model/layout_metrics.h"
+#include "model/layout_values.h"
+#include "model/score_grid.h"
+#include "model/score_header.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+
+namespace sonorel {
+namespace {
+
+using Lines = decltype(ScoreTables::lines);
+using LineMapTable = decltype(ScoreTables::lineMap);
+
+double nearest(double v)
+{
+    return static_cast<double>(roundEven(v));
+}
+
+bool inFirstSystem(long line)
+{
+    return line / settings().voices() == 0;
+}
+
+long firstVisibleLine()
+{
+    return settings().whole(S::firstVisibleLine);
+}
+
+bool printing()
+{
+    return drawingState().Printing == 1;
+}
+
+// The first visible line counts with LineSpacingBase instead of its own
+// height on the screen, and on a page still being prepared.
+bool firstLineUsesBaseSpacing()
+{
+    return !printing() || drawingState().PagePrintStage == 0;
+}
+
+// Height of the line at display position i.
+double lineHeight(long i)
+{
+    const ScoreTables& t = tables();
+    if (LineMapTable::contains(i)) {
+        const long line = t.lineMap[i];
+        if (Lines::contains(line))
+            return t.lines[line].height;
+    }
+    return static_cast<double>(layoutMetrics().LineSpacing);
+}
+
+// A distance in twips as rows; 0 rows when the row step is 0.
+double inRows(double twips)
+{
+    const double step = layoutMetrics().RowStep;
+    return step != 0 ? twips / step : 0;
+}
+
+long rowAtTopEdge(double lineHeightTwips)
+{
+    const double step = layoutMetrics().RowStep;
+    return static_cast<long>(roundEven(inRows(step * 23 - lineHeightTwips / 2)));
+}
+
+int keySignatureWidth(long line)
+{
+    const ScoreGrid& g = grid();
+    return std::abs(g.get(g.firstColumn(), Row::KeyCell, line).升降记号);
+}
+
+// The left edge every x of a line starts from.
+double lineOrigin()
+{
+    const DrawingState& d = drawingState();
+    return static_cast<double>(d.LineShiftX + d.CanvasMargin + scoreHeader().pageLeftMargin +
+                               layoutValues().pageShiftX);
+}
+
+// The shift of the first system's notes by the first-line indent.
+double firstSystemShift(long line)
+{
+    const ScoreGrid& g = grid();
+    if (!inFirstSystem(line))
+        return 0;
+    return static_cast<double>(g.lastColumn() - g.firstNoteColumn()) * scoreHeader().firstLineIndent;
+}
+
+double positionToX(double p, bool keyColumn, long line)
+{
+    const ScoreGrid& g = grid();
+    const int kind = drawingState().ScoreKind;
+    if ((kind == 2 || kind == 3) && keyColumn)
+        return lineOrigin() + firstSystemShift(line);
+    const double s = drawingState().FixedColumnWidth != 0 ? scoreHeader().columnStepBase
+                                                          : static_cast<double>(ColumnsPerScreen(line));
+    const double step = inFirstSystem(line) ? s - scoreHeader().firstLineIndent : s;
+    return step * (p - g.firstColumn()) + ColumnWidth(line) + firstSystemShift(line) + lineOrigin();
+}
+
+double columnOffset(long column, long line)
+{
+    const ScoreGrid& g = grid();
+    if (column > g.firstNoteColumn() && column < g.lastColumn())
+        return g.get(column, Row::Counter, line).xOffset;
+    return 0;
+}
+
+}  // namespace
+
+int MaxCellWidth(long line)
+{
+    const long v = settings().voices();
+    const long first = v * (line / v);
+    const bool skipHidden = settings()[S::lineSettingsMode] == 0;
+    int widest = 0;
+    for (long l = first; l <= first + v - 1; ++l) {
+        if (skipHidden && Lines::contains(l) && tables().lines[l].hidden != 0)
+            continue;
+        widest = std::max(widest, keySignatureWidth(l));
+    }
+    return widest;
+}
+
+long ColumnExtraWidth()
+{
+    return layoutMetrics().ExtraColumnWidth;
+}
+
+double ColumnWidth(long line)
+{
+    const LayoutMetrics& m = layoutMetrics();
+    return m.ZoomScale * (static_cast<double>(m.ExtraColumnWidth) + 90.0 * MaxCellWidth(line) + 345);
+}
+
+long ColumnsPerScreen(long line)
+{
+    const ScoreGrid& g = grid();
+    const long columns = g.lastColumn() - g.firstColumn();
+    if (columns == 0)
+        return 0;
+    return static_cast<long>(roundEven((scoreHeader().lineWidth - ColumnWidth(line)) / columns));
+}
+
+long ColumnsPerScreenValue()
+{
+    return ColumnsPerScreen(0);
+}
+
+double ColumnToX(long column, long line)
+{
+    const double p = static_cast<double>(column) + columnOffset(column, line);
+    return positionToX(p, column == grid().firstColumn(), line);
+}
+
+double ColumnToXFloat(double position, long line)
+{
+    const ScoreGrid& g = grid();
+    double p = position;
+    if (position > g.firstNoteColumn() && position < g.lastColumn())
+        p += columnOffset(static_cast<long>(nearest(position)), line);
+    return positionToX(p, position == g.firstColumn(), line);
+}
+
+long XToColumn(double x, long line)
+{
+    const ScoreGrid& g = grid();
+    double w = static_cast<double>(ColumnsPerScreen(line));
+    double d = x - lineOrigin() - ColumnWidth(line);
+    if (inFirstSystem(line)) {
+        d -= firstSystemShift(line);
+        w -= scoreHeader().firstLineIndent;
+    }
+    if (w == 0)
+        return g.firstColumn();
+    long column = g.firstColumn() + static_cast<long>(std::trunc((d + w / 2) / w));
+    if (column >= g.firstColumn() - keySignatureWidth(line) && column <= g.firstColumn())
+        column = g.firstColumn();
+    return column;
+}
+
+long CurrentLineCount()
+{
+    const DrawingState& d = drawingState();
+    if (printing() && decltype(d.PageTable)::contains(d.CurrentPage))
+        return d.PageTable[d.CurrentPage].lineCount;
+    return d.VisibleLines;
+}
+
+long LineCentreOffsetScreen(long i)
+{
+    const long top = firstVisibleLine();
+    if (printing() || i < top)
+        return 0;
+    if (i == top)
+        return rowAtTopEdge(static_cast<double>(layoutMetrics().LineSpacingBase));
+    return rowAtTopEdge(lineHeight(i));
+}
+
+long LineCentreOffset(long k)
+{
+    const double h = (k == 0 && firstLineUsesBaseSpacing())
+                         ? static_cast<double>(layoutMetrics().LineSpacingBase)
+                         : lineHeight(firstVisibleLine() + k);
+    return rowAtTopEdge(h);
+}
+
+long LineTopYFrom(double row, long k)
+{
+    const LayoutMetrics& m = layoutMetrics();
+    const long top = firstVisibleLine();
+    double a = static_cast<double>(m.FirstLineTop + drawingState().PageShiftY);
+    for (long i = top; i <= top + k - 1; ++i) {
+        double f = nearest(lineHeight(i) / 2);
+        if (i == top && firstLineUsesBaseSpacing())
+            f = nearest(static_cast<double>(m.LineSpacingBase) / 2);
+        a = nearest(lineHeight(i + 1) / 2 + f + a);
+    }
+    long y = roundEven(a + m.RowStep * (row - static_cast<double>(LineCentreOffset(k))));
+    if (printing())
+        y = std::min(y, drawingState().PageSize[1] - 1400);
+    return y;
+}
+
+long LineTopY(double row, long d)
+{
+    return LineTopYFrom(row, d - firstVisibleLine());
+}
+
+std::optional<long> LineAtY(long start, double y)
+{
+    const LayoutMetrics& m = layoutMetrics();
+    const long top = firstVisibleLine();
+    double b0 = static_cast<double>(m.FirstLineTop + drawingState().PageShiftY);
+    double b1 = b0;
+    const long count = CurrentLineCount();
+    for (long i = start; i <= start + count - 1; ++i) {
+        const double e = i == top ? nearest(static_cast<double>(m.LineSpacingBase) / 2)
+                                  : nearest(lineHeight(i) / 2);
+        const double n = lineHeight(i + 1) / 2;
+        b1 += e + n;
+        if (b0 <= y && y < b1)
+            return i;
+        b0 += e + n;
+    }
+    return std::nullopt;
+}
+
+long LineAtYPaged(long start, double y)
+{
+    const LayoutMetrics& m = layoutMetrics();
+    const long top = firstVisibleLine();
+    double d = y - static_cast<double>(m.FirstLineTop + drawingState().PageShiftY);
+    double r = 0;
+    const long count = CurrentLineCount();
+    for (long i = start; i <= start + count - 1; ++i) {
+        double f = nearest(lineHeight(i) / 2);
+        if (i == top && firstLineUsesBaseSpacing())
+            f = nearest(static_cast<double>(m.LineSpacingBase) / 2);
+        const double next = lineHeight(i + 1) / 2;
+        if (d < next + f && (d > 0 || (i == 0 && d > -600)))
+            r = nearest(inRows(d) + static_cast<double>(LineCentreOffsetScreen(i)));
+        d -= f + next;
+    }
+    return static_cast<long>(std::clamp(r, -3.0, 44.0));
+}
+
+}  // namespace sonorel

@@ -1,0 +1,195 @@
+#include "model/layout_metrics.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "model/process_state.h"
+#include "model/score_grid.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+
+namespace sonorel {
+namespace {
+
+long zoomed(double base)
+{
+    return static_cast<long>(roundEven(static_cast<double>(layoutMetrics().ZoomScale) * base));
+}
+
+}  // namespace
+
+LayoutMetrics& layoutMetrics()
+{
+    return processState<LayoutMetrics>();
+}
+
+void InitZoom()
+{
+    LayoutMetrics& m = layoutMetrics();
+    m.ZoomScale = 1;
+    m.ExtraColumnWidth = 120;
+}
+
+bool SetZoomScale(double zoom)
+{
+    if (!std::isfinite(zoom) || zoom <= 0)
+        return false;
+    layoutMetrics().ZoomScale = static_cast<float>(zoom);
+    return true;
+}
+
+std::optional<double> ZoomFromText(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    std::size_t digits = i;
+    while (digits < text.size() &&
+           ((text[digits] >= '0' && text[digits] <= '9') || text[digits] == '.'))
+        ++digits;
+    if (digits == i)
+        return std::nullopt;
+    std::string number(text.substr(i, digits - i));
+    char* end = nullptr;
+    double percent = std::strtod(number.c_str(), &end);
+    if (end == number.c_str() || !std::isfinite(percent) || percent <= 0)
+        return std::nullopt;
+    return percent / 100;
+}
+
+void SetDefaultGridMetrics()
+{
+    LayoutMetrics& m = layoutMetrics();
+    m.FirstColumnBase = 2;
+    m.FirstNoteColumnBase = 3;
+    m.FirstNoteColumnPosBase = 3;
+    m.LastColumnBase = 57;
+    scoreHeader().columnStepBase = 180;
+    m.RowStepBase = 60;
+    m.LineStartXBase = {2580, 1200};
+    m.LayoutDistanceBBase = 3060;
+    m.ScoreTopBase = 1020;
+    m.FirstLineTopBase = 2160;
+    m.LineSpacingBase = 1440;
+}
+
+void ApplyGridZoom()
+{
+    LayoutMetrics& m = layoutMetrics();
+    ScoreHeader& h = scoreHeader();
+    const double z = m.ZoomScale;
+    // The column bounds are those of the grid; only the first note column
+    // can change without a new allocation.
+    grid().setFirstNoteColumn(static_cast<int>(m.FirstNoteColumnBase));
+    m.FirstNoteColumnPos = m.FirstNoteColumnPosBase;
+    h.columnStep = static_cast<float>(z * h.columnStepBase);
+    m.RowStep = static_cast<float>(z * m.RowStepBase);
+    for (std::size_t i = 0; i < m.LineStartX.size(); ++i)
+        m.LineStartX[i] = static_cast<int>(zoomed(m.LineStartXBase[i]));
+    m.LayoutDistanceB = static_cast<int>(zoomed(m.LayoutDistanceBBase));
+    m.ScoreTop = static_cast<int>(zoomed(m.ScoreTopBase));
+    m.FirstLineTop = zoomed(static_cast<double>(m.FirstLineTopBase));
+    m.LineSpacing = zoomed(static_cast<double>(m.LineSpacingBase));
+}
+
+void SetDefaultPage()
+{
+    LayoutMetrics& m = layoutMetrics();
+    PageValues& b = m.PageBase;
+    b.width = 11910;
+    b.height = 16845;
+    b.lineWidth = 10375;
+    b.lineWidthBase = 10375;
+    b.topMargin = 1245;
+    b.leftMargin = 690;
+    b.leftMargin2 = 690;
+    m.PaperPage.lineWidth = m.PaperPage.width - m.PaperPage.rightMargin - m.PaperPage.leftMargin;
+}
+
+void LoadPageSettings()
+{
+    LayoutMetrics& m = layoutMetrics();
+    const PageValues& p = m.PaperPage;
+    PageValues& b = m.PageBase;
+    b.width = p.width;
+    b.height = p.height;
+    b.lineWidth = p.lineWidth;
+    b.lineWidthBase = p.lineWidthBase;
+    b.topMargin = p.topMargin;
+    b.leftMargin = p.leftMargin;
+    b.leftMargin2 = p.leftMargin2;
+}
+
+void ApplyPageZoom()
+{
+    const PageValues& b = layoutMetrics().PageBase;
+    ScoreHeader& h = scoreHeader();
+    h.pageWidth = static_cast<std::int32_t>(zoomed(static_cast<double>(b.width)));
+    h.pageHeight = static_cast<std::int32_t>(zoomed(static_cast<double>(b.height)));
+    h.lineWidth = static_cast<std::int32_t>(zoomed(static_cast<double>(b.lineWidth)));
+    h.lineWidthBase = static_cast<std::int32_t>(zoomed(static_cast<double>(b.lineWidthBase)));
+    h.pageTopMargin = static_cast<std::int32_t>(zoomed(static_cast<double>(b.topMargin)));
+    h.pageLeftMargin = static_cast<std::int32_t>(zoomed(static_cast<double>(b.leftMargin)));
+    h.pageLeftMargin2 = static_cast<std::int32_t>(zoomed(static_cast<double>(b.leftMargin2)));
+}
+
+void SetDefaultFonts()
+{
+    LayoutMetrics& m = layoutMetrics();
+    const std::string& text = m.DefaultFontName;
+    const std::string& heavy = m.DefaultHeavyFontName;
+    m.FontSlotsBase = {{
+        {text, 20, 0},
+        {text, 10, 0},
+        {heavy, 15, 0},
+        {MusicSymbolFontName, 20, 0},
+        {MusicSymbolFontName, 20, 0},
+        {text, 9, 0},
+        {text, 12, 0},
+        {text, 15, 0},
+        {text, 7, 0},
+        {text, 10, 0},
+    }};
+}
+
+void ApplyFontZoom()
+{
+    LayoutMetrics& m = layoutMetrics();
+    ScoreHeader& h = scoreHeader();
+    for (int slot = 1; slot <= ScoreHeader::fontSlotCount; ++slot) {
+        FontSlot f = m.baseFont(slot);
+        double size = static_cast<double>(m.ZoomScale) * f.size;
+        f.size = static_cast<float>(slot == FontSlotNo::Slot4 ? static_cast<double>(roundEven(size)) : size);
+        h.font(slot) = f;
+    }
+}
+
+void SetDefaultPenWidths()
+{
+    layoutMetrics().PenWidthsBase = {1, 1, 2, 4, 1, 1, 2, 2, 2, 2, 1, 1, 1, 2, 1, 1,
+                                     1, 1, 2, 1, 0, 1, 2, 2, 2, 2, 1, 1, 1, 2, 1, 1};
+}
+
+void ApplyPenZoom()
+{
+    LayoutMetrics& m = layoutMetrics();
+    for (std::size_t k = 0; k < m.PenWidths.size(); ++k)
+        m.PenWidths[k] = zoomed(static_cast<double>(m.PenWidthsBase[k]));
+}
+
+void CalcLineExtents()
+{
+    ScoreTables& t = tables();
+    const long spacing = layoutMetrics().LineSpacing;
+    const long last = settings().whole(S::lastLineIndex);
+    for (long p = 0; p <= last && decltype(t.lineMap)::contains(p); ++p) {
+        const long line = t.lineMap[p];
+        if (!decltype(t.lines)::contains(line))
+            continue;
+        LineRecord& r = t.lines[line];
+        r.height = static_cast<std::int32_t>(r.extraHeight + spacing);
+    }
+}
+
+}  // namespace sonorel

@@ -1,0 +1,136 @@
+#include "model/new_score.h"
+
+#include "model/drum_map.h"
+#include "model/layout_metrics.h"
+#include "model/layout_values.h"
+#include "model/option_defaults.h"
+#include "model/score_grid.h"
+#include "model/score_header.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+#include "model/startup_services.h"
+#include "model/undo_rings.h"
+
+namespace sonorel {
+namespace {
+
+// The lines of a fresh score: 0..15 in use, the grid reaching to line 32.
+constexpr int NewScoreLastLine = 15;
+constexpr int NewScoreUpperLine = 32;
+
+}  // namespace
+
+void AllocateScoreGrid(int upperLine)
+{
+    const LayoutMetrics& m = layoutMetrics();
+    ScoreGrid& g = grid();
+    g.allocate(static_cast<int>(m.FirstColumnBase), static_cast<int>(m.LastColumnBase), upperLine);
+    g.setFirstNoteColumn(static_cast<int>(m.FirstNoteColumnBase));
+}
+
+void ClearScoreStyleValues()
+{
+    SettingsArray& s = settings();
+    for (int i = S::scoreStyleValues; i <= S::scoreStyleValues + S::scoreStyleCount; ++i)
+        s[i] = 0;
+}
+
+void WriteStartSection()
+{
+    const SettingsArray& s = settings();
+    ScoreTables& t = tables();
+    SectionRecord& r = t.sections[0];
+    auto whole = [&](int i) { return static_cast<std::int32_t>(s.whole(i)); };
+    r.inUse() = 1;
+    r.beatsPerBar() = whole(S::beatsPerBar);
+    r.beatUnit() = whole(S::beatUnit);
+    r.tempo() = whole(S::tempo);
+    r.octaveShift() = whole(S::octaveShift);
+    for (int i = 0; i < SectionRecord::voiceSlots; ++i) {
+        r.beatVelocity(i) = whole(S::scoreBeatVelocity + i);
+        r.voiceProgram(i) = whole(S::voiceProgram + i);
+        r.voiceStyle(i) = whole(S::voiceStyle + i);
+        r.voicePercussion(i) = whole(S::voicePercussion + i);
+        r.voiceVolume(i) = whole(S::voiceVolume + i);
+        r.voiceGrouping(i) = whole(S::voiceGrouping + i);
+    }
+    for (int row = DrumMap::lowRow; row <= DrumMap::highRow; ++row)
+        for (int v = 0; v < DrumMap::voices; ++v)
+            r.drumKey(row, v) = t.drumMap.at(v, row);
+}
+
+void ResetScoreDefaults()
+{
+    SettingsArray& s = settings();
+    StartupServices& services = startupServices();
+    ScoreTables& t = tables();
+    LayoutValues& layout = layoutValues();
+    ScoreHeader& header = scoreHeader();
+
+    InitZoom();
+    header.fromMidiImport = 0;
+    header.curveIdCounter = 0;
+    layout.referenceRow = 27;
+    CreateUndoPool();
+    t.lines.fill(LineRecord{});
+    s[S::lyricGap] = 195;
+    s[S::paperClass] = 0;
+
+    callService(services.clearLayoutOffsets);
+    callService(services.resetStaffGroupingState);
+    s[S::linesPerPage] = 8;
+    callService(services.loadLayoutCentre);
+    ClearScoreStyleValues();  // linesPerPage back to 0, which printing reads as 8
+
+    SetDefaultFonts();
+    ApplyFontZoom();
+    SetDefaultPage();
+    ApplyPageZoom();
+    SetDefaultGridMetrics();
+    ApplyGridZoom();
+    SetDefaultPenWidths();
+    ApplyPenZoom();
+
+    s[S::voicesPerSystem] = 1;
+    s[S::lyricGap] = 195;
+    header.columnStep = header.columnStepBase;  // the zoom is 1 here
+    header.pageOrientation = "纵向";            // portrait
+    layout.pageShiftX = 0;
+
+    for (std::string* text : {&header.midiCopyright, &header.midiWorkName, &header.midiExtraInfo,
+                              &header.midiDialogCopyright, &header.midiDialogWorkName,
+                              &header.midiDialogExtraInfo, &header.composer, &header.lyricist,
+                              &header.reservedCreditText, &header.scoreTitle})
+        text->clear();
+
+    layout.paperOffsetY = 0;
+    layout.paperOffsetX = 105;
+    s[S::hideInstrumentNames] = 1;
+    s[S::lastLineIndex] = NewScoreLastLine;
+    s[S::firstVisibleLine] = 0;
+    header.groupBarLinesJoined = 0;
+    s[S::processLyrics] = 0;
+    callService(services.setVerticalScroll, 0, NewScoreLastLine + 1);
+    header.firstLineIndent = 0;
+
+    t.instrumentMarks.fill(std::string());
+    t.keyInfo.fill(0);
+    t.lineLyrics.fill(std::string());
+    t.sections.fill(SectionRecord{});
+    callService(services.resetBarChooser);
+
+    AllocateScoreGrid(NewScoreUpperLine);
+
+    InitDrumMap();
+    SetVoiceAndMetreDefaults();
+    s[S::tempo] = 100;
+    t.keyInfo.fill(0);
+    WriteStartSection();
+
+    callService(services.buildLineMaps);
+    CalcLineExtents();
+    callService(services.placeLineControls);
+    callService(services.buildGlyphCache, 0);
+}
+
+}  // namespace sonorel

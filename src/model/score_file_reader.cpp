@@ -1,0 +1,427 @@
+// Reading a score file into the process's score.
+
+#include <QFile>
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "model/background_picture.h"
+#include "model/cell_ops.h"
+#include "model/process_state.h"
+#include "model/score_file.h"
+#include "model/score_file_format.h"
+#include "model/score_file_items.h"
+#include "model/score_grid.h"
+#include "model/score_header.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+#include "model/startup_services.h"
+#include "platform/file_places.h"
+#include "platform/text_codec.h"
+
+namespace sonorel {
+namespace {
+
+namespace L = ScoreFileLimits;
+
+const ScoreFileVersion* findVersion(std::string_view text)
+{
+    for (const auto& v : scoreFileVersions)
+        if (v.text == text)
+            return &v;
+    return nullptr;
+}
+
+// The score as it was before a read, put back when the read fails.
+struct SavedScore {
+    std::optional<ScoreGrid> grid;  // taken when the reader dimensions the grid afresh
+    SettingsArray settings = sonorel::settings();
+    std::unique_ptr<ScoreTables> tables = std::make_unique<ScoreTables>(sonorel::tables());
+    ScoreHeader header = scoreHeader();
+
+    void restore()
+    {
+        if (grid)
+            sonorel::grid() = std::move(*grid);
+        sonorel::settings() = settings;
+        sonorel::tables() = std::move(*tables);
+        scoreHeader() = std::move(header);
+    }
+};
+
+class ScoreReader {
+public:
+    ScoreReader(ItemReader& in, const ScoreFileVersion& version, SavedScore& saved)
+        : in_(in), v_(version), saved_(saved)
+    {
+    }
+
+    void read()
+    {
+        s_[S::firstVisibleLine] = 0;
+        readMidiTexts();
+        readHeader();
+        readPageValues();
+        dimensionGrid();
+        if (v_.layoutBlock)
+            readLayoutBlock();
+        readVoiceBlocks();
+        if (v_.sectionTable)
+            readSectionTable();
+        if (v_.lineTable)
+            readLineTable();
+        readPansAndTexts();
+        while (!in_.atEnd())
+            readCell();
+    }
+
+private:
+    // A whole number held in a Single, within lo..hi.
+    long long wholeWithin(float value, long long lo, long long hi, const char* what)
+    {
+        double w = std::nearbyint(static_cast<double>(value));
+        if (!(w >= static_cast<double>(lo) && w <= static_cast<double>(hi)))
+            in_.fail(std::string(what) + "超出范围（" + std::to_string(lo) + "～" + std::to_string(hi) +
+                     "）：" + formatSingle(value));
+        return static_cast<long long>(w);
+    }
+
+    void readMidiTexts()
+    {
+        h_.midiWorkName = in_.readString();
+        h_.midiCopyright = in_.readString();
+        h_.midiExtraInfo = in_.readString();
+        h_.midiDialogWorkName = h_.midiWorkName;
+        h_.midiDialogCopyright = h_.midiCopyright;
+        h_.midiDialogExtraInfo = h_.midiExtraInfo;
+    }
+
+    void readHeader()
+    {
+        for (int index : {S::voicesPerSystem, S::layoutCentreValue, S::tempo, S::octaveShift,
+                          S::beatsPerBar, S::beatUnit, S::lastLineIndex})
+            s_[index] = in_.readSingle("乐谱参数");
+        voices_ = static_cast<int>(wholeWithin(s_[S::voicesPerSystem], 1, L::maxVoices, "每行谱的声部数"));
+        lastLine_ = static_cast<int>(
+            wholeWithin(s_[S::lastLineIndex], 0, ScoreGrid::maxUpperLine - 17, "最后一行的行号"));
+        h_.composer = in_.readString();
+        h_.lyricist = in_.readString();
+        h_.reservedCreditText = in_.readString();
+        h_.scoreTitle = in_.readString();
+        h_.groupBarLinesJoined = in_.readLong("小节线连接方式");
+        for (int i = 13; i <= 26; ++i)  // repeated in the page values, or always 0
+            in_.next();
+        h_.fromMidiImport = in_.readLong("MIDI 导入标记");
+    }
+
+    void readPageValues()
+    {
+        firstColumn_ = g().firstColumn();
+        lastColumn_ = g().lastColumn();
+        firstNoteColumn_ = g().firstNoteColumn();
+        if (!v_.pageValues)
+            return;
+        lastColumn_ = in_.readLong("行尾列号");
+        firstNoteColumn_ = in_.readLong("首音符列号");
+        h_.columnStep = in_.readSingle("列宽");
+        h_.columnStepBase = in_.readSingle("列宽");
+        h_.reservedLayoutD = in_.readLong("版面值");
+        firstColumn_ = in_.readLong("行首列号");
+        h_.lineWidth = in_.readLong("行宽");
+        h_.reservedLayoutA = in_.readLong("版面值");
+        h_.lineWidthBase = in_.readLong("行宽");
+        h_.pageLeftMargin2 = in_.readLong("页边距");
+        h_.pageHeight = in_.readLong("页高");
+        h_.pageWidth = in_.readLong("页宽");
+        h_.reservedLayoutText = in_.readString();
+        h_.reservedLayoutB = in_.readLong("版面值");
+        h_.pageTopMargin = in_.readLong("页边距");
+        h_.reservedLayoutC = in_.readLong("版面值");
+        h_.pageOrientation = in_.readString();
+        h_.pageLeftMargin = in_.readLong("页边距");
+        // Other code divides by LastColumn - FirstColumn: it must be at least 1.
+        if (firstColumn_ < 2 || lastColumn_ <= firstColumn_ || lastColumn_ > ScoreGrid::maxLastColumn ||
+            firstNoteColumn_ < firstColumn_ || firstNoteColumn_ > lastColumn_)
+            in_.fail("列号不合理（行首 " + std::to_string(firstColumn_) + "，首音符 " +
+                     std::to_string(firstNoteColumn_) + "，行尾 " + std::to_string(lastColumn_) + "）");
+    }
+
+    void dimensionGrid()
+    {
+        saved_.grid = std::move(g());
+        if (!g().allocate(firstColumn_, lastColumn_, lastLine_ + 17))
+            in_.fail("乐谱太大");
+        g().setFirstNoteColumn(firstNoteColumn_);
+    }
+
+    void readLayoutBlock()
+    {
+        for (int k = 0; k < L::layoutValueCount; ++k) {
+            int index = S::scoreStyleValues + k;
+            float value = in_.readSingle("版面值");
+            t_.savedLayoutValues[index] = value;
+            // The page offsets and the note spacing come back through the layout window.
+            if (index != S::pageOffsetY && index != S::pageOffsetX && index != S::noteSpacingAdjust)
+                s_[index] = value;
+            t_.instrumentMarks[k] = in_.readString();
+        }
+        h_.firstLineIndent = in_.readLong("首行缩进");
+        h_.backgroundPicture = in_.readString();
+        for (int slot = 1; slot <= L::storedFontSlots; ++slot) {
+            if (slot == 4 && !v_.fontSlot4)
+                continue;
+            FontSlot& f = h_.font(slot);
+            f.name = in_.readString();
+            f.size = slot == 4 ? static_cast<float>(in_.readLong("字号")) : in_.readSingle("字号");
+            f.bold = in_.readLong("粗体标记");
+        }
+        if (h_.font(5).name == "Qarsym")
+            h_.font(5).name = "Qarsymw1";
+    }
+
+    void readVoiceBlocks()
+    {
+        for (int v = 0; v <= voices_; ++v) {
+            s_.voiceProgram(v) = in_.readSingle("音色");
+            s_.voiceVolume(v) = in_.readSingle("音量");
+            s_.scoreBeatVelocity(v) = in_.readSingle("力度");
+            s_.voiceStyle(v) = in_.readSingle("演奏方式");
+            s_.voicePercussion(v) = in_.readSingle("打击乐标记");
+            if (v_.voiceGrouping) {
+                s_.voiceGrouping(v) = in_.readSingle("分组");
+                t_.sections[0].voiceGrouping(v) = static_cast<std::int32_t>(
+                    wholeWithin(s_.voiceGrouping(v), INT32_MIN, INT32_MAX, "分组"));
+            }
+            if (v_.notationKind)
+                t_.setNotationKind(v, in_.readByte("记谱方式"));
+        }
+    }
+
+    void readSectionTable()
+    {
+        long long count = in_.readWhole("段落设置数", 0, L::maxSectionRecord + 1);
+        for (long long i = 0; i < count; ++i) {
+            SectionRecord& r = t_.sections[in_.readWhole("段落设置号", 0, L::maxSectionRecord)];
+            r.inUse() = in_.readLong("段落设置");
+            r.beatsPerBar() = in_.readLong("段落设置");
+            r.beatUnit() = in_.readLong("段落设置");
+            r.tempo() = in_.readLong("段落设置");
+            r.octaveShift() = in_.readLong("段落设置");
+            for (int l = 0; l < L::voiceSlots; ++l) {
+                r.beatVelocity(l) = in_.readLong("段落设置");
+                r.voiceProgram(l) = in_.readLong("段落设置");
+                r.voiceStyle(l) = in_.readLong("段落设置");
+                r.voicePercussion(l) = in_.readLong("段落设置");
+                r.voiceVolume(l) = in_.readLong("段落设置");
+                if (v_.sectionGrouping)
+                    r.voiceGrouping(l) = in_.readLong("段落设置");
+                if (v_.drumKeys && r.voicePercussion(l) == 1)
+                    for (int row = DrumMap::lowRow; row <= DrumMap::highRow; ++row)
+                        r.drumKey(row, l) = in_.readByte("鼓键");
+            }
+        }
+    }
+
+    void readLineTable()
+    {
+        using Lines = decltype(t_.lines);
+        long long count = in_.readWholeOr("行设置数", 0, Lines::size, 0);
+        for (long long i = 0; i < count; ++i) {
+            LineRecord& r = t_.lines[in_.readWhole("行号", Lines::low, Lines::high)];
+            r.hasProperties = 1;
+            r.staffCount = in_.readLong("行设置");
+            r.staffIndex = in_.readLong("行设置");
+            r.lineGrouping = in_.readLong("行设置");
+            r.ownGrouping = in_.readLong("行设置");
+            r.height = in_.readLong("行设置");
+            r.spare20 = std::bit_cast<float>(in_.readLong("行设置"));
+            r.extraHeight = in_.readLong("行设置");
+            r.hidden = in_.readLong("行设置");
+        }
+    }
+
+    void readPansAndTexts()
+    {
+        for (int v = 0; v < L::panCount; ++v)
+            s_.voicePan(v) = in_.readSingle("声像");
+        for (int line = 0; line <= lastLine_; ++line)
+            t_.lineLyrics[line] = in_.readString();
+    }
+
+    void readCell()
+    {
+        long long column = in_.readWhole("列号", INT32_MIN, INT32_MAX);
+        long long row = in_.readWhole("行号", INT32_MIN, INT32_MAX);
+        ScoreCell c;
+        c.yingl = in_.readByte("音高");
+        c.音符头 = in_.readByte("音符头");
+        c.符号类别 = in_.readInteger("符号类别");
+        long long line = in_.readWhole("行号", INT32_MIN, INT32_MAX);
+        if (v_.cellItems > 6)
+            c.文本串 = in_.readString();
+        if (v_.cellItems > 7) {
+            c.升降记号 = in_.readInteger("升降记号");
+            c.附点音符 = in_.readByte("附点");
+        }
+        if (v_.cellItems > 9) {
+            c.增减时线 = in_.readByte("时值");
+            c.共组合标 = in_.readByte("连音组标记");
+            c.共旋律号 = in_.readByte("旋律层");
+            c.高低音点 = in_.readInteger("高低音点");
+            c.共颠倒标 = in_.readByte("符干方向");
+        }
+        if (v_.cellItems > 14) {
+            c.beamLevel = in_.readInteger("符杠高度");
+            c.crossStaff = in_.readByte("跨行标记");
+            c.curveFlags = in_.readByte("弧线标记");
+        }
+        ScoreCell* cell = g().find(column, row, line);
+        if (!cell)
+            in_.fail("音符位置超出乐谱范围（列 " + std::to_string(column) + "，行 " + std::to_string(row) +
+                     "，谱行 " + std::to_string(line) + "）");
+        storeCell(*cell, c);
+
+        if (!c.文本串.empty())
+            if (const auto& readCurveTokens = scoreFileServices().readCurveTokens) {
+                int id = readCurveTokens(static_cast<int>(column), static_cast<int>(row), static_cast<int>(line));
+                h_.curveIdCounter = std::max(h_.curveIdCounter, id);
+            }
+        if (row == Row::Structure && !IsStructureMark(c.符号类别)) {
+            g().at(column, Row::Structure - 1, line).符号类别 = c.符号类别;
+            cell->符号类别 = 0;
+        }
+        g().at(column, Row::Counter, line).符号类别 += 1;
+    }
+
+    // The fields a cell line holds; the compile-pass fields stay.
+    void storeCell(ScoreCell& d, const ScoreCell& c) const
+    {
+        d.yingl = c.yingl;
+        d.音符头 = c.音符头;
+        d.符号类别 = c.符号类别;
+        d.文本串 = c.文本串;
+        d.升降记号 = c.升降记号;
+        d.附点音符 = c.附点音符;
+        d.增减时线 = c.增减时线;
+        d.共组合标 = c.共组合标;
+        d.共旋律号 = c.共旋律号;
+        d.高低音点 = c.高低音点;
+        d.共颠倒标 = c.共颠倒标;
+        if (v_.cellItems > 14) {
+            d.beamLevel = c.beamLevel;
+            d.crossStaff = c.crossStaff;
+            d.curveFlags = c.curveFlags;
+        }
+    }
+
+    static ScoreGrid& g() { return grid(); }
+
+    ItemReader& in_;
+    const ScoreFileVersion& v_;
+    SavedScore& saved_;
+    SettingsArray& s_ = settings();
+    ScoreTables& t_ = tables();
+    ScoreHeader& h_ = scoreHeader();
+    int voices_ = 1;
+    int lastLine_ = 0;
+    int firstColumn_ = 0, lastColumn_ = 0, firstNoteColumn_ = 0;
+};
+
+// Reads the bytes into the score; the version read, or nothing on failure.
+const ScoreFileVersion* readScore(std::string_view bytes, ScoreFileResult& result)
+{
+    ItemReader in(bytes);
+    if (in.atEnd()) {
+        result = ScoreFileResult::failure("文件是空的，不是乐谱文件。");
+        return nullptr;
+    }
+    std::optional<SavedScore> saved;
+    try {
+        Item first = in.next();
+        const ScoreFileVersion* version = findVersion(first.text);
+        if (!version) {
+            result = ScoreFileResult::failure("不是本程序的乐谱文件，或者是更新的版本（文件开头为“" +
+                                              decodeGb18030Lossy(first.text.substr(0, 40)) + "”）。");
+            return nullptr;
+        }
+        if (!version->readable) {
+            result = ScoreFileResult::failure("暂不支持打开“" + std::string(version->text) +
+                                              "”版本的旧乐谱文件。");
+            return nullptr;
+        }
+        saved.emplace();
+        ScoreReader(in, *version, *saved).read();
+        if (version->voiceKindsBefore != 0)
+            SetVoiceKinds(version->voiceKindsBefore);
+        result = ScoreFileResult::success();
+        return version;
+    } catch (const ItemError& e) {
+        result = ScoreFileResult::failure(std::string("乐谱文件已损坏，无法打开。") + e.what());
+    } catch (const std::bad_alloc&) {
+        result = ScoreFileResult::failure("内存不足，无法打开乐谱文件。");
+    } catch (const std::exception& e) {
+        result = ScoreFileResult::failure(std::string("乐谱文件已损坏，无法打开。") + e.what());
+    }
+    if (saved)
+        saved->restore();
+    return nullptr;
+}
+
+// The windows take over what was read.
+void tellLoaded(const ScoreFileVersion& version)
+{
+    const ScoreFileServices& hooks = scoreFileServices();
+    const StartupServices& drawing = startupServices();
+    if (version.layoutBlock) {
+        callService(hooks.restoreLayoutWindow);
+        callService(hooks.validateFonts);
+        callService(drawing.buildGlyphCache, 0);
+    }
+    callService(drawing.setVerticalScroll, 0, static_cast<int>(settings().whole(S::lastLineIndex)) + 1);
+    callService(hooks.hideLayoutWindow);
+    callService(hooks.applyWindowSettings);
+    callService(drawing.calcLineExtents);
+    callService(drawing.placeLineControls);
+    const std::string& picture = scoreHeader().backgroundPicture;
+    if (picture.empty() || IsUsableBackgroundPicture(picture))
+        callService(hooks.showBackgroundPicture, picture);
+}
+
+}  // namespace
+
+ScoreFileServices& scoreFileServices()
+{
+    return processState<ScoreFileServices>();
+}
+
+ScoreFileResult ReadScoreBytes(std::string_view bytes)
+{
+    ScoreFileResult result;
+    readScore(bytes, result);
+    return result;
+}
+
+ScoreFileResult LoadScoreFile(const std::string& path)
+{
+    if (!isReadableRegularFile(path))
+        return ScoreFileResult::failure("找不到文件或无法读取：" + path);
+    QFile file(QString::fromStdString(path));
+    if (file.size() > maxScoreFileBytes)
+        return ScoreFileResult::failure("文件太大，不是乐谱文件：" + path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ScoreFileResult::failure("无法读取文件：" + path + "（" + file.errorString().toStdString() + "）");
+    QByteArray bytes = file.read(maxScoreFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return ScoreFileResult::failure("读取文件出错：" + path + "（" + file.errorString().toStdString() + "）");
+    if (bytes.size() > maxScoreFileBytes)
+        return ScoreFileResult::failure("文件太大，不是乐谱文件：" + path);
+
+    ScoreFileResult result;
+    if (const ScoreFileVersion* version = readScore(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), result))
+        tellLoaded(*version);
+    return result;
+}
+
+}  // namespace sonorel

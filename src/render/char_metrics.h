@@ -1,0 +1,28 @@
+#pragma once
+// Measuring one character in a given font on the current drawing target
+// (the printer page while printing, else the score canvas).
+
+#include <QString>
+#include <string>
+
+namespace sonorel {
+
+class Canvas;
+
+// Width in pixels of the character `code` in the canvas's current font.
+double CharWidth(const Canvas& dc, int code);
+// Sets the font name and size on the current target and returns the width
+// of the character in twips (0 with no target).
+double CharWidthTwips(const QString& fontName, double size, int code);
+inline double CharWidthTwips(const std::string& fontName, double size, int code)
+{
+    return CharWidthTwips(QString::fromStdString(fontName), size, code);
+}
+// The same for the text height of the one-character text.
+double CharHeight(const QString& fontName, double size, int code);
+inline double CharHeight(const std::string& fontName, double size, int code)
+{
+    return CharHeight(QString::fromStdString(fontName), size, code);
+}
+
+}  // namespace sonorel

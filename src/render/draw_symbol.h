@@ -1,0 +1,25 @@
+#pragma once
+// Drawing one music glyph centred on a point.
+//
+// On the screen most glyphs are copied from the glyph cache onto the canvas
+// (a bitwise AND); while printing every glyph is written as text in its
+// font on the output device. The glyph is the current glyph code
+// (GlyphCode, kept with the tool cursor's glyph).
+//
+// Offsets dx, dy move the glyph left and up by that many screen pixels
+// (15 twips), except for the line glyph 81 (dx twips to the right, dy row
+// steps down) and for the digits 34..43, the cross head 30 and the
+// instrument marks from 1021, which are always centred on the point. Both
+// offsets are 0 when DrawSymbol returns.
+
+namespace sonorel {
+
+class Canvas;
+
+// `dc` is the canvas that screen copies go to; column, row and line name the
+// cell being drawn and are not used for drawing.
+void DrawSymbol(Canvas& dc, double x, double y, long column, long row, long line, double& dx, double& dy);
+// The same for a given glyph code.
+void DrawGlyphCode(int code, Canvas& dc, double x, double y, double& dx, double& dy);
+
+}  // namespace sonorel

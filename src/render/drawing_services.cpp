@@ -1,0 +1,33 @@
+#include "render/drawing_services.h"
+
+#include "model/layout_metrics.h"
+#include "model/process_state.h"
+#include "model/startup_services.h"
+#include "render/glyph_cache.h"
+#include "render/program_fonts.h"
+
+namespace sonorel {
+
+DrawingServices& drawingServices()
+{
+    return processState<DrawingServices>();
+}
+
+void InstallDrawingServices()
+{
+    StartupServices& s = startupServices();
+    s.initZoom = InitZoom;
+    s.setDefaultFonts = SetDefaultFonts;
+    s.applyFontZoom = ApplyFontZoom;
+    s.setDefaultPage = SetDefaultPage;
+    s.applyPageZoom = ApplyPageZoom;
+    s.setDefaultGridMetrics = SetDefaultGridMetrics;
+    s.applyGridZoom = ApplyGridZoom;
+    s.setDefaultPenWidths = SetDefaultPenWidths;
+    s.applyPenZoom = ApplyPenZoom;
+    s.calcLineExtents = CalcLineExtents;
+    s.buildGlyphCache = BuildGlyphCache;
+    s.registerProgramFonts = [] { RegisterProgramFonts(); };
+}
+
+}  // namespace sonorel

@@ -1,0 +1,26 @@
+#pragma once
+// Services of later subsystems that the drawing calls (the message box of
+// the user interface, the printer), and the installation of the drawing's
+// own operations into the model's start-up services. Each service may be
+// left empty; an empty one does nothing (the printer then counts as present).
+
+#include <QString>
+#include <functional>
+
+namespace sonorel {
+
+struct DrawingServices {
+    // Shows a message in an OK box titled with the application's title.
+    std::function<void(const QString& text)> showMessage;
+    // True when a printer can be used.
+    std::function<bool()> printerAvailable;
+};
+
+DrawingServices& drawingServices();
+
+// Gives the model's start-up and new-score services the drawing's zoom,
+// font, pen, line-extent and glyph-cache operations and the font
+// registration.
+void InstallDrawingServices();
+
+}  // namespace sonorel

@@ -1,0 +1,31 @@
+#pragma once
+// The outlines of the glyphs that are not characters of a text-font slot:
+// Emmentaler glyphs, texts of packaged fonts, vector shapes, and the boxed
+// code number of a code without an entry. Outlines are built once per
+// process and kept.
+//
+// An outline is in em of the glyph's font size, y growing downward, placed
+// around the glyph's reference point (0, 0): its ink is centred horizontally
+// in a box from -advance / 2 to +advance / 2.
+
+#include <QPainterPath>
+
+namespace sonorel {
+
+// Text height of the music fonts, in em: a line of music-font text is this
+// high, with the reference points of its glyphs at half that height.
+inline constexpr double MusicLineHeightEm = 1.2;
+
+struct GlyphShape {
+    QPainterPath path;   // em, y down, reference point at (0, 0)
+    double advance = 0;  // box width, em
+};
+
+// True when the code is drawn from a text-font slot (digits, the cross head,
+// the small digits) rather than from an outline.
+bool IsTextSlotGlyph(int code);
+
+// The outline of a code; for a text-slot glyph an empty shape.
+const GlyphShape& GlyphShapeOf(int code);
+
+}  // namespace sonorel

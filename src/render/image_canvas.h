@@ -1,0 +1,42 @@
+#pragma once
+// A canvas on an image in memory: the score canvas of the main window, the
+// preview page and the glyph-cache picture. A logical pixel is 15 twips at
+// every zoom; a device pixel ratio above 1 draws the same picture with more
+// device pixels (sharp on high-density screens).
+
+#include <QImage>
+
+#include "render/painter_canvas.h"
+
+namespace sonorel {
+
+class ImageCanvas : public PainterCanvas {
+public:
+    // A white picture of the given size in logical pixels.
+    ImageCanvas(int width, int height, double devicePixelRatio = 1);
+
+    // The picture as drawn so far.
+    const QImage& image();
+    // Logical size in pixels.
+    int width() const;
+    int height() const;
+    double devicePixelRatio() const override { return image_.devicePixelRatio(); }
+    // A new white picture of another size.
+    void resize(int width, int height);
+
+    // Copies straight between the pixels when the source is a picture of
+    // the same kind (the glyph cache), else as the base class does.
+    void blitAnd(const QImage& source, const QRect& sourceBox, const QPoint& destination) override;
+    void clear() override;
+
+protected:
+    QPaintDevice& paintDevice() override { return image_; }
+
+private:
+    QImage image_;
+};
+
+// A white picture in the format image canvases and the glyph cache use.
+QImage MakeCanvasImage(int width, int height, double devicePixelRatio);
+
+}  // namespace sonorel

@@ -1,0 +1,417 @@
+// Reading score files: the fixtures of tests/data, damaged and unknown files,
+// and the rule that a failed read leaves the score as it was.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+#include "model/new_score.h"
+#include "model/score_file.h"
+#include "model/score_grid.h"
+#include "model/score_header.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+#include "model/startup_services.h"
+#include "platform/text_codec.h"
+#include "support/test_env.h"
+
+namespace sonorel {
+namespace {
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream f(test::dataPath(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The fixture with one piece of text (given in UTF-8) replaced.
+std::string fixtureWith(const std::string& name, const std::string& from, const std::string& to)
+{
+    std::string bytes = fixture(name);
+    std::string f = encodeGb18030(from);
+    std::size_t at = bytes.find(f);
+    EXPECT_NE(at, std::string::npos) << from;
+    EXPECT_EQ(bytes.find(f, at + 1), std::string::npos) << "not unique: " << from;
+    return at == std::string::npos ? bytes : bytes.replace(at, f.size(), encodeGb18030(to));
+}
+
+ScoreFileResult readFixture(const std::string& name)
+{
+    ResetScoreDefaults();
+    return ReadScoreBytes(fixture(name));
+}
+
+// Everything a read may change, to see that a failed read changed nothing.
+struct ScoreSnapshot {
+    ScoreGrid grid = sonorel::grid();
+    SettingsArray settings = sonorel::settings();
+    std::unique_ptr<ScoreTables> tables = std::make_unique<ScoreTables>(sonorel::tables());
+    ScoreHeader header = scoreHeader();
+};
+
+void expectUnchanged(const ScoreSnapshot& before)
+{
+    const ScoreGrid& g = grid();
+    ASSERT_EQ(g.firstColumn(), before.grid.firstColumn());
+    ASSERT_EQ(g.lastColumn(), before.grid.lastColumn());
+    ASSERT_EQ(g.upperLine(), before.grid.upperLine());
+    for (int l = ScoreGrid::lowLine; l <= g.upperLine(); ++l)
+        for (int r = ScoreGrid::lowRow; r <= ScoreGrid::highRow; ++r)
+            for (int c = g.lowColumn(); c <= g.highColumn(); ++c)
+                ASSERT_EQ(g.at(c, r, l), before.grid.at(c, r, l)) << c << "," << r << "," << l;
+    for (int i = 0; i < SettingsArray::size; ++i)
+        ASSERT_EQ(settings()[i], before.settings[i]) << "setting " << i;
+    EXPECT_TRUE(scoreHeader() == before.header);
+    const ScoreTables& t = tables();
+    for (int n = 0; n <= 5000; ++n)
+        ASSERT_EQ(t.sections[n].v, before.tables->sections[n].v) << "section " << n;
+    for (int l = -1; l <= 2000; ++l) {
+        ASSERT_EQ(t.lines[l].hasProperties, before.tables->lines[l].hasProperties) << l;
+        ASSERT_EQ(t.lines[l].height, before.tables->lines[l].height) << l;
+    }
+    EXPECT_EQ(t.lineLyrics[0], before.tables->lineLyrics[0]);
+    EXPECT_EQ(t.instrumentMarks[0], before.tables->instrumentMarks[0]);
+    EXPECT_EQ(t.savedLayoutValues[1194], before.tables->savedLayoutValues[1194]);
+    EXPECT_EQ(t.voiceKinds[0], before.tables->voiceKinds[0]);
+}
+
+// A score already open, which a failed read must leave alone.
+void openSomeScore()
+{
+    ResetScoreDefaults();
+    grid().at(5, 23, 2).符号类别 = -1;
+    grid().at(5, 23, 2).文本串 = "留";
+    scoreHeader().scoreTitle = "已打开的曲子";
+    tables().lineLyrics[0] = "原来的歌词";
+    tables().instrumentMarks[0] = "原来";
+    tables().lines[3].hasProperties = 1;
+    tables().lines[3].height = 99;
+    settings()[S::tempo] = 77;
+    settings()[S::firstVisibleLine] = 5;
+}
+
+TEST(ScoreFileRead, CurrentVersionFixtureReadsEveryPart)
+{
+    ASSERT_TRUE(readFixture("score_v60_base.mjp")) << ReadScoreBytes(fixture("score_v60_base.mjp")).reason;
+    const SettingsArray& s = settings();
+    const ScoreHeader& h = scoreHeader();
+    const ScoreTables& t = tables();
+    const ScoreGrid& g = grid();
+
+    EXPECT_EQ(h.midiWorkName, "小星星");
+    EXPECT_EQ(h.midiCopyright, "版权所有 2024");
+    EXPECT_EQ(h.midiExtraInfo, "附加信息");
+    EXPECT_EQ(h.midiDialogWorkName, "小星星");
+    EXPECT_EQ(h.midiDialogCopyright, "版权所有 2024");
+    EXPECT_EQ(h.scoreTitle, "小星星变奏曲");
+    EXPECT_EQ(h.composer, "莫扎特");
+    EXPECT_EQ(h.lyricist, "佚名");
+    EXPECT_EQ(h.groupBarLinesJoined, 1);
+    EXPECT_EQ(s[S::voicesPerSystem], 2);
+    EXPECT_EQ(s[S::tempo], 96);
+    EXPECT_EQ(s[S::beatsPerBar], 3);
+    EXPECT_EQ(s[S::lastLineIndex], 3);
+    EXPECT_EQ(s[S::firstVisibleLine], 0);
+
+    EXPECT_EQ(g.firstColumn(), 2);
+    EXPECT_EQ(g.lastColumn(), 57);
+    EXPECT_EQ(g.firstNoteColumn(), 3);
+    EXPECT_EQ(g.upperLine(), 3 + 17);
+    EXPECT_EQ(h.pageWidth, 11906);
+    EXPECT_EQ(h.pageHeight, 16838);
+    EXPECT_EQ(h.pageOrientation, "纵向");
+    EXPECT_EQ(h.pageLeftMargin, 1200);
+    EXPECT_EQ(h.columnStepBase, 180);
+
+    EXPECT_EQ(s[S::scoreStyleValues + 14], 1.5f);
+    EXPECT_EQ(s[S::scoreStyleValues + 15], -0.375f);
+    EXPECT_EQ(t.savedLayoutValues[S::scoreStyleValues + 24], 8);
+    EXPECT_EQ(t.instrumentMarks[1], "二胡");
+    EXPECT_EQ(h.backgroundPicture, "");
+    EXPECT_EQ(h.font(3), (FontSlot{"黑体", 15, 1}));
+    EXPECT_EQ(h.font(8), (FontSlot{"宋体", 15, 0}));
+
+    EXPECT_EQ(s[S::voiceProgram + 1], 40);
+    EXPECT_EQ(s[S::voiceGrouping + 1], 1);
+    EXPECT_EQ(t.notationKind(2), 1);
+    EXPECT_EQ(s[S::voicePan + 1], 32);
+
+    EXPECT_EQ(tables().sections[0].tempo(), 96);
+    EXPECT_EQ(tables().sections[0].voiceProgram(1), 40);
+    EXPECT_EQ(t.lineLyrics[0], "一闪一闪亮晶晶\r\n满天都是小星星");
+    EXPECT_EQ(t.lineLyrics[2], "la la");
+    for (int l = 0; l <= 2000; ++l)
+        ASSERT_EQ(t.lines[l].hasProperties, 0) << "an empty count reads no line record";
+
+    const ScoreCell& note = g.at(5, 23, 0);
+    EXPECT_EQ(note.符号类别, -1);
+    EXPECT_EQ(note.yingl, 67);
+    EXPECT_EQ(note.音符头, 16);
+    EXPECT_EQ(note.共组合标, 3);
+    EXPECT_EQ(note.高低音点, 1);
+    EXPECT_EQ(g.at(6, 20, 0).文本串, "渐快~宋体~False~False~10~");
+    EXPECT_EQ(g.at(57, 23, 0).符号类别, -1) << "a note in column LastColumn";
+    EXPECT_EQ(g.at(10, 45, 1).符号类别, 4);
+    // Fill counters: one per stored cell of the column.
+    EXPECT_EQ(g.at(6, 46, 0).符号类别, 2);
+    EXPECT_EQ(g.at(3, 46, 1).符号类别, 1);
+    EXPECT_EQ(g.at(4, 46, 1).符号类别, 0);
+}
+
+TEST(ScoreFileRead, PercussionRecordsFlaggedLinesAndFourByteCharacters)
+{
+    ScoreFileResult r = readFixture("score_v60_percussion.mjp");
+    ASSERT_TRUE(r) << r.reason;
+    const ScoreTables& t = tables();
+    SectionRecord rec0 = t.sections[0], rec5 = t.sections[5];
+    EXPECT_EQ(rec5.inUse(), 1);
+    EXPECT_EQ(rec5.tempo(), 101);
+    for (int row = -3; row <= 44; ++row) {
+        EXPECT_EQ(rec0.drumKey(row, 0), 35 + (row + 3) % 12) << row;
+        EXPECT_EQ(rec5.drumKey(row, 0), 35 + (44 - row) % 12) << row;
+    }
+    EXPECT_EQ(rec5.drumKey(37, 20), 38);
+    EXPECT_EQ(rec5.drumKey(44, 20), 36);
+    EXPECT_EQ(rec5.voicePercussion(20), 1);
+    EXPECT_EQ(rec0.voiceProgram(1), 40) << "the item after the drum keys, on their line";
+
+    const LineRecord& l1 = t.lines[1];
+    EXPECT_EQ(l1.hasProperties, 1);
+    EXPECT_EQ(l1.staffCount, 2);
+    EXPECT_EQ(l1.lineGrouping, 3);
+    EXPECT_EQ(l1.height, 1800);
+    EXPECT_EQ(l1.spare20, 1.0f) << "its 32 bits as a Long";
+    EXPECT_EQ(l1.extraHeight, 360);
+    EXPECT_EQ(t.lines[2].spare20, -1.0f);
+    EXPECT_EQ(t.lines[2].hidden, 1);
+    EXPECT_EQ(t.lines[0].hasProperties, 0);
+    EXPECT_EQ(t.notationKind(0), 5);
+    EXPECT_EQ(t.lineLyrics[1], "咚 哒 𠀀");
+}
+
+TEST(ScoreFileRead, Row45KeepsStructureMarksAndMovesOtherTypesToRow44)
+{
+    ASSERT_TRUE(readFixture("score_v60_row45.mjp"));
+    const ScoreGrid& g = grid();
+    EXPECT_EQ(g.at(10, 45, 0).符号类别, 4);
+    EXPECT_EQ(g.at(11, 45, 0).符号类别, 241);
+    EXPECT_EQ(g.at(12, 44, 0).符号类别, 100);
+    EXPECT_EQ(g.at(12, 45, 0).符号类别, 0);
+    EXPECT_EQ(g.at(12, 45, 0).yingl, 9) << "the other fields stay on row 45";
+    EXPECT_EQ(g.at(12, 44, 0).yingl, 0);
+    EXPECT_EQ(g.at(13, 44, 0).符号类别, 252);
+    EXPECT_EQ(g.at(12, 46, 0).符号类别, 1);
+}
+
+TEST(ScoreFileRead, EveryCellItemIsStoredAndCurveIdsRaiseTheCounter)
+{
+    std::vector<std::tuple<int, int, int>> asked;
+    scoreFileServices().readCurveTokens = [&](int c, int r, int l) {
+        asked.emplace_back(c, r, l);
+        return c == 2 ? 7 : 0;
+    };
+    ASSERT_TRUE(readFixture("score_v60_cell_fields.mjp"));
+    const ScoreCell& a = grid().at(2, -3, 0);
+    EXPECT_EQ(a.符号类别, 1533);
+    EXPECT_EQ(a.yingl, 255);
+    EXPECT_EQ(a.音符头, 128);
+    EXPECT_EQ(a.升降记号, -2);
+    EXPECT_EQ(a.附点音符, 2);
+    EXPECT_EQ(a.增减时线, 96);
+    EXPECT_EQ(a.共组合标, 3);
+    EXPECT_EQ(a.共旋律号, 5);
+    EXPECT_EQ(a.高低音点, -3);
+    EXPECT_EQ(a.共颠倒标, 1);
+    EXPECT_EQ(a.beamLevel, -120);
+    EXPECT_EQ(a.crossStaff, 99);
+    EXPECT_EQ(a.curveFlags, 255);
+    const ScoreCell& b = grid().at(3, 44, 0);
+    EXPECT_EQ(b.beamLevel, 32767);
+    EXPECT_EQ(b.crossStaff, 101);
+    EXPECT_EQ(b.curveFlags, 1);
+    EXPECT_EQ(grid().at(56, 0, 1).符号类别, -32768);
+    EXPECT_EQ(grid().at(57, 45, 1).符号类别, 253);
+    // Only cells with a text are asked for curve ids.
+    EXPECT_EQ(asked, (std::vector<std::tuple<int, int, int>>{{2, -3, 0}}));
+    EXPECT_EQ(scoreHeader().curveIdCounter, 7);
+}
+
+TEST(ScoreFileRead, EarlierStaffVersionsReadWithoutPageValuesOrNotationKinds)
+{
+    for (const char* name : {"score_v51_base.mjp", "score_v50_base.mjp"}) {
+        SCOPED_TRACE(name);
+        ResetScoreDefaults();
+        scoreHeader().pageWidth = 4321;
+        tables().setNotationKind(0, 1);
+        ScoreFileResult r = ReadScoreBytes(fixture(name));
+        ASSERT_TRUE(r) << r.reason;
+        EXPECT_EQ(scoreHeader().pageWidth, 4321) << "page values are not in these versions";
+        EXPECT_EQ(grid().lastColumn(), ScoreGrid::defaultLastColumn);
+        EXPECT_EQ(tables().notationKind(0), 5);
+        EXPECT_EQ(tables().notationKind(15), 5);
+        EXPECT_EQ(scoreHeader().scoreTitle, "小星星变奏曲");
+        EXPECT_EQ(grid().at(5, 23, 0).共组合标, 3);
+        EXPECT_EQ(tables().lineLyrics[2], "la la");
+    }
+}
+
+TEST(ScoreFileRead, QuoteInATitleOfAnOlderWriterCutsTheTitleButNotTheFile)
+{
+    ScoreFileResult r = readFixture("score_quote_in_title.mjp");
+    ASSERT_TRUE(r) << r.reason;
+    EXPECT_EQ(scoreHeader().scoreTitle, "A ");
+    EXPECT_EQ(scoreHeader().groupBarLinesJoined, 1);
+    EXPECT_EQ(grid().at(57, 23, 0).符号类别, -1);
+}
+
+// Files that must not open: each fails with a reason and changes nothing.
+TEST(ScoreFileRead, UnreadableFilesFailAndLeaveTheScoreAsItWas)
+{
+    const std::string base = "score_v60_base.mjp";
+    const std::string header = "2,0,96,0,3,4,3,\"莫扎特\"";
+    const std::string cellLine = "\r\n10,45,0,0,4,0,";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reasonPart;
+    } cases[] = {
+        {"empty file", "", "空"},
+        {"blank lines only", "\r\n \r\n", "空"},
+        {"unknown version", "\"jianpuDaz#6.1\"\r\n", "jianpuDaz#6.1"},
+        {"unknown version fixture", fixture("score_version_6_1.mjp"), "jianpuDaz#6.1"},
+        {"not a score", "hello,world\r\n", "hello"},
+        {"version 4.0 (not yet read)", fixture("score_v40_start.mjp"), "jianpu#4.0"},
+        {"version 2.0 (not yet read)", "\"jianpu#2.0\"\r\n", "jianpu#2.0"},
+        {"cut in a cell line", fixture("score_truncated_cell_line.mjp"), "提前结束"},
+        {"voices 17", fixtureWith(base, header, "17,0,96,0,3,4,3,\"莫扎特\""), "声部"},
+        {"voices 0", fixtureWith(base, header, "0,0,96,0,3,4,3,\"莫扎特\""), "声部"},
+        {"huge voices", fixtureWith(base, header, "1E+30,0,96,0,3,4,3,\"莫扎特\""), "声部"},
+        {"last line huge", fixtureWith(base, header, "2,0,96,0,3,4,99999,\"莫扎特\""), "行号"},
+        {"last line negative", fixtureWith(base, header, "2,0,96,0,3,4,-1,\"莫扎特\""), "行号"},
+        {"first column 1", fixtureWith(base, "\r\n57,3,180,180,0,2,", "\r\n57,3,180,180,0,1,"), "列号"},
+        {"last column 401", fixtureWith(base, "\r\n57,3,180,180,0,2,", "\r\n401,3,180,180,0,2,"), "列号"},
+        {"last column = first", fixtureWith(base, "\r\n57,3,180,180,0,2,", "\r\n2,2,180,180,0,2,"), "列号"},
+        {"section count 5002", fixtureWith(base, "\r\n1\r\n0\r\n1,3,4,96,0", "\r\n5002\r\n0\r\n1,3,4,96,0"), "段落"},
+        {"section record 5001", fixtureWith(base, "\r\n1\r\n0\r\n1,3,4,96,0", "\r\n1\r\n5001\r\n1,3,4,96,0"), "段落"},
+        {"line count huge", fixtureWith("score_v60_percussion.mjp", ",36,2\r\n", ",36,3000000000\r\n"), "行设置"},
+        {"line record 2001", fixtureWith("score_v60_percussion.mjp", ",36,2\r\n1\r\n", ",36,2\r\n2001\r\n"), "行号"},
+        {"cell line beyond the grid", fixtureWith(base, cellLine, "\r\n10,45,0,0,4,21,"), "超出乐谱范围"},
+        {"cell column beyond the grid", fixtureWith(base, cellLine, "\r\n60,45,0,0,4,0,"), "超出乐谱范围"},
+        {"cell row 58", fixtureWith(base, cellLine, "\r\n10,58,0,0,4,0,"), "超出乐谱范围"},
+        {"byte above 255", fixtureWith(base, cellLine, "\r\n10,45,256,0,4,0,"), "超出范围"},
+        {"type beyond an Integer", fixtureWith(base, cellLine, "\r\n10,45,0,0,40000,0,"), "超出范围"},
+        {"letters for a number", fixtureWith(base, cellLine, "\r\n10,45,0,0,x,0,"), "不是数字"},
+        {"Single beyond range", fixtureWith(base, "\r\n1.5\r\n", "\r\n1e39\r\n"), "超出范围"},
+        {"grouping beyond a Long",
+         fixtureWith(base, "\r\n40\r\n110\r\n116\r\n0\r\n0\r\n1\r\n", "\r\n40\r\n110\r\n116\r\n0\r\n0\r\n3e9\r\n"),
+         "分组"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openSomeScore();
+        ScoreSnapshot before;
+        ScoreFileResult r = ReadScoreBytes(c.bytes);
+        EXPECT_FALSE(r);
+        EXPECT_NE(r.reason.find(c.reasonPart), std::string::npos) << r.reason;
+        expectUnchanged(before);
+    }
+}
+
+// Every cut of a file before its last line text is incomplete.
+TEST(ScoreFileRead, EveryTruncationBeforeTheCellsFails)
+{
+    const std::string bytes = fixture("score_v60_base.mjp");
+    const std::size_t lastText = bytes.find("\r\n\"\"\r\n2,5,");  // the text of line 3, then the cells
+    ASSERT_NE(lastText, std::string::npos);
+    openSomeScore();
+    ScoreSnapshot before;
+    for (std::size_t cut = 0; cut < lastText + 3; cut += 3) {
+        ScoreFileResult r = ReadScoreBytes(std::string_view(bytes).substr(0, cut));
+        ASSERT_FALSE(r) << "cut at " << cut;
+    }
+    expectUnchanged(before);
+}
+
+TEST(ScoreFileRead, LoadScoreFileRefusesMissingAndNonRegularFiles)
+{
+    openSomeScore();
+    ScoreSnapshot before;
+    for (const std::string& path : {test::homePath() + "/none.mjp", test::homePath(), std::string()}) {
+        ScoreFileResult r = LoadScoreFile(path);
+        EXPECT_FALSE(r) << path;
+        EXPECT_NE(r.reason.find(path), std::string::npos) << r.reason;
+    }
+    std::string fifo = test::homePath() + "/pipe.mjp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(LoadScoreFile(fifo)) << "a pipe is never opened (it could block forever)";
+    expectUnchanged(before);
+}
+
+TEST(ScoreFileRead, WindowsAreToldOnlyAfterASuccessfulRead)
+{
+    std::vector<std::string> calls;
+    auto log = [&](const char* name) { return [&calls, name] { calls.push_back(name); }; };
+    ScoreFileServices& sv = scoreFileServices();
+    sv.restoreLayoutWindow = log("restoreLayoutWindow");
+    sv.validateFonts = log("validateFonts");
+    sv.hideLayoutWindow = log("hideLayoutWindow");
+    sv.applyWindowSettings = log("applyWindowSettings");
+    sv.showBackgroundPicture = [&](const std::string& p) { calls.push_back("picture:" + p); };
+    StartupServices& st = startupServices();
+    st.buildGlyphCache = [&](int n) { calls.push_back("buildGlyphCache:" + std::to_string(n)); };
+    st.setVerticalScroll = [&](int v, int m) {
+        calls.push_back("scroll:" + std::to_string(v) + "/" + std::to_string(m));
+    };
+    st.calcLineExtents = log("calcLineExtents");
+    st.placeLineControls = log("placeLineControls");
+
+    ResetScoreDefaults();
+    calls.clear();
+    EXPECT_FALSE(LoadScoreFile(test::dataPath("score_truncated_cell_line.mjp")));
+    EXPECT_TRUE(calls.empty());
+
+    ASSERT_TRUE(LoadScoreFile(test::dataPath("score_v60_base.mjp")));
+    EXPECT_EQ(calls, (std::vector<std::string>{"restoreLayoutWindow", "validateFonts", "buildGlyphCache:0",
+                                               "scroll:0/4", "hideLayoutWindow", "applyWindowSettings",
+                                               "calcLineExtents", "placeLineControls", "picture:"}));
+}
+
+TEST(ScoreFileRead, BackgroundPictureIsShownOnlyWhenItIsAReadablePicture)
+{
+    std::vector<std::string> shown;
+    scoreFileServices().showBackgroundPicture = [&](const std::string& p) { shown.push_back(p); };
+    const std::string png = test::homePath() + "/背景.png";
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    ASSERT_TRUE(image.save(QString::fromStdString(png)));
+    const std::string notPicture = test::dataPath("score_v60_base.mjp");
+
+    struct Case {
+        std::string path;
+        bool shown;
+    } cases[] = {
+        {png, true},
+        {test::homePath() + "/missing.png", false},
+        {notPicture, false},
+        {test::homePath(), false},
+        {"C:\\Windows\\壁纸.bmp", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        shown.clear();
+        const std::string file = test::homePath() + "/bg.mjp";
+        std::ofstream(file, std::ios::binary)
+            << fixtureWith("score_v60_base.mjp", "\r\n0\r\n\r\n\"宋体\"", "\r\n0\r\n\"" + c.path + "\"\r\n\"宋体\"");
+        ResetScoreDefaults();
+        ASSERT_TRUE(LoadScoreFile(file));
+        EXPECT_EQ(scoreHeader().backgroundPicture, c.path) << "the path itself is kept for saving";
+        EXPECT_EQ(shown, c.shown ? std::vector<std::string>{c.path} : std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace sonorel
