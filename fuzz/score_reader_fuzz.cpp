@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/process_state.h"
+#include "model/new_score.h"
+#include "model/score_grid.h"
 #include "model/score_file.h"
 
 namespace {
@@ -21,17 +22,27 @@ void check(bool ok, const char* what, const std::string& reason = {})
     }
 }
 
+// An empty score, reset in place (fresh tables on every run would make the
+// fuzzer many times slower). A large grid asked for by the last input is
+// dropped rather than carried along.
+void startFromEmptyScore()
+{
+    if (sonorel::grid().memoryBytes() > (64u << 20))
+        sonorel::grid() = sonorel::ScoreGrid();
+    sonorel::ResetScoreDefaults();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace sonorel;
-    resetProcessState();  // every input starts from the same empty score
+    startFromEmptyScore();
     if (!ReadScoreBytes(std::string_view(reinterpret_cast<const char*>(data), size)))
         return 0;
 
     const std::string written = WriteScoreBytes();
-    resetProcessState();
+    startFromEmptyScore();
     ScoreFileResult again = ReadScoreBytes(written);
     check(again.ok, "the written file does not read:", again.reason);
     check(WriteScoreBytes() == written, "writing what was read back changes the file");

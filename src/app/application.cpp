@@ -1,7 +1,9 @@
 #include "app/application.h"
 
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/main_window.h"
+#include "app/startup.h"
 
 namespace sonorel {
 
@@ -10,10 +12,12 @@ int runApplication(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Sonorel");
     QApplication::setOrganizationName("Sonorel");
-    QMainWindow window;
-    window.setWindowTitle("Sonorel");
-    window.resize(1024, 720);
-    window.show();
+    std::vector<std::string> arguments;
+    for (const QString& a : QCoreApplication::arguments())
+        arguments.push_back(a.toStdString());
+    auto window = Main(arguments);
+    if (!window)
+        return 0;
     return app.exec();
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "model/palette_glyphs.h"
 
 namespace sonorel {
 namespace {

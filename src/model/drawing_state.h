@@ -15,6 +15,8 @@ struct PageRecord {
     long firstLine = 0;
     long breakLine = 0;
     long lineCount = 0;
+
+    friend bool operator==(const PageRecord&, const PageRecord&) = default;
 };
 
 struct DrawingState {

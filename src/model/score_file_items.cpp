@@ -70,6 +70,13 @@ std::string shown(std::string_view text)
     return text.size() > limit ? s + "…" : s;
 }
 
+std::string numberText(double v)
+{
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("?");
+}
+
 }  // namespace
 
 bool parseDecimal(std::string_view text, double& out)
@@ -150,11 +157,16 @@ long long ItemReader::readWholeOr(const char* what, long long lo, long long hi, 
     double v = 0;
     if (!parseDecimal(item.text, v))
         fail(std::string(what) + "不是数字：" + shown(item.text));
-    v = std::nearbyint(v);  // half to even
-    if (!(v >= static_cast<double>(lo) && v <= static_cast<double>(hi)))
-        fail(std::string(what) + "超出范围（" + std::to_string(lo) + "～" + std::to_string(hi) +
-             "）：" + shown(item.text));
-    return static_cast<long long>(v);
+    return wholeWithin(v, what, lo, hi);
+}
+
+long long ItemReader::wholeWithin(double value, const char* what, long long lo, long long hi) const
+{
+    double w = std::nearbyint(value);  // half to even
+    if (!(w >= static_cast<double>(lo) && w <= static_cast<double>(hi)))
+        fail(std::string(what) + "超出范围（" + std::to_string(lo) + "～" + std::to_string(hi) + "）：" +
+             numberText(value));
+    return static_cast<long long>(w);
 }
 
 long long ItemReader::readWhole(const char* what, long long lo, long long hi)

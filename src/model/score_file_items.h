@@ -48,6 +48,10 @@ public:
     // As readWhole, but an empty item gives `ifEmpty`.
     long long readWholeOr(const char* what, long long lo, long long hi, long long ifEmpty);
 
+    // The value rounded to a whole number (half to even), which must lie
+    // within lo..hi; for values read as another type first.
+    long long wholeWithin(double value, const char* what, long long lo, long long hi) const;
+
     // Throws ItemError naming the text line of the last item read.
     [[noreturn]] void fail(const std::string& reason) const;
     // The text line (from 1) where the last item read starts.

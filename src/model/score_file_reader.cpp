@@ -6,9 +6,11 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "model/background_picture.h"
 #include "model/cell_ops.h"
+#include "model/layout_metrics.h"
 #include "model/process_state.h"
 #include "model/score_file.h"
 #include "model/score_file_format.h"
@@ -34,21 +36,60 @@ const ScoreFileVersion* findVersion(std::string_view text)
     return nullptr;
 }
 
-// The score as it was before a read, put back when the read fails.
-struct SavedScore {
-    std::optional<ScoreGrid> grid;  // taken when the reader dimensions the grid afresh
-    SettingsArray settings = sonorel::settings();
-    std::unique_ptr<ScoreTables> tables = std::make_unique<ScoreTables>(sonorel::tables());
-    ScoreHeader header = scoreHeader();
+// The score as it was before a read, put back when the read fails. Small
+// parts are copied whole; records of the large tables are kept as the reader
+// first changes them, so a read costs no copy of the whole tables.
+class SavedScore {
+public:
+    // The record, after keeping what it held.
+    SectionRecord& section(long long n) { return keep(sections_, sonorel::tables().sections, n); }
+    LineRecord& line(long long n) { return keep(lines_, sonorel::tables().lines, n); }
+    std::string& lyrics(long long n) { return keep(lyrics_, sonorel::tables().lineLyrics, n); }
+
+    // The grid before it is dimensioned afresh: moved aside whole (no copy),
+    // while the reader gets fresh, lazily zeroed storage.
+    void keepGrid() { grid_.emplace(std::move(sonorel::grid())); }
 
     void restore()
     {
-        if (grid)
-            sonorel::grid() = std::move(*grid);
-        sonorel::settings() = settings;
-        sonorel::tables() = std::move(*tables);
-        scoreHeader() = std::move(header);
+        if (grid_)
+            sonorel::grid() = std::move(*grid_);
+        sonorel::settings() = settings_;
+        scoreHeader() = std::move(header_);
+        ScoreTables& t = sonorel::tables();
+        t.instrumentMarks = std::move(instrumentMarks_);
+        t.savedLayoutValues = savedLayoutValues_;
+        t.voiceKinds = voiceKinds_;
+        restoreKept(sections_, t.sections);
+        restoreKept(lines_, t.lines);
+        restoreKept(lyrics_, t.lineLyrics);
     }
+
+private:
+    template <class T, class Table>
+    static T& keep(std::vector<std::pair<long long, T>>& kept, Table& table, long long n)
+    {
+        T& record = table[n];
+        kept.emplace_back(n, record);
+        return record;
+    }
+    // Latest first, so a record changed twice ends with what it held first.
+    template <class T, class Table>
+    static void restoreKept(std::vector<std::pair<long long, T>>& kept, Table& table)
+    {
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            table[it->first] = std::move(it->second);
+    }
+
+    std::optional<ScoreGrid> grid_;
+    SettingsArray settings_ = sonorel::settings();
+    ScoreHeader header_ = scoreHeader();
+    decltype(ScoreTables::instrumentMarks) instrumentMarks_ = sonorel::tables().instrumentMarks;
+    decltype(ScoreTables::savedLayoutValues) savedLayoutValues_ = sonorel::tables().savedLayoutValues;
+    decltype(ScoreTables::voiceKinds) voiceKinds_ = sonorel::tables().voiceKinds;
+    std::vector<std::pair<long long, SectionRecord>> sections_;
+    std::vector<std::pair<long long, LineRecord>> lines_;
+    std::vector<std::pair<long long, std::string>> lyrics_;
 };
 
 class ScoreReader {
@@ -78,16 +119,6 @@ public:
     }
 
 private:
-    // A whole number held in a Single, within lo..hi.
-    long long wholeWithin(float value, long long lo, long long hi, const char* what)
-    {
-        double w = std::nearbyint(static_cast<double>(value));
-        if (!(w >= static_cast<double>(lo) && w <= static_cast<double>(hi)))
-            in_.fail(std::string(what) + "超出范围（" + std::to_string(lo) + "～" + std::to_string(hi) +
-                     "）：" + formatSingle(value));
-        return static_cast<long long>(w);
-    }
-
     void readMidiTexts()
     {
         h_.midiWorkName = in_.readString();
@@ -103,9 +134,9 @@ private:
         for (int index : {S::voicesPerSystem, S::layoutCentreValue, S::tempo, S::octaveShift,
                           S::beatsPerBar, S::beatUnit, S::lastLineIndex})
             s_[index] = in_.readSingle("乐谱参数");
-        voices_ = static_cast<int>(wholeWithin(s_[S::voicesPerSystem], 1, L::maxVoices, "每行谱的声部数"));
+        voices_ = static_cast<int>(in_.wholeWithin(s_[S::voicesPerSystem], "每行谱的声部数", 1, L::maxVoices));
         lastLine_ = static_cast<int>(
-            wholeWithin(s_[S::lastLineIndex], 0, ScoreGrid::maxUpperLine - 17, "最后一行的行号"));
+            in_.wholeWithin(s_[S::lastLineIndex], "最后一行的行号", 0, ScoreGrid::maxUpperLine - 17));
         h_.composer = in_.readString();
         h_.lyricist = in_.readString();
         h_.reservedCreditText = in_.readString();
@@ -150,7 +181,7 @@ private:
 
     void dimensionGrid()
     {
-        saved_.grid = std::move(g());
+        saved_.keepGrid();
         if (!g().allocate(firstColumn_, lastColumn_, lastLine_ + 17))
             in_.fail("乐谱太大");
         g().setFirstNoteColumn(firstNoteColumn_);
@@ -191,8 +222,8 @@ private:
             s_.voicePercussion(v) = in_.readSingle("打击乐标记");
             if (v_.voiceGrouping) {
                 s_.voiceGrouping(v) = in_.readSingle("分组");
-                t_.sections[0].voiceGrouping(v) = static_cast<std::int32_t>(
-                    wholeWithin(s_.voiceGrouping(v), INT32_MIN, INT32_MAX, "分组"));
+                saved_.section(0).voiceGrouping(v) = static_cast<std::int32_t>(
+                    in_.wholeWithin(s_.voiceGrouping(v), "分组", INT32_MIN, INT32_MAX));
             }
             if (v_.notationKind)
                 t_.setNotationKind(v, in_.readByte("记谱方式"));
@@ -203,7 +234,7 @@ private:
     {
         long long count = in_.readWhole("段落设置数", 0, L::maxSectionRecord + 1);
         for (long long i = 0; i < count; ++i) {
-            SectionRecord& r = t_.sections[in_.readWhole("段落设置号", 0, L::maxSectionRecord)];
+            SectionRecord& r = saved_.section(in_.readWhole("段落设置号", 0, L::maxSectionRecord));
             r.inUse() = in_.readLong("段落设置");
             r.beatsPerBar() = in_.readLong("段落设置");
             r.beatUnit() = in_.readLong("段落设置");
@@ -229,7 +260,7 @@ private:
         using Lines = decltype(t_.lines);
         long long count = in_.readWholeOr("行设置数", 0, Lines::size, 0);
         for (long long i = 0; i < count; ++i) {
-            LineRecord& r = t_.lines[in_.readWhole("行号", Lines::low, Lines::high)];
+            LineRecord& r = saved_.line(in_.readWhole("行号", Lines::low, Lines::high));
             r.hasProperties = 1;
             r.staffCount = in_.readLong("行设置");
             r.staffIndex = in_.readLong("行设置");
@@ -247,7 +278,7 @@ private:
         for (int v = 0; v < L::panCount; ++v)
             s_.voicePan(v) = in_.readSingle("声像");
         for (int line = 0; line <= lastLine_; ++line)
-            t_.lineLyrics[line] = in_.readString();
+            saved_.lyrics(line) = in_.readString();
     }
 
     void readCell()
@@ -382,7 +413,7 @@ void tellLoaded(const ScoreFileVersion& version)
     callService(drawing.setVerticalScroll, 0, static_cast<int>(settings().whole(S::lastLineIndex)) + 1);
     callService(hooks.hideLayoutWindow);
     callService(hooks.applyWindowSettings);
-    callService(drawing.calcLineExtents);
+    CalcLineExtents();
     callService(drawing.placeLineControls);
     const std::string& picture = scoreHeader().backgroundPicture;
     if (picture.empty() || IsUsableBackgroundPicture(picture))

@@ -5,7 +5,9 @@
 // the upper line bound. Every access is bounds checked.
 
 #include <cstddef>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <type_traits>
 
 #include "model/score_cell.h"
 
@@ -20,12 +22,25 @@ public:
     // Line records go up to line 2000; the grid stays within that plus its margin.
     static constexpr int maxUpperLine = 2000 + 32;
     static constexpr int maxLastColumn = 400;
+    // No grid holds more cells than this (about 600 MB), whatever a file asks for.
+    static constexpr std::size_t maxCells = 16u * 1024 * 1024;
 
     static constexpr int defaultFirstColumn = 2;
     static constexpr int defaultLastColumn = 57;
     static constexpr int defaultFirstNoteColumn = 3;
 
     ScoreGrid() { allocate(defaultFirstColumn, defaultLastColumn, 33); }
+    ScoreGrid(const ScoreGrid& other);
+    ScoreGrid& operator=(const ScoreGrid& other);
+    // A moved-from grid holds no cells: every access to it is outside the grid.
+    ScoreGrid(ScoreGrid&& other) noexcept : upperLine_(lowLine - 1) { swap(other); }
+    ScoreGrid& operator=(ScoreGrid&& other) noexcept
+    {
+        ScoreGrid taken(std::move(other));
+        swap(taken);
+        return *this;
+    }
+    void swap(ScoreGrid& other) noexcept;
 
     // A fresh grid, every cell empty. Returns false (and changes nothing) for
     // bounds outside what the program supports.
@@ -71,8 +86,8 @@ public:
         return p ? *p : none;
     }
 
-    std::size_t cellCount() const { return cells_.size(); }
-    std::size_t memoryBytes() const { return cells_.capacity() * sizeof(ScoreCell); }
+    std::size_t cellCount() const { return count_; }
+    std::size_t memoryBytes() const { return count_ * sizeof(ScoreCell); }
 
 private:
     std::size_t offset(long long c, long long r, long long l) const
@@ -86,8 +101,17 @@ private:
     int lastColumn_ = defaultLastColumn;
     int firstNoteColumn_ = defaultFirstNoteColumn;
     int upperLine_ = 0;
-    std::vector<ScoreCell> cells_;
+    // An empty cell is all zero bytes, so fresh storage comes from calloc:
+    // the system hands out zeroed pages lazily, and a large grid costs
+    // nothing until its lines are used.
+    struct FreeCells {
+        void operator()(ScoreCell* p) const { std::free(p); }
+    };
+    std::unique_ptr<ScoreCell[], FreeCells> cells_;
+    std::size_t count_ = 0;
 };
+
+static_assert(std::is_trivially_copyable_v<ScoreCell>, "grid storage is raw memory");
 
 // The one score grid of the process.
 ScoreGrid& grid();

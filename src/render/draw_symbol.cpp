@@ -105,7 +105,7 @@ void DrawGlyphCode(int code, Canvas& dc, double x, double y, double& dx, double&
         const double ox = centredOnPoint(code) ? 0 : dx;
         const double oy = centredOnPoint(code) ? 0 : dy;
         const GlyphCacheRect& r = glyphCache().rect(code);
-        if (!printing && r.width > 0 && code < FirstChineseCode && code != Glyph::PercussionHead) {
+        if (!printing && r.width > 0) {
             const QRect box(static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.width),
                             static_cast<int>(r.height));
             const QPoint at(static_cast<int>(roundEven(x / ScreenTwipsPerPixel - r.width / 2 - ox)),

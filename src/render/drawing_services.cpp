@@ -16,15 +16,6 @@ DrawingServices& drawingServices()
 void InstallDrawingServices()
 {
     StartupServices& s = startupServices();
-    s.initZoom = InitZoom;
-    s.setDefaultFonts = SetDefaultFonts;
-    s.applyFontZoom = ApplyFontZoom;
-    s.setDefaultPage = SetDefaultPage;
-    s.applyPageZoom = ApplyPageZoom;
-    s.setDefaultGridMetrics = SetDefaultGridMetrics;
-    s.applyGridZoom = ApplyGridZoom;
-    s.setDefaultPenWidths = SetDefaultPenWidths;
-    s.applyPenZoom = ApplyPenZoom;
     s.calcLineExtents = CalcLineExtents;
     s.buildGlyphCache = BuildGlyphCache;
     s.registerProgramFonts = [] { RegisterProgramFonts(); };

@@ -18,9 +18,8 @@ struct DrawingServices {
 
 DrawingServices& drawingServices();
 
-// Gives the model's start-up and new-score services the drawing's zoom,
-// font, pen, line-extent and glyph-cache operations and the font
-// registration.
+// Gives the model's start-up, new-score and score-reading services the
+// drawing's glyph-cache build, line extents and font registration.
 void InstallDrawingServices();
 
 }  // namespace sonorel

@@ -20,7 +20,7 @@ namespace {
 QStringList packageFontFolders()
 {
     QStringList folders;
-    for (const QString root : {QStringLiteral("/usr/share/lilypond"), QStringLiteral("/usr/local/share/lilypond")}) {
+    for (const QString& root : {QStringLiteral("/usr/share/lilypond"), QStringLiteral("/usr/local/share/lilypond")}) {
         QDir dir(root);
         QStringList versions = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCollator numeric;

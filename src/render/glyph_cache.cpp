@@ -64,8 +64,20 @@ void BuildGlyphCache(int)
     GlyphCache& cache = glyphCache();
     const int a = std::max(1, static_cast<int>(roundEven(scoreHeader().font(FontSlotNo::Note).size * 80 / 15)));
     const Canvas* screen = drawingTargets().Pic0;
+    const double ratio = screen ? screen->devicePixelRatio() : 1;
+    const int width = static_cast<int>(std::lround(CellsPerRow * a * ratio));
+    const int height = static_cast<int>(std::lround(CellRows * a * ratio));
     cache.cellSize = a;
-    cache.pic5 = MakeCanvasImage(CellsPerRow * a, CellRows * a, screen ? screen->devicePixelRatio() : 1);
+    cache.pic5 = QImage();
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (cache.memory.size() < pixels)
+        cache.memory.resize(pixels);
+    cache.pic5 = QImage(reinterpret_cast<uchar*>(cache.memory.data()), width, height, width * 4,
+                        QImage::Format_RGB32);
+    cache.pic5.setDevicePixelRatio(ratio);
+    cache.pic5.setDotsPerMeterX(ScreenDotsPerMeter);
+    cache.pic5.setDotsPerMeterY(ScreenDotsPerMeter);
+    cache.pic5.fill(Qt::white);
     cache.rects.fill({});
 
     QPainter painter(&cache.pic5);

@@ -12,6 +12,8 @@
 
 #include <QImage>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace sonorel {
 
@@ -25,7 +27,12 @@ struct GlyphCacheRect {
 struct GlyphCache {
     static constexpr int firstCode = 34, lastCode = 242;
     int cellSize = 0;  // GlyphCellSize
-    QImage pic5;       // the picture, logical pixels at the score canvas's pixel ratio
+    // The picture, in logical pixels at the score canvas's pixel ratio. Its
+    // memory is kept from build to build (a zoom change would otherwise pay
+    // for fresh memory every time), so the picture is valid until the next
+    // build: copy it to keep it longer.
+    QImage pic5;
+    std::vector<std::uint32_t> memory;
     std::array<GlyphCacheRect, lastCode + 1> rects{};
 
     // The box of a code; an all-zero box for codes without an image.

@@ -1,6 +1,7 @@
 #include "render/glyph_shapes.h"
 
 #include <QFont>
+#include <QPainterPathStroker>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -29,6 +30,24 @@ ShapeStore& store()
     return processState<ShapeStore>();
 }
 
+// Twice the signed area of a path's outline (the sign gives its turning direction).
+double signedArea(const QPainterPath& path)
+{
+    double area = 0;
+    for (const QPolygonF& poly : path.toSubpathPolygons()) {
+        for (qsizetype i = 0; i + 1 < poly.size(); ++i)
+            area += poly[i].x() * poly[i + 1].y() - poly[i + 1].x() * poly[i].y();
+    }
+    return area;
+}
+
+// Adds a part to a drawing. Parts may overlap; every part is turned the same
+// way round, so that with the winding rule the drawing is their union.
+void addPart(QPainterPath& drawing, const QPainterPath& part)
+{
+    drawing.addPath(signedArea(part) < 0 ? part.toReversed() : part);
+}
+
 QPainterPath emm(std::string_view name)
 {
     auto g = store().music.glyph(name);
@@ -47,7 +66,7 @@ QPainterPath emmRun(std::string_view names)
         if (name.empty())
             continue;
         if (auto g = store().music.glyph(name)) {
-            run.addPath(g->path.translated(x, 0));
+            addPart(run, g->path.translated(x, 0));
             x += g->advance;
         }
     }
@@ -57,22 +76,9 @@ QPainterPath emmRun(std::string_view names)
 QFont faceFont(GlyphFace face)
 {
     QFont f;
-    switch (face) {
-    case GlyphFace::SerifItalic:
-    case GlyphFace::SerifBoldItalic:
-    case GlyphFace::SerifBold:
-        f.setFamilies({QStringLiteral("C059"), QStringLiteral("DejaVu Serif"), QStringLiteral("AR PL UMing CN")});
-        f.setItalic(face != GlyphFace::SerifBold);
-        f.setBold(face != GlyphFace::SerifItalic);
-        break;
-    case GlyphFace::Sans:
-        f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
-        break;
-    case GlyphFace::Chinese:
-    case GlyphFace::None:
-        f.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("AR PL UMing CN")});
-        break;
-    }
+    f.setFamilies(GlyphFaceFamilies(face));
+    f.setItalic(face == GlyphFace::SerifItalic || face == GlyphFace::SerifBoldItalic);
+    f.setBold(face == GlyphFace::SerifBold || face == GlyphFace::SerifBoldItalic);
     f.setPixelSize(1000);
     return f;
 }
@@ -87,12 +93,16 @@ QPainterPath textPath(GlyphFace face, const QString& text)
 
 void addBar(QPainterPath& p, double x1, double y1, double x2, double y2)
 {
-    p.addRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized());
+    QPainterPath bar;
+    bar.addRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized());
+    addPart(p, bar);
 }
 
 void addDot(QPainterPath& p, double cx, double cy, double r)
 {
-    p.addEllipse(QPointF(cx, cy), r, r);
+    QPainterPath dot;
+    dot.addEllipse(QPointF(cx, cy), r, r);
+    addPart(p, dot);
 }
 
 // A slur-like crescent from (x1, y) to (x2, y), bowing by `sag` (down when positive).
@@ -105,22 +115,51 @@ void addArc(QPainterPath& p, double x1, double x2, double y, double sag, double 
     const double inner = sag - (sag > 0 ? thickness : -thickness);
     a.cubicTo(x2 - w * 0.25, y + inner, x1 + w * 0.25, y + inner, x1, y);
     a.closeSubpath();
-    p.addPath(a);
+    addPart(p, a);
 }
 
 // An up-stemmed note of the music font: head centred at (0, 0), stem `length`
 // em long, with `flags` flags and an optional grace slash; em of the music font.
 QPainterPath stemmedNote(int flags, bool graceSlash, double length = 0.85)
 {
-    QPainterPath p = emm("noteheads.s2");
+    QPainterPath p;
+    addPart(p, emm("noteheads.s2"));
     const QRectF head = p.boundingRect();
     const double stemRight = head.right() - 0.004;
     const double stemLeft = stemRight - 0.032;
     addBar(p, stemLeft, -0.04, stemRight, -length);
     if (flags > 0)
-        p.addPath(emm(flags == 1 ? "flags.u3" : "flags.u4").translated(stemLeft, -length));
+        addPart(p, emm(flags == 1 ? "flags.u3" : "flags.u4").translated(stemLeft, -length));
     if (graceSlash)
-        p.addPath(emm("flags.ugrace").translated(stemLeft, -length));
+        addPart(p, emm("flags.ugrace").translated(stemLeft, -length));
+    return p;
+}
+
+// The outline of a line drawn with a round pen `width` em wide.
+QPainterPath stroked(const QPainterPath& centreLine, double width)
+{
+    QPainterPathStroker pen;
+    pen.setWidth(width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen.createStroke(centreLine);
+}
+
+// A short curved line from `from` to `to`, bending through `control`.
+QPainterPath curvedLine(QPointF from, QPointF control, QPointF to)
+{
+    QPainterPath line(from);
+    line.quadTo(control, to);
+    return stroked(line, 0.05);
+}
+
+// The wavy line of an arpeggio, `waves` waves tall, its lower end at y 0.
+QPainterPath arpeggioWaves(int waves)
+{
+    QPainterPath p;
+    auto element = store().music.glyph("scripts.arpeggio");
+    for (int i = 0; element && i < waves; ++i)
+        addPart(p, element->path.translated(0, -element->advance * i));
     return p;
 }
 
@@ -144,21 +183,13 @@ Drawing graceShape(bool after, int flags)
 
 Drawing bracketHook(bool top)
 {
-    // The bracket's thick line runs through 0.2 of the box width from its
-    // left edge; the hook continues it past the end and curls outwards.
-    constexpr double w = 0.8, lineCentre = 0.2 * w, half = 0.085;
-    QPainterPath p;
-    addBar(p, lineCentre - half, -0.22, lineCentre + half, 0.12);
-    QPainterPath wing;
-    wing.moveTo(lineCentre - half, -0.22);
-    wing.cubicTo(lineCentre - half, -0.34, 0.45, -0.40, 0.74, -0.50);
-    wing.lineTo(0.76, -0.46);
-    wing.cubicTo(0.50, -0.32, lineCentre + half, -0.24, lineCentre + half, -0.10);
-    wing.closeSubpath();
-    p.addPath(wing);
-    if (!top)
-        p = p * QTransform::fromScale(1, -1);
-    return {p, w};
+    // The music font's bracket tip, its origin at the outer corner of the
+    // bracket's thick line. That line is drawn 0.2 of the box width from the
+    // box's left edge with a pen 1/6 em wide; the tip is as thick as the line.
+    constexpr double k = 1.5, pen = 1.0 / 6, w = 0.85;
+    const double origin = 0.2 * w - pen / 2;
+    QPainterPath p = emm(top ? "brackettips.up" : "brackettips.down") * QTransform::fromScale(k, k);
+    return {p.translated(origin, 0), w};
 }
 
 Drawing vectorShape(std::string_view name)
@@ -191,11 +222,16 @@ Drawing vectorShape(std::string_view name)
         addBar(p, -0.025, -0.35, 0.025, -0.08);
         addBar(p, -0.025, 0.08, 0.025, 0.35);
     } else if (name == "eraser") {
-        QPainterPath body;
-        body.addRoundedRect(QRectF(-0.35, -0.14, 0.7, 0.28), 0.05, 0.05);
-        QPainterPath inner;
-        inner.addRect(QRectF(-0.31, -0.10, 0.36, 0.20));
-        p = body.subtracted(inner);
+        // A block eraser seen slanting: its rubber end filled, its sleeve outlined.
+        QPainterPath rubber;
+        rubber.addRoundedRect(QRectF(0.02, -0.14, 0.33, 0.28), 0.05, 0.05);
+        QPainterPath sleeve;
+        sleeve.addRect(QRectF(-0.33, -0.125, 0.35, 0.25));
+        QPainterPathStroker outline;
+        outline.setWidth(0.05);
+        outline.setJoinStyle(Qt::MiterJoin);
+        addPart(p, rubber);
+        addPart(p, outline.createStroke(sleeve));
         p = p * QTransform().rotate(-30);
     } else if (name == "measureRepeat") {
         QPainterPath slash;
@@ -204,23 +240,59 @@ Drawing vectorShape(std::string_view name)
         slash.lineTo(0.30, -0.40);
         slash.lineTo(0.14, -0.40);
         slash.closeSubpath();
-        p.addPath(slash);
+        addPart(p, slash);
         addDot(p, -0.22, -0.22, 0.075);
         addDot(p, 0.22, 0.22, 0.075);
     } else if (name == "arpeggio") {
-        const QPainterPath element = emm("scripts.arpeggio");
-        const double period = element.boundingRect().width() > 0 ? 0.25 : 0;
-        QPainterPath run;
-        for (int i = 0; i < 5; ++i)
-            run.addPath(element.translated(period * i, 0));
-        p = run * QTransform().rotate(-90);
+        p = arpeggioWaves(6);
+    } else if (name == "arpeggioUp" || name == "arpeggioDown") {
+        // Five waves and an arrowhead at the end the chord is rolled towards.
+        p = arpeggioWaves(5);
+        const QRectF waves = p.boundingRect();
+        if (name == "arpeggioUp")
+            addPart(p, emm("scripts.arpeggio.arrow.1").translated(0, waves.top()));
+        else
+            addPart(p, emm("scripts.arpeggio.arrow.M1").translated(0, waves.bottom()));
+    } else if (name == "slurArc") {
+        addArc(p, -0.4, 0.4, 0.1, -0.24, 0.05);
+    } else if (name == "wavyLine") {
+        auto element = store().music.glyph("scripts.trill_element");
+        for (int i = 0; element && i < 4; ++i)
+            addPart(p, element->path.translated(element->advance * i, 0));
+    } else if (name == "tremolo3") {
+        for (int i = 0; i < 3; ++i) {
+            QPainterPath beam;
+            const double y = 0.16 * (i - 1);
+            beam.moveTo(-0.2, y + 0.07);
+            beam.lineTo(0.2, y - 0.05);
+            beam.lineTo(0.2, y + 0.02);
+            beam.lineTo(-0.2, y + 0.14);
+            beam.closeSubpath();
+            addPart(p, beam);
+        }
+    } else if (name == "doit") {
+        addPart(p, curvedLine({-0.3, 0.15}, {0.15, 0.15}, {0.3, -0.3}));
+    } else if (name == "fall") {
+        addPart(p, curvedLine({-0.3, -0.15}, {0.15, -0.15}, {0.3, 0.3}));
+    } else if (name == "scoop") {
+        addPart(p, curvedLine({-0.3, 0.3}, {-0.15, -0.15}, {0.3, -0.15}));
+    } else if (name == "plop") {
+        addPart(p, curvedLine({-0.3, -0.3}, {-0.15, 0.15}, {0.3, 0.15}));
+    } else if (name == "bend") {
+        addPart(p, curvedLine({-0.25, 0.3}, {0.1, 0.3}, {0.1, -0.2}));
+        QPainterPath head;
+        head.moveTo(0.1, -0.35);
+        head.lineTo(0.2, -0.17);
+        head.lineTo(0.0, -0.17);
+        head.closeSubpath();
+        addPart(p, head);
     } else if (name == "tempoNote") {
         // A quarter note and "=", the head low in the glyph so that it stands
         // beside the tempo number printed after it.
         QPainterPath note = stemmedNote(0, false) * QTransform::fromScale(0.9, 0.9);
-        p.addPath(note.translated(0, 0.55));
-        addBar(p, 0.42, 0.45, 0.68, 0.49);
-        addBar(p, 0.42, 0.58, 0.68, 0.62);
+        addPart(p, note.translated(0, 0.8));
+        addBar(p, 0.42, 0.70, 0.68, 0.74);
+        addBar(p, 0.42, 0.83, 0.68, 0.87);
     }
     return {p, {}};
 }
@@ -267,6 +339,14 @@ GlyphShape finish(QPainterPath path, std::optional<double> advance, double dx, d
         s.advance = ink.width() + 2 * Bearing;
     }
     s.path = path.translated(dx, dy);
+    s.path.setFillRule(Qt::WindingFill);  // parts overlap: their union is the glyph
+    return s;
+}
+
+GlyphShape boxed(int code)
+{
+    GlyphShape s = finish(boxedNumber(code), {}, 0, 0);
+    s.boxedCode = true;
     return s;
 }
 
@@ -274,7 +354,7 @@ GlyphShape build(int code)
 {
     const GlyphDef* def = FindGlyph(code);
     if (!def)
-        return finish(boxedNumber(code), {}, 0, 0);
+        return boxed(code);
 
     Drawing d;
     switch (def->source) {
@@ -295,7 +375,7 @@ GlyphShape build(int code)
         return {};
     }
     if (d.path.isEmpty())  // a glyph the installed fonts cannot give
-        return finish(boxedNumber(code), {}, 0, 0);
+        return boxed(code);
 
     d.path = d.path * QTransform::fromScale(def->scale, def->scale);
     if (d.advance)
@@ -308,6 +388,22 @@ GlyphShape build(int code)
 }
 
 }  // namespace
+
+QStringList GlyphFaceFamilies(GlyphFace face)
+{
+    switch (face) {
+    case GlyphFace::SerifItalic:
+    case GlyphFace::SerifBoldItalic:
+    case GlyphFace::SerifBold:
+        return {QStringLiteral("C059"), QStringLiteral("DejaVu Serif"), QStringLiteral("AR PL UMing CN")};
+    case GlyphFace::Sans:
+        return {QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")};
+    case GlyphFace::Chinese:
+    case GlyphFace::None:
+        break;
+    }
+    return {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("AR PL UMing CN")};
+}
 
 bool IsTextSlotGlyph(int code)
 {

@@ -9,6 +9,9 @@
 // in a box from -advance / 2 to +advance / 2.
 
 #include <QPainterPath>
+#include <QStringList>
+
+#include "render/glyph_table.h"
 
 namespace sonorel {
 
@@ -17,9 +20,13 @@ namespace sonorel {
 inline constexpr double MusicLineHeightEm = 1.2;
 
 struct GlyphShape {
-    QPainterPath path;   // em, y down, reference point at (0, 0)
-    double advance = 0;  // box width, em
+    QPainterPath path;      // em, y down, reference point at (0, 0)
+    double advance = 0;     // box width, em
+    bool boxedCode = false; // the boxed code number: no entry, or its fonts are missing
 };
+
+// The font families of a text face, best first (the first one installed is used).
+QStringList GlyphFaceFamilies(GlyphFace face);
 
 // True when the code is drawn from a text-font slot (digits, the cross head,
 // the small digits) rather than from an outline.

@@ -28,11 +28,11 @@ enum class GlyphSource : std::uint8_t {
     Shape,       // the vector shape named `text`
 };
 
-// Which point of the drawing is put on the reference point.
+// Which height of the drawing is put on the reference point's height;
+// across, the ink is always centred on it.
 enum class GlyphAnchor : std::uint8_t {
-    Ink,     // the centre of the ink
-    Origin,  // the drawing's own origin (the pitch point of clefs and accidentals)
-    InkX,    // the ink's horizontal centre and the origin's height (a text baseline)
+    Ink,     // the middle of the ink
+    Origin,  // the drawing's own origin: the pitch of clefs and accidentals, a text's baseline
 };
 
 enum class GlyphFace : std::uint8_t {

@@ -5,13 +5,6 @@
 #include <cstdint>
 
 namespace sonorel {
-namespace {
-
-// 96 dots per inch: 15 twips per logical pixel.
-constexpr int ScreenDotsPerMeter = 3780;
-
-}  // namespace
-
 QImage MakeCanvasImage(int width, int height, double devicePixelRatio)
 {
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;

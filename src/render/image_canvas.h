@@ -36,6 +36,9 @@ private:
     QImage image_;
 };
 
+// 96 dots per inch: 15 twips per logical pixel.
+inline constexpr int ScreenDotsPerMeter = 3780;
+
 // A white picture in the format image canvases and the glyph cache use.
 QImage MakeCanvasImage(int width, int height, double devicePixelRatio);
 

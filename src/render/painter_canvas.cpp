@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -89,6 +90,17 @@ void PainterCanvas::strokeLine(QPointF a, QPointF b, const QPen& pen)
         return;
     alignToPixels(a, b, static_cast<int>(pen.widthF()));
     QPainter& p = painter();
+    // A horizontal or vertical stroke of a flat-capped solid pen covers a
+    // box of whole pixels: filling the box gives the same pixels, faster.
+    if (pen.capStyle() == Qt::FlatCap && pen.style() == Qt::SolidLine && (a.y() == b.y() || a.x() == b.x())) {
+        const double half = pen.widthF() / 2;
+        const QRectF box = a.y() == b.y() ? QRectF(QPointF(std::min(a.x(), b.x()), a.y() - half),
+                                                   QPointF(std::max(a.x(), b.x()), a.y() + half))
+                                          : QRectF(QPointF(a.x() - half, std::min(a.y(), b.y())),
+                                                   QPointF(a.x() + half, std::max(a.y(), b.y())));
+        p.fillRect(box, pen.color());
+        return;
+    }
     p.setPen(pen);
     p.drawLine(a, b);
 }

@@ -36,7 +36,10 @@ bool RegisterProgramFonts()
     for (const auto& [face, substitutes] : faceSubstitutions)
         QFont::insertSubstitutions(face, substitutes);
     bool loaded = true;
-    for (const char* file : {"emmentaler-20.otf", "emmentaler-brace.otf"}) {
+    for (const auto& [file, family] : {std::pair{"emmentaler-20.otf", "Emmentaler-20"},
+                                       std::pair{"emmentaler-brace.otf", "Emmentaler-Brace"}}) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(family)))
+            continue;  // registered before
         const std::string path = FindEmmentalerFile(file);
         if (path.empty() || QFontDatabase::addApplicationFont(QString::fromStdString(path)) < 0)
             loaded = false;

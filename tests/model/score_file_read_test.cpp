@@ -366,7 +366,6 @@ TEST(ScoreFileRead, WindowsAreToldOnlyAfterASuccessfulRead)
     st.setVerticalScroll = [&](int v, int m) {
         calls.push_back("scroll:" + std::to_string(v) + "/" + std::to_string(m));
     };
-    st.calcLineExtents = log("calcLineExtents");
     st.placeLineControls = log("placeLineControls");
 
     ResetScoreDefaults();
@@ -377,7 +376,7 @@ TEST(ScoreFileRead, WindowsAreToldOnlyAfterASuccessfulRead)
     ASSERT_TRUE(LoadScoreFile(test::dataPath("score_v60_base.mjp")));
     EXPECT_EQ(calls, (std::vector<std::string>{"restoreLayoutWindow", "validateFonts", "buildGlyphCache:0",
                                                "scroll:0/4", "hideLayoutWindow", "applyWindowSettings",
-                                               "calcLineExtents", "placeLineControls", "picture:"}));
+                                               "placeLineControls", "picture:"}));
 }
 
 TEST(ScoreFileRead, BackgroundPictureIsShownOnlyWhenItIsAReadablePicture)

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/layout_metrics.h"
 #include "model/new_score.h"
 #include "model/score_file.h"
 #include "model/score_grid.h"
@@ -315,9 +316,12 @@ TEST(ScoreFileWrite, ARichScoreReadsBackEqualInEverythingTheFileKeeps)
 TEST(ScoreFileWrite, SaveAndLoadGoThroughTheFile)
 {
     RichScore::make();
-    // These three come back through the layout window, not straight into the settings.
+    // These three come back through the layout window, not straight into the settings;
+    // line heights are recomputed after loading.
     for (int i : {S::pageOffsetY, S::pageOffsetX, S::noteSpacingAdjust})
         settings()[i] = 0;
+    for (LineRecord& line : tables().lines)
+        line.height = line.extraHeight + static_cast<std::int32_t>(layoutMetrics().LineSpacing);
     const std::string path = test::homePath() + "/茉莉花.mjp";
     ASSERT_TRUE(SaveScoreFile(path));
     const std::string bytes = WriteScoreBytes();

@@ -1,0 +1,130 @@
+// The main redraw of a dense page onto the screen image: four voices, 40
+// lines shown, every column of every line filled with beamed notes, octave
+// dots and bar lines; once more with two lyric verses under each system's
+// top voice. Targets: the whole redraw under 8 ms (one frame at 120 Hz),
+// the partial redraw after a note entered in real time under 1 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <cstdlib>
+
+#include "edit/line_maps.h"
+#include "edit/measure_numbers.h"
+#include "model/drawing_state.h"
+#include "model/layout_metrics.h"
+#include "model/layout_values.h"
+#include "model/new_score.h"
+#include "model/score_grid.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+#include "model/startup_services.h"
+#include "render/glyph_cache.h"
+#include "render/image_canvas.h"
+#include "render/output_primitives.h"
+#include "render/program_fonts.h"
+#include "render/redraw_pass.h"
+#include "render/redraw_services.h"
+#include "uitext/messages.h"
+
+namespace sonorel {
+namespace {
+
+constexpr int Voices = 4, ShownLines = 40, LastLine = 47;
+
+void fillLine(int line)
+{
+    ScoreGrid& g = grid();
+    g.at(g.firstColumn(), Row::KeyCell, line).符号类别 = Sym::Key;
+    g.at(g.firstColumn(), Row::KeyCell, line).音符头 = 9;
+    g.at(g.firstColumn(), Row::Counter, line).符号类别 = 1;
+    int k = 0;
+    for (int c = g.firstNoteColumn(); c < g.lastColumn(); ++c) {
+        ScoreCell& counter = g.at(c, Row::Counter, line);
+        if ((c - g.firstNoteColumn()) % 9 == 8) {  // a 4/4 bar of eight eighths, then its bar line
+            g.at(c, Row::Structure, line).符号类别 = Sym::BarLine;
+            counter.符号类别 = 1;
+            continue;
+        }
+        ScoreCell& n = g.at(c, Row::Main, line);
+        n.符号类别 = Sym::JianpuNote;
+        n.音符头 = static_cast<std::uint8_t>(degreeBit(1 + (c + line) % 7));
+        n.增减时线 = (k % 4 < 2) ? 24 : 48;
+        n.共组合标 = static_cast<std::uint8_t>(k % 2 == 0 ? 1 : 3);
+        counter.符号类别 = 1;
+        if ((c + line) % 3 == 0) {
+            g.at(c, Row::Main - 1, line).符号类别 = static_cast<std::int16_t>((c % 2) ? Sym::OctaveUp1 : Sym::OctaveDown1);
+            counter.符号类别 = 2;
+        }
+        ++k;
+    }
+}
+
+void setUpDensePage(bool lyrics)
+{
+    SetMessageTexts();
+    RegisterProgramFonts();
+    startupServices().buildLineMaps = BuildLineMaps;
+    redrawServices().numberMeasures = NumberMeasures;
+    ResetScoreDefaults();
+    layoutValues().fontScale = 1;
+    SettingsArray& s = settings();
+    s[S::voicesPerSystem] = Voices;
+    for (int v = 0; v <= 16; ++v)
+        tables().setNotationKind(v, 1);
+    s[S::lastLineIndex] = LastLine;
+    grid().resizeLines(LastLine + 17);
+    BuildLineMaps();
+    CalcLineExtents();
+    for (int line = 0; line <= LastLine; ++line)
+        fillLine(line);
+    const QString verse = QString::fromUtf8("一 二 三 四 五 六 七 八  ").repeated(6);
+    for (int line = 0; lyrics && line <= LastLine; line += Voices)
+        tables().lineLyrics[line] = (verse + "\r\n" + verse).toStdString();
+    drawingState().VisibleLines = ShownLines;
+    BuildGlyphCache();
+}
+
+// The canvas of the shown lines at zoom 1.
+ImageCanvas& screen()
+{
+    static ImageCanvas canvas(820, 4100);
+    return canvas;
+}
+
+void DenseWholeRedraw(benchmark::State& state)
+{
+    setUpDensePage(state.range(0) != 0);
+    drawingTargets().Pic0 = &screen();
+    for (auto _ : state) {
+        RedrawScore();
+        benchmark::DoNotOptimize(screen().image().constBits());
+    }
+}
+BENCHMARK(DenseWholeRedraw)->ArgName("lyrics")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void DensePartialRedraw(benchmark::State& state)
+{
+    setUpDensePage(state.range(0) != 0);
+    drawingTargets().Pic0 = &screen();
+    RedrawScore();
+    for (auto _ : state) {
+        RedrawScore(20);
+        benchmark::DoNotOptimize(screen().image().constBits());
+    }
+}
+BENCHMARK(DensePartialRedraw)->ArgName("lyrics")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace sonorel
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,43 @@
+#include "app/drawing_links.h"
+
+#include <QLabel>
+
+#include "app/app_services.h"
+#include "app/main_window.h"
+#include "app/view_commands.h"
+#include "edit/line_maps.h"
+#include "edit/measure_numbers.h"
+#include "model/startup_services.h"
+#include "render/redraw_pass.h"
+#include "render/redraw_services.h"
+#include "render/status_panels.h"
+
+namespace sonorel {
+
+void LinkDrawingServices()
+{
+    RedrawServices& r = redrawServices();
+    r.numberMeasures = [] { NumberMeasures(); };
+    r.scrollMaximum = [] { return viewState().scroll.maximum; };
+    if (!startupServices().buildLineMaps)
+        startupServices().buildLineMaps = [] { BuildLineMaps(); };
+    appServices().paintScore = [] { RedrawScore(0); };
+    viewServices().refreshStatusPanels = [] { RefreshStatusPanels(); };
+}
+
+void LinkDrawingToWindow(MainWindow* window)
+{
+    RedrawServices& r = redrawServices();
+    if (!window) {
+        r.setStatusPanel = nullptr;
+        r.takeFocus = nullptr;
+        return;
+    }
+    r.setStatusPanel = [window](int panel, const QString& text) {
+        if (QLabel* label = window->statusPanel(panel))
+            label->setText(text);
+    };
+    r.takeFocus = [window] { window->setFocus(); };
+}
+
+}  // namespace sonorel

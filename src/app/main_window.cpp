@@ -1,0 +1,191 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QScreen>
+
+#include "app/app_services.h"
+#include "app/document.h"
+#include "app/print_commands.h"
+#include "app/drawing_links.h"
+#include "app/file_commands.h"
+#include "app/file_dialogs.h"
+#include "app/instance_lock.h"
+#include "app/main_timer.h"
+#include "app/option_menus.h"
+#include "app/recent_files.h"
+#include "app/score_canvas.h"
+#include "app/settings_file.h"
+#include "app/view_commands.h"
+#include "model/drawing_state.h"
+#include "model/midi_output.h"
+#include "model/settings.h"
+#include "model/startup_services.h"
+#include "platform/file_places.h"
+#include "platform/message_box.h"
+#include "render/image_canvas.h"
+#include "render/output_primitives.h"
+#include "uitext/messages.h"
+
+namespace sonorel {
+
+MainWindow::MainWindow()
+{
+    setObjectName("Form1");
+    setWindowTitle(messages().AppTitle);
+    QString icon = QString::fromStdString(programDataDir() + "/sonorel.svg");
+    setWindowIcon(QIcon(icon));
+
+    buildCentralArea();
+    buildStatusBar();
+    buildMenus();
+    buildToolBars();
+    installViewServices();
+
+    AppServices& app = appServices();
+    app.chooseFile = [this](const FileDialogRequest& r) { return ShowFileDialog(this, r); };
+    app.redrawScore = [this] { redrawScore(); };
+    app.markVoiceCount = [this] { markVoiceCount(); };
+    app.documentChanged = [this] { updateCaption(); };
+    app.showStatus = [this](const std::string& t) { showStatus(QString::fromStdString(t)); };
+    drawingTargets().Pic0 = &canvas_->drawing();
+
+    timer_.setInterval(MainTimerIntervalMs);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+}
+
+MainWindow::~MainWindow()
+{
+    LinkDrawingToWindow(nullptr);
+    if (drawingTargets().Pic0 == &canvas_->drawing())
+        drawingTargets().Pic0 = nullptr;
+    AppServices& app = appServices();
+    app.chooseFile = nullptr;
+    app.redrawScore = nullptr;
+    app.markVoiceCount = nullptr;
+    app.documentChanged = nullptr;
+    app.showStatus = nullptr;
+}
+
+void MainWindow::load()
+{
+    timer_.stop();
+    // Six lines fit a canvas of 15000 twips (1000 pixels) or more.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    int width = screen ? screen->availableGeometry().width() : 1024;
+    drawingState().VisibleLines = width * 15 < 15000 ? 4 : 6;
+    layoutWindow();
+    callService(startupServices().buildGlyphCache, 0);
+    selectDefaultTool();
+    callService(viewServices().refreshStatusPanels);
+    recentFilesChanged() = [this] { refreshRecentItems(); };
+    Savefilelist();
+    Initform(optionAccess());
+    markVoiceCount();
+    updateCaption();
+    redrawScore();
+    timer_.start();
+}
+
+void MainWindow::setTimerRunning(bool on)
+{
+    if (on)
+        timer_.start();
+    else
+        timer_.stop();
+}
+
+void MainWindow::showStatus(const QString& text)
+{
+    if (QLabel* panel = statusPanel(1))
+        panel->setText(text);
+}
+
+void MainWindow::updateCaption()
+{
+    setWindowTitle(QString::fromStdString(mainWindowCaption()));
+}
+
+QAction* MainWindow::menuItem(const std::string& name) const
+{
+    auto it = menuItems_.find(name);
+    return it == menuItems_.end() ? nullptr : it->second;
+}
+
+QAction* MainWindow::toolButton(const std::string& key) const
+{
+    auto it = buttons_.find(key);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+QToolBar* MainWindow::toolBar(int index) const
+{
+    auto it = toolBars_.find(index);
+    return it == toolBars_.end() ? nullptr : it->second;
+}
+
+QLabel* MainWindow::statusPanel(int number) const
+{
+    auto it = panels_.find(number);
+    return it == panels_.end() ? nullptr : it->second;
+}
+
+// QueryUnload: busy modes refuse, then the save question.
+bool MainWindow::queryUnload()
+{
+    SettingsArray& s = settings();
+    if (s.isOne(S::connectPointsMode) || s[S::playMode] == 2 || s.isOne(S::liveKeyboardInput) ||
+        s.isOne(S::midiKeyboardInput)) {
+        messageBox(messages().MsgCannotCloseNow.toStdString());
+        return false;
+    }
+    bool goOn = AskToSave();
+    s[S::closing] = 1;
+    return goOn;
+}
+
+// Unload: close the MIDI output, write the settings file marked as a clean end.
+void MainWindow::unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    timer_.stop();
+    ClosePrintPreview();
+    CloseMidiOut();
+    SettingsArray& s = settings();
+    if (ownsSessionFiles()) {
+        if (s[S::saveStateOption] != 0) {
+            // 保存状态 is off: the file keeps the options of the start of this run.
+            float keep = s[S::saveStateOption];
+            Loadini();
+            s[S::saveStateOption] = keep;
+        }
+        std::string error;
+        if (!Saveini(&error))
+            qWarning("settings file not written: %s", error.c_str());
+    }
+    s[S::closing] = 1;
+    ReleaseInstanceSlot();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (unloaded_ || queryUnload()) {
+        unload();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutWindow();
+}
+
+}  // namespace sonorel

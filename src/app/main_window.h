@@ -1,0 +1,122 @@
+#pragma once
+// The main window Form1: menus, tool bars, the score canvas with its line
+// scroll bar, the instrument palettes, the status bar with the speed slider
+// and the start-line box, and the 56-ms main timer.
+//
+// Its parts live in files of their own: main_window_menus.cpp (menu bar and
+// menu commands), main_window_toolbars.cpp (tool bars and palettes),
+// main_window_view.cpp (canvas, scrolling, zoom, status bar) and
+// main_window_timer.cpp (the main timer and the autosave).
+
+#include <QMainWindow>
+#include <QTimer>
+#include <map>
+#include <string>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollArea;
+class QScrollBar;
+class QSlider;
+class QTabBar;
+class QToolBar;
+
+namespace sonorel {
+
+class ScoreCanvas;
+struct OptionMenuAccess;
+
+class MainWindow : public QMainWindow {
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    // The load that needs the window: texts, default tool, recent list, option marks.
+    void load();
+
+    // Form1.XXSZ_Click: checks the set-up item of the current voice count.
+    void markVoiceCount();
+    // Clears the canvas and redraws the visible lines.
+    void redrawScore();
+    // Shows a text in the first status-bar panel.
+    void showStatus(const QString& text);
+    // Updates the caption from the document (file name, modified mark).
+    void updateCaption();
+    // Starts and stops the main timer.
+    void setTimerRunning(bool on);
+    // Runs a menu item's command by its control name (tests, shortcuts).
+    void runMenuItem(const std::string& name);
+
+    QAction* menuItem(const std::string& name) const;
+    QAction* toolButton(const std::string& key) const;
+    QToolBar* toolBar(int index) const;
+    ScoreCanvas& canvas() const { return *canvas_; }
+    QScrollBar& lineScrollBar() const { return *vscroll_; }
+    QLabel* statusPanel(int number) const;  // 1..6
+
+    // Presses or releases a tool button; the command dispatcher owns these states.
+    void setButtonPressed(const std::string& key, bool pressed);
+    bool isButtonPressed(const std::string& key) const;
+
+    // A zoom text of the zoom list ("150%").
+    bool applyZoom(const std::string& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // main_window_menus.cpp
+    void buildMenus();
+    void enableConversionItems();
+    void refreshRecentItems();
+    OptionMenuAccess optionAccess();
+    void applyBackground();
+    void chooseBackgroundColour();
+    void chooseBackgroundPicture();
+    void openHelp();
+    // main_window_toolbars.cpp
+    void buildToolBars();
+    void toolButtonClicked(const std::string& key, int bar);
+    void selectDefaultTool();
+    // main_window_view.cpp
+    void buildCentralArea();
+    void buildStatusBar();
+    void layoutWindow();
+    void lineScrollMoved(int value);
+    void mirrorLineScroll();
+    void zoomStep(int direction);
+    void statusPanelClicked(int number);
+    void installViewServices();
+    // main_window_timer.cpp
+    void tick();
+    void autosave();
+    // main_window.cpp
+    bool queryUnload();
+    void unload();
+
+    ScoreCanvas* canvas_ = nullptr;
+    QScrollArea* canvasArea_ = nullptr;
+    QScrollBar* vscroll_ = nullptr;
+    QWidget* paletteArea_ = nullptr;
+    QWidget* ruler_ = nullptr;  // Picture1, the reference ruler strip
+    QComboBox* zoomList_ = nullptr;  // Combo1, kept hidden
+    QSlider* speed_ = nullptr;
+    QLineEdit* speedText_ = nullptr;
+    QLineEdit* startLine_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    std::map<int, QLabel*> panels_;
+    std::map<std::string, QAction*> menuItems_;
+    std::map<std::string, QMenu*> menus_;
+    std::map<std::string, QAction*> buttons_;
+    std::map<std::string, bool> pressed_;
+    std::map<int, QToolBar*> toolBars_;
+    QTimer timer_;
+    bool settingScroll_ = false;
+    bool unloaded_ = false;
+};
+
+}  // namespace sonorel

@@ -1,0 +1,33 @@
+// The main window's 56-ms timer and the autosave it writes.
+
+#include <QScrollBar>
+
+#include "app/autosave.h"
+#include "app/main_timer.h"
+#include "app/main_window.h"
+#include "app/test_hooks.h"
+#include "app/view_commands.h"
+
+namespace sonorel {
+
+void MainWindow::tick()
+{
+    MainTimerHooks hooks;
+    hooks.setPageStep = [this](int lines) {
+        viewState().scroll.pageStep = lines;
+        vscroll_->setPageStep(lines);
+    };
+    hooks.autosave = [this] { autosave(); };
+    hooks.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
+    MainTimerTick(hooks);
+}
+
+void MainWindow::autosave()
+{
+    ScoreFileResult result = WriteAutosave();
+    if (!result)
+        showStatus(QString::fromStdString("自动保存失败：" + result.reason));
+    TestHooksAfterAutosave(result.ok);
+}
+
+}  // namespace sonorel

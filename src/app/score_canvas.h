@@ -1,0 +1,53 @@
+#pragma once
+// The score canvas Pic0: a picture of the page area that the drawing layer
+// paints (an ImageCanvas, the drawing target of the screen), shown over the
+// canvas background colour and picture. It sits in a scroll area, so a zoom
+// larger than the window can be panned.
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace sonorel {
+
+class ImageCanvas;
+
+class ScoreCanvas : public QWidget {
+public:
+    explicit ScoreCanvas(QWidget* parent = nullptr);
+    ~ScoreCanvas() override;
+
+    // The drawing target the redraw paints on.
+    ImageCanvas& drawing() { return *drawing_; }
+    // Sizes the picture in twips (15 twips a pixel).
+    void setSizeTwips(long width, long height);
+    // Clears the picture to white.
+    void clearPicture();
+    // The picture changed: show it again.
+    void pictureChanged() { update(); }
+
+    // Background colour (0x00BBGGRR, as the settings file keeps it) and picture.
+    void setBackColour(std::int32_t bgr);
+    void setBackgroundPicture(const QImage& picture);
+
+    // Ctrl + wheel zooms: +1 one step in, -1 out.
+    std::function<void(int direction)> zoomRequested;
+    // The pointer moved over the canvas (x, y in twips).
+    std::function<void(double x, double y)> pointerMoved;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    std::unique_ptr<ImageCanvas> drawing_;
+    QColor back_ = Qt::white;
+    QImage picture_;
+};
+
+// A Windows RGB value (red in the low byte) as a colour.
+QColor ColourFromBgr(std::int32_t bgr);
+
+}  // namespace sonorel

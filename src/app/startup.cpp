@@ -1,0 +1,151 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/about_window.h"
+#include "app/app_services.h"
+#include "app/autosave.h"
+#include "app/document.h"
+#include "app/drawing_links.h"
+#include "app/file_commands.h"
+#include "app/instance_lock.h"
+#include "app/main_window.h"
+#include "app/midi_startup.h"
+#include "app/settings_file.h"
+#include "app/startup_decision.h"
+#include "app/test_hooks.h"
+#include "app/tool_icons.h"
+#include "app/view_commands.h"
+#include "model/cell_ops.h"
+#include "model/layout_metrics.h"
+#include "model/new_score.h"
+#include "model/settings.h"
+#include "model/startup_init.h"
+#include "model/startup_services.h"
+#include "platform/message_box.h"
+#include "render/drawing_services.h"
+#include "render/print_questions.h"
+#include "render/program_fonts.h"
+#include "uitext/messages.h"
+
+namespace sonorel {
+namespace {
+
+std::string text(const QString& s)
+{
+    return s.toStdString();
+}
+
+// A further copy of the program: ask whether to go on (it keeps its own autosave copy).
+bool secondCopyMayStart(int slot)
+{
+    if (slot == 0)
+        return true;
+    int answer = messageBox(text(messages().MsgSecondInstance),
+                            BoxStyle::yesNo + BoxStyle::exclamation + BoxStyle::defaultButton2, "系统检测信息");
+    return answer == BoxAnswer::yes && slot > 0;
+}
+
+void newEmptyScore()
+{
+    // Until the new-score wizard chooses, a new score is a numbered one.
+    SetVoiceKinds(1);
+    ResetScoreDefaults();
+    callService(appServices().addBarLines);
+    CalcLineExtents();
+    SetLineScroll(0, static_cast<int>(settings().whole(S::lastLineIndex)) + 1);
+}
+
+}  // namespace
+
+void OpenFirstContent(MainWindow& window, const std::string& commandLinePath)
+{
+    StartupFacts facts;
+    facts.commandLinePath = commandLinePath;
+    facts.previousRunEnded = !settings().isOne(S::sessionRunningMarker);
+    facts.autosaveOn = settings().autosaveOn();
+    facts.ownsSessionFiles = ownsSessionFiles();
+    switch (ChooseFirstContent(facts)) {
+    case FirstContent::commandLineScore:
+        OpenScorePath(commandLinePath);
+        break;
+    case FirstContent::recoverAutosave: {
+        ScoreFileResult result = RecoverAutosave();
+        window.redrawScore();
+        window.updateCaption();
+        if (result)
+            messageBox(text(messages().MsgRecovered));
+        else
+            window.showStatus(QString::fromStdString("上次没有正常退出，但无法取回自动保存的乐谱：" + result.reason));
+        break;
+    }
+    case FirstContent::newScore:
+        // The new-score wizard comes here once it exists; until then the empty score stays.
+        callService(appServices().showNewScoreWizard);
+        break;
+    }
+    window.updateCaption();
+}
+
+std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
+{
+    // 1. Texts, fonts and icons.
+    SetMessageTexts();
+    InstallTestHooks();
+    layoutMetrics().DefaultFontName = "宋体";
+    layoutMetrics().DefaultHeavyFontName = "黑体";
+    EnsureIconTheme();
+    InstallDrawingServices();
+    LinkDrawingServices();
+    drawingServices().printerAvailable = [] { return PrinterInstalled(); };
+    drawingServices().showMessage = [](const QString& t) { messageBox(t.toStdString()); };
+    if (!RegisterProgramFonts())
+        qWarning("the music font could not be loaded; music symbols show their code numbers");
+
+    // 5. The splash, the running copy and the MIDI output.
+    auto splash = std::make_unique<AboutWindow>();
+    splash->show();
+    QApplication::processEvents();
+    int slot = AcquireInstanceSlot();
+    if (!secondCopyMayStart(slot)) {
+        ReleaseInstanceSlot();
+        return nullptr;
+    }
+    MidiStartup midi = StartMidiOutput();
+    InitZoom();
+
+    // 6, 7. Program state and the settings file, marked as running.
+    InitializeProgram();
+    Loadini();
+    auto window = std::make_unique<MainWindow>();
+    LinkDrawingToWindow(window.get());
+    window->markVoiceCount();
+    if (ownsSessionFiles()) {
+        std::string error;
+        if (!Saveini1(&error))
+            window->showStatus(QString::fromStdString("设置文件无法写入：" + error));
+    }
+
+    // 8. An empty score.
+    newEmptyScore();
+
+    // 9. Show the window, close the splash, start the timer.
+    window->load();
+    // Maximised; without a window manager to do it, the screen's size.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
+    splash.reset();
+    if (!midi.status.empty())
+        window->showStatus(QString::fromStdString(midi.status));
+
+    // 10. The first content.
+    OpenFirstContent(*window, CommandLineScorePath(arguments));
+    TestHooksAfterStartup();
+    window->updateCaption();
+    return window;
+}
+
+}  // namespace sonorel

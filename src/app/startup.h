@@ -1,0 +1,22 @@
+#pragma once
+// The start-up procedure: prepares the process-wide state in a fixed order,
+// shows the cover as a splash, brings up the main window and opens the
+// first content (the command-line score, the autosave copy after an
+// abnormal end, or a new score).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sonorel {
+
+class MainWindow;
+
+// Runs start-up. Returns the main window, or nothing when the user chose
+// not to go on (a second copy of the program).
+std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments);
+
+// Opens the first content of the window (step 10 of start-up).
+void OpenFirstContent(MainWindow& window, const std::string& commandLinePath);
+
+}  // namespace sonorel

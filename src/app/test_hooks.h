@@ -1,0 +1,33 @@
+#pragma once
+// Test-only controls of the running program, read from the environment.
+// They exist so an automated test can drive the real program; none is set
+// in normal use, and with none set the program behaves as usual.
+//
+//   SONOREL_TEST_REPORT=<file>      after start-up and after every autosave,
+//                                   write the document state to <file>
+//                                   (key=value lines); message boxes are
+//                                   answered with their default button.
+//   SONOREL_TEST_EDIT=<title>       after start-up, set the score title to
+//                                   <title> and mark the score modified, as
+//                                   an edit by the user would.
+//   SONOREL_TEST_AUTOSAVE_TICKS=<n> autosave every n timer ticks (1..2600)
+//                                   instead of every 2600.
+//   SONOREL_TEST_ZOOM=<text>        after start-up, zoom as the zoom list's
+//                                   item <text> ("150%") would.
+//   SONOREL_TEST_LINE=<n>           after start-up, scroll to line n.
+
+#include <string>
+
+namespace sonorel {
+
+// Reads the variables; call once at start-up, before any message box.
+void InstallTestHooks();
+// After start-up has shown the first content.
+void TestHooksAfterStartup();
+// After each autosave.
+void TestHooksAfterAutosave(bool ok);
+
+// The state report's text.
+std::string TestStateReport();
+
+}  // namespace sonorel

@@ -1,0 +1,181 @@
+#include "marks/score_header_drawing.h"
+
+#include <QString>
+#include <algorithm>
+
+#include "model/cell_ops.h"
+#include "model/layout_coordinates.h"
+#include "model/layout_metrics.h"
+#include "model/layout_values.h"
+#include "model/score_grid.h"
+#include "model/score_header.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+#include "platform/text_codec.h"
+#include "render/canvas.h"
+#include "render/glyph_cache.h"
+#include "render/glyph_output.h"
+#include "render/glyph_table.h"
+#include "render/output_primitives.h"
+
+namespace sonorel {
+namespace {
+
+void moveTo(double x, double y)
+{
+    OutSetCurrentX(static_cast<double>(roundEven(x)));
+    OutSetCurrentY(static_cast<double>(roundEven(y)));
+}
+
+double zoom()
+{
+    return layoutMetrics().ZoomScale;
+}
+
+double fontScale()
+{
+    return layoutValues().fontScale;
+}
+
+double slot7Size()
+{
+    return scoreHeader().font(FontSlotNo::Slot7).size * fontScale();
+}
+
+// The size the tempo glyph is printed at: 20 points at the unzoomed slot-7 size of 12.
+bool isCredit(const std::string& text, const char* prefix)
+{
+    return !text.empty() && text != "0" && text != prefix;
+}
+
+bool lineHasKeyCell(long line)
+{
+    const ScoreGrid& g = grid();
+    for (int c = g.firstColumn(); c < g.firstNoteColumn(); ++c)
+        if (g.get(c, Row::KeyCell, line).符号类别 == Sym::Key)
+            return true;
+    return false;
+}
+
+// The title block's offsets count from the header of the first line (the y
+// of its row -2) less this many twips, so that the composer stands level
+// with the key ("1=C") and the lyricist and title above it.
+constexpr double titleBlockLift = 2000 - 235;
+
+double startTempo()
+{
+    return static_cast<double>(tables().sections[0].tempo());
+}
+
+// The tempo mark: the glyph "quarter note =" with its left edge at
+// `glyphLeft`, then (unless `withNumber` is false) the score's start tempo
+// from `numberX` on, or right after the glyph when that is further right.
+// The glyph stands level with the number's middle.
+void drawTempo(double glyphLeft, double numberX, double numberTop, bool withNumber)
+{
+    OutSetFontSize(slot7Size() * 11 / 12);
+    const Canvas* target = CurrentTarget();
+    const double middle = numberTop + (target ? target->textHeight(QStringLiteral("9")) / 2 : 0);
+    const double width = glyphCache().rect(Glyph::TempoMark).width * ScreenTwipsPerPixel;
+    DrawGlyphAside(Glyph::TempoMark, glyphLeft + width / 2, middle);
+    if (withNumber) {
+        moveTo(std::max(numberX, glyphLeft + width), numberTop);
+        OutPrint(startTempo());
+    }
+}
+
+}  // namespace
+
+void DrawTitleBlock()
+{
+    const SettingsArray& s = settings();
+    const ScoreHeader& h = scoreHeader();
+    const ScoreGrid& g = grid();
+    const double z = zoom();
+    const double top = static_cast<double>(LineTopY(-2, 0)) - titleBlockLift * z;
+    if (s[S::hideAuthors] == 0 && s[S::firstVisibleLine] == 0) {
+        OutSetFontName(h.font(FontSlotNo::Title).name);
+        OutSetFontSize(h.font(FontSlotNo::Slot6).size * fontScale());
+        const double x = ColumnToX(g.lastColumn() - 9, 17);
+        if (isCredit(h.composer, "作曲："))
+            OutPrintAt(static_cast<double>(roundEven(x)),
+                       static_cast<double>(roundEven(top + (2000 + s[S::lyricGap]) * z)),
+                       QString::fromStdString(h.composer));
+        if (isCredit(h.lyricist, "作词："))
+            OutPrintAt(static_cast<double>(roundEven(x)),
+                       static_cast<double>(roundEven(top + (1750 + s[S::lyricGap]) * z)),
+                       QString::fromStdString(h.lyricist));
+    }
+    if (s[S::hideTitle] == 0) {
+        const double bytes = static_cast<double>(encodeGb18030(h.scoreTitle).size());
+        const long centre = static_cast<long>(roundEven((g.lastColumn() - g.firstNoteColumn()) / 2.0));
+        const double x = ColumnToX(centre, 17) - 170 * z * bytes / 2 + z * s[S::titleOffsetX];
+        const double y = top + (1120 + s[S::titleOffsetY]) * z;
+        OutSetFontName(h.font(FontSlotNo::Title).name);
+        OutSetFontSize(h.font(FontSlotNo::Title).size * fontScale());
+        OutPrintAt(static_cast<double>(roundEven(x)), static_cast<double>(roundEven(y)),
+                   QString::fromStdString(h.scoreTitle));
+    }
+}
+
+void DrawScoreHeader(long d, long line)
+{
+    const SettingsArray& s = settings();
+    const ScoreGrid& g = grid();
+    const LayoutMetrics& m = layoutMetrics();
+    if (Canvas* c = drawingTargets().Pic0)
+        c->setFontName(QString::fromStdString(m.DefaultFontName));
+    const bool hasKey = lineHasKeyCell(line);
+    const bool scoreStart = d == 0 || IsFirstSystemNumberedLine(static_cast<int>(d));
+    const bool topShown = s[S::firstVisibleLine] == 0;
+    const double z = zoom();
+    const double gap = s[S::lyricGap];
+    const double spacing = s[S::noteSpacingAdjust];
+    const QString song = QStringLiteral("宋体");
+
+    if (s[S::hideTimeSignature] == 0 && topShown && scoreStart) {
+        OutSetFontName(song);
+        OutSetFontSize(slot7Size());
+        const double x = ColumnToX(g.firstNoteColumn() + 2, 17);
+        const double y = static_cast<double>(LineTopY(-2, 0));
+        moveTo(x + (spacing + 45) * z, y + (gap + 90) * z);
+        OutPrint(static_cast<double>(s[S::beatsPerBar]));
+        moveTo(x + (spacing + 105) * z, y + (gap + 235) * z);
+        OutPrint(QStringLiteral("—"));
+        moveTo(x + (spacing + 45) * z, y + (gap + 330) * z);
+        OutPrint(static_cast<double>(s[S::beatUnit]));
+        OutSetFontSize(slot7Size() * 11 / 12);
+    }
+
+    const double x0 = ColumnToX(g.firstNoteColumn(), 17) + z * spacing;
+    if (s[S::hideKey] == 0 && !hasKey && scoreStart) {
+        OutSetFontName(song);  // also when the metre before it is hidden
+        OutSetFontSize(slot7Size());
+        OutPrintAt(static_cast<double>(roundEven(x0)),
+                   static_cast<double>(roundEven(static_cast<double>(LineTopY(-2, 0)) + (gap + 235) * z)),
+                   QStringLiteral("1=C"));
+    }
+
+    if (topShown && s[S::hideTempo] == 0) {
+        OutSetFontName(song);
+        const double numberTop = static_cast<double>(LineTopY(8, 0)) + (gap + 15) * z;
+        drawTempo(x0, x0 + (spacing + 200) * z, numberTop, !HasMixedVoiceKinds());
+    }
+}
+
+void DrawTempoMark(long, long)
+{
+    const SettingsArray& s = settings();
+    const LayoutMetrics& m = layoutMetrics();
+    OutSetFontName(m.DefaultFontName);
+    if (s[S::firstVisibleLine] != 0 || s[S::hideTempo] != 0)
+        return;
+    const double z = zoom();
+    const double spacing = s[S::noteSpacingAdjust];
+    const double centre = ColumnToXFloat(grid().firstNoteColumn() + 0.8, 1) + z * spacing;
+    const double half = glyphCache().rect(Glyph::TempoMark).width * ScreenTwipsPerPixel / 2;
+    const double numberTop = static_cast<double>(LineTopY(8, 0)) + (s[S::lyricGap] + 15) * z;
+    drawTempo(centre - half, centre + (spacing + 100) * z, numberTop, true);
+}
+
+}  // namespace sonorel

@@ -1,0 +1,58 @@
+#include "render/page_breaks.h"
+
+#include "model/drawing_state.h"
+#include "model/layout_coordinates.h"
+#include "model/settings.h"
+
+namespace sonorel {
+namespace {
+
+// The distance of the lowest allowed row-44 position above the page bottom.
+constexpr long bottomReserve = 1400;
+
+}  // namespace
+
+PageBreaks ComputePageBreaks()
+{
+    DrawingState& d = drawingState();
+    SettingsArray& s = settings();
+    using Table = decltype(d.PageTable);
+
+    const float keptFirstLine = s[S::firstVisibleLine];
+    const int keptPrinting = d.Printing;
+    d.Printing = 0;  // the page's own limit, not the clamp of a page being drawn
+
+    const long last = s.whole(S::lastLineIndex);
+    const long limit = d.PageSize[1] - bottomReserve;
+    PageBreaks result;
+    long page = 0;
+    long pageFirst = 0;
+    s[S::firstVisibleLine] = 0;
+    d.PageTable[0] = PageRecord{0, 0, 0};
+    long end = last + 1;
+    for (long i = 1; i <= last; ++i) {
+        if (LineTopY(44, i) <= limit)
+            continue;
+        if (page == Table::high) {
+            result.firstUnpagedLine = i;
+            end = i;
+            break;
+        }
+        d.PageTable[page].breakLine = i;
+        d.PageTable[page].lineCount = i - pageFirst;
+        ++page;
+        pageFirst = i;
+        d.PageTable[page] = PageRecord{i, 0, 0};
+        s[S::firstVisibleLine] = static_cast<float>(i);
+    }
+    d.PageTable[page].breakLine = end > pageFirst ? end : pageFirst;
+    d.PageTable[page].lineCount = d.PageTable[page].breakLine - pageFirst;
+    d.CurrentPage = page;
+    result.pageCount = page + 1;
+
+    s[S::firstVisibleLine] = keptFirstLine;
+    d.Printing = keptPrinting;
+    return result;
+}
+
+}  // namespace sonorel

@@ -1,0 +1,25 @@
+#pragma once
+// Page breaking: cuts the shown lines of the score into printed pages and
+// writes one PageRecord per page into the drawing state's PageTable.
+//
+// A line goes to the next page when its lowest element row (row 44) lies
+// more than 1400 twips above the bottom of the page, measured from the
+// page's first line. A page always holds at least one line, so a line taller
+// than a page is printed on a page of its own rather than leaving an empty
+// page before it.
+
+namespace sonorel {
+
+struct PageBreaks {
+    long pageCount = 0;
+    // The first display position no page record holds because the table is
+    // full; -1 when every line up to lastLineIndex is on a page.
+    long firstUnpagedLine = -1;
+};
+
+// Fills PageTable from display position 0 to lastLineIndex with the
+// current page size (SetPageSize), line heights and line spacing. Leaves
+// CurrentPage at the last page; firstVisibleLine is as it was.
+PageBreaks ComputePageBreaks();
+
+}  // namespace sonorel

@@ -1,0 +1,31 @@
+#pragma once
+// Pictures of a printed page: a GIF or BMP file of the preview page, and a
+// copy on the clipboard.
+
+#include <QImage>
+#include <QString>
+#include <string>
+
+#include "render/print_questions.h"
+
+namespace sonorel {
+
+// The proposed file name of the picture of page n (counted from 0):
+// "作曲图片", the number with a blank in place of its sign, the extension
+// ("作曲图片 2.bmp").
+QString PagePictureName(long page, PictureFormat format);
+
+// Writes the picture in the format to `path`, atomically: on failure the
+// old file, if any, is left as it was and `error` says why.
+bool WritePagePicture(const QImage& picture, const std::string& path, PictureFormat format,
+                      std::string* error = nullptr);
+
+// The export command of the print preview: asks GIF or BMP, then the file
+// (a save dialog in the pictures folder), writes it and says where it went,
+// or that it failed and why.
+void ExportPagePicture(const QImage& picture, long page);
+
+// Puts the picture on the clipboard; false when there is no clipboard.
+bool CopyPictureToClipboard(const QImage& picture);
+
+}  // namespace sonorel

@@ -1,0 +1,78 @@
+#pragma once
+// The print preview window: one printed page at a time in its picture, with
+// buttons to go back to the editor, print, page back and forth, open the
+// layout centre, export the page as a GIF or BMP picture, copy it to the
+// clipboard and print the picture as it is ("万能打印").
+//
+// The page is drawn into the window's page output by a preview run of the
+// page printer; the window only shows the result and runs the commands of
+// its buttons. The commands that belong to the main window come in as
+// actions.
+
+#include <QDialog>
+#include <QImage>
+#include <functional>
+
+#include "render/page_outputs.h"
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace sonorel {
+
+struct PreviewWindowActions {
+    // Builds the page previewPage in the window (the preview command).
+    std::function<void()> showPage;
+    // The main window's print command.
+    std::function<void()> print;
+    // The layout centre, modal.
+    std::function<void()> layoutCentre;
+    // Prints the page picture as it is.
+    std::function<void(const QImage& picture)> universalPrint;
+    // The window went away: the main window shows again; after the window
+    // was closed (not left with the back button) it shows the score's top.
+    std::function<void(bool fromTop)> returnToEditor;
+};
+
+class PrintPreviewWindow : public QDialog {
+public:
+    explicit PrintPreviewWindow(PreviewWindowActions actions, QWidget* parent = nullptr);
+
+    // The page output preview runs draw into (the window's picture).
+    PreviewPageOutput& output() { return output_; }
+    // Shows the page drawn last.
+    void showPicture();
+    const QImage& picture() const { return output_.page(); }
+
+    // Sizes the window to the screen's height and centres it; the picture
+    // area takes the page.
+    void placeOnScreen();
+
+    // The button commands.
+    void back();
+    void previousPage();
+    void nextPage();
+    void print();
+    void openLayoutCentre();
+    void exportPicture();
+    void copyPicture();
+    void printPicture();
+
+    QPushButton* button(const char* objectName) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPushButton* addButton(const char* objectName, const QString& caption, void (PrintPreviewWindow::*command)());
+    void run(const std::function<void()>& action);
+
+    PreviewWindowActions actions_;
+    PreviewPageOutput output_;
+    QScrollArea* area_ = nullptr;
+    QLabel* page_ = nullptr;
+    bool leaving_ = false;
+};
+
+}  // namespace sonorel

@@ -1,0 +1,136 @@
+// The main window (offscreen): its texts, tool bars and menus as built, the
+// marks it keeps, and the close request with its busy modes and save question.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QToolBar>
+
+#include "app/document.h"
+#include "app/main_window.h"
+#include "app/settings_file.h"
+#include "app/tool_bar_table.h"
+#include "app_fixture.h"
+#include "home_files.h"
+#include "model/score_header.h"
+#include "model/settings.h"
+#include "platform/message_box.h"
+
+namespace sonorel {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::startModel();
+        window = std::make_unique<MainWindow>();
+    }
+    void TearDown() override { window.reset(); }
+    std::string caption(const std::string& item) { return window->menuItem(item)->text().toStdString(); }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, TextsAsTheWindowLoads)
+{
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(caption("KSLQM(" + std::to_string(k) + ")"), "空白");
+    EXPECT_EQ(caption("m1"), "开心创作");
+    EXPECT_EQ(caption("ssyf"), "一行三小节");
+    EXPECT_EQ(caption("声部设置11"), "十一声部 设置");
+    EXPECT_EQ(window->statusPanel(5)->text().toStdString(), "第 1   页");
+    EXPECT_EQ(window->statusPanel(6)->text().toStdString(), "共 16  页");
+    EXPECT_EQ(window->statusPanel(6)->toolTip().toStdString(), "总页数");
+    EXPECT_EQ(window->toolButton("a2")->toolTip().toStdString(), "调出文件 ");
+    EXPECT_EQ(window->toolButton("a139")->toolTip().toStdString(), "此二符升级可能更换，建议慎重使用。");
+    EXPECT_TRUE(window->toolButton("a75")->toolTip().isEmpty() ||
+                window->toolButton("a75")->toolTip() == "a75");
+
+    window->load();
+    EXPECT_EQ(caption("KSLQM(0)"), "空 白") << "the read list marks empty entries with a blank";
+    EXPECT_EQ(window->windowTitle().toStdString(), "Sonorel - 新曲(存盘取名)");
+    EXPECT_TRUE(window->isButtonPressed("a33")) << "a numbered score starts with the note mi";
+}
+
+TEST_F(MainWindowTest, EveryToolButtonHasAnIconAndItsBar)
+{
+    for (const ToolBarDef& bar : toolBarTable()) {
+        ASSERT_NE(window->toolBar(bar.index), nullptr) << bar.name;
+        EXPECT_EQ(window->toolBar(bar.index)->actions().size(), static_cast<qsizetype>(bar.buttons.size()));
+        for (const ToolButtonDef& b : bar.buttons)
+            EXPECT_FALSE(window->toolButton(b.key)->icon().isNull()) << b.key;
+    }
+    EXPECT_EQ(findToolBar(0)->buttons.size(), 31u);
+    EXPECT_EQ(findToolBar(1)->buttons.size(), 29u);
+    EXPECT_EQ(findToolBar(2)->buttons.size(), 33u);
+    EXPECT_EQ(toolBarOfKey("a120"), 3);
+    EXPECT_EQ(toolBarOfKey("a121"), 4);
+    EXPECT_EQ(toolBarOfKey("a340"), 14);
+}
+
+TEST_F(MainWindowTest, VoiceCountMarksAndConversionItems)
+{
+    settings()[S::voicesPerSystem] = 5;
+    window->markVoiceCount();
+    EXPECT_TRUE(window->menuItem("声部设置5")->isChecked());
+    EXPECT_FALSE(window->menuItem("DSBYY")->isChecked());
+    emit window->menuItem("nxzh")->menu()->aboutToShow();
+    EXPECT_FALSE(window->menuItem("zhd5g")->isEnabled());
+    EXPECT_TRUE(window->menuItem("zhd6g")->isEnabled());
+
+    settings()[S::voicesPerSystem] = 0;
+    window->markVoiceCount();
+    emit window->menuItem("nxzh")->menu()->aboutToShow();
+    EXPECT_FALSE(window->menuItem("slczld")->isChecked());
+    EXPECT_TRUE(window->menuItem("ytor")->isEnabled());
+}
+
+TEST_F(MainWindowTest, CloseRefusedWhileBusy)
+{
+    window->load();
+    settings()[S::playMode] = 2;
+    setDocumentModified(true);
+    auto& boxes = answerMessageBoxes();
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "现在不能关闭程序") << "no save question while playing";
+}
+
+TEST_F(MainWindowTest, CloseAsksToSaveAndWritesACleanEnd)
+{
+    window->load();
+    Saveini1();
+    scoreHeader().scoreTitle = "unsaved";
+    setDocumentModified(true);
+
+    answerMessageBoxes({BoxAnswer::cancel});
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(settingsRecordBytes(1), test::readHomeFile("kelv.ini")) << "still marked as running";
+
+    answerMessageBoxes({BoxAnswer::no});
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(settingsRecordBytes(0), test::readHomeFile("kelv.ini")) << "a clean end";
+}
+
+TEST_F(MainWindowTest, CloseWithoutSaveStateKeepsTheStartOptions)
+{
+    settings()[S::barsPerLine] = 1;
+    Saveini1();
+    window->load();
+    window->runMenuItem("bbsm");  // 保存状态 off
+    window->runMenuItem("bzdtj");
+    EXPECT_EQ(settings()[S::barsPerLine], -1);
+    EXPECT_TRUE(window->close());
+    settings()[S::barsPerLine] = 7;
+    Loadini();
+    EXPECT_EQ(settings()[S::barsPerLine], 1) << "the option of the start of the run";
+    EXPECT_EQ(settings()[S::saveStateOption], 1);
+    EXPECT_EQ(settings()[S::sessionRunningMarker], 0);
+}
+
+}  // namespace
+}  // namespace sonorel

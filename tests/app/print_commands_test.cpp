@@ -1,0 +1,236 @@
+// The print commands on a fixture score, as the program runs them: printing
+// with no printer installed goes to a PDF file of the expected pages, whose
+// pictures are written to the test output for looking at; cancelling prints
+// nothing; the preview shows a page; universal print after a cancelled
+// dialog prints nothing.
+
+#include "app/print_commands.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_services.h"
+#include "app/document.h"
+#include "app/drawing_links.h"
+#include "model/drawing_state.h"
+#include "model/layout_metrics.h"
+#include "model/new_score.h"
+#include "model/score_file.h"
+#include "model/settings.h"
+#include "model/startup_init.h"
+#include "platform/message_box.h"
+#include "render/drawing_services.h"
+#include "render/print_preview_window.h"
+#include "render/print_questions.h"
+#include "render/program_fonts.h"
+#include "support/test_env.h"
+#include "uitext/messages.h"
+
+namespace sonorel {
+namespace {
+
+const char* fixture = "print_little_star.mjp";
+
+QString PdfPages(const std::string& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {QString::fromStdString(path)});
+    p.waitForFinished(10000);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed();
+    return {};
+}
+
+// The pages of a PDF as pictures at 60 dots per inch, kept in the test output.
+std::vector<QImage> PdfPictures(const std::string& pdf, const std::string& prefix)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                          QString::fromStdString(pdf), QString::fromStdString(prefix)});
+    p.waitForFinished(30000);
+    std::vector<QImage> pages;
+    for (int i = 1;; ++i) {
+        QImage page(QString::fromStdString(prefix) + QStringLiteral("-%1.png").arg(i));
+        if (page.isNull())
+            break;
+        pages.push_back(page.convertToFormat(QImage::Format_RGB32));
+    }
+    return pages;
+}
+
+// The rows of a picture that hold ink (anything darker than light grey).
+std::vector<int> InkRows(const QImage& page)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < page.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(line[x]) < 160) {
+                rows.push_back(y);
+                break;
+            }
+    }
+    return rows;
+}
+
+class PrintCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetMessageTexts();
+        InstallDrawingServices();
+        LinkDrawingServices();
+        RegisterProgramFonts();
+        InitZoom();
+        InitializeProgram();
+        InstallPrintServices();
+        ResetScoreDefaults();
+        ASSERT_TRUE(LoadScoreFile(test::dataPath(fixture)).ok);
+        document().ScoreFileName = test::dataPath(fixture);
+        answers = &answerMessageBoxes();
+        PrintQuestions& q = printQuestions();
+        q.printerInstalled = [] { return false; };
+        q.pageNumberOffset = [] { return std::optional<long>(0); };
+        q.pdfFile = [this](const std::string& suggested) -> std::optional<std::string> {
+            suggestedPdf = suggested;
+            return pdfAnswer;
+        };
+        appServices().redrawScore = [this] { ++screenRedraws; };
+    }
+
+    std::vector<std::string> shownTexts() const
+    {
+        std::vector<std::string> out;
+        for (const AskedBox& b : answers->asked)
+            out.push_back(b.text);
+        return out;
+    }
+
+    MessageBoxAnswerer* answers = nullptr;
+    std::optional<std::string> pdfAnswer = test::homePath() + "/小星星.pdf";
+    std::string suggestedPdf;
+    int screenRedraws = 0;
+};
+
+TEST_F(PrintCommands, WithNoPrinterTheScoreGoesToAPdfFileOfItsPages)
+{
+    ASSERT_TRUE(PrecisePrintCommand());
+    EXPECT_EQ(suggestedPdf, "print_little_star");
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"已经保留到" + *pdfAnswer});
+    EXPECT_EQ(PdfPages(*pdfAnswer), QStringLiteral("3"));
+    EXPECT_EQ(drawingState().Printing, 0);
+    EXPECT_GE(screenRedraws, 1);
+
+    const std::vector<QImage> pages = PdfPictures(*pdfAnswer, test::outputPath("print_little_star"));
+    ASSERT_EQ(pages.size(), 3u);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QImage& page = pages[i];
+        EXPECT_EQ(page.size(), QSize(496, 702));  // A4 at 60 dots per inch
+        const std::vector<int> ink = InkRows(page);
+        ASSERT_FALSE(ink.empty());
+        // The page number is the lowest ink, near the bottom edge (its top
+        // at 15600 twips, 650 dots), well apart from the music above it.
+        EXPECT_GE(ink.back(), 650);
+        EXPECT_LE(ink.back(), 675);
+        int gap = 0;
+        for (std::size_t k = 1; k < ink.size(); ++k)
+            if (ink[k] >= 640)
+                gap = std::max(gap, ink[k] - ink[k - 1]);
+        EXPECT_GE(gap, 15) << "the music reaches down to the page number";
+        // The title is only on the first page, above the first line.
+        const bool titleBand = std::any_of(ink.begin(), ink.end(), [](int y) { return y >= 40 && y < 75; });
+        EXPECT_EQ(titleBand, i == 0);
+    }
+}
+
+TEST_F(PrintCommands, ACancelledPdfFilePrintsNothing)
+{
+    pdfAnswer = std::nullopt;
+    EXPECT_FALSE(PrecisePrintCommand());
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"打印被取消，请不要再次取消！"});
+    EXPECT_TRUE(QDir(QString::fromStdString(test::homePath())).entryList({QStringLiteral("*.pdf")}).isEmpty());
+    EXPECT_EQ(drawingState().Printing, 0);
+}
+
+TEST_F(PrintCommands, ThePreviewShowsAPageInItsWindowInPlaceOfTheMainWindow)
+{
+    std::vector<bool> mainWindowShown;
+    printWindowHooks().setMainWindowVisible = [&](bool on) { mainWindowShown.push_back(on); };
+    settings()[S::previewPage] = 5;
+    PrintPreviewCommand();
+    PrintPreviewWindow* window = printPreviewWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(mainWindowShown, std::vector<bool>{false});
+    EXPECT_EQ(settings()[S::previewPage], 0);  // a new window starts at the first page
+    EXPECT_EQ(window->picture().size(), QSize(794, 1123));
+    window->picture().save(QString::fromStdString(test::outputPath("print_little_star_preview.png")));
+    QApplication::processEvents();
+    window->grab().save(QString::fromStdString(test::outputPath("print_preview_window.png")));
+
+    window->nextPage();
+    EXPECT_EQ(settings()[S::previewPage], 1);
+    EXPECT_EQ(drawingState().Printing, 0);
+    window->close();
+    EXPECT_EQ(mainWindowShown, (std::vector<bool>{false, false, true}));  // every page is built anew
+}
+
+TEST_F(PrintCommands, ARefreshOfAnOpenPreviewNeitherShowsItNorHidesTheMainWindow)
+{
+    int hides = 0;
+    printWindowHooks().setMainWindowVisible = [&](bool) { ++hides; };
+    settings()[S::previewRefreshing] = 1;
+    PrintPreviewCommand();
+    EXPECT_FALSE(printPreviewWindow()->isVisible());
+    EXPECT_EQ(hides, 0);
+}
+
+TEST_F(PrintCommands, UniversalPrintPrintsThePagePictureOnlyWhenTheDialogWasAnswered)
+{
+    const QImage picture(100, 141, QImage::Format_RGB32);
+    pdfAnswer = std::nullopt;
+    EXPECT_FALSE(PrintPagePicture(picture));
+    EXPECT_TRUE(shownTexts().empty());
+
+    pdfAnswer = test::homePath() + "/page.pdf";
+    EXPECT_TRUE(PrintPagePicture(picture));
+    EXPECT_EQ(PdfPages(*pdfAnswer), QStringLiteral("1"));
+}
+
+TEST_F(PrintCommands, UniversalPrintFromTheMenuHintsThenPreviews)
+{
+    UniversalPrintCommand();
+    ASSERT_FALSE(answers->asked.empty());
+    EXPECT_EQ(QString::fromStdString(answers->asked.front().text), messages().MsgUniversalPrint);
+    EXPECT_NE(printPreviewWindow(), nullptr);
+}
+
+TEST_F(PrintCommands, TheTabsLeadToPrintingTheLayoutCentreAndThePreview)
+{
+    std::vector<std::string> calls;
+    printWindowHooks().hideLayoutCentre = [&] { calls.push_back("hide"); };
+    printWindowHooks().showLayoutCentre = [&] { calls.push_back("show"); };
+    PrintTabClicked(QStringLiteral("屏幕设置"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"hide", "show"}));
+    calls.clear();
+    PrintTabClicked(QStringLiteral("排版效果"));
+    EXPECT_EQ(calls, std::vector<std::string>{"hide"});
+    EXPECT_NE(printPreviewWindow(), nullptr);
+    calls.clear();
+    pdfAnswer = std::nullopt;
+    PrintTabClicked(QStringLiteral("打印乐曲"));
+    EXPECT_EQ(calls, std::vector<std::string>{"hide"});
+    EXPECT_EQ(shownTexts().back(), "打印被取消，请不要再次取消！");
+}
+
+}  // namespace
+}  // namespace sonorel

@@ -1,0 +1,91 @@
+// The view commands: speed read-out, start-line box, zoom text, scrolling
+// that grows the score at its end and shortening it from the status bar.
+
+#include <gtest/gtest.h>
+
+#include "app/app_services.h"
+#include "app/view_commands.h"
+#include "app_fixture.h"
+#include "edit/line_maps.h"
+#include "model/layout_metrics.h"
+#include "model/score_grid.h"
+#include "model/settings.h"
+
+namespace sonorel {
+namespace {
+
+TEST(ViewCommandsTest, SpeedTextAsTheToolkitWritesNumbers)
+{
+    EXPECT_EQ(SpeedText(6), " 1.5倍速");
+    EXPECT_EQ(SpeedText(1), " .25倍速");
+    EXPECT_EQ(SpeedText(4), " 1倍速");
+    EXPECT_EQ(SpeedText(20), " 5倍速");
+}
+
+TEST(ViewCommandsTest, StartLineKeptBelowLastLine)
+{
+    EXPECT_EQ(ClampStartLineText("99", 15), "14");
+    EXPECT_EQ(ClampStartLineText("14", 15), std::nullopt);
+    EXPECT_EQ(ClampStartLineText("abc", 15), std::nullopt);  // no number: 0
+    EXPECT_EQ(ClampStartLineText("15x", 15), "14");
+}
+
+TEST(ViewCommandsTest, ZoomTextThatIsNoNumberChangesNothing)
+{
+    test::startModel();
+    EXPECT_TRUE(ApplyZoomText("150%", 0));
+    EXPECT_FLOAT_EQ(layoutMetrics().ZoomScale, 1.5f);
+    for (const char* bad : {"放缩", "", "0%", "-50%"}) {
+        EXPECT_FALSE(ApplyZoomText(bad, 0)) << bad;
+        EXPECT_FLOAT_EQ(layoutMetrics().ZoomScale, 1.5f) << bad;
+    }
+    EXPECT_EQ(NextZoomItem(1.5, 1), "175%");
+    EXPECT_EQ(NextZoomItem(1.5, -1), "125%");
+    EXPECT_EQ(NextZoomItem(3.0, 1), "300%");
+}
+
+TEST(ViewCommandsTest, ScrollingToTheEndGrowsTheScoreBy16Lines)
+{
+    test::startModel();
+    int barLineRuns = 0;
+    appServices().addBarLines = [&barLineRuns] { ++barLineRuns; };
+    SetLineScroll(0, 16);
+    settings()[S::lastLineIndex] = 15;
+    BuildLineMaps();
+
+    EXPECT_FALSE(VScroll1_Change(4));
+    EXPECT_EQ(settings()[S::firstVisibleLine], 4);
+    EXPECT_EQ(barLineRuns, 0);
+
+    EXPECT_TRUE(VScroll1_Change(16));
+    EXPECT_EQ(viewState().scroll.maximum, 32);
+    EXPECT_EQ(settings()[S::lastLineIndex], 32);
+    EXPECT_GE(grid().upperLine(), 48);
+    EXPECT_EQ(barLineRuns, 1) << "bar lines added to the new lines";
+
+    viewState().GridGrowing = true;
+    EXPECT_FALSE(VScroll1_Change(2));
+    EXPECT_EQ(settings()[S::firstVisibleLine], 16) << "nothing moves while an import grows the grid";
+}
+
+TEST(ViewCommandsTest, ShorteningTheScore)
+{
+    test::startModel();
+    grid().resizeLines(48);
+    SetLineScroll(25, 32);
+    settings()[S::lastLineIndex] = 31;
+    ShortenScore();
+    EXPECT_EQ(viewState().scroll.maximum, 16);
+    EXPECT_EQ(viewState().scroll.value, 12) << "back to maximum - 20 first";
+    EXPECT_EQ(settings()[S::lastLineIndex], 15);
+    EXPECT_EQ(grid().upperLine(), 32);
+
+    // At the smallest size only the view and the last line come into range.
+    settings()[S::lastLineIndex] = 20;
+    ShortenScore();
+    EXPECT_EQ(viewState().scroll.maximum, 16);
+    EXPECT_EQ(settings()[S::lastLineIndex], 15);
+}
+
+}  // namespace
+}  // namespace sonorel

@@ -1,0 +1,111 @@
+// The marks fixtures drawn by the redraw onto a screen picture and onto a
+// page picture, written to the build tree (test-output/<fixture>_screen.png
+// and _paper.png) to look at, and checked for the marks each one holds.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "marks/bar_numbers.h"
+#include "marks/mark_pass.h"
+#include "model/cell_ops.h"
+#include "model/drawing_state.h"
+#include "model/startup_services.h"
+#include "render/image_canvas.h"
+#include "render/redraw_pass.h"
+#include "render/redraw_services.h"
+#include "render/redraw_support.h"
+
+namespace sonorel {
+namespace {
+
+// The bar numbers the measure numbering writes: the bars of each system's
+// last line, counted through the score.
+void NumberBars()
+{
+    ScoreGrid& g = grid();
+    const int voices = settings().voices();
+    const long last = settings().whole(S::lastLineIndex);
+    float bar = 0;
+    for (long line = voices - 1; line <= last; line += voices) {
+        for (long c = g.firstColumn(); c < g.lastColumn(); ++c) {
+            const int type = g.at(c, Row::Structure, line).符号类别;
+            if (IsStructureMark(type) != 1 || type == Sym::ScoreStart)
+                continue;
+            bar += 1;
+            for (long l = line - voices + 1; l <= line; ++l)
+                g.at(c, Row::Structure, l).noteMs = bar;
+        }
+    }
+}
+
+// Rows of the picture holding any dark pixel.
+int inkedRows(const QImage& image)
+{
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(line[x]) < 128) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+class MarkPictures : public test::RedrawTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        RedrawTest::SetUp();
+        redrawServices().numberMeasures = NumberBars;
+        startupServices().buildLineMaps = [] {
+            test::ShowEveryLine();
+            for (long line = 0; line < 40; ++line)
+                tables().lines[line].staffCount = settings().voices();
+        };
+        barNumberStyle().shown = 1;
+    }
+
+    QImage draw(bool paper)
+    {
+        const int lines = static_cast<int>(settings().whole(S::lastLineIndex)) + 1;
+        drawingState().VisibleLines = lines;
+        ImageCanvas picture(810, 420 + 96 * lines, 2);
+        if (paper) {
+            drawingTargets().OutputDevice = &picture;
+            drawingState().Printing = 1;
+            drawingState().PageSize = {12150, 60000};
+            drawingState().PageTable[0] = {0, lines, lines};
+            drawingState().CurrentPage = 0;
+        } else {
+            drawingTargets().Pic0 = &picture;
+        }
+        RedrawScore();
+        EndMarkPass();
+        drawingState().Printing = 0;
+        return picture.image();
+    }
+};
+
+TEST_P(MarkPictures, DrawsThePage)
+{
+    const std::string name = GetParam();
+    load(name + ".mjp");
+    const float tempo = settings()[S::tempo];
+    for (bool paper : {false, true}) {
+        const QImage image = draw(paper);
+        const std::string file = name + (paper ? "_paper.png" : "_screen.png");
+        ASSERT_TRUE(image.save(QString::fromStdString(test::outputPath(file))));
+        EXPECT_GT(inkedRows(image), 100) << file;
+        EXPECT_EQ(settings()[S::tempo], tempo);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, MarkPictures,
+                         ::testing::Values("marks_piano_repeats", "marks_four_staff_curves", "marks_staff_clefs"));
+
+}  // namespace
+}  // namespace sonorel

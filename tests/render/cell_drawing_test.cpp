@@ -1,0 +1,213 @@
+// Cells other than numbered notes: octave dots, key texts, free texts,
+// structure marks and grace marks.
+
+#include <gtest/gtest.h>
+
+#include "marks/grace_digits.h"
+#include "model/layout_coordinates.h"
+#include "model/palette_glyphs.h"
+#include "model/score_grid.h"
+#include "model/settings.h"
+#include "render/cell_drawing.h"
+#include "render/free_text.h"
+#include "render/glyph_table.h"
+#include "render/key_text.h"
+#include "render/redraw_state.h"
+#include "render/redraw_support.h"
+
+namespace sonorel {
+namespace {
+
+class CellDrawing : public test::RedrawTest {
+protected:
+    void SetUp() override
+    {
+        test::RedrawTest::SetUp();
+        settings()[S::voicesPerSystem] = 2;
+        test::ShowEveryLine();
+        RecalcDigitMetrics();
+        redrawState().ColumnStepTwips = static_cast<long>(roundEven(GetColumnStep()));
+        redrawState().RowStepTwips = static_cast<long>(roundEven(GetRowStep()));
+        canvas.forget();
+    }
+
+    ScoreCell& put(int column, int row, int line, int type)
+    {
+        ScoreCell& c = grid().at(column, row, line);
+        c.符号类别 = static_cast<std::int16_t>(type);
+        return c;
+    }
+
+    void draw(int column, int row, int line, int d)
+    {
+        DrawCell(CellPlace{ColumnToX(column, line), static_cast<double>(LineTopY(row, d)), d, column, row, line});
+    }
+
+    double half() const { return static_cast<double>(drawingTargets().DigitHalfHeight); }
+};
+
+TEST_F(CellDrawing, OctaveDotsStandClearOfTheNoteAndItsUnderlines)
+{
+    struct Case {
+        int type, row, noteDuration;
+        std::vector<double> factors;  // half digit heights from the note's centre, + above
+    };
+    const Case cases[] = {
+        {Sym::OctaveUp1, 22, 24, {0.9}},
+        {Sym::OctaveUp3, 16, 12, {0.9, 1.2, 1.5}},
+        {Sym::OctaveDown2, 22, 48, {-1.65, -2.0}},
+        {Sym::OctaveDown2, 16, 48, {-1.1, -1.35}},
+        {Sym::OctaveDown3, 22, 96, {-1.95, -2.3, -2.65}},
+        {Sym::OctaveDown1, 22, 12, {-1.1}},
+        {Sym::OctaveDown1, 23, 12, {}},  // not above a note row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " on row " << c.row);
+        canvas.forget();
+        put(6, c.row + 1, 0, Sym::JianpuNote).增减时线 = static_cast<std::uint8_t>(c.noteDuration);
+        put(6, c.row, 0, c.type);
+        draw(6, c.row, 0, 0);
+        const auto dots = test::GlyphsOf(canvas, Glyph::OctaveDot);
+        ASSERT_EQ(dots.size(), c.factors.size());
+        const double noteY = static_cast<double>(LineTopY(c.row + 1, 0));
+        for (std::size_t i = 0; i < dots.size(); ++i)
+            EXPECT_NEAR(dots[i].y, noteY - c.factors[i] * half(), 15);
+        grid().at(6, c.row + 1, 0) = ScoreCell{};
+        grid().at(6, c.row, 0) = ScoreCell{};
+    }
+}
+
+TEST_F(CellDrawing, KeyTextsOfNumberedLines)
+{
+    EXPECT_EQ(KeyTextOf(8).text, QStringLiteral("1= G"));
+    EXPECT_TRUE(KeyTextOf(8).flat);
+    EXPECT_EQ(KeyTextOf(2).text, QStringLiteral("1=C"));
+    EXPECT_FALSE(KeyTextOf(2).flat);
+    EXPECT_TRUE(KeyTextOf(12).text.isEmpty());
+
+    put(2, Row::KeyCell, 0, Sym::Key).音符头 = 8;
+    draw(2, Row::KeyCell, 0, 0);
+    auto texts = test::TextsPrinted(canvas);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, QStringLiteral("1= G"));
+    EXPECT_NEAR(texts[0].at[0], ColumnToX(3, 17), 1);  // first line: one column right
+    const auto flat = test::GlyphsOf(canvas, Glyph::Flat);
+    ASSERT_EQ(flat.size(), 1u);
+    EXPECT_GT(flat[0].x, texts[0].at[0]);
+    EXPECT_GT(flat[0].y, texts[0].at[1]);
+
+    // A later system repeats line 0's key only at a key change or further right.
+    for (int column : {3, 12}) {
+        canvas.forget();
+        put(column, Row::KeyCell, 4, Sym::Key).音符头 = 8;
+        put(column, Row::KeyCell, 0, Sym::Key).音符头 = 8;
+        draw(column, Row::KeyCell, 4, 4);
+        EXPECT_EQ(test::TextsPrinted(canvas).size(), column > 10 ? 1u : 0u) << column;
+    }
+    canvas.forget();
+    settings()[S::hideKey] = 1;
+    draw(2, Row::KeyCell, 0, 0);
+    EXPECT_TRUE(canvas.ops().empty());
+}
+
+TEST_F(CellDrawing, FreeTextRecords)
+{
+    const auto t = ParseFreeText("Allegro~宋体~False~True~12~");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->text, QStringLiteral("Allegro"));
+    EXPECT_EQ(t->fontName, QStringLiteral("宋体"));
+    EXPECT_FALSE(t->bold);
+    EXPECT_TRUE(t->italic);
+    EXPECT_EQ(t->size, 12);
+    EXPECT_TRUE(t->complete);
+    EXPECT_FALSE(ParseFreeText("~宋体~False~True~12~"));
+    EXPECT_FALSE(ParseFreeText(""));
+
+    // Fields out of bounds fall back to the default font at 12 points.
+    for (const char* bad : {"A~宋体~False~False~100000~", "A~宋体~False~False~NaN~", "A~宋体~", "A",
+                            "A~\x01~False~False~12~"}) {
+        SCOPED_TRACE(bad);
+        const auto b = ParseFreeText(bad);
+        ASSERT_TRUE(b);
+        EXPECT_FALSE(b->complete);
+        EXPECT_EQ(b->size, 12);
+    }
+    const auto longName = ParseFreeText("A~" + std::string(300, 'x') + "~False~False~12~");
+    EXPECT_EQ(longName->fontName, QStringLiteral("宋体"));
+}
+
+TEST_F(CellDrawing, FreeTextOfTwoLinesIsCentredByTheDigitSize)
+{
+    settings()[S::hideControlSymbols] = 0;
+    put(10, 12, 0, Sym::Text).文本串 = "快\r\n慢~宋体~True~False~12~";
+    draw(10, 12, 0, 0);
+    const auto texts = test::TextsPrinted(canvas);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, QStringLiteral("快"));
+    EXPECT_EQ(texts[1].text, QStringLiteral("慢"));
+    EXPECT_TRUE(texts[0].font.bold);
+    EXPECT_EQ(texts[0].font.size, 12);
+    RecordingCanvas measure;
+    measure.setFontName(QStringLiteral("宋体"));
+    measure.setFontSize(12);
+    const double x = ColumnToX(10, 0), y = static_cast<double>(LineTopY(12, 0));
+    EXPECT_NEAR(texts[0].at[0], x - measure.textWidth("7") / 2, 1);
+    EXPECT_NEAR(texts[0].at[1], y - measure.textHeight("7") / 2, 1);
+    EXPECT_NEAR(texts[1].at[1] - texts[0].at[1], measure.textHeight("1"), 1);
+    EXPECT_EQ(canvas.ops(CanvasOp::Kind::Circle).size(), 1u);  // the hint
+    EXPECT_FALSE(canvas.font().bold);
+    EXPECT_FALSE(redrawState().failureMet);
+}
+
+TEST_F(CellDrawing, TextsThatAreNotFreeTextsAndPaletteTexts)
+{
+    settings()[S::hideControlSymbols] = 0;
+    put(10, 12, 0, Sym::Text).文本串 = "~宋体~False~False~12~";
+    draw(10, 12, 0, 0);
+    EXPECT_TRUE(canvas.ops().empty());  // not even the hint circle
+
+    // Palette symbol 1016 is a character of the music font, printed 835 twips above its cell.
+    put(12, 20, 0, 1016);
+    draw(12, 20, 0, 0);
+    EXPECT_TRUE(canvas.ops(CanvasOp::Kind::Blit).empty());
+    const auto texts = test::TextsPrinted(canvas);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, QString(QChar(83)));
+    EXPECT_EQ(texts[0].font.name, QStringLiteral("Qarsymw1"));
+    EXPECT_NEAR(texts[0].at[1], LineTopY(20, 0) - 835, 1);
+}
+
+TEST_F(CellDrawing, StructureMarkBytesAreCopiedAcrossTheSystem)
+{
+    put(20, Row::Structure, 3, Sym::BarLine).velocity = 1;
+    put(20, Row::Structure, 2, Sym::BarLine);
+    draw(20, Row::Structure, 3, 3);
+    EXPECT_EQ(grid().at(20, Row::Structure, 2).velocity, 1);
+    EXPECT_EQ(grid().at(20, Row::Structure, 4).velocity, 0);  // the next system
+}
+
+TEST_F(CellDrawing, GraceMarksGatherTheirNotes)
+{
+    put(9, 21, 0, 0x118);                       // duration byte 0x18
+    put(8, 21, 0, Sym::JianpuNote).音符头 = 4;  // before the mark
+    put(8, 20, 0, Sym::OctaveUp1);
+    put(10, 21, 0, Sym::JianpuNote).音符头 = 8;
+    put(11, 19, 0, Sym::JianpuNote).音符头 = 16;  // (c - 1, 19) is empty: not reached
+    put(9, 17, 0, Sym::GraceBefore);
+    draw(9, 17, 0, 0);
+    const GraceDigitRow& row = graceDigitRow();
+    EXPECT_EQ(row.kind, 2);
+    EXPECT_EQ(row.lastSlot, 1);
+    EXPECT_EQ(row.notes[0].degree, 4);
+    EXPECT_EQ(row.notes[0].upperType, Sym::OctaveUp1);
+    EXPECT_EQ(row.notes[0].markType, 0x18);
+    EXPECT_EQ(row.notes[1].degree, 8);
+    EXPECT_EQ(cursorGlyph().code, 72);
+
+    grid().at(8, 21, 0) = ScoreCell{};
+    draw(9, 17, 0, 0);
+    EXPECT_EQ(graceDigitRow().kind, 0);  // nothing gathered: nothing left from before
+}
+
+}  // namespace
+}  // namespace sonorel

@@ -1,0 +1,135 @@
+// The destinations of printed pages: the preview picture over a background
+// picture, and a printer writing a PDF file, which only ever replaces its
+// target once the whole file is written.
+
+#include "render/page_outputs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "drawing_defaults.h"
+#include "model/layout_metrics.h"
+#include "model/score_header.h"
+#include "render/canvas.h"
+#include "support/test_env.h"
+
+namespace sonorel {
+namespace {
+
+// What pdfinfo says of a file ("Pages", "Page size", ...).
+QString PdfInfo(const std::string& path, const QString& field)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {QString::fromStdString(path)});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return {};
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(field + u':'))
+            return line.mid(field.size() + 1).trimmed();
+    return {};
+}
+
+std::string ReadAll(const std::string& path)
+{
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+TEST(PreviewPageOutput, APageIsTheCurrentPageAndShowsTheBackgroundThroughThePaper)
+{
+    test::SetUpDrawingDefaults();
+    PreviewPageOutput output;
+    QImage background(200, 100, QImage::Format_RGB32);
+    background.fill(QColor(255, 0, 0));
+    output.setBackground(background);
+    Canvas* page = output.beginPage(nullptr);
+    ASSERT_NE(page, nullptr);
+    page->box(0, 0, 150, 150, QColor(Qt::black), true);  // 10 x 10 pixels of ink
+    ASSERT_TRUE(output.endPage(nullptr));
+    const QImage& shown = output.page();
+    EXPECT_EQ(shown.size(), QSize(794, 1123));  // A4 at 15 twips a pixel
+    EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(50, 50), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor(300, 50), QColor(Qt::white));
+}
+
+class PdfOutput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::SetUpDrawingDefaults();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(target));
+        ConfigurePrinterPage(printer);
+    }
+    std::string target = test::homePath() + "/score.pdf";
+    QPrinter printer{QPrinter::HighResolution};
+};
+
+TEST_F(PdfOutput, WritesOneFileWithAPageAPageOnTheScoresPaper)
+{
+    PrinterPageOutput output(printer);
+    for (int i = 0; i < 3; ++i) {
+        Canvas* page = output.beginPage(nullptr);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->isPrinter());
+        page->line(1000, 1000, 5000, 5000);
+        ASSERT_TRUE(output.endPage(nullptr));
+    }
+    ASSERT_TRUE(output.finish(nullptr));
+    EXPECT_EQ(output.jobCount(), 1);
+    EXPECT_EQ(PdfInfo(target, QStringLiteral("Pages")), QStringLiteral("3"));
+    EXPECT_TRUE(PdfInfo(target, QStringLiteral("Page size")).contains(QStringLiteral("(A4)")));
+    EXPECT_EQ(printer.outputFileName().toStdString(), target);
+}
+
+TEST_F(PdfOutput, AnOldFileStaysUntilTheNewOneIsComplete)
+{
+    WriteAll(target, "old");
+    {
+        PrinterPageOutput output(printer);
+        output.beginPage(nullptr)->line(0, 0, 100, 100);
+        output.endPage(nullptr);
+        EXPECT_EQ(ReadAll(target), "old");
+        // The run stops here: no finish.
+    }
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(QDir(QString::fromStdString(test::homePath())).entryList(QDir::Files),
+              QStringList{QStringLiteral("score.pdf")});
+}
+
+TEST_F(PdfOutput, AFolderThatIsNotThereRefusesTheFirstPage)
+{
+    printer.setOutputFileName(QString::fromStdString(test::homePath() + "/missing/score.pdf"));
+    PrinterPageOutput output(printer);
+    QString error;
+    EXPECT_EQ(output.beginPage(&error), nullptr);
+    EXPECT_TRUE(error.contains(QStringLiteral("missing/score.pdf"))) << error.toStdString();
+}
+
+TEST_F(PdfOutput, APicturePrintedAsItIsFillsOnePage)
+{
+    WriteAll(target, "old");
+    QImage picture(794, 1123, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QString error;
+    ASSERT_TRUE(PrintPicture(printer, picture, &error)) << error.toStdString();
+    EXPECT_EQ(PdfInfo(target, QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_EQ(PrintPicture(printer, QImage(), &error), false);
+    EXPECT_EQ(PdfInfo(target, QStringLiteral("Pages")), QStringLiteral("1"));
+}
+
+}  // namespace
+}  // namespace sonorel

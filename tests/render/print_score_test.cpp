@@ -1,0 +1,366 @@
+// Print and preview runs of the page printer, drawn on recording pages: the
+// pages drawn and the jobs sent, the page numbers and file name on them, the
+// title on the first page only, the questions asked, and the screen state
+// put back however a run ends.
+
+#include "render/print_score.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "drawing_defaults.h"
+#include "model/drawing_state.h"
+#include "model/layout_metrics.h"
+#include "model/layout_values.h"
+#include "model/new_score.h"
+#include "model/score_grid.h"
+#include "model/score_header.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+#include "platform/message_box.h"
+#include "render/output_primitives.h"
+#include "render/recording_canvas.h"
+#include "uitext/messages.h"
+#include "uitext/print_messages.h"
+
+namespace sonorel {
+namespace {
+
+// Pages on recording canvases that answer as a printer does.
+class RecordingOutput : public PageOutput {
+public:
+    Canvas* beginPage(QString* error) override
+    {
+        if (static_cast<int>(pages.size()) == failAtPage) {
+            *error = QStringLiteral("paper jam");
+            return nullptr;
+        }
+        pages.push_back(std::make_unique<RecordingCanvas>(2.4, true));
+        return pages.back().get();
+    }
+    bool endPage(QString*) override
+    {
+        ++jobs;
+        return true;
+    }
+    bool finish(QString* error) override
+    {
+        if (failFinish)
+            *error = QStringLiteral("disk full");
+        return !failFinish;
+    }
+
+    std::vector<QString> texts(std::size_t page) const
+    {
+        std::vector<QString> out;
+        for (const CanvasOp& op : pages.at(page)->ops(CanvasOp::Kind::Text))
+            out.push_back(op.text);
+        return out;
+    }
+    const CanvasOp* text(std::size_t page, const QString& wanted) const
+    {
+        for (const CanvasOp& op : pages.at(page)->ops())
+            if (op.kind == CanvasOp::Kind::Text && op.text == wanted)
+                return &op;
+        return nullptr;
+    }
+
+    std::vector<std::unique_ptr<RecordingCanvas>> pages;
+    int jobs = 0;
+    int failAtPage = -1;
+    bool failFinish = false;
+};
+
+class PrintRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetMessageTexts();
+        ResetScoreDefaults();
+        test::SetUpDrawingDefaults();
+        scoreHeader().scoreTitle = "小星星";
+        scoreHeader().pageOrientation = "纵向";
+        ScoreTables& t = tables();
+        for (long d = 0; d < 100; ++d)
+            t.lineMap[d] = static_cast<std::int32_t>(d);
+        useLines(16);
+        layoutValues().paperOffsetX = 0;
+        layoutValues().paperOffsetY = 0;
+        settings()[S::firstVisibleLine] = 3;
+        layoutMetrics().LineSpacing = 1440;
+        drawingTargets().OutputDevice = &screenPage;
+        answers = &answerMessageBoxes();
+        printServices().compileForLayout = [this] {
+            ++compiles;
+            EXPECT_EQ(drawingState().Printing, 1);
+        };
+    }
+
+    void useLines(long lines)
+    {
+        if (grid().upperLine() < lines + 1) {
+            ASSERT_TRUE(grid().resizeLines(std::min(static_cast<int>(lines + 17), ScoreGrid::maxUpperLine)));
+        }
+        settings()[S::lastLineIndex] = static_cast<float>(lines - 1);
+    }
+
+    PrintRun printing(std::optional<PageRange> pages, std::optional<long> offset = 0)
+    {
+        PrintRun run;
+        run.mode = OutputMode::Printer;
+        run.output = &output;
+        run.askPageNumberOffset = [offset] { return offset; };
+        run.choosePages = [this, pages](long count) {
+            offeredPages = count;
+            return pages;
+        };
+        return run;
+    }
+
+    PrintRun preview()
+    {
+        PrintRun run;
+        run.mode = OutputMode::Preview;
+        run.output = &output;
+        run.askPageNumberOffset = [] {
+            ADD_FAILURE() << "the preview asks no page number";
+            return std::optional<long>();
+        };
+        return run;
+    }
+
+    // The screen state every run ends with.
+    void expectScreenState()
+    {
+        EXPECT_EQ(drawingState().Printing, 0);
+        EXPECT_EQ(drawingTargets().OutputDevice, &screenPage);
+        EXPECT_EQ(settings()[S::firstVisibleLine], 3);
+        EXPECT_EQ(settings()[S::printingNow], 0);
+        EXPECT_EQ(settings()[S::errorCheckMode], 0);
+        EXPECT_EQ(layoutMetrics().LineSpacing, 1440);
+        EXPECT_EQ(tables().lines[0].height, 1440);
+        const ScoreGrid& g = grid();
+        for (long line = 0; line <= settings().whole(S::lastLineIndex); ++line)
+            ASSERT_EQ(g.get(g.firstColumn() - 1, Row::Structure, line).velocity, 0) << line;
+    }
+
+    std::vector<std::string> shownTexts() const
+    {
+        std::vector<std::string> out;
+        for (const AskedBox& b : answers->asked)
+            out.push_back(b.text);
+        return out;
+    }
+
+    RecordingCanvas screenPage;
+    RecordingOutput output;
+    MessageBoxAnswerer* answers = nullptr;
+    long offeredPages = 0;
+    int compiles = 0;
+};
+
+TEST_F(PrintRunTest, ThePreviewDrawsExactlyThePreviewPage)
+{
+    settings()[S::previewPage] = 1;
+    const PrintOutcome outcome = PrintScore(preview());
+    EXPECT_EQ(outcome.status, PrintOutcome::Status::Done);
+    EXPECT_EQ(outcome.pageCount, 2);
+    ASSERT_EQ(output.pages.size(), 1u);
+    EXPECT_EQ(compiles, 1);
+    const CanvasOp* number = output.text(0, QStringLiteral(" 第 2页"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_DOUBLE_EQ(number->at[0], 5220);
+    EXPECT_DOUBLE_EQ(number->at[1], 16845 - 1245);
+    EXPECT_EQ(output.text(0, QStringLiteral("小星星")), nullptr);  // the title is on page 1 only
+    EXPECT_EQ(drawingState().CurrentPage, 1);
+    EXPECT_EQ(printState().PageCount, 2);
+    expectScreenState();
+    EXPECT_TRUE(answers->asked.empty());
+}
+
+TEST_F(PrintRunTest, APreviewPagePastTheLastShowsTheLastPage)
+{
+    settings()[S::previewPage] = 9;
+    PrintScore(preview());
+    EXPECT_EQ(settings()[S::previewPage], 1);
+    ASSERT_EQ(output.pages.size(), 1u);
+    EXPECT_NE(output.text(0, QStringLiteral(" 第 2页")), nullptr);
+}
+
+TEST_F(PrintRunTest, PrintingSendsEveryChosenPageAsAJobOfItsOwn)
+{
+    useLines(17);  // three pages
+    const PrintOutcome outcome = PrintScore(printing(PageRange{1, 2}, 4));
+    EXPECT_EQ(offeredPages, 3);
+    EXPECT_EQ(outcome.status, PrintOutcome::Status::Done);
+    EXPECT_EQ(outcome.pagesDrawn, 2);
+    EXPECT_EQ(output.jobs, 2);
+    ASSERT_EQ(output.pages.size(), 2u);
+    EXPECT_NE(output.text(0, QStringLiteral(" 第 6页")), nullptr);  // offset 4 + page 2
+    EXPECT_NE(output.text(1, QStringLiteral(" 第 7页")), nullptr);
+    EXPECT_EQ(compiles, 1);  // one compile serves every page
+    EXPECT_EQ(printState().PageNumberOffset, 4);
+    expectScreenState();
+}
+
+TEST_F(PrintRunTest, TheFirstPageHasTheTitleAndACancelledOffsetCountsFromOne)
+{
+    PrintScore(printing(PageRange{0, 1}, std::nullopt));
+    ASSERT_EQ(output.pages.size(), 2u);
+    EXPECT_NE(output.text(0, QStringLiteral(" 第 1页")), nullptr);
+    EXPECT_NE(output.text(0, QStringLiteral("小星星")), nullptr);
+    EXPECT_EQ(output.text(1, QStringLiteral("小星星")), nullptr);
+    EXPECT_NE(output.text(1, QStringLiteral(" 第 2页")), nullptr);
+}
+
+TEST_F(PrintRunTest, ANegativeOffsetPrintsAMinusSign)
+{
+    PrintScore(printing(PageRange{0, 0}, -5));
+    EXPECT_NE(output.text(0, QStringLiteral(" 第-4页")), nullptr);
+}
+
+TEST_F(PrintRunTest, CancellingThePrinterDialogPrintsNothingAndRestoresTheScreen)
+{
+    const PrintOutcome outcome = PrintScore(printing(std::nullopt));
+    EXPECT_EQ(outcome.status, PrintOutcome::Status::Cancelled);
+    EXPECT_TRUE(output.pages.empty());
+    EXPECT_EQ(compiles, 0);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"打印被取消，请不要再次取消！"});
+    expectScreenState();
+}
+
+TEST_F(PrintRunTest, AFailureOnTheWayStopsTheRunRestoresTheScreenAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RecordingOutput&, PrintRun&)> breakIt;
+        long pagesDrawn;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"the device refuses a page", [](RecordingOutput& o, PrintRun&) { o.failAtPage = 1; }, 1,
+         "打印出错，已停止打印（第 2 页）：paper jam"},
+        {"drawing throws",
+         [](RecordingOutput&, PrintRun&) {
+             printServices().compileForLayout = [] { throw std::out_of_range("grid index 99999"); };
+         },
+         0, "打印出错，已停止打印（第 1 页）：grid index 99999"},
+        {"the output cannot be finished", [](RecordingOutput& o, PrintRun&) { o.failFinish = true; }, 2,
+         "打印出错，没有完成打印：disk full"},
+        {"the printer dialog throws",
+         [](RecordingOutput&, PrintRun& run) {
+             run.choosePages = [](long) -> std::optional<PageRange> { throw std::runtime_error("no dialog"); };
+         },
+         0, "打印出错，没有完成打印：no dialog"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        output = RecordingOutput();
+        answers->asked.clear();
+        printServices().compileForLayout = [] {};
+        PrintRun run = printing(PageRange{0, 1});
+        c.breakIt(output, run);
+        const PrintOutcome outcome = PrintScore(run);
+        EXPECT_EQ(outcome.status, PrintOutcome::Status::Failed);
+        EXPECT_EQ(outcome.pagesDrawn, c.pagesDrawn);
+        EXPECT_EQ(shownTexts(), std::vector<std::string>{c.message});
+        expectScreenState();
+    }
+}
+
+TEST_F(PrintRunTest, TheSixteenKClassShiftsEveryPageByThePaperShift)
+{
+    settings()[S::paperClass] = 1;
+    layoutValues().paperOffsetY = -200;
+    layoutValues().pageShiftX = 30;
+    PrintScore(printing(PageRange{0, 0}));
+    const CanvasOp* number = output.text(0, QStringLiteral(" 第 1页"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_DOUBLE_EQ(number->at[0], 5020);
+    EXPECT_EQ(layoutValues().pageShiftX, 30);
+}
+
+TEST_F(PrintRunTest, PrintedLinesGetThePapersExtraSpacingOnlyWhileThePagesAreDrawn)
+{
+    layoutValues().paperOffsetX = 500;
+    long spacingSeen = 0;
+    printServices().compileForLayout = [&] { spacingSeen = layoutMetrics().LineSpacing; };
+    const PrintOutcome outcome = PrintScore(printing(PageRange{0, 0}));
+    EXPECT_EQ(spacingSeen, 1940);
+    EXPECT_EQ(outcome.pageCount, 3);  // the pages are cut with the wider spacing
+    expectScreenState();
+}
+
+TEST_F(PrintRunTest, TheFileNameIsPrintedWithoutFoldersAndExtension)
+{
+    struct Case {
+        std::string path;
+        QString printed;
+        double x;  // centred on 5720 by the length of the file's name
+    };
+    settings()[S::printFileName] = 1;
+    for (const Case& c : {Case{"/home/a/乐谱/小星星", QStringLiteral("小星星"), 5720 - 1.5 * 290},
+                          Case{"C:\\谱\\a.b.mjp", QStringLiteral("a"), 5720 - 3.5 * 290},
+                          Case{"曲.mjp", QStringLiteral("曲"), 5720 - 2.5 * 290}}) {
+        SCOPED_TRACE(c.path);
+        output = RecordingOutput();
+        PrintRun run = printing(PageRange{1, 1});
+        run.scoreFileName = c.path;
+        EXPECT_EQ(PrintScore(run).status, PrintOutcome::Status::Done);
+        const CanvasOp* name = output.text(0, c.printed);
+        ASSERT_NE(name, nullptr);
+        EXPECT_DOUBLE_EQ(name->at[0], c.x);
+        EXPECT_DOUBLE_EQ(name->at[1], 1750);
+    }
+}
+
+TEST_F(PrintRunTest, HiddenPageNumbersAreLeftOut)
+{
+    settings()[S::hidePageNumbers] = 1;
+    PrintScore(printing(PageRange{0, 0}));
+    for (const QString& t : output.texts(0))
+        EXPECT_FALSE(t.contains(QStringLiteral("页"))) << t.toStdString();
+}
+
+TEST_F(PrintRunTest, AnUnsetLinesPerPageBecomesEight)
+{
+    settings()[S::linesPerPage] = 0;
+    PrintScore(preview());
+    EXPECT_EQ(settings()[S::linesPerPage], 8);
+}
+
+TEST_F(PrintRunTest, AScoreLongerThanThePageTableSaysWhichLinesItCannotPrint)
+{
+    useLines(2016);
+    scoreHeader().pageHeight = 5000;  // one line a page
+    PrintScore(printing(PageRange{0, 0}));
+    EXPECT_EQ(offeredPages, 2001);
+    ASSERT_FALSE(answers->asked.empty());
+    EXPECT_EQ(answers->asked.front().text, "乐谱超过了 2001 页：第 2002 行到第 2016 行没有打印。");
+    EXPECT_EQ(output.pages.size(), 1u);
+}
+
+TEST_F(PrintRunTest, WithoutAnOutputTheRunFailsAndRestoresTheScreen)
+{
+    PrintRun run = printing(PageRange{0, 0});
+    run.output = nullptr;
+    EXPECT_EQ(PrintScore(run).status, PrintOutcome::Status::Failed);
+    expectScreenState();
+}
+
+TEST(PageNumberText, BlankOrdinalSignedNumberPage)
+{
+    SetMessageTexts();
+    EXPECT_EQ(PageNumberText(1), QStringLiteral(" 第 1页"));
+    EXPECT_EQ(PageNumberText(12), QStringLiteral(" 第 12页"));
+    EXPECT_EQ(PageNumberText(-3), QStringLiteral(" 第-3页"));
+}
+
+}  // namespace
+}  // namespace sonorel
