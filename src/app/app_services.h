@@ -24,10 +24,8 @@ struct FileDialogRequest {
 struct AppServices {
     // Shows a file dialog; nothing when the user cancels.
     std::function<std::optional<std::string>(const FileDialogRequest&)> chooseFile;
-    // Clears the canvas and redraws every visible line.
-    std::function<void()> redrawScore;
     // The drawing layer's main redraw: paints the visible lines on the
-    // screen canvas (the drawing target Pic0). redrawScore calls it.
+    // screen canvas (the drawing target Pic0). viewHooks().redrawScore calls it.
     std::function<void()> paintScore;
     // Adds bar lines to the score and redraws (the tools menu's 加小节线).
     std::function<void()> addBarLines;

@@ -5,9 +5,14 @@
 #include "app/app_services.h"
 #include "app/main_window.h"
 #include "app/view_commands.h"
+#include "edit/begin_undo_step.h"
 #include "edit/line_maps.h"
 #include "edit/measure_numbers.h"
+#include "marks/curve_cell.h"
+#include "model/key_services.h"
+#include "model/score_file.h"
 #include "model/startup_services.h"
+#include "render/program_fonts.h"
 #include "render/redraw_pass.h"
 #include "render/redraw_services.h"
 #include "render/status_panels.h"
@@ -22,6 +27,10 @@ void LinkDrawingServices()
     if (!startupServices().buildLineMaps)
         startupServices().buildLineMaps = [] { BuildLineMaps(); };
     appServices().paintScore = [] { RedrawScore(0); };
+    // What the model's readers and tools call in the layers above it.
+    scoreFileServices().readCurveTokens = [](int c, int r, int l) { return ReadCurveTokens(c, r, l); };
+    scoreFileServices().validateFonts = [] { ValidateFonts(); };
+    keyServices().beginUndoStep = [] { BeginUndoStep(); };
     viewServices().refreshStatusPanels = [] { RefreshStatusPanels(); };
 }
 

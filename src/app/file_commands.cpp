@@ -5,6 +5,7 @@
 #include "app/recent_files.h"
 #include "app/score_snapshot.h"
 #include "model/cell_ops.h"
+#include "model/view_hooks.h"
 #include "model/midi_output.h"
 #include "model/new_score.h"
 #include "model/score_file.h"
@@ -28,7 +29,7 @@ void tellDocumentChanged()
 
 void redraw()
 {
-    callService(appServices().redrawScore);
+    RequestRedraw();
 }
 
 void reportSaveFailure(const std::string& reason)

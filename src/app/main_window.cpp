@@ -21,6 +21,7 @@
 #include "app/settings_file.h"
 #include "app/view_commands.h"
 #include "model/drawing_state.h"
+#include "model/view_hooks.h"
 #include "model/midi_output.h"
 #include "model/settings.h"
 #include "model/startup_services.h"
@@ -47,7 +48,7 @@ MainWindow::MainWindow()
 
     AppServices& app = appServices();
     app.chooseFile = [this](const FileDialogRequest& r) { return ShowFileDialog(this, r); };
-    app.redrawScore = [this] { redrawScore(); };
+    viewHooks().redrawScore = [this] { redrawScore(); };
     app.markVoiceCount = [this] { markVoiceCount(); };
     app.documentChanged = [this] { updateCaption(); };
     app.showStatus = [this](const std::string& t) { showStatus(QString::fromStdString(t)); };
@@ -64,7 +65,7 @@ MainWindow::~MainWindow()
         drawingTargets().Pic0 = nullptr;
     AppServices& app = appServices();
     app.chooseFile = nullptr;
-    app.redrawScore = nullptr;
+    viewHooks() = ViewHooks{};
     app.markVoiceCount = nullptr;
     app.documentChanged = nullptr;
     app.showStatus = nullptr;

@@ -24,6 +24,7 @@
 #include "app/window_layout.h"
 #include "edit/line_count.h"
 #include "model/drawing_state.h"
+#include "model/view_hooks.h"
 #include "model/layout_metrics.h"
 #include "model/play_speed.h"
 #include "model/settings.h"
@@ -186,9 +187,9 @@ void MainWindow::installViewServices()
     v.clearCanvas = [this] { canvas_->clearPicture(); };
     v.scrollChanged = [this] { mirrorLineScroll(); };
     v.resizeCanvas = [this](long w, long h) { canvas_->setSizeTwips(w, h); };
-    startupServices().setVerticalScroll = [](int value, int maximum) { SetLineScroll(value, maximum); };
-    lineCountServices().setVerticalScrollMaximum = [](int maximum) {
-        SetLineScroll(viewState().scroll.value, maximum);
+    viewHooks().setVerticalScroll = [](int value, int maximum) {
+        const auto& now = viewState().scroll;
+        SetLineScroll(value < 0 ? now.value : value, maximum < 0 ? now.maximum : maximum);
     };
     toolbarCommands().setButtonPressed = [this](const std::string& key, bool on) { setButtonPressed(key, on); };
     toolbarCommands().isButtonPressed = [this](const std::string& key) { return isButtonPressed(key); };

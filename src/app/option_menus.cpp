@@ -5,6 +5,7 @@
 
 #include "app/app_services.h"
 #include "model/option_defaults.h"
+#include "model/view_hooks.h"
 #include "model/score_grid.h"
 #include "model/settings.h"
 #include "model/startup_services.h"
@@ -96,7 +97,7 @@ void check(const OptionMenuAccess& a, const std::string& item, bool on)
 
 void redraw()
 {
-    callService(appServices().redrawScore);
+    RequestRedraw();
 }
 
 // The side effects that follow a flag's mark.

@@ -9,6 +9,7 @@
 #include "app/app_services.h"
 #include "app/document.h"
 #include "model/background_picture.h"
+#include "model/view_hooks.h"
 #include "model/process_state.h"
 #include "model/score_header.h"
 #include "model/settings.h"
@@ -50,7 +51,7 @@ void ReturnToEditor(bool fromTop)
         settings()[S::firstVisibleLine] = 0;
         callService(hooks.scrollToTop);
     }
-    callService(appServices().redrawScore);
+    RequestRedraw();
 }
 
 PrintPreviewWindow& PreviewWindow()
@@ -111,7 +112,7 @@ void InstallPrintServices()
     s.compileForLayout = CompileScoreForLayout;
     s.refreshScreen = [] {
         callService(printWindowHooks().layoutMainWindow);
-        callService(appServices().redrawScore);
+        RequestRedraw();
     };
 }
 

@@ -7,6 +7,7 @@
 #include "app/app_services.h"
 #include "edit/line_maps.h"
 #include "model/layout_coordinates.h"
+#include "model/view_hooks.h"
 #include "model/layout_metrics.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
@@ -78,7 +79,7 @@ bool VScroll1_Change(int value)
     if (s[S::lastLineIndex] < s[S::firstVisibleLine])
         s[S::lastLineIndex] = s[S::firstVisibleLine];
     callService(viewServices().refreshLineMarkers);
-    callService(appServices().redrawScore);
+    RequestRedraw();
     bool grew = growAtEnd();
     callService(viewServices().refreshStatusPanels);
     CalcLineExtents();
@@ -107,7 +108,7 @@ bool ApplyZoomText(const std::string& text, long canvasMargin)
     callService(startupServices().buildGlyphCache, 0);
     CalcLineExtents();
     callService(viewServices().resizeCanvas, ZoomedCanvasWidth(*zoom, canvasMargin), ZoomedCanvasHeight(*zoom));
-    callService(appServices().redrawScore);
+    RequestRedraw();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "edit/line_count.h"
 
+#include "model/view_hooks.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
 #include "model/settings.h"
@@ -22,10 +23,6 @@ bool lineInUse(const ScoreGrid& g, int line)
 
 }  // namespace
 
-LineCountServices& lineCountServices()
-{
-    return processState<LineCountServices>();
-}
 
 int LastLineIndex()
 {
@@ -44,7 +41,7 @@ void TrimLineCount()
         }
     const int newLast = (lastUsedBlock + 1) * BlockLines - 1;
     settings()[S::lastLineIndex] = static_cast<float>(newLast);
-    callService(lineCountServices().setVerticalScrollMaximum, newLast + 1);
+    RequestVerticalScroll(-1, newLast + 1);
     g.resizeLines(newLast + BlockLines + 1);
 }
 

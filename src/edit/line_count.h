@@ -2,17 +2,7 @@
 // The number of score lines in use. Lines are added and removed in blocks of
 // 16, so lastLineIndex + 1 is a multiple of 16 after a trim.
 
-#include <functional>
-
 namespace sonorel {
-
-// Services of the main window that the trim calls; an empty one does nothing.
-struct LineCountServices {
-    // Sets the maximum of the vertical scroll bar.
-    std::function<void(int maximum)> setVerticalScrollMaximum;
-};
-
-LineCountServices& lineCountServices();
 
 // The last line in use (lastLineIndex as a whole number).
 int LastLineIndex();

@@ -11,8 +11,6 @@ namespace sonorel {
 struct KeyServices {
     // Opens the undo step of the edit (the editing layer's BeginUndoStep).
     std::function<void()> beginUndoStep;
-    // Redraws the whole score.
-    std::function<void()> redrawScore;
     // Shows the label of a key read from a MIDI key signature ("1=G") at the
     // score canvas's current print position.
     std::function<void(const std::string& label)> showMidiKeyLabel;

@@ -1,4 +1,5 @@
 #include "model/key_signature_tool.h"
+#include "model/view_hooks.h"
 
 #include "model/cell_ops.h"
 #include "model/key_cells.h"
@@ -41,8 +42,7 @@ public:
     {
         if (!changed_)
             return;
-        if (const auto& redraw = keyServices().redrawScore)
-            redraw();
+        RequestRedraw();
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "model/startup_services.h"
+#include "model/view_hooks.h"
 #include "model/undo_rings.h"
 
 namespace sonorel {
@@ -110,7 +111,7 @@ void ResetScoreDefaults()
     s[S::firstVisibleLine] = 0;
     header.groupBarLinesJoined = 0;
     s[S::processLyrics] = 0;
-    callService(services.setVerticalScroll, 0, NewScoreLastLine + 1);
+    RequestVerticalScroll(0, NewScoreLastLine + 1);
     header.firstLineIndent = 0;
 
     t.instrumentMarks.fill(std::string());

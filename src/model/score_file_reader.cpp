@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/view_hooks.h"
 #include "model/background_picture.h"
 #include "model/cell_ops.h"
 #include "model/layout_metrics.h"
@@ -410,7 +411,7 @@ void tellLoaded(const ScoreFileVersion& version)
         callService(hooks.validateFonts);
         callService(drawing.buildGlyphCache, 0);
     }
-    callService(drawing.setVerticalScroll, 0, static_cast<int>(settings().whole(S::lastLineIndex)) + 1);
+    RequestVerticalScroll(0, static_cast<int>(settings().whole(S::lastLineIndex)) + 1);
     callService(hooks.hideLayoutWindow);
     callService(hooks.applyWindowSettings);
     CalcLineExtents();

@@ -34,7 +34,6 @@ struct StartupServices {
 
     // The main window: its vertical scroll bar's value and maximum; the
     // application's help file.
-    std::function<void(int value, int maximum)> setVerticalScroll;
     std::function<void()> setHelpFile;
 
     // The jukebox lists the MIDI files of its folder, then its window is unloaded.

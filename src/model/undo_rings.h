@@ -22,8 +22,6 @@ struct UndoRings {
 
 // Services of later subsystems that undo calls; each may be left empty.
 struct UndoServices {
-    std::function<void()> redrawScore;                 // full redraw after a restore
-    std::function<void(int)> setVerticalScroll;        // the main window's scroll bar
     std::function<void(bool undoEnabled, bool redoEnabled)> undoRedoEnabledChanged;
 };
 

@@ -1,4 +1,5 @@
 #include "model/undo.h"
+#include "model/view_hooks.h"
 
 #include "model/score_grid.h"
 #include "model/settings.h"
@@ -53,11 +54,9 @@ void Ctrlz::Back()
     const long long d = last.Line - s.whole(S::firstVisibleLine);
     if (d >= 4 || d <= 0) {
         s[S::firstVisibleLine] = static_cast<float>(last.viewTopLine);
-        if (const auto& scroll = undoServices().setVerticalScroll)
-            scroll(last.viewTopLine);
+        RequestVerticalScroll(last.viewTopLine, -1);
     }
-    if (const auto& redraw = undoServices().redrawScore)
-        redraw();
+    RequestRedraw();
     Ctrlbz = 0;
     s[S::undoRestoring] = 0;
 }

@@ -20,6 +20,7 @@
 #include "app/document.h"
 #include "app/drawing_links.h"
 #include "model/drawing_state.h"
+#include "model/view_hooks.h"
 #include "model/layout_metrics.h"
 #include "model/new_score.h"
 #include "model/score_file.h"
@@ -103,7 +104,7 @@ protected:
             suggestedPdf = suggested;
             return pdfAnswer;
         };
-        appServices().redrawScore = [this] { ++screenRedraws; };
+        viewHooks().redrawScore = [this] { ++screenRedraws; };
     }
 
     std::vector<std::string> shownTexts() const

@@ -6,6 +6,7 @@
 #include "commands/undo_commands.h"
 #include "edit/begin_undo_step.h"
 #include "model/score_grid.h"
+#include "model/view_hooks.h"
 #include "model/settings.h"
 #include "model/undo_rings.h"
 
@@ -41,7 +42,7 @@ protected:
     void SetUp() override
     {
         auto& hooks = undoServices();
-        hooks.redrawScore = [this] { ++redraws; };
+        viewHooks().redrawScore = [this] { ++redraws; };
         hooks.undoRedoEnabledChanged = [this](bool u, bool r) {
             shownUndo = u;
             shownRedo = r;

@@ -6,6 +6,7 @@
 
 #include "edit/line_count.h"
 #include "model/score_grid.h"
+#include "model/view_hooks.h"
 #include "model/settings.h"
 
 namespace sonorel {
@@ -48,7 +49,7 @@ TEST(TrimLineCountTest, ShrinksToTheLastUsedBlock)
         for (int line : c.barOnlyLines)
             place(20, Row::Structure, line, Sym::BarLine);
         std::vector<int> maxima;
-        lineCountServices().setVerticalScrollMaximum = [&](int m) { maxima.push_back(m); };
+        viewHooks().setVerticalScroll = [&](int, int m) { maxima.push_back(m); };
 
         TrimLineCount();
 

@@ -2,6 +2,7 @@
 // that empties the current step, so the step holds exactly what a click recorded.
 
 #include "model/key_signature_tool.h"
+#include "model/view_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ protected:
             ++undoSteps;
             UndoRing(RingPosition(S::undoPos)) = Ctrlz{};
         };
-        keyServices().redrawScore = [this] { ++redraws; };
+        viewHooks().redrawScore = [this] { ++redraws; };
     }
 
     // `kinds` gives the notation kind of each voice of a system.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/layout_metrics.h"
+#include "model/view_hooks.h"
 #include "model/layout_values.h"
 #include "model/new_score.h"
 #include "model/score_grid.h"
@@ -267,7 +268,7 @@ TEST(NewScoreReset, CallsTheWindowServicesInOrder)
     };
     sv.resetStaffGroupingState = log("resetStaffGroupingState");
     sv.loadLayoutCentre = log("loadLayoutCentre");
-    sv.setVerticalScroll = [&](int value, int maximum) {
+    viewHooks().setVerticalScroll = [&](int value, int maximum) {
         calls.push_back("setVerticalScroll " + std::to_string(value) + " " + std::to_string(maximum));
     };
     sv.resetBarChooser = log("resetBarChooser");

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "model/new_score.h"
+#include "model/view_hooks.h"
 #include "model/score_file.h"
 #include "model/score_grid.h"
 #include "model/score_header.h"
@@ -363,7 +364,7 @@ TEST(ScoreFileRead, WindowsAreToldOnlyAfterASuccessfulRead)
     sv.showBackgroundPicture = [&](const std::string& p) { calls.push_back("picture:" + p); };
     StartupServices& st = startupServices();
     st.buildGlyphCache = [&](int n) { calls.push_back("buildGlyphCache:" + std::to_string(n)); };
-    st.setVerticalScroll = [&](int v, int m) {
+    viewHooks().setVerticalScroll = [&](int v, int m) {
         calls.push_back("scroll:" + std::to_string(v) + "/" + std::to_string(m));
     };
     st.placeLineControls = log("placeLineControls");

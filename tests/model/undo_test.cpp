@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/cell_ops.h"
+#include "model/view_hooks.h"
 #include "model/score_grid.h"
 #include "model/settings.h"
 #include "model/undo.h"
@@ -46,8 +47,8 @@ protected:
     void SetUp() override
     {
         auto& hooks = undoServices();
-        hooks.redrawScore = [this] { ++redraws; };
-        hooks.setVerticalScroll = [this](int v) { scrolls.push_back(v); };
+        viewHooks().redrawScore = [this] { ++redraws; };
+        viewHooks().setVerticalScroll = [this](int v, int) { scrolls.push_back(v); };
         hooks.undoRedoEnabledChanged = [this](bool u, bool r) { enabledCalls.push_back({u, r}); };
     }
 
