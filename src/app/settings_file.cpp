@@ -6,6 +6,7 @@
 #include <iterator>
 #include <span>
 
+#include "marks/bar_numbers.h"
 #include "model/midi_output.h"
 #include "model/option_defaults.h"
 #include "model/process_state.h"
@@ -121,7 +122,7 @@ double valueOf(const RecordItem& item, int runningMarker)
     case Holds::BarNumberBoxed: return programOptions().barNumberBoxed;
     case Holds::GroupBarLines: return scoreHeader().groupBarLinesJoined;
     case Holds::StartupValue: return settingsFileValues().startupValue;
-    case Holds::BarNumbersShown: return settingsFileValues().barNumbersShown;
+    case Holds::BarNumbersShown: return barNumberStyle().shown;
     case Holds::PicturePath:
     case Holds::Nothing: break;
     }
@@ -139,7 +140,7 @@ void assign(const RecordItem& item, double v, std::int32_t& lineColourRead)
     case Holds::BarNumberBoxed: programOptions().barNumberBoxed = whole(); break;
     case Holds::GroupBarLines: scoreHeader().groupBarLinesJoined = whole(); break;
     case Holds::StartupValue: settingsFileValues().startupValue = whole(); break;
-    case Holds::BarNumbersShown: settingsFileValues().barNumbersShown = whole(); break;
+    case Holds::BarNumbersShown: barNumberStyle().shown = static_cast<int>(whole()); break;
     case Holds::PicturePath:
     case Holds::Nothing: break;
     }

@@ -34,7 +34,6 @@ struct SettingsFileValues {
     // carries it from run to run.
     std::int32_t startupValue = 1;
     // 1: bar numbers are drawn (the bar-number style dialog sets it).
-    int barNumbersShown = 0;
 };
 SettingsFileValues& settingsFileValues();
 

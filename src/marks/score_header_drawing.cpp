@@ -77,8 +77,12 @@ void drawTempo(double glyphLeft, double numberX, double numberTop, bool withNumb
     const Canvas* target = CurrentTarget();
     const double middle = numberTop + (target ? target->textHeight(QStringLiteral("9")) / 2 : 0);
     const double width = glyphCache().rect(Glyph::TempoMark).width * ScreenTwipsPerPixel;
+    // On paper the glyph is printed in the music font; the number goes back to the text font.
+    const CanvasFont textFont = target ? target->font() : CanvasFont{};
     DrawGlyphAside(Glyph::TempoMark, glyphLeft + width / 2, middle);
     if (withNumber) {
+        OutSetFontName(textFont.name);
+        OutSetFontSize(textFont.size);
         moveTo(std::max(numberX, glyphLeft + width), numberTop);
         OutPrint(startTempo());
     }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "marks/mark_drawing.h"
+#include "marks/mark_pass.h"
 #include "marks/open_curves.h"
 #include "marks/pending_spans.h"
 #include "marks/score_header_drawing.h"
@@ -255,6 +256,8 @@ void RedrawScore(long onlyColumn)
     }
 
     cursorGlyph().code = savedGlyph;
+    // The score's own header values come back before anything shows or saves them.
+    guarded(EndMarkPass);
     guarded(RefreshStatusPanels);
     if (rs.failureMet) {
         const DrawingServices& services = drawingServices();

@@ -1,4 +1,5 @@
 #include "app/settings_file.h"
+#include "marks/bar_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -291,18 +292,18 @@ TEST(SettingsFile, QuoteInThePicturePathDoesNotBreakTheRecord)
 TEST(SettingsFile, BarNumbersShownIsKeptBesideTheRecord)
 {
     SetOptionDefaults();
-    settingsFileValues().barNumbersShown = 1;
+    barNumberStyle().shown = 1;
     ASSERT_TRUE(Saveini());
     EXPECT_EQ(readHomeFile(SettingsFileName), withItems(defaultRecord, {{24, "0"}})) << "39 items exactly";
     EXPECT_EQ(readHomeFile(MoreSettingsFileName), "1\r\n");
 
     resetProcessState();
     Loadini();
-    EXPECT_EQ(settingsFileValues().barNumbersShown, 1);
+    EXPECT_EQ(barNumberStyle().shown, 1);
 
     writeHomeFile(MoreSettingsFileName, "7\r\n");
     Loadini();
-    EXPECT_EQ(settingsFileValues().barNumbersShown, 0) << "a bad value gives the default";
+    EXPECT_EQ(barNumberStyle().shown, 0) << "a bad value gives the default";
 }
 
 TEST(SettingsFile, FailedWriteIsReported)

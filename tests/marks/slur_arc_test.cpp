@@ -30,6 +30,7 @@ TEST_F(SlurArc, ArcsLieAboveTheirEndsWithTheHeightTheyReturn)
         double x0, x1;
         int kind;
         double centre, radius, aspect, start, end;
+        double rowsLifted = 3;
     };
     // A span of up to six columns is a circle arc of horizontal radius 1.4
     // half spans; a longer one keeps the height of a six-column arc.
@@ -41,6 +42,7 @@ TEST_F(SlurArc, ArcsLieAboveTheirEndsWithTheHeightTheyReturn)
         {1, 5, ArcKind::Cut, 3.15, 2.45, 1, Whole0, Middle},    // from the previous system: right half
         {50, 60, ArcKind::Cut, 54.9, 7, 0.6, Middle, Whole1},  // on to the next system: left half
         {1, 60, ArcKind::Cut, 30.65, 40.95, 6 / 59.0, Whole0, Middle},
+        {5, 9, ArcKind::Legacy, 6.9, 2.8, 1, Whole0, Whole1, 0},  // legacy curve cells are not lifted
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x0 << ".." << c.x1 << " kind " << c.kind);
@@ -55,7 +57,7 @@ TEST_F(SlurArc, ArcsLieAboveTheirEndsWithTheHeightTheyReturn)
         const double lift = columnStep() / rowStep() * k * h * ratio;
         EXPECT_EQ(rowLift, 3);
         EXPECT_NEAR(arc.at[0], x(c.centre), 0.01);
-        EXPECT_NEAR(arc.at[1], y(23 + lift - 3) - 15, 1);
+        EXPECT_NEAR(arc.at[1], y(23 + lift - c.rowsLifted) - 15, 1);
         EXPECT_NEAR(arc.at[2], columnStep() * c.radius, 0.01);
         EXPECT_NEAR(arc.circle.aspect, c.aspect, 1e-9);
         EXPECT_NEAR(*arc.circle.start, c.start, 1e-9);
