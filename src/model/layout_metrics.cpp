@@ -192,4 +192,16 @@ void CalcLineExtents()
     }
 }
 
+void ApplyDefaultLayoutMetrics()
+{
+    SetDefaultFonts();
+    ApplyFontZoom();
+    SetDefaultPage();
+    ApplyPageZoom();
+    SetDefaultGridMetrics();
+    ApplyGridZoom();
+    SetDefaultPenWidths();
+    ApplyPenZoom();
+}
+
 }  // namespace sonorel

@@ -109,6 +109,8 @@ void SetDefaultFonts();
 void ApplyFontZoom();
 void SetDefaultPenWidths();
 void ApplyPenZoom();
+// Every default above (fonts, page, grid metrics, pens) at the current zoom.
+void ApplyDefaultLayoutMetrics();
 
 // The height of every shown line: its extra height plus LineSpacing.
 void CalcLineExtents();

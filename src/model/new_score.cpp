@@ -83,14 +83,7 @@ void ResetScoreDefaults()
     callService(services.loadLayoutCentre);
     ClearScoreStyleValues();  // linesPerPage back to 0, which printing reads as 8
 
-    SetDefaultFonts();
-    ApplyFontZoom();
-    SetDefaultPage();
-    ApplyPageZoom();
-    SetDefaultGridMetrics();
-    ApplyGridZoom();
-    SetDefaultPenWidths();
-    ApplyPenZoom();
+    ApplyDefaultLayoutMetrics();
 
     s[S::voicesPerSystem] = 1;
     s[S::lyricGap] = 195;

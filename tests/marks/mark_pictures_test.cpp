@@ -39,22 +39,6 @@ void NumberBars()
     }
 }
 
-// Rows of the picture holding any dark pixel.
-int inkedRows(const QImage& image)
-{
-    int rows = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(line[x]) < 128) {
-                ++rows;
-                break;
-            }
-        }
-    }
-    return rows;
-}
-
 class MarkPictures : public test::RedrawTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
@@ -99,7 +83,7 @@ TEST_P(MarkPictures, DrawsThePage)
         const QImage image = draw(paper);
         const std::string file = name + (paper ? "_paper.png" : "_screen.png");
         ASSERT_TRUE(image.save(QString::fromStdString(test::outputPath(file))));
-        EXPECT_GT(inkedRows(image), 100) << file;
+        EXPECT_GT(test::InkedRows(image), 100) << file;
         EXPECT_EQ(settings()[S::tempo], tempo);
     }
 }

@@ -14,14 +14,7 @@ inline void SetUpDrawingDefaults()
     RegisterProgramFonts();
     InitZoom();
     layoutValues().fontScale = 1;
-    SetDefaultFonts();
-    ApplyFontZoom();
-    SetDefaultPage();
-    ApplyPageZoom();
-    SetDefaultGridMetrics();
-    ApplyGridZoom();
-    SetDefaultPenWidths();
-    ApplyPenZoom();
+    ApplyDefaultLayoutMetrics();
 }
 
 }  // namespace sonorel::test

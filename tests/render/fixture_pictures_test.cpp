@@ -15,22 +15,6 @@ namespace {
 
 class FixturePictures : public test::RedrawTest, public ::testing::WithParamInterface<const char*> {};
 
-// Rows of the picture holding any non-white pixel.
-int inkedRows(const QImage& image)
-{
-    int rows = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(line[x]) < 128) {
-                ++rows;
-                break;
-            }
-        }
-    }
-    return rows;
-}
-
 TEST_P(FixturePictures, DrawsThePage)
 {
     const std::string name = GetParam();
@@ -41,7 +25,7 @@ TEST_P(FixturePictures, DrawsThePage)
     RedrawScore();
     const QImage& image = picture.image();
     ASSERT_TRUE(image.save(QString::fromStdString(test::outputPath(name + ".png"))));
-    EXPECT_GT(inkedRows(image), 100);
+    EXPECT_GT(test::InkedRows(image), 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixturePictures,

@@ -27,6 +27,22 @@ namespace sonorel::test {
 
 // Every line shown, display position p = grid line p (what the editing
 // layer's BuildLineMaps gives when no line is hidden).
+// Rows of a picture holding any dark pixel.
+inline int InkedRows(const QImage& image)
+{
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(line[x]) < 128) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
 inline void ShowEveryLine()
 {
     ScoreTables& t = tables();
