@@ -117,6 +117,13 @@ bool PrinterFileGuard::commit(QString* error)
             *error = MsgCannotWrite(target_, printTexts().MsgPrinterError);
         return false;
     }
+    // The temporary file was made private; the PDF gets the old file's
+    // permissions, or those of an ordinary new document.
+    const QFileInfo old(target_);
+    QFile::setPermissions(temporary_, old.exists() ? old.permissions()
+                                                   : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                         QFileDevice::ReadGroup | QFileDevice::ReadOther);
     // rename() replaces the target in one step.
     if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0) {
         if (error)
