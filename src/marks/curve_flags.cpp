@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "marks/curve_token.h"
+#include "marks/tuplet_notes.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
+#include "model/settings.h"
 
 namespace sonorel {
 namespace {
@@ -14,6 +17,36 @@ namespace {
 bool holds(const std::string& text, std::string_view prefix)
 {
     return text.find(prefix) != std::string::npos;
+}
+
+// The column of the tail token with this id on the line, from `from` on.
+std::optional<int> tupletTailColumn(int id, int line, int from)
+{
+    const ScoreGrid& g = grid();
+    for (int c = from; c <= g.highColumn(); ++c)
+        for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r) {
+            const std::optional<CurveFields> tail = FindCurveToken(g.get(c, r, line).文本串.str(), CurvePrefix::TupletTail);
+            if (tail && tail->id == id)
+                return c;
+        }
+    return std::nullopt;
+}
+
+// The number of notes under the tuplet whose head token is in this cell: up
+// to its tail on the same line, or on the same voice's line of the next
+// system when the tuplet runs over the line end; 0 without a tail.
+long tupletNoteCount(const std::string& headText, int column, int line)
+{
+    const std::optional<CurveFields> head = FindCurveToken(headText, CurvePrefix::TupletHead);
+    if (!head)
+        return 0;
+    if (const std::optional<int> tail = tupletTailColumn(head->id, line, column))
+        return CountTupletNotes(column, *tail, line);
+    const int next = line + settings().voices();
+    const int first = grid().firstNoteColumn();
+    if (const std::optional<int> tail = tupletTailColumn(head->id, next, first))
+        return CountTupletNotes(column, grid().highColumn(), line) + CountTupletNotes(first, *tail, next);
+    return 0;
 }
 
 void headFlags(CurvePassState& s, int column, int row, int line)
@@ -26,7 +59,8 @@ void headFlags(CurvePassState& s, int column, int row, int line)
         s.tiePending[row] = 1;
     if (holds(text, CurvePrefix::TupletHead)) {
         s.tupletOn = 1;
-        s.tupletValue = cell.yingl;
+        // Counted here, not read from the score: the drawing never writes it into a cell.
+        s.tupletValue = tupletNoteCount(text, column, line);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "marks/curve_flags.h"
 #include "model/score_grid.h"
+#include "model/settings.h"
 
 namespace sonorel {
 namespace {
@@ -52,7 +53,6 @@ TEST(CurveFlags, ACellWithoutTokensChangesNoState)
 TEST(CurveFlags, SlurAndTupletOpenAtTheHeadAndCloseAtTheTail)
 {
     setText(5, 23, "~圆滑头~0002~U~+5.95~0.38~+0.33~0.38~连音头~0003~U~-0.00~0.00~-0.00~0.00");
-    grid().at(5, 23, 0).yingl = 3;
     setText(8, 23, "~圆滑尾~0002~U~+5.95~0.38~+0.33~0.38");
     setText(9, 23, "~连音尾~0003~U~-0.00~0.00~-0.00~0.00");
 
@@ -72,6 +72,24 @@ TEST(CurveFlags, SlurAndTupletOpenAtTheHeadAndCloseAtTheTail)
         tail(9, 23, 0);
         EXPECT_EQ(s.tupletOn, 0);
     }
+}
+
+TEST(CurveFlags, ATupletOverTheLineEndCountsTheNotesOfBothLines)
+{
+    settings()[S::voicesPerSystem] = 1;
+    const int last = grid().lastColumn();
+    setText(last - 1, 23, "~连音头~0004~U~-0.00~0.00~-0.00~0.00");
+    grid().at(last - 1, 23, 0).符号类别 = Sym::StaffNote;
+    grid().at(last, 23, 0).符号类别 = Sym::StaffNote;
+    const int first = grid().firstNoteColumn();
+    grid().at(first, 23, 1).符号类别 = Sym::StaffNote;
+    grid().at(first, 23, 1).文本串 = "~连音尾~0004~U~-0.00~0.00~-0.00~0.00";
+    CurveHeadFlagsForPlayback(last - 1, 23, 0);
+    EXPECT_EQ(playbackCurveState().tupletValue, 3);
+
+    setText(5, 23, "~连音头~0005~U~-0.00~0.00~-0.00~0.00");  // no tail anywhere
+    CurveHeadFlagsForPlayback(5, 23, 0);
+    EXPECT_EQ(playbackCurveState().tupletValue, 0);
 }
 
 TEST(CurveFlags, TheTwoPassesKeepSeparateState)
