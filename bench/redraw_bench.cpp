@@ -85,6 +85,14 @@ void setUpDensePage(bool lyrics)
     BuildGlyphCache();
 }
 
+// With SONOREL_REDRAW_BENCH_PNG set to a folder, writes the picture drawn
+// there (to compare the drawing before and after a change).
+void savePicture(const QImage& image, const QString& name)
+{
+    if (const char* folder = std::getenv("SONOREL_REDRAW_BENCH_PNG"))
+        image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 // The canvas of the shown lines at zoom 1.
 ImageCanvas& screen()
 {
@@ -100,6 +108,7 @@ void DenseWholeRedraw(benchmark::State& state)
         RedrawScore();
         benchmark::DoNotOptimize(screen().image().constBits());
     }
+    savePicture(screen().image(), QStringLiteral("dense_whole_lyrics%1").arg(state.range(0)));
 }
 BENCHMARK(DenseWholeRedraw)->ArgName("lyrics")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -108,6 +117,8 @@ void DensePartialRedraw(benchmark::State& state)
     setUpDensePage(state.range(0) != 0);
     drawingTargets().Pic0 = &screen();
     RedrawScore();
+    RedrawScore(20);
+    savePicture(screen().image(), QStringLiteral("dense_partial_lyrics%1").arg(state.range(0)));
     for (auto _ : state) {
         RedrawScore(20);
         benchmark::DoNotOptimize(screen().image().constBits());

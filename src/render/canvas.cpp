@@ -1,6 +1,6 @@
 #include "render/canvas.h"
 
-#include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -13,9 +13,13 @@ namespace {
 
 // Smallest font size a canvas asks a font for, points.
 constexpr double MinimumFontSize = 0.5;
+// Device fonts a canvas keeps; it starts afresh when it has made more.
+constexpr std::size_t MaxDeviceFonts = 32;
 
 QStringList textLines(const QString& text)
 {
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return {text};
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -52,20 +56,44 @@ bool Canvas::musicFontSelected() const
     return IsMusicFontName(font_.name);
 }
 
-QFont Canvas::qfont() const
+const Canvas::DeviceFont& Canvas::deviceFont() const
 {
+    const QPaintDevice& device = measureDevice();
+    const int dpiX = device.logicalDpiX(), dpiY = device.logicalDpiY();
+    auto matches = [&](const DeviceFont& f) {
+        return f.dpiX == dpiX && f.dpiY == dpiY && f.key.size == font_.size && f.key.bold == font_.bold &&
+               f.key.italic == font_.italic && f.key.name == font_.name;
+    };
+    if (lastFont_ < deviceFonts_.size() && matches(deviceFonts_[lastFont_]))
+        return deviceFonts_[lastFont_];
+    for (std::size_t i = 0; i < deviceFonts_.size(); ++i) {
+        if (matches(deviceFonts_[i])) {
+            lastFont_ = i;
+            return deviceFonts_[i];
+        }
+    }
+    if (deviceFonts_.size() >= MaxDeviceFonts)
+        deviceFonts_.clear();
     QFont f(font_.name);
     f.setPointSizeF(std::max(font_.size, MinimumFontSize));
     f.setBold(font_.bold);
     f.setItalic(font_.italic);
-    return f;
+    deviceFonts_.push_back({font_, dpiX, dpiY, f, QFontMetricsF(f, &device)});
+    lastFont_ = deviceFonts_.size() - 1;
+    return deviceFonts_.back();
+}
+
+void Canvas::lines(std::span<const QLineF> segments, const QColor& colour)
+{
+    for (const QLineF& s : segments)
+        line(s.x1(), s.y1(), s.x2(), s.y2(), colour);
 }
 
 void Canvas::print(const QString& text)
 {
     for (const QString& line : textLines(text)) {
         drawTextLine(line, currentX_, currentY_);
-        currentY_ += textHeight(line);
+        currentY_ += lineHeight();
         currentX_ = 0;
     }
 }
@@ -81,18 +109,20 @@ double Canvas::textWidth(const QString& text) const
     for (const QString& line : textLines(text)) {
         const double w = musicFontSelected()
                              ? MusicTextWidth(font_.name, font_.size, line, measureDevice())
-                             : QFontMetricsF(qfont(), &measureDevice()).horizontalAdvance(line) *
-                                   twipsPerPixelX();
+                             : fontMetrics().horizontalAdvance(line) * twipsPerPixelX();
         widest = std::max(widest, w);
     }
     return widest;
 }
 
+double Canvas::lineHeight() const
+{
+    return musicFontSelected() ? MusicTextHeight(font_.size) : fontMetrics().height() * twipsPerPixelY();
+}
+
 double Canvas::textHeight(const QString& text) const
 {
-    const double line = musicFontSelected() ? MusicTextHeight(font_.size)
-                                            : QFontMetricsF(qfont(), &measureDevice()).height() * twipsPerPixelY();
-    return line * static_cast<double>(textLines(text).size());
+    return lineHeight() * static_cast<double>(textLines(text).size());
 }
 
 }  // namespace sonorel

@@ -18,12 +18,15 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QLineF>
 #include <QImage>
 #include <QPointF>
 #include <QRect>
 #include <QString>
 #include <optional>
 #include <span>
+#include <vector>
 
 class QPaintDevice;
 
@@ -106,6 +109,9 @@ public:
     virtual void line(double x1, double y1, double x2, double y2, std::optional<QColor> colour = {}) = 0;
     virtual void box(double x1, double y1, double x2, double y2, std::optional<QColor> colour, bool filled) = 0;
     virtual void circle(double x, double y, double r, const CircleOptions& options = {}) = 0;
+    // Lines that do not overlap one another (the dots of a dotted line), all
+    // in one colour: the same as a line() for each.
+    virtual void lines(std::span<const QLineF> segments, const QColor& colour);
 
     // Device operations. The pen width is in device pixels; positions are
     // converted to whole device pixels (nearest) and a line leaves out its
@@ -128,12 +134,29 @@ protected:
     virtual void drawTextLine(const QString& text, double x, double y) = 0;
     // The device fonts are measured on (its resolution sets the metrics).
     virtual const QPaintDevice& measureDevice() const = 0;
-    // The current text font as a device font.
-    QFont qfont() const;
+    // The current text font as a device font, and its metrics on the
+    // measuring device.
+    const QFont& qfont() const { return deviceFont().font; }
+    const QFontMetricsF& fontMetrics() const { return deviceFont().metrics; }
     void resetPosition() { currentX_ = currentY_ = 0; }
 
 private:
+    // A text font made for the measuring device at its resolution.
+    struct DeviceFont {
+        CanvasFont key;
+        int dpiX, dpiY;
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    const DeviceFont& deviceFont() const;
+    // Height of a text line in the current font.
+    double lineHeight() const;
+
     CanvasFont font_;
+    // The fonts made so far (making a font for every text costs more than
+    // drawing it), and the one used last.
+    mutable std::vector<DeviceFont> deviceFonts_;
+    mutable std::size_t lastFont_ = 0;
     double currentX_ = 0, currentY_ = 0;
     QColor foreColor_ = Qt::black;
     QColor fillColor_ = Qt::black;

@@ -52,6 +52,51 @@ void ImageCanvas::clear()
     resetPosition();
 }
 
+uchar* ImageCanvas::pixels()
+{
+    // The painter draws straight into the pixels, so it may go on unless
+    // writing them would first copy them away from it (a shared picture).
+    if (!image_.isDetached())
+        endPainting();
+    return image_.bits();
+}
+
+void ImageCanvas::lines(std::span<const QLineF> segments, const QColor& colour)
+{
+    const double ratio = image_.devicePixelRatio();
+    const int scale = static_cast<int>(ratio);
+    if (drawWidth() > 1 || colour.alpha() != 255 || scale != ratio || image_.format() != QImage::Format_RGB32) {
+        PainterCanvas::lines(segments, colour);
+        return;
+    }
+    const QRect picture = image_.rect();
+    const std::uint32_t value = colour.rgba();
+    uchar* bits = nullptr;
+    for (const QLineF& s : segments) {
+        const long x1 = pixelX(s.x1()), y1 = pixelY(s.y1()), x2 = pixelX(s.x2()), y2 = pixelY(s.y2());
+        if (x1 == x2 && y1 == y2)
+            continue;
+        if (x1 != x2 && y1 != y2) {
+            line(s.x1(), s.y1(), s.x2(), s.y2(), colour);
+            continue;
+        }
+        // A flat-capped stroke one pixel wide covers the pixels from the
+        // first end up to the last one, left out.
+        const QRect box = y1 == y2 ? QRect(QPoint(std::min(x1, x2), y1), QPoint(std::max(x1, x2) - 1, y1))
+                                   : QRect(QPoint(x1, std::min(y1, y2)), QPoint(x1, std::max(y1, y2) - 1));
+        const QRect device =
+            QRect(box.x() * scale, box.y() * scale, box.width() * scale, box.height() * scale) & picture;
+        if (device.isEmpty())
+            continue;
+        if (!bits)
+            bits = pixels();
+        for (int row = device.top(); row <= device.bottom(); ++row) {
+            auto* d = reinterpret_cast<std::uint32_t*>(bits + row * image_.bytesPerLine()) + device.left();
+            std::fill(d, d + device.width(), value);
+        }
+    }
+}
+
 void ImageCanvas::blitAnd(const QImage& source, const QRect& sourceBox, const QPoint& destination)
 {
     const double ratio = image_.devicePixelRatio();
@@ -59,7 +104,7 @@ void ImageCanvas::blitAnd(const QImage& source, const QRect& sourceBox, const QP
         PainterCanvas::blitAnd(source, sourceBox, destination);
         return;
     }
-    endPainting();
+    uchar* to = pixels();
     auto device = [ratio](int v) { return static_cast<int>(std::lround(v * ratio)); };
     int sx = device(sourceBox.x()), sy = device(sourceBox.y());
     int w = device(sourceBox.width()), h = device(sourceBox.height());
@@ -74,7 +119,6 @@ void ImageCanvas::blitAnd(const QImage& source, const QRect& sourceBox, const QP
     if (w <= 0 || h <= 0)
         return;
     const uchar* from = source.constBits();
-    uchar* to = image_.bits();
     const qsizetype fromStride = source.bytesPerLine(), toStride = image_.bytesPerLine();
     for (int row = 0; row < h; ++row) {
         const auto* s = reinterpret_cast<const std::uint32_t*>(from + (sy + row) * fromStride) + sx;

@@ -27,12 +27,19 @@ public:
     // Copies straight between the pixels when the source is a picture of
     // the same kind (the glyph cache), else as the base class does.
     void blitAnd(const QImage& source, const QRect& sourceBox, const QPoint& destination) override;
+    // Lines one pixel wide along the axes in an opaque colour fill their
+    // boxes of whole pixels straight in the picture (the pixels the painter
+    // would fill); others go as the base class draws them.
+    void lines(std::span<const QLineF> segments, const QColor& colour) override;
     void clear() override;
 
 protected:
     QPaintDevice& paintDevice() override { return image_; }
 
 private:
+    // Lets the pixels be written directly (ends painting if the picture is shared).
+    uchar* pixels();
+
     QImage image_;
 };
 

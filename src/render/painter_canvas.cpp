@@ -73,10 +73,9 @@ void PainterCanvas::drawText(const QString& text, QPointF topLeft)
         PaintMusicText(p, font().name, font().size, text, topLeft, 1 / twipsPerPixel_, foreColor());
         return;
     }
-    const QFont f = qfont();
-    p.setFont(f);
+    p.setFont(qfont());
     p.setPen(foreColor());
-    p.drawText(topLeft + QPointF(0, QFontMetricsF(f, p.device()).ascent()), text);
+    p.drawText(topLeft + QPointF(0, fontMetrics().ascent()), text);
 }
 
 void PainterCanvas::drawTextLine(const QString& text, double x, double y)

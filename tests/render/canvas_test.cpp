@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <cmath>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "render/clipboard_copy.h"
@@ -93,6 +94,39 @@ TEST_F(CanvasTest, TheGlyphCopyAndsEveryPixelAndClipsAtTheEdges)
     half.setDevicePixelRatio(2);
     sharp.blitAnd(half, QRect(0, 0, 4, 4), QPoint(3, 3));
     EXPECT_EQ(qGray(sharp.image().pixel(2 * 5 + 1, 2 * 4 + 1)), 0);
+}
+
+TEST_F(CanvasTest, ManyLinesAtOnceFillTheSamePixelsAsOneLineEach)
+{
+    // Dots along both axes, a diagonal one, one of no length and one
+    // reaching past the edge; drawn between painted text and a glyph copy,
+    // and once while the picture is shared.
+    const std::vector<QLineF> dots = {{15, 30, 45, 30},   {75, 30, 105, 30}, {150, 60, 150, 120},
+                                      {30, 150, 90, 210}, {60, 60, 60, 60},  {570, 90, 700, 90}};
+    for (double ratio : {1.0, 2.0}) {
+        for (bool shared : {false, true}) {
+            ImageCanvas one(40, 40, ratio), all(40, 40, ratio);
+            QImage glyphs = MakeCanvasImage(4, 4, ratio);
+            glyphs.fill(Qt::black);
+            for (ImageCanvas* c : {&one, &all}) {
+                c->setCurrentX(0);
+                c->setCurrentY(0);
+                c->print(QStringLiteral("Ag"));
+            }
+            const QImage held = shared ? all.image() : QImage();
+            for (const QLineF& d : dots)
+                one.line(d.x1(), d.y1(), d.x2(), d.y2(), Qt::green);
+            all.lines(dots, Qt::green);
+            for (ImageCanvas* c : {&one, &all}) {
+                c->blitAnd(glyphs, QRect(0, 0, 4, 4), QPoint(20, 20));
+                c->line(0, 450, 450, 450, Qt::red);
+            }
+            EXPECT_EQ(one.image(), all.image()) << "ratio " << ratio << (shared ? ", shared" : "");
+            if (shared) {
+                EXPECT_NE(held, all.image());
+            }
+        }
+    }
 }
 
 TEST_F(CanvasTest, MusicTextIsMeasuredAroundTheGlyphsReferencePoints)
