@@ -7,10 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <sys/resource.h>
 
 #include "app/document.h"
@@ -122,16 +120,3 @@ BENCHMARK(BM_PreviewOnePage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sonorel
-
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir home;
-    qputenv("SONOREL_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cstdlib>
 
 #include "edit/line_maps.h"
@@ -128,14 +127,3 @@ BENCHMARK(DensePartialRedraw)->ArgName("lyrics")->Arg(0)->Arg(1)->Unit(benchmark
 
 }  // namespace
 }  // namespace sonorel
-
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,34 +4,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-#include <cstdlib>
 
-#include "model/layout_metrics.h"
-#include "model/layout_values.h"
 #include "render/draw_symbol.h"
 #include "render/glyph_cache.h"
 #include "render/image_canvas.h"
 #include "render/output_primitives.h"
-#include "render/program_fonts.h"
+#include "support/screen_drawing.h"
 
 namespace sonorel {
 namespace {
 
-void setUpDrawing()
-{
-    RegisterProgramFonts();
-    InitZoom();
-    layoutValues().fontScale = 1;
-    SetDefaultFonts();
-    ApplyFontZoom();
-    SetDefaultGridMetrics();
-    ApplyGridZoom();
-}
-
 void CachedGlyphsOntoTheScreen(benchmark::State& state)
 {
-    setUpDrawing();
+    bench::SetUpScreenDrawing();
     ImageCanvas screen(1005, 1400);  // the score canvas at zoom 1
     drawingTargets().Pic0 = &screen;
     BuildGlyphCache();
@@ -54,14 +39,3 @@ BENCHMARK(CachedGlyphsOntoTheScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sonorel
-
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

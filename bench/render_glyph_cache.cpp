@@ -5,9 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "model/layout_metrics.h"
@@ -15,18 +13,14 @@
 #include "render/glyph_cache.h"
 #include "render/image_canvas.h"
 #include "render/output_primitives.h"
-#include "render/program_fonts.h"
+#include "support/screen_drawing.h"
 
 namespace sonorel {
 namespace {
 
 void GlyphCacheAfterAZoomChange(benchmark::State& state)
 {
-    RegisterProgramFonts();
-    InitZoom();
-    layoutValues().fontScale = 1;
-    SetDefaultFonts();
-    ApplyFontZoom();
+    bench::SetUpScreenDrawing();
     ImageCanvas screen(1005, 1400, static_cast<double>(state.range(0)));
     drawingTargets().Pic0 = &screen;
     BuildGlyphCache();  // reads the outlines
@@ -44,11 +38,7 @@ BENCHMARK(GlyphCacheAfterAZoomChange)->Arg(1)->Arg(2)->ArgName("pixel_ratio")->U
 // The first build at a larger zoom than any before: the picture's memory is new.
 void GlyphCacheAtANewLargestZoom(benchmark::State& state)
 {
-    RegisterProgramFonts();
-    InitZoom();
-    layoutValues().fontScale = 1;
-    SetDefaultFonts();
-    ApplyFontZoom();
+    bench::SetUpScreenDrawing();
     ImageCanvas screen(1005, 1400);
     drawingTargets().Pic0 = &screen;
     BuildGlyphCache();
@@ -66,14 +56,3 @@ BENCHMARK(GlyphCacheAtANewLargestZoom)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sonorel
-
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -99,5 +99,3 @@ BENCHMARK(BM_LoadLargeScore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sonorel
-
-BENCHMARK_MAIN();
