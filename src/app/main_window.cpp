@@ -14,6 +14,7 @@
 #include "app/file_commands.h"
 #include "app/file_dialogs.h"
 #include "app/instance_lock.h"
+#include "app/line_controls.h"
 #include "app/main_timer.h"
 #include "app/option_menus.h"
 #include "app/recent_files.h"

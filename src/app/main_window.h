@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <map>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -26,6 +27,7 @@ class QToolBar;
 
 namespace sonorel {
 
+class LineControls;
 class ScoreCanvas;
 struct OptionMenuAccess;
 
@@ -54,6 +56,8 @@ public:
     QAction* toolButton(const std::string& key) const;
     QToolBar* toolBar(int index) const;
     ScoreCanvas& canvas() const { return *canvas_; }
+    // The text boxes, settings buttons and markers beside the shown lines.
+    LineControls& lineControls() const { return *lineControls_; }
     QScrollBar& lineScrollBar() const { return *vscroll_; }
     QLabel* statusPanel(int number) const;  // 1..6
 
@@ -99,6 +103,7 @@ private:
     void unload();
 
     ScoreCanvas* canvas_ = nullptr;
+    std::unique_ptr<LineControls> lineControls_;
     QScrollArea* canvasArea_ = nullptr;
     QScrollBar* vscroll_ = nullptr;
     QWidget* paletteArea_ = nullptr;

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "app/app_services.h"
+#include "app/line_controls.h"
 #include "app/main_window.h"
 #include "app/print_commands.h"
 #include "app/score_canvas.h"
@@ -88,6 +89,7 @@ void MainWindow::buildCentralArea()
     canvasArea_ = new QScrollArea(central);
     canvasArea_->setObjectName("canvasArea");
     canvasArea_->setWidget(canvas_);
+    lineControls_ = std::make_unique<LineControls>(canvas_);
     canvasArea_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     canvasArea_->setBackgroundRole(QPalette::Dark);
     left->addWidget(canvasArea_, 1);
@@ -187,6 +189,7 @@ void MainWindow::installViewServices()
     v.clearCanvas = [this] { canvas_->clearPicture(); };
     v.scrollChanged = [this] { mirrorLineScroll(); };
     v.resizeCanvas = [this](long w, long h) { canvas_->setSizeTwips(w, h); };
+    lineControls_->installServices();
     viewHooks().setVerticalScroll = [](int value, int maximum) {
         const auto& now = viewState().scroll;
         SetLineScroll(value < 0 ? now.value : value, maximum < 0 ? now.maximum : maximum);
@@ -221,6 +224,9 @@ void MainWindow::redrawScore()
 {
     canvas_->clearPicture();
     callService(appServices().paintScore);
+    // The line controls follow the lines shown now (scroll, zoom, hidden lines).
+    lineControls_->placeTextBoxes();
+    lineControls_->placeMarkers();
     canvas_->pictureChanged();
 }
 

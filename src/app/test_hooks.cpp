@@ -7,6 +7,8 @@
 #include "app/main_timer.h"
 #include "app/view_commands.h"
 #include "model/drawing_state.h"
+#include "model/settings.h"
+#include "model/view_hooks.h"
 #include "model/process_state.h"
 #include "model/score_header.h"
 #include "platform/file_places.h"
@@ -66,6 +68,10 @@ void TestHooksAfterStartup()
     std::string line = env("SONOREL_TEST_LINE");
     if (!line.empty())
         VScroll1_Change(static_cast<int>(std::strtol(line.c_str(), nullptr, 10)));
+    if (env("SONOREL_TEST_LINE_TEXTS") == "1") {
+        settings()[S::lyricBoxesActive] = 1;
+        RequestRedraw();
+    }
     writeReport();
 }
 

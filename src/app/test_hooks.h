@@ -15,6 +15,8 @@
 //   SONOREL_TEST_ZOOM=<text>        after start-up, zoom as the zoom list's
 //                                   item <text> ("150%") would.
 //   SONOREL_TEST_LINE=<n>           after start-up, scroll to line n.
+//   SONOREL_TEST_LINE_TEXTS=1       after start-up, open the per-line text
+//                                   boxes (lyricBoxesActive = 1).
 
 #include <string>
 
