@@ -30,7 +30,10 @@ struct Item {
 
 class ItemReader {
 public:
+    // The reader only views the bytes: they must outlive it.
     explicit ItemReader(std::string_view bytes) : data_(bytes) {}
+    explicit ItemReader(const char* bytes) : data_(bytes) {}
+    explicit ItemReader(std::string&&) = delete;
 
     // True when nothing but blanks and line ends is left.
     bool atEnd() const;

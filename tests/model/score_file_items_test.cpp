@@ -104,8 +104,9 @@ TEST(ScoreFileItems, SinglesUseTheClassicTextAndReadBackExactly)
     // Every text reads back to the very same Single.
     for (float v : {0.1f, 1.0f / 3, 3.14159274f, 1e-30f, 3.4e38f, -7.0e-5f, 16777217.0f, 0.3f,
                     std::numeric_limits<float>::denorm_min() * 1e6f}) {
-        ItemReader in(formatSingle(v));
-        EXPECT_EQ(in.readSingle("x"), v) << formatSingle(v);
+        const std::string text = formatSingle(v);
+        ItemReader in(text);
+        EXPECT_EQ(in.readSingle("x"), v) << text;
     }
     EXPECT_EQ(formatSingle(std::nanf("")), "0");
 }
