@@ -231,12 +231,21 @@ private:
         }
     }
 
+    // Record 0 holds the score's start and is always in force; any other
+    // record counts only when it is marked in use. The writer keeps exactly
+    // those, so a record the file marks otherwise is read past and dropped:
+    // what is read never depends on what the table held before, and the
+    // score writes back the same way however often it is read and saved.
     void readSectionTable()
     {
         long long count = in_.readWhole("段落设置数", 0, L::maxSectionRecord + 1);
+        SectionRecord dropped;
         for (long long i = 0; i < count; ++i) {
-            SectionRecord& r = saved_.section(in_.readWhole("段落设置号", 0, L::maxSectionRecord));
-            r.inUse() = in_.readLong("段落设置");
+            long long n = in_.readWhole("段落设置号", 0, L::maxSectionRecord);
+            std::int32_t inUse = in_.readLong("段落设置");
+            bool kept = n == 0 || inUse == 1;
+            SectionRecord& r = kept ? saved_.section(n) : dropped;
+            r.inUse() = kept ? 1 : inUse;
             r.beatsPerBar() = in_.readLong("段落设置");
             r.beatUnit() = in_.readLong("段落设置");
             r.tempo() = in_.readLong("段落设置");

@@ -55,6 +55,29 @@ TEST(ScoreFileWrite, ReadingAFixtureAndWritingItGivesTheSameBytes)
     }
 }
 
+// Files no save of this program writes, found by fuzzing: each must read,
+// and then write the same bytes however often it is read back and saved.
+TEST(ScoreFileWrite, OddFilesWriteTheSameWayOnEverySave)
+{
+    struct Case {
+        const char* name;
+        int tempo;  // record 0 keeps the file's values
+    } cases[] = {
+        {"score_section0_not_in_use.mjp", 100},  // record 0 marked "not in use"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScoreDefaults();
+        ASSERT_TRUE(ReadScoreBytes(fileBytes(test::dataPath(c.name))));
+        EXPECT_EQ(tables().sections[0].inUse(), 1);
+        EXPECT_EQ(tables().sections[0].tempo(), c.tempo);
+        const std::string first = WriteScoreBytes();
+        ResetScoreDefaults();
+        ASSERT_TRUE(ReadScoreBytes(first));
+        EXPECT_EQ(WriteScoreBytes(), first);
+    }
+}
+
 TEST(ScoreFileWrite, NoFlaggedLineWritesAnEmptyCountAndNoStoredRowsBeyondTheFileRange)
 {
     ResetScoreDefaults();
