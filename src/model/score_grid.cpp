@@ -10,6 +10,51 @@
 #include "model/settings.h"
 
 namespace sonorel {
+namespace {
+
+// The last block of cells a grid let go, kept for the next grid that fits in
+// it. Scores are reset, read and re-read as whole grids (a new score, opening
+// a file, a read that keeps the old grid until it succeeds), and a fresh
+// block of many megabytes costs a page fault on the first touch of each of
+// its pages, where clearing a block already in memory costs a fraction of
+// that. Only blocks of ordinary size are kept; a very large grid goes back to
+// the system at once.
+struct SpareBlock {
+    ScoreCell* cells = nullptr;
+    std::size_t count = 0;
+    ~SpareBlock() { std::free(cells); }
+};
+SpareBlock spare;
+constexpr std::size_t maxSpareCells = (64u << 20) / sizeof(ScoreCell);
+
+// A zeroed block of count cells: the spare one when it fits without wasting
+// more than it holds, else fresh lazily zeroed pages.
+ScoreCell* takeCells(std::size_t count, std::size_t& blockCount)
+{
+    if (spare.cells && spare.count >= count && spare.count <= 2 * count + 1024) {
+        ScoreCell* p = std::exchange(spare.cells, nullptr);
+        blockCount = std::exchange(spare.count, 0);
+        std::memset(static_cast<void*>(p), 0, count * sizeof(ScoreCell));
+        return p;
+    }
+    blockCount = count;
+    return static_cast<ScoreCell*>(std::calloc(count, sizeof(ScoreCell)));
+}
+
+}  // namespace
+
+void ScoreGrid::FreeCells::operator()(ScoreCell* p) const
+{
+    if (!p)
+        return;
+    if (count == 0 || count > maxSpareCells) {
+        std::free(p);
+        return;
+    }
+    std::free(spare.cells);
+    spare.cells = p;
+    spare.count = count;
+}
 
 bool ScoreGrid::allocate(int firstColumn, int lastColumn, int upperLine)
 {
@@ -20,11 +65,12 @@ bool ScoreGrid::allocate(int firstColumn, int lastColumn, int upperLine)
                               static_cast<std::size_t>(upperLine - lowLine + 1);
     if (count > maxCells)
         return false;
-    auto* p = static_cast<ScoreCell*>(std::calloc(count, sizeof(ScoreCell)));
+    std::size_t blockCount = 0;
+    ScoreCell* p = takeCells(count, blockCount);
     if (!p)
         return false;
-    cells_.reset(p);
-    count_ = count;
+    adopt(p, count);
+    cells_.get_deleter().count = blockCount;
     firstColumn_ = firstColumn;
     lastColumn_ = lastColumn;
     upperLine_ = upperLine;
@@ -44,10 +90,10 @@ bool ScoreGrid::resizeLines(int upperLine)
     if (!p)
         return false;
     (void)cells_.release();
-    cells_.reset(p);
-    if (count > count_)
-        std::memset(static_cast<void*>(p + count_), 0, (count - count_) * sizeof(ScoreCell));
-    count_ = count;
+    const std::size_t kept = count_;
+    adopt(p, count);
+    if (count > kept)
+        std::memset(static_cast<void*>(p + kept), 0, (count - kept) * sizeof(ScoreCell));
     upperLine_ = upperLine;
     return true;
 }
@@ -66,8 +112,7 @@ ScoreGrid& ScoreGrid::operator=(const ScoreGrid& other)
         throw std::bad_alloc();
     if (other.count_)
         std::memcpy(static_cast<void*>(p), other.cells_.get(), other.count_ * sizeof(ScoreCell));
-    cells_.reset(p);
-    count_ = other.count_;
+    adopt(p, other.count_);
     firstColumn_ = other.firstColumn_;
     lastColumn_ = other.lastColumn_;
     firstNoteColumn_ = other.firstNoteColumn_;

@@ -103,10 +103,19 @@ private:
     int upperLine_ = 0;
     // An empty cell is all zero bytes, so fresh storage comes from calloc:
     // the system hands out zeroed pages lazily, and a large grid costs
-    // nothing until its lines are used.
+    // nothing until its lines are used. A block of ordinary size that is let
+    // go is kept for the next grid instead (see score_grid.cpp).
     struct FreeCells {
-        void operator()(ScoreCell* p) const { std::free(p); }
+        FreeCells() noexcept : count(0) {}
+        std::size_t count;  // cells the block holds at least
+        void operator()(ScoreCell* p) const;
     };
+    void adopt(ScoreCell* p, std::size_t count)
+    {
+        cells_.reset(p);
+        cells_.get_deleter().count = count;
+        count_ = count;
+    }
     std::unique_ptr<ScoreCell[], FreeCells> cells_;
     std::size_t count_ = 0;
 };

@@ -1,18 +1,63 @@
 #include "platform/text_codec.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
+#include <vector>
 
 namespace sonorel {
 namespace {
+
+const iconv_t noConverter = reinterpret_cast<iconv_t>(-1);
+
+// Opening a converter costs far more than converting a short text, and
+// files hold thousands of texts: each thread keeps one converter for each
+// direction it uses, reset to its initial state before every conversion.
+class Converters {
+public:
+    ~Converters()
+    {
+        for (Entry& e : entries_)
+            if (e.cd != noConverter)
+                iconv_close(e.cd);
+    }
+    iconv_t get(const char* to, const char* from)
+    {
+        for (Entry& e : entries_)
+            if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) {
+                iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
+                return e.cd;
+            }
+        iconv_t cd = iconv_open(to, from);
+        if (cd != noConverter && entries_.size() < 8)
+            entries_.push_back({to, from, cd});
+        return cd;
+    }
+    bool keeps(iconv_t cd) const
+    {
+        for (const Entry& e : entries_)
+            if (e.cd == cd)
+                return true;
+        return false;
+    }
+
+private:
+    struct Entry {
+        const char* to;
+        const char* from;
+        iconv_t cd;
+    };
+    std::vector<Entry> entries_;
+};
 
 // One conversion with glibc iconv. On an invalid or incomplete sequence
 // either stops (returns false) or writes `replacement` and skips one byte.
 bool convert(const char* to, const char* from, std::string_view in, std::string& out,
              const char* replacement)
 {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    thread_local Converters converters;
+    iconv_t cd = converters.get(to, from);
+    if (cd == noConverter)
         return false;
     out.clear();
     out.reserve(in.size() * 2);
@@ -43,7 +88,8 @@ bool convert(const char* to, const char* from, std::string_view in, std::string&
         iconv(cd, nullptr, nullptr, &dst, &dstLeft);
         out.append(buf, static_cast<std::size_t>(dst - buf));
     }
-    iconv_close(cd);
+    if (!converters.keeps(cd))
+        iconv_close(cd);
     return ok;
 }
 
