@@ -4,6 +4,8 @@
 #include "model/layout_coordinates.h"
 #include "model/settings.h"
 
+#include <algorithm>
+
 namespace sonorel {
 namespace {
 
@@ -53,6 +55,22 @@ PageBreaks ComputePageBreaks()
     s[S::firstVisibleLine] = keptFirstLine;
     d.Printing = keptPrinting;
     return result;
+}
+
+void DropBlankPages(PageBreaks& breaks, const std::function<bool(long position)>& positionDraws)
+{
+    DrawingState& d = drawingState();
+    long kept = 1;
+    for (long page = 1; page < breaks.pageCount; ++page) {
+        const PageRecord record = d.PageTable[page];
+        bool draws = false;
+        for (long position = record.firstLine; position < record.breakLine && !draws; ++position)
+            draws = positionDraws(position);
+        if (draws)
+            d.PageTable[kept++] = record;
+    }
+    breaks.pageCount = kept;
+    d.CurrentPage = std::min(d.CurrentPage, kept - 1);
 }
 
 }  // namespace sonorel

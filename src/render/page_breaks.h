@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // Page breaking: cuts the shown lines of the score into printed pages and
 // writes one PageRecord per page into the drawing state's PageTable.
 //
@@ -21,5 +23,11 @@ struct PageBreaks {
 // current page size (SetPageSize), line heights and line spacing. Leaves
 // CurrentPage at the last page; firstVisibleLine is as it was.
 PageBreaks ComputePageBreaks();
+
+// Takes out of PageTable every page after the first on which no line draws
+// (positionDraws answers for a display position), so such a page is neither
+// printed nor counted. The pages kept keep their lines and positions; the
+// first page stays, as it carries the title block.
+void DropBlankPages(PageBreaks& breaks, const std::function<bool(long position)>& positionDraws);
 
 }  // namespace sonorel

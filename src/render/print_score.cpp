@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "marks/mark_metrics.h"
 #include "marks/score_header_drawing.h"
 #include "model/drawing_state.h"
 #include "model/layout_metrics.h"
@@ -11,7 +12,9 @@
 #include "model/process_state.h"
 #include "model/score_grid.h"
 #include "model/score_header.h"
+#include "model/score_tables.h"
 #include "model/settings.h"
+#include "model/cell_ops.h"
 #include "model/startup_services.h"
 #include "model/text_helpers.h"
 #include "platform/message_box.h"
@@ -38,6 +41,41 @@ void SetLineMarkers(std::uint8_t value)
     for (long line = 0; line <= last; ++line)
         if (ScoreCell* c = g.find(g.firstColumn() - 1, Row::Structure, line))
             c->velocity = value;
+}
+
+// Whether a grid line puts anything on paper once the layout pass has
+// marked its empty bars: a line of empty bars shows none of its bar lines,
+// line-start bar or clef, and a later line's key shows only where it changes.
+bool LineDrawsOnPaper(long line)
+{
+    const ScoreGrid& g = grid();
+    const SettingsArray& s = settings();
+    if (line < 0 || line > s.whole(S::lastLineIndex) || line > g.upperLine())
+        return false;
+    if (s[S::filterEmptyBarLines] == 1 || g.get(g.firstColumn() - 1, Row::Structure, line).velocity != lineOfEmptyBars)
+        return true;
+    using Lyrics = decltype(ScoreTables::lineLyrics);
+    if (Lyrics::contains(line) && !tables().lineLyrics[line].empty())
+        return true;
+    const bool staff = IsStaffLine(static_cast<int>(line));
+    for (long column = g.firstColumn() - 2; column <= g.lastColumn() - 1; ++column) {
+        if (g.get(column, Row::Counter, line).符号类别 == 0)
+            continue;
+        for (long row = Row::ElementFirst; row <= Row::Structure; ++row) {
+            const ScoreCell& c = g.get(column, row, line);
+            const int type = c.符号类别;
+            if (type == Sym::Empty)
+                continue;
+            if (row == Row::Structure &&
+                (type == Sym::BarLine || type == Sym::Bar250 || type == Sym::LineStartBar))
+                continue;
+            if (row == Row::KeyCell && column == g.firstColumn() &&
+                (staff || c.音符头 == g.get(column, row, 0).音符头))
+                continue;
+            return true;
+        }
+    }
+    return false;
 }
 
 // SetTabPositions and the main window's per-line controls.
@@ -227,10 +265,23 @@ std::optional<PageRange> PreparePages(const PrintRun& run, PrintOutcome& outcome
     // of a page never runs past its bottom.
     layoutMetrics().LineSpacing = PrintedLineSpacing();
     CalcLineExtents();
-    const PageBreaks breaks = ComputePageBreaks();
+    PageBreaks breaks = ComputePageBreaks();
+    const long pagesInTable = breaks.pageCount;
+    SetLineMarkers(lineOfEmptyBars);
+    // The layout pass reads only the grid, which drawing a page leaves as it
+    // is, so one pass serves every page of the run (a pass per page would make
+    // printing take time in the square of the score's length). It also tells
+    // which lines stay blank on paper, so pages of such lines are dropped.
+    s[S::errorCheckMode] = 1;
+    {
+        const int printing = drawingState().Printing;
+        drawingState().Printing = 1;
+        callService(printServices().compileForLayout);
+        drawingState().Printing = printing;
+    }
+    DropBlankPages(breaks, [](long position) { return LineDrawsOnPaper(LineAtPosition(position)); });
     outcome.pageCount = breaks.pageCount;
     printState().PageCount = breaks.pageCount;
-    SetLineMarkers(lineOfEmptyBars);
     s[S::printingNow] = 1;
     if (s[S::linesPerPage] == 0)
         s[S::linesPerPage] = 8;
@@ -241,7 +292,7 @@ std::optional<PageRange> PreparePages(const PrintRun& run, PrintOutcome& outcome
         return PageRange{page, page};
     }
     if (breaks.firstUnpagedLine >= 0)
-        TellUser(MsgLinesNotPrinted(breaks.firstUnpagedLine, s.whole(S::lastLineIndex), breaks.pageCount),
+        TellUser(MsgLinesNotPrinted(breaks.firstUnpagedLine, s.whole(S::lastLineIndex), pagesInTable),
                  BoxStyle::exclamation);
     offset = run.askPageNumberOffset ? run.askPageNumberOffset().value_or(0) : 0;
     printState().PageNumberOffset = offset;
@@ -286,11 +337,6 @@ PrintOutcome PrintScore(const PrintRun& run)
         PlaceLineControls();
         if (!run.output)
             throw std::runtime_error(printTexts().MsgNoOutputDevice.toStdString());
-        // The compile pass reads only the grid, which drawing a page leaves
-        // as it is, so one pass serves every page of the run (a pass per page
-        // would make printing take time in the square of the score's length).
-        settings()[S::errorCheckMode] = 1;
-        callService(printServices().compileForLayout);
         for (; page <= range->last; ++page) {
             Canvas* canvas = run.output->beginPage(&error);
             if (!canvas) {

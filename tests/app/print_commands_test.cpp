@@ -30,6 +30,7 @@
 #include "render/drawing_services.h"
 #include "render/print_preview_window.h"
 #include "render/print_questions.h"
+#include "render/print_score.h"
 #include "render/program_fonts.h"
 #include "support/test_env.h"
 #include "uitext/messages.h"
@@ -53,6 +54,9 @@ QString PdfPages(const std::string& path)
 // The pages of a PDF as pictures at 60 dots per inch, kept in the test output.
 std::vector<QImage> PdfPictures(const std::string& pdf, const std::string& prefix)
 {
+    // Pages of an earlier run would be read as pages of this one.
+    for (int i = 1; QFile::remove(QString::fromStdString(prefix) + QStringLiteral("-%1.png").arg(i)); ++i) {
+    }
     QProcess p;
     p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                           QString::fromStdString(pdf), QString::fromStdString(prefix)});
@@ -150,6 +154,32 @@ TEST_F(PrintCommands, WithNoPrinterTheScoreGoesToAPdfFileOfItsPages)
         // The title is only on the first page, above the first line.
         const bool titleBand = std::any_of(ink.begin(), ink.end(), [](int y) { return y >= 40 && y < 75; });
         EXPECT_EQ(titleBand, i == 0);
+    }
+}
+
+// Scores whose lines after the music are empty: those lines draw nothing on
+// paper, so they make no page of their own.
+TEST_F(PrintCommands, EmptyLinesAfterTheMusicMakeNoBlankPage)
+{
+    for (const char* name : {"draw_one_voice.mjp", "draw_four_voices.mjp"}) {
+        SCOPED_TRACE(name);
+        const std::string path = test::dataPath(name);
+        auto printed = [&](const std::string& stem) {
+            ResetScoreDefaults();
+            EXPECT_TRUE(LoadScoreFile(path).ok);
+            document().ScoreFileName = path;
+            pdfAnswer = test::homePath() + "/" + stem + ".pdf";
+            EXPECT_TRUE(PrecisePrintCommand());
+            return PdfPictures(*pdfAnswer, test::outputPath(stem));
+        };
+        const std::string stem(name, std::string(name).size() - 4);
+        const std::vector<QImage> pages = printed(stem + "_printed");
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(printState().PageCount, 1);
+        // The first page is the one printed before the empty lines made a
+        // second page.
+        const QImage before(QString::fromStdString(test::dataPath(std::string("print_") + stem + "_page1.png")));
+        EXPECT_TRUE(pages[0] == before.convertToFormat(QImage::Format_RGB32));
     }
 }
 

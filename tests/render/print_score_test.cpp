@@ -96,10 +96,21 @@ protected:
         layoutMetrics().LineSpacing = 1440;
         drawingTargets().OutputDevice = &screenPage;
         answers = &answerMessageBoxes();
+        // The lines of these scores all count as holding music, as the
+        // layout pass marks them; pages of blank lines have tests of their own.
         printServices().compileForLayout = [this] {
             ++compiles;
             EXPECT_EQ(drawingState().Printing, 1);
+            markLinesWithMusic(0, settings().whole(S::lastLineIndex));
         };
+    }
+
+    // What the layout pass writes into the line-start cell of a line with notes.
+    static void markLinesWithMusic(long from, long to)
+    {
+        ScoreGrid& g = grid();
+        for (long line = from; line <= to; ++line)
+            g.at(g.firstColumn() - 1, Row::Structure, line).velocity = 1;
     }
 
     void useLines(long lines)
@@ -193,6 +204,66 @@ TEST_F(PrintRunTest, APreviewPagePastTheLastShowsTheLastPage)
     EXPECT_NE(output.text(0, QStringLiteral(" 第 2页")), nullptr);
 }
 
+// Lines the layout pass finds without music draw nothing on paper; a page of
+// only such lines is neither printed nor counted, while the pages kept keep
+// their lines. Seventeen lines make three pages of 0-7, 8-15 and 16.
+TEST_F(PrintRunTest, APageOnWhichNoLineDrawsIsNoPage)
+{
+    struct Case {
+        const char* name;
+        std::vector<long> musicLines;
+        std::function<void()> alsoOnBlankLines;
+        std::vector<long> pageFirstLines;
+    };
+    const std::vector<Case> cases{
+        {"music on every page", {0, 8, 16}, {}, {0, 8, 16}},
+        {"empty lines after the music", {0, 1, 2, 3}, {}, {0}},
+        {"a page of empty lines between music", {0, 16}, {}, {0, 16}},
+        {"no music at all: the title page stays", {}, {}, {0}},
+        {"bar lines alone draw nothing",
+         {0},
+         [] {
+             grid().at(10, Row::Structure, 9).符号类别 = Sym::BarLine;
+             grid().at(10, Row::Counter, 9).符号类别 = 1;
+         },
+         {0}},
+        {"a lyric on an empty line is drawn", {0}, [] { tables().lineLyrics[9] = "歌词"; }, {0, 8}},
+        {"a free text on an empty line is drawn",
+         {0},
+         [] {
+             grid().at(10, 12, 17 - 1).符号类别 = 90;
+             grid().at(10, Row::Counter, 17 - 1).符号类别 = 1;
+         },
+         {0, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScoreDefaults();
+        test::SetUpDrawingDefaults();
+        ScoreTables& t = tables();
+        for (long d = 0; d < 100; ++d)
+            t.lineMap[d] = static_cast<std::int32_t>(d);
+        useLines(17);
+        layoutMetrics().LineSpacing = 1440;
+        if (c.alsoOnBlankLines)
+            c.alsoOnBlankLines();
+        printServices().compileForLayout = [&c] {
+            for (long line : c.musicLines)
+                markLinesWithMusic(line, line);
+        };
+        output = RecordingOutput();
+        const PrintOutcome outcome = PrintScore(printing(PageRange{0, 9}));
+        ASSERT_EQ(outcome.pageCount, static_cast<long>(c.pageFirstLines.size()));
+        EXPECT_EQ(offeredPages, outcome.pageCount);
+        EXPECT_EQ(printState().PageCount, outcome.pageCount);
+        ASSERT_EQ(output.pages.size(), c.pageFirstLines.size());
+        for (std::size_t i = 0; i < c.pageFirstLines.size(); ++i) {
+            EXPECT_EQ(drawingState().PageTable[static_cast<long>(i)].firstLine, c.pageFirstLines[i]) << i;
+            EXPECT_NE(output.text(i, QStringLiteral(" 第 %1页").arg(i + 1)), nullptr) << i;
+        }
+    }
+}
+
 TEST_F(PrintRunTest, PrintingSendsEveryChosenPageAsAJobOfItsOwn)
 {
     useLines(17);  // three pages
@@ -230,7 +301,7 @@ TEST_F(PrintRunTest, CancellingThePrinterDialogPrintsNothingAndRestoresTheScreen
     const PrintOutcome outcome = PrintScore(printing(std::nullopt));
     EXPECT_EQ(outcome.status, PrintOutcome::Status::Cancelled);
     EXPECT_TRUE(output.pages.empty());
-    EXPECT_EQ(compiles, 0);
+    EXPECT_EQ(compiles, 1);  // the pages were counted before the dialog
     EXPECT_EQ(shownTexts(), std::vector<std::string>{"打印被取消，请不要再次取消！"});
     expectScreenState();
 }
@@ -246,11 +317,11 @@ TEST_F(PrintRunTest, AFailureOnTheWayStopsTheRunRestoresTheScreenAndSaysWhy)
     const std::vector<Case> cases{
         {"the device refuses a page", [](RecordingOutput& o, PrintRun&) { o.failAtPage = 1; }, 1,
          "打印出错，已停止打印（第 2 页）：paper jam"},
-        {"drawing throws",
+        {"the layout pass throws",
          [](RecordingOutput&, PrintRun&) {
              printServices().compileForLayout = [] { throw std::out_of_range("grid index 99999"); };
          },
-         0, "打印出错，已停止打印（第 1 页）：grid index 99999"},
+         0, "打印出错，没有完成打印：grid index 99999"},
         {"the output cannot be finished", [](RecordingOutput& o, PrintRun&) { o.failFinish = true; }, 2,
          "打印出错，没有完成打印：disk full"},
         {"the printer dialog throws",
@@ -263,7 +334,7 @@ TEST_F(PrintRunTest, AFailureOnTheWayStopsTheRunRestoresTheScreenAndSaysWhy)
         SCOPED_TRACE(c.name);
         output = RecordingOutput();
         answers->asked.clear();
-        printServices().compileForLayout = [] {};
+        printServices().compileForLayout = [] { markLinesWithMusic(0, settings().whole(S::lastLineIndex)); };
         PrintRun run = printing(PageRange{0, 1});
         c.breakIt(output, run);
         const PrintOutcome outcome = PrintScore(run);
@@ -290,7 +361,10 @@ TEST_F(PrintRunTest, PrintedLinesGetThePapersExtraSpacingOnlyWhileThePagesAreDra
 {
     layoutValues().paperOffsetX = 500;
     long spacingSeen = 0;
-    printServices().compileForLayout = [&] { spacingSeen = layoutMetrics().LineSpacing; };
+    printServices().compileForLayout = [&] {
+        spacingSeen = layoutMetrics().LineSpacing;
+        markLinesWithMusic(0, settings().whole(S::lastLineIndex));
+    };
     const PrintOutcome outcome = PrintScore(printing(PageRange{0, 0}));
     EXPECT_EQ(spacingSeen, 1940);
     EXPECT_EQ(outcome.pageCount, 3);  // the pages are cut with the wider spacing
@@ -340,7 +414,7 @@ TEST_F(PrintRunTest, AScoreLongerThanThePageTableSaysWhichLinesItCannotPrint)
     useLines(2016);
     scoreHeader().pageHeight = 5000;  // one line a page
     PrintScore(printing(PageRange{0, 0}));
-    EXPECT_EQ(offeredPages, 2001);
+    EXPECT_EQ(offeredPages, 2000);  // the last position has no line to show
     ASSERT_FALSE(answers->asked.empty());
     EXPECT_EQ(answers->asked.front().text, "乐谱超过了 2001 页：第 2002 行到第 2016 行没有打印。");
     EXPECT_EQ(output.pages.size(), 1u);
