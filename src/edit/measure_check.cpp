@@ -2,12 +2,14 @@
 
 #include <QApplication>
 
+#include "edit/beam_grouping.h"
 #include "edit/measure_bounds.h"
 #include "model/cell_ops.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
 #include "model/settings.h"
 #include "model/startup_services.h"  // callService
+#include "render/redraw_services.h"
 
 namespace sonorel {
 namespace {
@@ -95,7 +97,14 @@ bool filled(const ScoreGrid& g, int column, int line)
 
 }  // namespace
 
-MeasureCheckServices::MeasureCheckServices() : beep([] { QApplication::beep(); }) {}
+MeasureCheckServices::MeasureCheckServices()
+    : autoGroup(AutoGroup),
+      manualGroup(ManualGroup),
+      clearGroupFlags(ClearGroupFlags),
+      showStatus([](const QString& text) { callService(redrawServices().setStatusPanel, 1, text); }),
+      beep([] { QApplication::beep(); })
+{
+}
 
 MeasureCheckServices& measureCheckServices()
 {
