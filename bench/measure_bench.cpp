@@ -1,6 +1,7 @@
 // Bar lines and the measure check on a large score: 500 lines in 4 voices
 // (voices 1 and 2 numbered, 3 and 4 staff), bar lines every 14 columns.
-//  - AddBarLinesEmpty: the automatic bar lines of the empty score;
+//  - AddBarLinesEmpty: the automatic bar lines of the empty score (and
+//    AddBarLinesFreshGrid: the same on a grid just allocated);
 //  - NumberMeasuresFilled: the numbering every redraw runs, on the filled score;
 //  - CheckEveryBar: the duration check with its grouping once per bar, at the
 //    bar's last note, as after that note's entry (one undo step per check);
@@ -68,7 +69,27 @@ void checkAt(int column, int line)
         CheckMeasureDuration(column, Row::Main, line);
 }
 
+// The bar lines taken away again between runs; the grid's memory stays in use.
 void AddBarLinesEmpty(benchmark::State& state)
+{
+    makeEmptyScore();
+    ScoreGrid& g = grid();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int l = 0; l <= lastLine + voices; ++l)
+            for (int c = g.lowColumn(); c <= g.highColumn(); ++c) {
+                g.at(c, Row::Structure, l) = ScoreCell{};
+                g.at(c, Row::Counter, l) = ScoreCell{};
+            }
+        state.ResumeTiming();
+        AddBarLines();
+    }
+}
+BENCHMARK(AddBarLinesEmpty)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A freshly allocated grid, as after a new score: the first reads of its
+// memory come in.
+void AddBarLinesFreshGrid(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -77,7 +98,7 @@ void AddBarLinesEmpty(benchmark::State& state)
         AddBarLines();
     }
 }
-BENCHMARK(AddBarLinesEmpty)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(AddBarLinesFreshGrid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void NumberMeasuresFilled(benchmark::State& state)
 {

@@ -23,13 +23,27 @@ int lastLineInGrid()
     return static_cast<int>(std::min<long long>(last, grid().upperLine()));
 }
 
+// FirstNoteColumn, kept within the grid.
+int firstScannedColumn(const ScoreGrid& g)
+{
+    return std::max(g.firstNoteColumn(), g.lowColumn());
+}
+
 // True when a cell of rows -3 .. 45 of the line's note columns is filled.
 bool lineHoldsAnything(const ScoreGrid& g, int line)
 {
-    for (int r = Row::ElementFirst; r <= Row::Structure; ++r)
-        for (int c = g.firstNoteColumn(); c <= g.lastColumn() - 1; ++c)
-            if (g.get(c, r, line).符号类别 != 0)
+    const int first = firstScannedColumn(g), last = g.lastColumn() - 1;
+    if (first > last)
+        return false;
+    for (int r = Row::ElementFirst; r <= Row::Structure; ++r) {
+        // The cells of one row of a line lie side by side, column after column.
+        const ScoreCell* cell = g.find(first, r, line);
+        if (!cell)
+            return false;
+        for (const ScoreCell* end = cell + (last - first + 1); cell != end; ++cell)
+            if (cell->符号类别 != 0)
                 return true;
+    }
     return false;
 }
 
@@ -75,7 +89,7 @@ void AddBarLines()
             const long long line = system * voices + v;
             if (!g.contains(g.firstColumn(), Row::Counter, line) || lineHoldsAnything(g, static_cast<int>(line)))
                 break;
-            for (int c = g.firstNoteColumn(); c <= g.lastColumn() - 1; ++c) {
+            for (int c = firstScannedColumn(g); c <= g.lastColumn() - 1; ++c) {
                 if (!onPeriod(c, g.firstColumn(), period))
                     continue;
                 g.at(c, Row::Structure, line).符号类别 = Sym::BarLine;

@@ -1,5 +1,6 @@
 #include "edit/beam_grouping.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "edit/measure_bounds.h"
@@ -111,9 +112,12 @@ void ClearGroupFlags(int column, int row, int line)
     for (int c = first; c <= last; ++c) {
         if (g.get(c, Row::Counter, line).符号类别 == 0)
             continue;
-        for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r) {
-            ScoreCell* note = g.find(c, r, line);
-            if (!note || note->符号类别 != Sym::StaffNote || note->共组合标 == 0)
+        ScoreCell* note = g.find(c, Row::ElementFirst, line);
+        if (!note)
+            continue;
+        const std::ptrdiff_t stride = g.columnCount();  // from one row of the column to the next
+        for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r, note += stride) {
+            if (note->符号类别 != Sym::StaffNote || note->共组合标 == 0)
                 continue;
             RecordUndoCell(c, r, line);
             note->共组合标 = 0;
