@@ -18,6 +18,7 @@
 #include "app/print_commands.h"
 #include "app/recent_files.h"
 #include "app/score_canvas.h"
+#include "commands/measure_commands.h"
 #include "commands/undo_commands.h"
 #include "model/background_picture.h"
 #include "model/option_defaults.h"
@@ -220,6 +221,14 @@ void MainWindow::runMenuItem(const std::string& name)
         PageSetupCommand();
     } else if (name == "jxjx") {
         callService(appServices().addBarLines);
+    } else if (name == "jccw" || name == "zdbqxz") {
+        // Not a tool-bar key: no dispatcher epilogue clears the one-shot mark.
+        const float oneShot = settings()[S::oneShotCommand];
+        if (name == "jccw")
+            ToggleErrorCheck();
+        else
+            AutoFillRests();
+        settings()[S::oneShotCommand] = oneShot;
     } else if (isOneOf(name, voiceSetupItems)) {
         markVoiceCount();
         showStatus("声部设置要在设置对话框中进行，该对话框尚未提供。");

@@ -9,6 +9,7 @@
 #include "app/autosave.h"
 #include "app/document.h"
 #include "app/drawing_links.h"
+#include "app/measure_links.h"
 #include "app/file_commands.h"
 #include "app/instance_lock.h"
 #include "app/main_window.h"
@@ -99,6 +100,7 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
     EnsureIconTheme();
     InstallDrawingServices();
     LinkDrawingServices();
+    LinkMeasureServices();
     drawingServices().printerAvailable = [] { return PrinterInstalled(); };
     drawingServices().showMessage = [](const QString& t) { messageBox(t.toStdString()); };
     if (!RegisterProgramFonts())

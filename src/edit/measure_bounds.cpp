@@ -3,6 +3,8 @@
 #include "edit/bar_line_types.h"
 #include "model/score_grid.h"
 
+#include <cstddef>
+
 namespace sonorel {
 namespace {
 
@@ -15,8 +17,13 @@ bool columnFilled(const ScoreGrid& g, int column, int line)
 
 bool holdsBoundary(const ScoreGrid& g, int column, int line)
 {
-    for (int row = Row::ElementFirst; row <= Row::Structure; ++row)
-        if (IsMeasureBoundaryType(g.get(column, row, line).符号类别))
+    const ScoreCell* cell = g.find(column, Row::ElementFirst, line);
+    if (!cell)
+        return false;
+    // The rows of one column lie a row's width apart in the grid.
+    const std::ptrdiff_t stride = g.columnCount();
+    for (int row = Row::ElementFirst; row <= Row::Structure; ++row, cell += stride)
+        if (IsMeasureBoundaryType(cell->符号类别))
             return true;
     return false;
 }

@@ -1,13 +1,19 @@
 #include "edit/measure_check.h"
 
 #include <QApplication>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
+#include "edit/beam_grouping.h"
 #include "edit/measure_bounds.h"
 #include "model/cell_ops.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
 #include "model/settings.h"
 #include "model/startup_services.h"  // callService
+#include "render/redraw_services.h"
 
 namespace sonorel {
 namespace {
@@ -95,7 +101,14 @@ bool filled(const ScoreGrid& g, int column, int line)
 
 }  // namespace
 
-MeasureCheckServices::MeasureCheckServices() : beep([] { QApplication::beep(); }) {}
+MeasureCheckServices::MeasureCheckServices()
+    : autoGroup(AutoGroup),
+      manualGroup(ManualGroup),
+      clearGroupFlags(ClearGroupFlags),
+      showStatus([](const QString& text) { callService(redrawServices().setStatusPanel, 1, text); }),
+      beep([] { QApplication::beep(); })
+{
+}
 
 MeasureCheckServices& measureCheckServices()
 {
@@ -131,12 +144,36 @@ void CheckMeasureDurationAlt(int column, int row, int line)
     callService(measureCheckServices().clearGroupFlags, column, row, line);
     const ScoreGrid& g = grid();
     const bool staff = IsStaffLine(line);
+    // The grouping changes only beam marks and stems, never what the scans
+    // read, so the measure and the first note of each layer in each column
+    // are found once for all layers.
+    const int end = FindMeasureEnd(column, row, line);
+    const int start = FindMeasureStart(column, row, line);
+    constexpr std::int8_t none = -128;
+    struct Column {
+        int column;
+        std::array<std::int8_t, MelodicLayers> row;
+    };
+    std::vector<Column> columns;
+    for (int i = start; i <= end; ++i) {
+        if (!filled(g, i, line))
+            continue;
+        Column c{i, {}};
+        c.row.fill(none);
+        const ScoreCell* note = g.find(i, Row::ElementFirst, line);
+        if (!note)
+            continue;
+        const std::ptrdiff_t stride = g.columnCount();  // from one row of the column to the next
+        for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r, note += stride) {
+            if (note->符号类别 == Sym::StaffNote && note->共旋律号 < MelodicLayers && c.row[note->共旋律号] == none)
+                c.row[note->共旋律号] = static_cast<std::int8_t>(r);
+        }
+        columns.push_back(c);
+    }
     float layer0Total = 0;
     for (int layer = 0; layer < MelodicLayers; ++layer) {
         BeatCount count;
         count.beat = beat;
-        const int end = FindMeasureEnd(column, row, line);
-        const int start = FindMeasureStart(column, row, line);
         const auto group = [&] {
             const MeasureCheckServices& sv = measureCheckServices();
             if (staff)
@@ -144,21 +181,17 @@ void CheckMeasureDurationAlt(int column, int row, int line)
             else
                 callService(sv.autoGroup);
         };
-        for (int i = start; i <= end; ++i) {
-            if (!filled(g, i, line))
+        for (const Column& c : columns) {
+            const int r = c.row[static_cast<std::size_t>(layer)];
+            if (r == none)
                 continue;
-            for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r) {
-                const ScoreCell& note = g.get(i, r, line);
-                if (note.符号类别 != Sym::StaffNote || note.共旋律号 != layer)
-                    continue;
-                double beats = NoteBeats(i, r, line);
-                if (note.附点音符 == 1)
-                    beats *= 1.5;
-                else if (note.附点音符 == 2)
-                    beats *= 1.75;
-                count.add(i, r, line, beats, note.音符头 == 2, group);
-                break;
-            }
+            const ScoreCell& note = g.get(c.column, r, line);
+            double beats = NoteBeats(c.column, r, line);
+            if (note.附点音符 == 1)
+                beats *= 1.5;
+            else if (note.附点音符 == 2)
+                beats *= 1.75;
+            count.add(c.column, r, line, beats, note.音符头 == 2, group);
         }
         if (layer == 0)
             layer0Total = count.total;

@@ -8,10 +8,10 @@
 
 namespace sonorel {
 
-// What the check calls. The beam grouping fills in the three grouping
-// services (it also uses the measure scans, so the two reach each other
-// through these); the main window fills in the status text. An empty service
-// does nothing; the beep sounds the system bell unless replaced.
+// What the check calls. They start as the beam grouping (beam_grouping.h),
+// the first panel of the main window's status bar (through the redraw's
+// status-panel service) and the system bell; tests put their own in. An
+// empty service does nothing.
 struct MeasureCheckServices {
     // Groups the numbered notes of the beat named by the check fields
     // (checkFromColumn .. checkToColumn on checkLine / checkToLine).

@@ -22,6 +22,11 @@ ImageCanvas::ImageCanvas(int width, int height, double devicePixelRatio)
 {
 }
 
+ImageCanvas::~ImageCanvas()
+{
+    endPainting();
+}
+
 const QImage& ImageCanvas::image()
 {
     endPainting();

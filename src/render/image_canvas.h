@@ -14,6 +14,8 @@ class ImageCanvas : public PainterCanvas {
 public:
     // A white picture of the given size in logical pixels.
     ImageCanvas(int width, int height, double devicePixelRatio = 1);
+    // Ends painting first: the painter must not outlive the picture it paints on.
+    ~ImageCanvas() override;
 
     // The picture as drawn so far.
     const QImage& image();

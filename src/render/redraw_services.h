@@ -21,7 +21,7 @@ struct RedrawServices {
     std::function<void()> placeLineTextBoxes;
     // Gives the keyboard focus back to the main window.
     std::function<void()> takeFocus;
-    // Sets the text of status-bar panel `panel` (2..6, counted from 1).
+    // Sets the text of status-bar panel `panel` (1..6, counted from 1).
     std::function<void(int panel, const QString& text)> setStatusPanel;
     // The maximum of the main window's vertical scroll bar.
     std::function<int()> scrollMaximum;

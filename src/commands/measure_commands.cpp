@@ -1,0 +1,48 @@
+#include "commands/measure_commands.h"
+
+#include "model/fill_rests_request.h"
+#include "model/process_state.h"
+#include "model/settings.h"
+#include "model/startup_services.h"
+#include "model/view_hooks.h"
+
+namespace sonorel {
+namespace {
+
+// Keeps FillRestsRequest at 1 for one scope, whatever leaves it.
+class FillRestsScope {
+public:
+    FillRestsScope() { FillRestsRequest() = 1; }
+    ~FillRestsScope() { FillRestsRequest() = 0; }
+    FillRestsScope(const FillRestsScope&) = delete;
+    FillRestsScope& operator=(const FillRestsScope&) = delete;
+};
+
+}  // namespace
+
+MeasureCommandServices& measureCommandServices()
+{
+    return processState<MeasureCommandServices>();
+}
+
+void ToggleErrorCheck()
+{
+    SettingsArray& s = settings();
+    s[S::oneShotCommand] = 1;
+    s.toggle(S::errorCheckMode);
+    callService(measureCommandServices().setButtonPressed, std::string("a24"), s[S::errorCheckMode] == 1);
+    callService(compileForErrorCheck());
+    RequestRedraw();
+}
+
+void AutoFillRests()
+{
+    settings()[S::oneShotCommand] = 1;
+    {
+        FillRestsScope request;
+        callService(compileForErrorCheck());
+        RequestRedraw();
+    }
+}
+
+}  // namespace sonorel

@@ -1,0 +1,147 @@
+#include "edit/bar_line_setup.h"
+
+#include <algorithm>
+
+#include "model/process_state.h"
+#include "model/score_grid.h"
+#include "model/settings.h"
+#include "model/undo_rings.h"
+#include "platform/message_box.h"
+#include "uitext/messages.h"
+
+namespace sonorel {
+namespace {
+
+struct BarLineState {
+    int period = 18;
+};
+
+// The last line the loops over lines 0 .. lastLineIndex may visit.
+int lastLineInGrid()
+{
+    const long long last = settings().whole(S::lastLineIndex);
+    return static_cast<int>(std::min<long long>(last, grid().upperLine()));
+}
+
+// FirstNoteColumn, kept within the grid.
+int firstScannedColumn(const ScoreGrid& g)
+{
+    return std::max(g.firstNoteColumn(), g.lowColumn());
+}
+
+// True when a cell of rows -3 .. 45 of the line's note columns is filled.
+bool lineHoldsAnything(const ScoreGrid& g, int line)
+{
+    const int first = firstScannedColumn(g), last = g.lastColumn() - 1;
+    if (first > last)
+        return false;
+    for (int r = Row::ElementFirst; r <= Row::Structure; ++r) {
+        // The cells of one row of a line lie side by side, column after column.
+        const ScoreCell* cell = g.find(first, r, line);
+        if (!cell)
+            return false;
+        for (const ScoreCell* end = cell + (last - first + 1); cell != end; ++cell)
+            if (cell->符号类别 != 0)
+                return true;
+    }
+    return false;
+}
+
+bool onPeriod(int column, int firstColumn, int period)
+{
+    const int offset = period == 14 ? column - firstColumn + 2 : column - firstColumn;
+    return offset % period == 0;
+}
+
+}  // namespace
+
+int& BarPeriod()
+{
+    return processState<BarLineState>().period;
+}
+
+int BarPeriodFor(long long barsPerLine)
+{
+    if (barsPerLine == 0)
+        return 18;
+    if (barsPerLine == 1)
+        return 14;
+    return 9;
+}
+
+void AddBarLines()
+{
+    const SettingsArray& s = settings();
+    const long long barsPerLine = s.whole(S::barsPerLine);
+    if (barsPerLine == -1)
+        return;
+    ScoreGrid& g = grid();
+    // voices() is the voice count kept within 1 .. 16: a score set to 0
+    // voices is laid out as one voice per system.
+    const int voices = s.voices();
+    const long long lastLine = s.whole(S::lastLineIndex);
+    if (lastLine < 0)
+        return;
+    for (long long system = 0; system <= lastLine / voices; ++system) {
+        BarPeriod() = BarPeriodFor(barsPerLine);
+        const int period = BarPeriod();
+        for (int v = 0; v < voices; ++v) {
+            const long long line = system * voices + v;
+            if (!g.contains(g.firstColumn(), Row::Counter, line) || lineHoldsAnything(g, static_cast<int>(line)))
+                break;
+            for (int c = firstScannedColumn(g); c <= g.lastColumn() - 1; ++c) {
+                if (!onPeriod(c, g.firstColumn(), period))
+                    continue;
+                g.at(c, Row::Structure, line).符号类别 = Sym::BarLine;
+                g.at(c, Row::Counter, line).符号类别 = 1;
+            }
+        }
+    }
+}
+
+void ClearBarLinesAndUndo()
+{
+    SettingsArray& s = settings();
+    s[S::selectedVoice] = 0;
+    CreateUndoPool();
+    ScoreGrid& g = grid();
+    const int lastLine = lastLineInGrid();
+    for (int line = 0; line <= lastLine; ++line) {
+        for (int c = g.firstColumn(); c <= g.lastColumn() - 1; ++c) {
+            ScoreCell& counter = g.at(c, Row::Counter, line);
+            ScoreCell& mark = g.at(c, Row::Structure, line);
+            if (counter.符号类别 == 0 || mark.符号类别 == 0)
+                continue;
+            mark.符号类别 = 0;
+            mark.文本串.clear();
+            counter.符号类别 = static_cast<std::int16_t>(counter.符号类别 - 1);
+        }
+    }
+    s[S::documentModified] = 1;
+    if (s[S::copyMarksShown] == 1) {
+        s[S::copyMarksShown] = 0;
+        ClearColumnSelection();
+    }
+}
+
+int ConfirmVoiceChange(int voiceCount)
+{
+    if (static_cast<float>(voiceCount) == settings()[S::voicesPerSystem])
+        return 1;
+    const MessageTexts& m = messages();
+    const int answer = messageBox(m.MsgVoiceCountChange.toStdString(),
+                                  BoxStyle::yesNo + BoxStyle::exclamation + BoxStyle::defaultButton2,
+                                  m.TitleWarning.toStdString());
+    return answer == BoxAnswer::yes ? 2 : 0;
+}
+
+void ClearColumnSelection()
+{
+    ScoreGrid& g = grid();
+    const int lastLine = lastLineInGrid();
+    for (int line = 0; line <= lastLine; ++line)
+        for (int c = g.firstColumn(); c <= g.lastColumn(); ++c)
+            g.at(c, Row::Selection, line).符号类别 = 0;
+}
+
+}  // namespace sonorel

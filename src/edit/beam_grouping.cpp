@@ -1,0 +1,128 @@
+#include "edit/beam_grouping.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "edit/measure_bounds.h"
+#include "model/score_grid.h"
+#include "model/settings.h"
+#include "model/undo.h"
+#include "platform/message_box.h"
+#include "uitext/messages.h"
+
+namespace sonorel {
+namespace {
+
+bool isGroupedJianpuType(int type)
+{
+    return type == -1 || type == -2 || type == -3 || type == -5 || type == -6;
+}
+
+int field(int index)
+{
+    return static_cast<int>(settings().whole(index));
+}
+
+// The group mark of the k-th of n notes (k from 1).
+std::uint8_t groupMark(int k, int n)
+{
+    if (k == 1)
+        return 1;
+    return k == n ? 3 : 2;
+}
+
+struct Position {
+    int column, row;
+};
+
+}  // namespace
+
+void AutoGroup()
+{
+    if (field(S::checkLine) != field(S::checkToLine))
+        return;
+    const int line = field(S::checkLine);
+    const int from = field(S::checkFromColumn);
+    const int to = field(S::checkToColumn);
+    ScoreGrid& g = grid();
+    std::vector<int> columns;
+    for (int c = from; c <= to; ++c)
+        if (isGroupedJianpuType(g.get(c, Row::Main, line).符号类别))
+            columns.push_back(c);
+    const int n = static_cast<int>(columns.size());
+    if (n < 2)
+        return;
+    int k = 0;
+    for (int c : columns) {
+        ScoreCell& note = g.at(c, Row::Main, line);
+        if (note.增减时线 < 12)
+            return;
+        RecordUndoCell(c, Row::Main, line);
+        note.共组合标 = groupMark(++k, n);
+    }
+}
+
+void ManualGroup(int layer)
+{
+    if (field(S::checkLine) != field(S::checkToLine))
+        return;
+    const int line = field(S::checkLine);
+    const int from = field(S::checkFromColumn);
+    const int to = field(S::checkToColumn);
+    ScoreGrid& g = grid();
+    std::vector<Position> notes;
+    int distanceBelow = 0, distanceAbove = 0;
+    for (int c = from; c <= to; ++c) {
+        for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r) {
+            const ScoreCell& cell = g.get(c, r, line);
+            if (cell.符号类别 != Sym::StaffNote || cell.共旋律号 != layer)
+                continue;
+            notes.push_back({c, r});
+            if (r > Row::Main)
+                distanceBelow += r - Row::Main;
+            else
+                distanceAbove += Row::Main - r;
+        }
+    }
+    const int n = static_cast<int>(notes.size());
+    if (n < 2)
+        return;
+    const bool stemsUp = layer == 3 || distanceBelow >= distanceAbove;
+    int k = 0;
+    for (Position p : notes) {
+        ScoreCell& note = g.at(p.column, p.row, line);
+        if (note.增减时线 < 24 || note.音符头 == 2) {
+            if (note.音符头 == 2)
+                messageBox(ManualGroupFailedText, BoxStyle::okOnly, messages().AppTitle.toStdString());
+            return;
+        }
+        RecordUndoCell(p.column, p.row, line);
+        note.共组合标 = groupMark(++k, n);
+        note.共颠倒标 = stemsUp ? 0 : 1;
+        if (note.共旋律号 != 0)
+            note.共颠倒标 = 0;
+    }
+}
+
+void ClearGroupFlags(int column, int row, int line)
+{
+    const int first = FindMeasureStart(column, row, line);
+    const int last = FindMeasureEnd(column, row, line);
+    ScoreGrid& g = grid();
+    for (int c = first; c <= last; ++c) {
+        if (g.get(c, Row::Counter, line).符号类别 == 0)
+            continue;
+        ScoreCell* note = g.find(c, Row::ElementFirst, line);
+        if (!note)
+            continue;
+        const std::ptrdiff_t stride = g.columnCount();  // from one row of the column to the next
+        for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r, note += stride) {
+            if (note->符号类别 != Sym::StaffNote || note->共组合标 == 0)
+                continue;
+            RecordUndoCell(c, r, line);
+            note->共组合标 = 0;
+        }
+    }
+}
+
+}  // namespace sonorel
