@@ -19,6 +19,8 @@
 #include "app/recent_files.h"
 #include "app/score_canvas.h"
 #include "commands/undo_commands.h"
+#include "dialogs/fine_adjust_dialog.h"
+#include "edit/set_up_voices.h"
 #include "model/background_picture.h"
 #include "model/option_defaults.h"
 #include "model/score_header.h"
@@ -221,8 +223,11 @@ void MainWindow::runMenuItem(const std::string& name)
     } else if (name == "jxjx") {
         callService(appServices().addBarLines);
     } else if (isOneOf(name, voiceSetupItems)) {
-        markVoiceCount();
-        showStatus("声部设置要在设置对话框中进行，该对话框尚未提供。");
+        for (int i = 0; i < 16; ++i)
+            if (name == voiceSetupItems[i])
+                SetUpVoices(i + 1);
+    } else if (name == "zytj" || name == "YCTZ" || name == "DZJH" || name == "PTYFSJ") {
+        ShowFineAdjustDialog(name == "zytj" ? 1 : name == "YCTZ" ? 2 : name == "DZJH" ? 3 : 4, this);
     } else {
         showStatus("该功能尚未提供。");
     }
