@@ -263,13 +263,17 @@ void SettingsDialog::buildControls()
         auto* box = new QVBoxLayout;
         box->addWidget(panel(QLatin1String(heading), this));
         auto* grid = new QGridLayout;
-        grid->setHorizontalSpacing(1);
+        grid->setHorizontalSpacing(3);
         grid->setVerticalSpacing(1);
+        QFont small = font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
         for (int i = 0; i < 16; ++i) {
             values[i] = label(indexed(valueName, i), this, QStringLiteral("120"));
-            values[i]->setMinimumWidth(QFontMetrics(values[i]->font()).horizontalAdvance(QStringLiteral("120")));
+            values[i]->setFont(small);
+            values[i]->setMinimumWidth(QFontMetrics(small).horizontalAdvance(QStringLiteral("120")) + 2);
             sliders[i] = verticalSlider(indexed(sliderName, i), range, 10, this);
             numbers[i] = label(indexed(numberName, i), this, QString::number(i + 1));
+            numbers[i]->setFont(small);
             grid->addWidget(values[i], 0, i);
             grid->addWidget(sliders[i], 1, i, Qt::AlignHCenter);
             grid->addWidget(numbers[i], 2, i);
