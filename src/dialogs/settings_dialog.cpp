@@ -198,7 +198,7 @@ void SettingsDialog::buildControls()
             g->addWidget(order[side == 0 ? k : 3 - k], row, side == 0 ? 3 + k : k);
 
         connect(SSOption1[v], &QRadioButton::clicked, this, [this, v] { selectVoice(v); });
-        connect(SSPanel1[v], &QPushButton::clicked, this, [this, v] { togglePercussion(v); });
+        connect(SSPanel1[v], &QPushButton::clicked, this, [this, v] { SSPanel1_Click(v); });
         connect(SSPanel3[v], &QPushButton::clicked, this, [this, v] { toggleStyle(v); });
         const std::pair<QCheckBox*, int> boxes[3] = {{Check2[v], 1}, {Check1[v], 2}, {Check3[v], 3}};
         for (const auto& [box, value] : boxes)
@@ -411,8 +411,8 @@ void SettingsDialog::load()
     CentreOnScreen(this);
     positionChanged(0);
     if (tables().sections[0].inUse() == 0)
-        fill();  // nothing to load: show the live values all the same
-    Picture1->update();
+        初始化OPENDLG();  // nothing to load: show the live values all the same
+    绘制鼓设置线();
 }
 
 void SettingsDialog::positionChanged(int bar)
@@ -420,10 +420,10 @@ void SettingsDialog::positionChanged(int bar)
     session_.chooser = bar;
     Command4->setText(QString::number(bar));
     if (LoadSection(bar))
-        fill();
+        初始化OPENDLG();
 }
 
-void SettingsDialog::fill()
+void SettingsDialog::初始化OPENDLG()
 {
     SettingsArray& s = settings();
     const MessageTexts& m = messages();
@@ -578,19 +578,24 @@ void SettingsDialog::drumRowChanged(int row)
         List2->setCurrentRow(key - 35);
 }
 
-void SettingsDialog::togglePercussion(int v)
+void SettingsDialog::SSPanel1_Click(int v)
 {
     TogglePercussionVoice(v);
-    refreshPercussionPrograms();
+    刷新打击乐器号();
     // The lists always show the selected voice's kind of sound.
     applyListMode();
 }
 
-void SettingsDialog::refreshPercussionPrograms()
+void SettingsDialog::刷新打击乐器号()
 {
-    RefreshPercussionPrograms();
+    sonorel::刷新打击乐器号();
     for (int v = 0; v < 16; ++v)
         showVoiceCaptions(v);
+}
+
+void SettingsDialog::绘制鼓设置线()
+{
+    Picture1->update();
 }
 
 void SettingsDialog::toggleStyle(int v)

@@ -37,12 +37,13 @@ public:
     // record 0 into the live settings) and the fill.
     void load();
     // Shows every control from the live settings and selects voice 0.
-    void fill();
+    void 初始化OPENDLG();
 
     // Handlers other code calls.
     void selectVoice(int v);            // a voice option chosen
-    void togglePercussion(int v);       // a voice's percussion button
-    void refreshPercussionPrograms();   // percussion programs back to 35, captions renewed
+    void SSPanel1_Click(int v);       // a voice's percussion button
+    void 刷新打击乐器号();   // percussion programs back to 35, captions renewed
+    void 绘制鼓设置线();     // draws the drum editor's staff again
     void toggleStyle(int v);            // a voice's playing-style button
     void setChooser(int bar);           // the bar chooser moved (runs the position change)
     void storeSection();                // "生效"

@@ -51,10 +51,10 @@ void TogglePercussionVoice(int v)
         if (s[S::voicesPerSystem] == 16)
             makePercussion(9);
     }
-    RefreshPercussionPrograms();
+    刷新打击乐器号();
 }
 
-void RefreshPercussionPrograms()
+void 刷新打击乐器号()
 {
     for (int v = 0; v < 16; ++v)
         if (IsPercussionVoice(v))

@@ -17,11 +17,11 @@ bool PercussionListMode();
 // Flips voice v between normal and percussion. A voice made percussion
 // gets playing style 0; a voice made normal gets program 0, and in a
 // 16-voice score voice 9 is made (or stays) percussion. Ends with
-// RefreshPercussionPrograms().
+// 刷新打击乐器号().
 void TogglePercussionVoice(int v);
 
 // Every percussion voice's program becomes 35; the drum map is left alone.
-void RefreshPercussionPrograms();
+void 刷新打击乐器号();
 
 // Flips voice v's playing style between 0 and 1.
 void TogglePlayingStyle(int v);

@@ -112,14 +112,14 @@ TEST_F(SettingsDialogTest, TheFillSoundsNoMelodicPreviewButAPercussionOne)
     SettingsDialog& d = open();
     settings().voiceProgram(0) = 33;
     out->clear();
-    d.fill();
+    d.初始化OPENDLG();
     EXPECT_TRUE(notesAndPrograms(out->packed()).empty());
     EXPECT_EQ(d.List1->currentRow(), 33);
 
     settings().voicePercussion(0) = 1;
     settings().voiceProgram(0) = 38;
     out->clear();
-    d.fill();
+    d.初始化OPENDLG();
     EXPECT_TRUE(containsRun(out->packed(), {packShortMessage(0xC9, 38), packShortMessage(0x99, 38, 110)}));
 }
 
