@@ -1,4 +1,6 @@
 #include "app/main_window.h"
+#include "app/settings_dialog_links.h"
+#include "dialogs/settings_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,6 +59,7 @@ MainWindow::MainWindow()
 
     timer_.setInterval(MainTimerIntervalMs);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    LinkSettingsDialogs(this);
 }
 
 MainWindow::~MainWindow()
@@ -70,6 +73,7 @@ MainWindow::~MainWindow()
     app.markVoiceCount = nullptr;
     app.documentChanged = nullptr;
     app.showStatus = nullptr;
+    UnlinkSettingsDialogs();
 }
 
 void MainWindow::load()
@@ -157,6 +161,7 @@ void MainWindow::unload()
     unloaded_ = true;
     timer_.stop();
     ClosePrintPreview();
+    UnloadSettingsDialog();
     CloseMidiOut();
     SettingsArray& s = settings();
     if (ownsSessionFiles()) {

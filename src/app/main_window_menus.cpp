@@ -20,6 +20,8 @@
 #include "app/score_canvas.h"
 #include "commands/measure_commands.h"
 #include "commands/undo_commands.h"
+#include "dialogs/fine_adjust_dialog.h"
+#include "edit/set_up_voices.h"
 #include "model/background_picture.h"
 #include "model/option_defaults.h"
 #include "model/score_header.h"
@@ -230,8 +232,11 @@ void MainWindow::runMenuItem(const std::string& name)
             AutoFillRests();
         settings()[S::oneShotCommand] = oneShot;
     } else if (isOneOf(name, voiceSetupItems)) {
-        markVoiceCount();
-        showStatus("声部设置要在设置对话框中进行，该对话框尚未提供。");
+        for (int i = 0; i < 16; ++i)
+            if (name == voiceSetupItems[i])
+                SetUpVoices(i + 1);
+    } else if (name == "zytj" || name == "YCTZ" || name == "DZJH" || name == "PTYFSJ") {
+        ShowFineAdjustDialog(name == "zytj" ? 1 : name == "YCTZ" ? 2 : name == "DZJH" ? 3 : 4, this);
     } else {
         showStatus("该功能尚未提供。");
     }

@@ -1,0 +1,39 @@
+#include "app/settings_dialog_links.h"
+
+#include "app/main_window.h"
+#include "dialogs/settings_dialog.h"
+#include "dialogs/settings_dialog_hooks.h"
+#include "edit/set_up_voices.h"
+
+namespace sonorel {
+
+void LinkSettingsDialogs(MainWindow* window)
+{
+    SetUpVoicesHooks& voices = setUpVoicesHooks();
+    voices.markVoiceCount = [window] { window->markVoiceCount(); };
+    voices.hideMainWindow = [window] {
+        window->hide();
+        window->setTimerRunning(false);
+    };
+    voices.openSettingsDialog = [] { OpenSettingsDialog(); };
+
+    SettingsDialogHooks& dialogs = settingsDialogHooks();
+    dialogs.showMainWindow = [window] {
+        window->show();
+        window->setTimerRunning(true);
+    };
+    dialogs.parentWindow = [window] { return static_cast<QWidget*>(window); };
+}
+
+void UnlinkSettingsDialogs()
+{
+    SetUpVoicesHooks& voices = setUpVoicesHooks();
+    voices.markVoiceCount = nullptr;
+    voices.hideMainWindow = nullptr;
+    voices.openSettingsDialog = nullptr;
+    SettingsDialogHooks& dialogs = settingsDialogHooks();
+    dialogs.showMainWindow = nullptr;
+    dialogs.parentWindow = nullptr;
+}
+
+}  // namespace sonorel
