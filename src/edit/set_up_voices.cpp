@@ -1,5 +1,7 @@
 #include "edit/set_up_voices.h"
 
+#include "edit/bar_line_setup.h"
+
 #include <algorithm>
 
 #include "model/process_state.h"
@@ -31,17 +33,13 @@ void SetUpVoices(int n)
     const SetUpVoicesHooks& hooks = setUpVoicesHooks();
     n = std::clamp(n, 1, 16);
     SettingsArray& s = settings();
-    int answer = 0;
-    if (hooks.ConfirmVoiceChange)
-        answer = hooks.ConfirmVoiceChange(n);
-    else
-        answer = s[S::voicesPerSystem] == static_cast<float>(n) ? 1 : 2;
+    const int answer = ConfirmVoiceChange(n);
     if (answer == 0)
         return;
     s[S::voicesPerSystem] = static_cast<float>(n);
     callService(hooks.markVoiceCount);
     if (answer == 2)
-        callService(hooks.ClearBarLinesAndUndo);
+        ClearBarLinesAndUndo();
     callService(hooks.hideMainWindow);
     ApplyPercussionDefault(n);
     callService(hooks.openSettingsDialog);

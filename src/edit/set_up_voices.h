@@ -12,12 +12,6 @@ namespace sonorel {
 // this layer. The program fills these in; an empty one is skipped, except
 // where noted.
 struct SetUpVoicesHooks {
-    // Asks before the count changes: 2 a different count confirmed, 0
-    // refused, 1 the count equals the current one. While empty: 1 for the
-    // current count, else 2 (no question).
-    std::function<int(int voiceCount)> ConfirmVoiceChange;
-    // Removes every bar-line mark and starts empty undo and redo rings.
-    std::function<void()> ClearBarLinesAndUndo;
     // Puts the check mark on the current count in the voice-count menus.
     std::function<void()> markVoiceCount;
     // Hides the main window and stops its timer.

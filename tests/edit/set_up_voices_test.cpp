@@ -7,59 +7,65 @@
 #include <vector>
 
 #include "edit/set_up_voices.h"
+#include "model/new_score.h"
+#include "model/score_grid.h"
 #include "model/settings.h"
+#include "platform/message_box.h"
+#include "uitext/messages.h"
 
 namespace sonorel {
 namespace {
 
-// Records which hooks ran, in order.
-std::vector<std::string>& installHooks(int answer)
+// Records which hooks ran, in order; the question is answered by script.
+std::vector<std::string>& installHooks(const std::vector<int>& answers = {})
 {
     static std::vector<std::string> calls;
     calls.clear();
+    SetMessageTexts();
+    MessageBoxAnswerer& boxes = answerMessageBoxes();
+    boxes.answers.assign(answers.begin(), answers.end());
     SetUpVoicesHooks& h = setUpVoicesHooks();
-    h.ConfirmVoiceChange = [answer](int n) {
-        calls.push_back("confirm " + std::to_string(n));
-        return answer;
-    };
-    h.ClearBarLinesAndUndo = [] { calls.push_back("clear"); };
     h.markVoiceCount = [] { calls.push_back("mark"); };
     h.hideMainWindow = [] { calls.push_back("hide"); };
     h.openSettingsDialog = [] { calls.push_back("open"); };
     return calls;
 }
 
+// A bar line in the first system, which a changed voice count removes.
+void putBarLine()
+{
+    grid().at(10, Row::Structure, 0).符号类别 = Sym::BarLine;
+    grid().at(10, Row::Counter, 0).符号类别 = 1;
+}
+
 TEST(SetUpVoicesTest, FollowsTheAnswer)
 {
     struct Case {
-        int answer;
+        const char* name;
+        int toCount;
+        std::vector<int> answers;
         float countAfter;
         std::vector<std::string> calls;
+        bool barLineKept;
+        std::size_t questions;
     } cases[] = {
-        {0, 2, {"confirm 4"}},
-        {1, 4, {"confirm 4", "mark", "hide", "open"}},
-        {2, 4, {"confirm 4", "mark", "clear", "hide", "open"}},
+        {"another count refused", 4, {BoxAnswer::no}, 2, {}, true, 1},
+        {"the same count: no question", 2, {}, 2, {"mark", "hide", "open"}, true, 0},
+        {"another count confirmed", 4, {BoxAnswer::yes}, 4, {"mark", "hide", "open"}, false, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScoreDefaults();
         settings()[S::voicesPerSystem] = 2;
-        auto& calls = installHooks(c.answer);
-        SetUpVoices(4);
-        EXPECT_EQ(calls, c.calls) << "answer " << c.answer;
-        EXPECT_EQ(settings()[S::voicesPerSystem], c.countAfter) << "answer " << c.answer;
+        putBarLine();
+        auto& calls = installHooks(c.answers);
+        SetUpVoices(c.toCount);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(settings()[S::voicesPerSystem], c.countAfter);
+        EXPECT_EQ(grid().get(10, Row::Structure, 0).符号类别 == Sym::BarLine, c.barLineKept);
+        EXPECT_EQ(answerMessageBoxes().asked.size(), c.questions);
+        answerMessageBoxes().asked.clear();
     }
-}
-
-TEST(SetUpVoicesTest, WithoutAQuestionAskerOnlyAChangedCountClearsBarLines)
-{
-    auto& calls = installHooks(0);
-    setUpVoicesHooks().ConfirmVoiceChange = nullptr;
-    settings()[S::voicesPerSystem] = 3;
-    SetUpVoices(3);
-    EXPECT_EQ(calls, (std::vector<std::string>{"mark", "hide", "open"}));
-    calls.clear();
-    SetUpVoices(5);
-    EXPECT_EQ(calls, (std::vector<std::string>{"mark", "clear", "hide", "open"}));
-    EXPECT_EQ(settings()[S::voicesPerSystem], 5);
 }
 
 TEST(SetUpVoicesTest, MoreThanEightVoicesWithoutPercussionMakeVoiceNinePercussion)
@@ -76,7 +82,7 @@ TEST(SetUpVoicesTest, MoreThanEightVoicesWithoutPercussionMakeVoiceNinePercussio
             s.voiceProgram(v) = 40;
             s.voiceStyle(v) = 1;
         }
-        installHooks(2);
+        installHooks({BoxAnswer::yes});
         SetUpVoices(c.count);
         EXPECT_EQ(s.voicePercussion(9) == 1, c.voiceNineBecomesPercussion) << c.count;
         EXPECT_EQ(s.voiceProgram(9), c.voiceNineBecomesPercussion ? 35 : 40) << c.count;
