@@ -83,6 +83,7 @@ TEST_F(ToolBarBindingTest, ClicksLeaveEveryButtonAsTheModelSays)
 
     click("a49");  // pressed by the dispatcher although it only arms a paste
     EXPECT_TRUE(window->toolButton("a49")->isChecked());
+    test::scriptDialogs({});
     click("a1");  // no file name yet: the save-as dialog is asked and cancelled
     EXPECT_FALSE(window->toolButton("a1")->isChecked()) << "Qt's own check never decides";
     expectButtonsShowTheModel();

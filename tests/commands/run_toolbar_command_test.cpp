@@ -134,9 +134,8 @@ TEST_F(DispatcherTest, KeyWithoutHandlerSaysSoAndIsNotRemembered)
 
 TEST_F(DispatcherTest, ReleasePassCoversHiddenPalettesButKeepsGroupsAndSwitches)
 {
+    run("a57");                  // insert mode on
     run({"a205", "a8", "a21"});  // a205's bar (8) is hidden
-    settings()[S::insertMode] = 0;
-    run("a57");
     EXPECT_TRUE(pressed("a205"));
     run("a101");
     EXPECT_FALSE(pressed("a205"));

@@ -24,11 +24,7 @@ TEST(ToolBarModelTest, EveryKeyOnTheBarTheButtonMapGives)
     for (const ToolButtonState& b : m.buttons()) {
         if (b.bar < 0)
             continue;
-        int n = KeyNumber(b.key);
-        if (n >= 96 && n <= 98)
-            EXPECT_EQ(toolButtonMap()[n], 3) << "the map's own value for these tabs";
-        else
-            EXPECT_EQ(toolButtonMap()[n], b.bar) << b.key;
+        EXPECT_EQ(toolButtonMap()[KeyNumber(b.key)], b.bar) << b.key;
     }
     EXPECT_TRUE(m.barVisible(3) && m.barVisible(5));
     EXPECT_FALSE(m.barVisible(6) || m.barVisible(30) || m.barVisible(CursorBar) || m.barVisible(LineToolBar));
