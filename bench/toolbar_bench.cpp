@@ -2,7 +2,8 @@
 // release pass goes over every button) and a group key, first on the model
 // alone, then with the real main window's tool bars bound to it (offscreen).
 // Target: well under 1 ms a call, below 0.1 ms headless. Reported: median
-// and worst of 10,000 calls (counters median_us, worst_us).
+// and worst of 10,000 calls (counters median_us, worst_us; also the 99th
+// percentile and the first call).
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "model/palette_glyphs.h"
 #include "model/startup_init.h"
 #include "model/tool_button_map.h"
+#include "model/toolbar_model.h"
 #include "uitext/messages.h"
 
 namespace sonorel {
@@ -31,6 +33,7 @@ void timeCalls(benchmark::State& state, std::vector<const char*> keys, int bar)
     std::vector<double> micros;
     micros.reserve(Calls);
     std::size_t next = 0;
+    double first = 0;
     for (auto _ : state) {
         const char* key = keys[next++ % keys.size()];
         auto start = std::chrono::steady_clock::now();
@@ -38,11 +41,15 @@ void timeCalls(benchmark::State& state, std::vector<const char*> keys, int bar)
         auto end = std::chrono::steady_clock::now();
         double s = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(s);
+        if (micros.empty())
+            first = s * 1e6;
         micros.push_back(s * 1e6);
     }
     std::sort(micros.begin(), micros.end());
     state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
     state.counters["worst_us"] = micros.back();
+    state.counters["first_us"] = first;
 }
 
 void setUpHeadless()
@@ -50,6 +57,7 @@ void setUpHeadless()
     FillToolButtonMap();
     FillPaletteGlyphs();
     RegisterDispatcherKeys();
+    toolBarModel();  // built once at start-up, not in the first timed call
 }
 
 void BM_ToolKeyHeadless(benchmark::State& state)
