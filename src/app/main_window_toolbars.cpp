@@ -121,6 +121,16 @@ void MainWindow::buildToolBars()
         if (QToolBar* bar = toolBar(b.index))
             bar->setVisible(b.visible);
     };
+    model.iconChanged = [this](const ToolButtonState& b) {
+        QAction* a = toolButton(b.key);
+        const ToolButtonDef* def = findToolButton(b.key);
+        if (!a || !def)
+            return;
+        ToolButtonDef shown = *def;
+        if (b.iconGlyph)
+            shown.glyphCode = b.iconGlyph;
+        a->setIcon(ToolButtonIcon(shown));
+    };
     for (const ToolButtonState& b : model.buttons())
         showToolButton(b);
     for (const ToolBarState& b : model.bars())
@@ -155,6 +165,7 @@ void MainWindow::releaseToolBars()
     ToolBarModel& model = toolBarModel();
     model.buttonChanged = nullptr;
     model.barChanged = nullptr;
+    model.iconChanged = nullptr;
     toolbarHooks().showStatus = nullptr;
     commandHooks().canvasPointerMoved = nullptr;
     undoServices().undoRedoEnabledChanged = nullptr;

@@ -19,7 +19,8 @@ ToolBarModel::ToolBarModel() : slotByNumber_(lastNumber - firstNumber + 1, -1)
         bar.visible = def.shownAtStart;
         for (const ToolKeyDef& k : def.buttons) {
             int slot = static_cast<int>(buttons_.size());
-            buttons_.push_back({k.key, def.index, k.toolTip, false, true});
+            const bool palette = def.index >= 3 && def.index <= 14;
+            buttons_.push_back({k.key, def.index, k.toolTip, false, true, palette ? 900 + KeyNumber(k.key) : 0});
             bar.buttons.push_back(slot);
             slotByKey_.emplace(k.key, slot);
             // Only keys written exactly as "a" + number are reached by number.
@@ -149,6 +150,20 @@ void ToolBarModel::setToolTip(std::string_view key, const std::string& text)
     if (buttons_[slot].toolTip != text) {
         buttons_[slot].toolTip = text;
         changed(buttons_[slot]);
+    }
+}
+
+void ToolBarModel::setIconGlyph(std::string_view key, int glyph)
+{
+    int slot = slotOf(key);
+    if (slot < 0) {
+        miss("key " + std::string(key));
+        return;
+    }
+    if (buttons_[slot].iconGlyph != glyph) {
+        buttons_[slot].iconGlyph = glyph;
+        if (iconChanged)
+            iconChanged(buttons_[slot]);
     }
 }
 

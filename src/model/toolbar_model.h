@@ -23,6 +23,9 @@ struct ToolButtonState {
     std::string toolTip;
     bool pressed = false;
     bool enabled = true;
+    // The glyph the button's picture draws: the symbol of a palette key
+    // (900 + N); 0 where the window picks the picture itself.
+    int iconGlyph = 0;
 };
 
 struct ToolBarState {
@@ -56,6 +59,8 @@ public:
 
     void setEnabled(std::string_view key, bool on);
     void setToolTip(std::string_view key, const std::string& text);
+    // A new picture glyph (the palettes draw another instrument set).
+    void setIconGlyph(std::string_view key, int glyph);
 
     bool barVisible(int index) const;
     // Shows or hides a bar; false for a bar that does not exist.
@@ -69,6 +74,7 @@ public:
     // already has tells nothing).
     std::function<void(const ToolButtonState&)> buttonChanged;
     std::function<void(const ToolBarState&)> barChanged;
+    std::function<void(const ToolButtonState&)> iconChanged;
 
 private:
     int slotOfNumber(int keyNumber) const;

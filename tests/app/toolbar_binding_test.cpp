@@ -101,6 +101,10 @@ TEST_F(ToolBarBindingTest, TabsShowTheirPalettes)
         EXPECT_FALSE(window->toolBar(bar)->isVisible()) << bar;
     expectButtonsShowTheModel();
 
+    const qint64 before = window->toolButton("a121")->icon().cacheKey();
+    toolBarModel().setIconGlyph("a121", 1533);  // the other instrument set's symbol
+    EXPECT_NE(window->toolButton("a121")->icon().cacheKey(), before);
+
     click("a100");
     click("a150");  // a palette symbol of bar 5
     EXPECT_EQ(toolState().CurrentSymbol, 1050);

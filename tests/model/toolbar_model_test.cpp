@@ -26,6 +26,8 @@ TEST(ToolBarModelTest, EveryKeyOnTheBarTheButtonMapGives)
             continue;
         EXPECT_EQ(toolButtonMap()[KeyNumber(b.key)], b.bar) << b.key;
     }
+    EXPECT_EQ(m.find("a121")->iconGlyph, 1021);
+    EXPECT_EQ(m.find("a31")->iconGlyph, 0);
     EXPECT_TRUE(m.barVisible(3) && m.barVisible(5));
     EXPECT_FALSE(m.barVisible(6) || m.barVisible(30) || m.barVisible(CursorBar) || m.barVisible(LineToolBar));
 }
