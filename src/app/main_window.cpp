@@ -64,6 +64,7 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow()
 {
+    releaseToolBars();
     LinkDrawingToWindow(nullptr);
     if (drawingTargets().Pic0 == &canvas_->drawing())
         drawingTargets().Pic0 = nullptr;

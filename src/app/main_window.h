@@ -30,6 +30,7 @@ namespace sonorel {
 class LineControls;
 class ScoreCanvas;
 struct OptionMenuAccess;
+struct ToolButtonState;
 
 class MainWindow : public QMainWindow {
 public:
@@ -61,7 +62,7 @@ public:
     QScrollBar& lineScrollBar() const { return *vscroll_; }
     QLabel* statusPanel(int number) const;  // 1..6
 
-    // Presses or releases a tool button; the command dispatcher owns these states.
+    // Presses or releases a tool button in the tool-bar model, which every button shows.
     void setButtonPressed(const std::string& key, bool pressed);
     bool isButtonPressed(const std::string& key) const;
 
@@ -86,6 +87,8 @@ private:
     void buildToolBars();
     void toolButtonClicked(const std::string& key, int bar);
     void selectDefaultTool();
+    void showToolButton(const ToolButtonState& button);
+    void releaseToolBars();
     // main_window_view.cpp
     void buildCentralArea();
     void buildStatusBar();
@@ -117,10 +120,10 @@ private:
     std::map<std::string, QAction*> menuItems_;
     std::map<std::string, QMenu*> menus_;
     std::map<std::string, QAction*> buttons_;
-    std::map<std::string, bool> pressed_;
     std::map<int, QToolBar*> toolBars_;
     QTimer timer_;
     bool settingScroll_ = false;
+    int rightClickCycleState_ = 0;  // RightClickCycleState
     bool unloaded_ = false;
 };
 

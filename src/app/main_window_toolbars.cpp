@@ -1,19 +1,27 @@
 // The main window's tool bars: the three command bars, the twelve instrument
 // palettes (in three columns at the right of the canvas), the two staff
-// bars and the cursor bar of real-time entry.
+// bars, the cursor bar of real-time entry and the line-tool bar. Every
+// button and bar shows the tool-bar model; a click goes to the dispatcher,
+// never to the button's own check state.
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QToolBar>
 
-#include "app/file_commands.h"
 #include "app/main_window.h"
+#include "app/score_canvas.h"
 #include "app/tool_bar_table.h"
 #include "app/tool_icons.h"
 #include "app/toolbar_commands.h"
+#include "commands/command_hooks.h"
+#include "commands/line_tools.h"
+#include "commands/right_click_cycle.h"
 #include "model/cell_ops.h"
 #include "model/palette_glyphs.h"
 #include "model/settings.h"
+#include "model/tool_bar_keys.h"
+#include "model/toolbar_model.h"
 #include "model/undo_rings.h"
 
 namespace sonorel {
@@ -29,11 +37,37 @@ int paletteColumn(int bar)
     }
 }
 
+// The pointer over palette 3 or 4 shows palette 5.
+class PaletteHover : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)
+            toolBarModel().setBarVisible(5, true);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Mouse buttons and modifier keys as the canvas handlers count them.
+int buttonCode(Qt::MouseButton b)
+{
+    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+}
+
+int shiftCode(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
 }  // namespace
 
 void MainWindow::buildToolBars()
 {
     EnsureIconTheme();
+    InstallToolbarCommands();
     auto* columns = new QHBoxLayout(paletteArea_);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
@@ -46,6 +80,7 @@ void MainWindow::buildToolBars()
     for (int c = 0; c < 3; ++c)
         column[c]->addStretch();
 
+    auto* hover = new PaletteHover(this);
     bool firstTopBar = true;
     for (const ToolBarDef& def : toolBarTable()) {
         auto* bar = new QToolBar(QString::fromStdString(def.name));
@@ -57,6 +92,8 @@ void MainWindow::buildToolBars()
         if (palette) {
             bar->setOrientation(Qt::Vertical);
             column[paletteColumn(def.index)]->insertWidget(0, bar);
+            if (def.index == 3 || def.index == 4)
+                bar->installEventFilter(hover);
         } else {
             if (!firstTopBar)
                 addToolBarBreak(Qt::TopToolBarArea);
@@ -67,64 +104,118 @@ void MainWindow::buildToolBars()
             QAction* action = bar->addAction(ToolButtonIcon(b), QString::fromStdString(b.key));
             action->setObjectName(QString::fromStdString(b.key));
             action->setToolTip(QString::fromStdString(b.toolTip));
-            action->setCheckable(!isCommandKey(b.key));
+            // Every button can show itself pressed; only the model decides whether it is.
+            action->setCheckable(true);
             std::string key = b.key;
             int index = def.index;
-            QObject::connect(action, &QAction::triggered, this, [this, key, index] {
-                // The pressed state belongs to the command: put the button back first.
-                if (QAction* a = toolButton(key))
-                    a->setChecked(isButtonPressed(key));
-                toolButtonClicked(key, index);
-            });
+            QObject::connect(action, &QAction::triggered, this, [this, key, index] { toolButtonClicked(key, index); });
             buttons_[key] = action;
         }
-        bar->setVisible(def.shownAtStart);
         toolBars_[def.index] = bar;
     }
+
+    // Buttons and bars follow the model.
+    ToolBarModel& model = toolBarModel();
+    model.buttonChanged = [this](const ToolButtonState& b) { showToolButton(b); };
+    model.barChanged = [this](const ToolBarState& b) {
+        if (QToolBar* bar = toolBar(b.index))
+            bar->setVisible(b.visible);
+    };
+    model.iconChanged = [this](const ToolButtonState& b) {
+        QAction* a = toolButton(b.key);
+        const ToolButtonDef* def = findToolButton(b.key);
+        if (!a || !def)
+            return;
+        ToolButtonDef shown = *def;
+        if (b.iconGlyph)
+            shown.glyphCode = b.iconGlyph;
+        a->setIcon(ToolButtonIcon(shown));
+    };
+    for (const ToolButtonState& b : model.buttons())
+        showToolButton(b);
+    for (const ToolBarState& b : model.bars())
+        if (QToolBar* bar = toolBar(b.index))
+            bar->setVisible(b.visible);
+
+    toolbarHooks().showStatus = [this](const std::string& text) { showStatus(QString::fromStdString(text)); };
+    CommandHooks& hooks = commandHooks();
+    hooks.canvasPointerMoved = [this](int, int, double x, double y) {
+        if (canvas_->pointerMoved)
+            canvas_->pointerMoved(x, y);
+    };
+    canvas_->mouseReleased = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y) {
+        if (button == Qt::RightButton)
+            RightButtonReleased(rightClickCycleState_, buttonCode(button), shiftCode(shift), x, y);
+    };
+
     // Undo and redo follow the rings.
     undoServices().undoRedoEnabledChanged = [this](bool undo, bool redo) {
-        for (const char* name : {"a53", "undofh"})
-            if (QAction* a = name[0] == 'a' ? toolButton(name) : menuItem(name))
-                a->setEnabled(undo);
-        for (const char* name : {"a54", "redofh"})
-            if (QAction* a = name[0] == 'a' ? toolButton(name) : menuItem(name))
-                a->setEnabled(redo);
+        toolBarModel().setEnabled("a53", undo);
+        toolBarModel().setEnabled("a54", redo);
+        if (QAction* a = menuItem("undofh"))
+            a->setEnabled(undo);
+        if (QAction* a = menuItem("redofh"))
+            a->setEnabled(redo);
     };
     undoServices().undoRedoEnabledChanged(UndoEnabled(), RedoEnabled());
 }
 
+void MainWindow::releaseToolBars()
+{
+    ToolBarModel& model = toolBarModel();
+    model.buttonChanged = nullptr;
+    model.barChanged = nullptr;
+    model.iconChanged = nullptr;
+    toolbarHooks().showStatus = nullptr;
+    commandHooks().canvasPointerMoved = nullptr;
+    undoServices().undoRedoEnabledChanged = nullptr;
+}
+
+void MainWindow::showToolButton(const ToolButtonState& b)
+{
+    if (QAction* a = toolButton(b.key)) {
+        a->setChecked(b.pressed);
+        a->setEnabled(b.enabled);
+        a->setToolTip(QString::fromStdString(b.toolTip));
+    }
+}
+
 void MainWindow::setButtonPressed(const std::string& key, bool pressed)
 {
-    pressed_[key] = pressed;
-    if (QAction* a = toolButton(key))
-        a->setChecked(pressed);
+    ToolBarModel& model = toolBarModel();
+    if (const ToolButtonState* b = model.find(key))
+        model.setPressed(b->bar, key, pressed);
 }
 
 bool MainWindow::isButtonPressed(const std::string& key) const
 {
-    auto it = pressed_.find(key);
-    return it != pressed_.end() && it->second;
+    return toolBarModel().pressed(key);
 }
 
 void MainWindow::toolButtonClicked(const std::string& key, int bar)
 {
-    settings()[S::paletteClick] = 1;
-    if (auto& dispatcher = toolbarCommands().runToolbarCommand) {
-        dispatcher(key, bar);
-        return;
+    if (bar == CursorBar) {
+        if (const auto& control = toolbarHooks().cursorControl)
+            control(key);
+        else
+            showStatus("该功能尚未提供。");
+    } else if (bar == LineToolBar) {
+        LineToolClicked(key);
+    } else {
+        settings()[S::paletteClick] = 1;
+        if (const auto& dispatcher = toolbarCommands().runToolbarCommand)
+            dispatcher(key, bar);
     }
-    // Until the command dispatcher takes the keys, the file buttons work on their own.
-    if (key == "a1")
-        SaveScore();
-    else if (key == "a2")
-        OpenScore();
+    // Qt's own check-on-click never decides: the clicked button shows the model again.
+    if (const ToolButtonState* b = toolBarModel().find(key))
+        showToolButton(*b);
 }
 
 void MainWindow::selectDefaultTool()
 {
     // A numbered first voice starts with the note 3 (mi), a quarter note.
     if (!IsStaffLine(0)) {
-        setButtonPressed("a33", true);
+        toolBarModel().setPressed(1, "a33", true);
         CursorGlyph& cursor = cursorGlyph();
         cursor.code = 37;
         cursor.offsetX = 5;

@@ -30,6 +30,7 @@
 #include "model/play_speed.h"
 #include "model/settings.h"
 #include "model/startup_services.h"
+#include "model/toolbar_model.h"
 #include "platform/message_box.h"
 
 namespace sonorel {
@@ -194,8 +195,6 @@ void MainWindow::installViewServices()
         const auto& now = viewState().scroll;
         SetLineScroll(value < 0 ? now.value : value, maximum < 0 ? now.maximum : maximum);
     };
-    toolbarCommands().setButtonPressed = [this](const std::string& key, bool on) { setButtonPressed(key, on); };
-    toolbarCommands().isButtonPressed = [this](const std::string& key) { return isButtonPressed(key); };
 
     PrintWindowHooks& print = printWindowHooks();
     print.setMainWindowVisible = [this](bool on) { setVisible(on); };
@@ -222,6 +221,7 @@ void MainWindow::layoutWindow()
 
 void MainWindow::redrawScore()
 {
+    UpdateStaffBars();
     canvas_->clearPicture();
     callService(appServices().paintScore);
     // The line controls follow the lines shown now (scroll, zoom, hidden lines).

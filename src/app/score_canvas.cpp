@@ -83,4 +83,12 @@ void ScoreCanvas::mouseMoveEvent(QMouseEvent* event)
     QWidget::mouseMoveEvent(event);
 }
 
+void ScoreCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (mouseReleased)
+        mouseReleased(event->button(), event->modifiers(), event->position().x() * ScreenTwipsPerPixel,
+                      event->position().y() * ScreenTwipsPerPixel);
+    QWidget::mouseReleaseEvent(event);
+}
+
 }  // namespace sonorel

@@ -35,11 +35,14 @@ public:
     std::function<void(int direction)> zoomRequested;
     // The pointer moved over the canvas (x, y in twips).
     std::function<void(double x, double y)> pointerMoved;
+    // A mouse button was released over the canvas (x, y in twips).
+    std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y)> mouseReleased;
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     std::unique_ptr<ImageCanvas> drawing_;

@@ -1,169 +1,163 @@
 #include "app/tool_bar_table.h"
 
-#include <algorithm>
+#include <map>
 
+#include "model/tool_bar_keys.h"
 
 namespace sonorel {
 namespace {
 
-ToolButtonDef themed(const char* key, const char* tip, const char* icon)
-{
-    return {key, tip, icon, 0, {}};
-}
-ToolButtonDef glyph(const char* key, const char* tip, int code)
-{
-    return {key, tip, {}, code, {}};
-}
-ToolButtonDef text(const char* key, const char* tip, const char* shown)
-{
-    return {key, tip, {}, 0, shown};
-}
+// The picture of a button: a theme icon, a glyph or a short drawn text.
+struct Picture {
+    const char* key;
+    const char* themeIcon;
+    int glyphCode;
+    const char* text;
+};
+
+// The palette buttons "a101".."a340" draw their symbol (900 + N).
+constexpr Picture Pictures[] = {
+        {"a1", "document-save", 0, ""},
+        {"a2", "document-open", 0, ""},
+        {"a20", "input-keyboard", 0, ""},
+        {"a84", "audio-midi", 0, ""},
+        {"a3", "media-playback-start", 0, ""},
+        {"a4", "view-visible", 0, ""},
+        {"a5", "media-playback-pause", 0, ""},
+        {"a6", "media-seek-backward", 0, ""},
+        {"a18", "edit-clear", 0, ""},
+        {"a19", "edit-delete", 0, ""},
+        {"a24", "chronometer", 0, ""},
+        {"a55", "", 0, "↑3"},
+        {"a8", "", 0, "↑2"},
+        {"a7", "", 0, "↑1"},
+        {"a9", "", 0, "↓1"},
+        {"a10", "", 0, "↓2"},
+        {"a56", "", 0, "↓3"},
+        {"a14", "", 56, ""},
+        {"a15", "", 96, ""},
+        {"a16", "", 88, ""},
+        {"a17", "", 90, ""},
+        {"a38", "", 87, ""},
+        {"a77", "", 0, "倚"},
+        {"a74", "", 0, "1.┐"},
+        {"a75", "", 78, ""},
+        {"a76", "draw-text", 0, ""},
+        {"a73", "", 0, "<>"},
+        {"a43", "", 82, ""},
+        {"a44", "", 97, ""},
+        {"a85", "transform-move", 0, ""},
+        {"a59", "", 0, "词"},
+        {"a25", "", 0, "复全"},
+        {"a26", "", 0, "复单"},
+        {"a27", "", 0, "插全"},
+        {"a28", "", 0, "插内"},
+        {"a40", "", 0, "插外"},
+        {"a29", "", 0, "□"},
+        {"a42", "", 0, "1=C"},
+        {"a83", "", 0, "组"},
+        {"a41", "", 109, ""},
+        {"a87", "", 120, ""},
+        {"a37", "", 34, ""},
+        {"a31", "", 35, ""},
+        {"a32", "", 36, ""},
+        {"a33", "", 37, ""},
+        {"a34", "", 38, ""},
+        {"a35", "", 39, ""},
+        {"a36", "", 40, ""},
+        {"a30", "", 41, ""},
+        {"a39", "", 0, "⁀"},
+        {"a11", "", 0, "⌒"},
+        {"a12", "", 0, "⌒3"},
+        {"a13", "", 0, "│"},
+        {"a78", "", 0, "‖"},
+        {"a79", "", 0, "┆"},
+        {"a48", "", 0, "3/4"},
+        {"a45", "", 51, ""},
+        {"a46", "", 53, ""},
+        {"a47", "", 0, "手组"},
+        {"a86", "", 0, "中西"},
+        {"a49", "", 0, "贴全"},
+        {"a50", "", 0, "贴单"},
+        {"a51", "", 0, "删全"},
+        {"a52", "", 0, "删内"},
+        {"a60", "", 0, "删外"},
+        {"a53", "edit-undo", 0, ""},
+        {"a54", "edit-redo", 0, ""},
+        {"a57", "edit-table-insert-column-right", 0, ""},
+        {"a58", "configure", 0, ""},
+        {"a88", "", 0, "_4"},
+        {"a23", "", 0, "_3"},
+        {"a22", "", 0, "_2"},
+        {"a21", "", 0, "_1"},
+        {"a82", "", 0, "-1"},
+        {"a67", "", 0, "-2"},
+        {"a68", "", 0, "-3"},
+        {"a61", "", 0, "‖:"},
+        {"a62", "", 0, ":‖"},
+        {"a63", "", 0, "D.S."},
+        {"a64", "", 0, "Fine"},
+        {"a65", "", 0, "D.C."},
+        {"a66", "", 0, "$"},
+        {"a80", "", 0, "┊"},
+        {"a81", "", 0, "▌"},
+        {"a72", "", 0, "4/4"},
+        {"a69", "", 55, ""},
+        {"a70", "", 54, ""},
+        {"a71", "", 52, ""},
+        {"a96", "", 0, "戏"},
+        {"a97", "", 0, "拉"},
+        {"a98", "", 0, "弹"},
+        {"a99", "", 0, "吹"},
+        {"a100", "", 0, "常"},
+        {"a-1", "", 0, "1"},
+        {"a-2", "", 0, "1/2"},
+        {"a-3", "", 0, "1/4"},
+        {"a-4", "", 0, "1/8"},
+        {"a-5", "", 0, "1/16"},
+        {"a-6", "", 0, "1/32"},
+        {"a-7", "", 0, "1/64"},
+        {"a-10", "", 0, "词"},
+        {"a-11", "", 0, "↑"},
+        {"a-12", "", 0, "↓"},
+        {"a-13", "", 0, "入1"},
+        {"a-14", "", 0, "入2"},
+        {"a-15", "", 0, "入3"},
+        {"a-16", "", 0, "入4"},
+        {"暂停", "media-playback-pause", 0, ""},
+        {"回头", "go-previous", 0, ""},
+        {"向后", "go-next", 0, ""},
+        {"大回头", "go-first", 0, ""},
+        {"大向后", "go-last", 0, ""},
+        {"上一行", "go-up", 0, ""},
+        {"下一行", "go-down", 0, ""},
+        {"打开节拍器", "player-time", 0, ""},
+        {"停止节拍器", "media-playback-stop", 0, ""},
+        {"输入音符间距方式", "format-justify-fill", 0, ""},        {"弧线", "", 0, "⌒"},
+        {"直线", "", 0, "╱"},
+};
 
 std::vector<ToolBarDef> buildTable()
 {
+    std::map<std::string, const Picture*> pictures;
+    for (const Picture& p : Pictures)
+        pictures[p.key] = &p;
     std::vector<ToolBarDef> bars;
-    bars.push_back({0, "Toolbar1(0)", {
-        themed("a1", "保存文件", "document-save"),
-        themed("a2", "调出文件 ", "document-open"),
-        themed("a20", "电脑键盘输入", "input-keyboard"),
-        themed("a84", "MIDI键盘输入", "audio-midi"),
-        themed("a3", "试听乐曲", "media-playback-start"),
-        themed("a4", "跟踪试听开关", "view-visible"),
-        themed("a5", "暂停演奏", "media-playback-pause"),
-        themed("a6", "回头运行", "media-seek-backward"),
-        themed("a18", "删除连线", "edit-clear"),
-        themed("a19", "删除块(请先用复制方式选择好块)", "edit-delete"),
-        themed("a24", "检测时值错误,修改后请重新检查。", "chronometer"),
-        text("a55", "升高三个八度", "↑3"),
-        text("a8", "升高二个八度", "↑2"),
-        text("a7", "升高一个八度", "↑1"),
-        text("a9", "降低一个八度", "↓1"),
-        text("a10", "降低二个八度", "↓2"),
-        text("a56", "降低三个八度", "↓3"),
-        glyph("a14", "延长记号", 56),
-        glyph("a15", "附点音符", 96),
-        glyph("a16", "重音记号", 88),
-        glyph("a17", "断音记号", 90),
-        glyph("a38", "持续音", 87),
-        text("a77", "倚音", "倚"),
-        text("a74", "跳房子", "1.┐"),
-        glyph("a75", "", 78),
-        themed("a76", "文本输入", "draw-text"),
-        text("a73", "渐强渐弱", "<>"),
-        glyph("a43", "增加后面八度", 82),
-        glyph("a44", "降低后面八度", 97),
-        themed("a85", "拖动", "transform-move"),
-        text("a59", "输入歌词", "词"),
-    }});
-    bars.push_back({1, "Toolbar1(1)", {
-        text("a25", "复制方式1-COPY-复制所有声部", "复全"),
-        text("a26", "复制方式2-COPY-复制单一声部", "复单"),
-        text("a27", "插入作用在所有声部(快捷键<)", "插全"),
-        text("a28", "插入作用在小节内", "插内"),
-        text("a40", "插入作用在小节外", "插外"),
-        text("a29", "空白记号-可删除一个音符以及小节线", "□"),
-        text("a42", "调性选择", "1=C"),
-        text("a83", "自动组合开关", "组"),
-        glyph("a41", "重复小节", 109),
-        glyph("a87", "打击乐符号", 120),
-        glyph("a37", "休止符", 34),
-        glyph("a31", "duo", 35),
-        glyph("a32", "rei", 36),
-        glyph("a33", "mi", 37),
-        glyph("a34", "fa", 38),
-        glyph("a35", "suo", 39),
-        glyph("a36", "la", 40),
-        glyph("a30", "xi", 41),
-        text("a39", "延音线", "⁀"),
-        text("a11", "圆滑线", "⌒"),
-        text("a12", "连音", "⌒3"),
-        text("a13", "小节线", "│"),
-        text("a78", "双纵线", "‖"),
-        text("a79", "", "┆"),
-        text("a48", "3/4节奏", "3/4"),
-        glyph("a45", "升半音", 51),
-        glyph("a46", "降半音", 53),
-        text("a47", "手动组合音群", "手组"),
-        text("a86", "切换符号库", "中西"),
-    }});
-    bars.push_back({2, "Toolbar1(2)", {
-        text("a49", "粘贴方式1-PASTE-粘贴在所有声部", "贴全"),
-        text("a50", "粘贴方式2-PASTE-粘贴在单一声部", "贴单"),
-        text("a51", "删除作用在所有声部(快捷键>)", "删全"),
-        text("a52", "删除作用在小节内", "删内"),
-        text("a60", "删除作用在小节外", "删外"),
-        themed("a53", "UNDO-撤消", "edit-undo"),
-        themed("a54", "REDO-恢复", "edit-redo"),
-        themed("a57", "插入方式", "edit-table-insert-column-right"),
-        themed("a58", "行属性设置", "configure"),
-        text("a88", "64分音符", "_4"),
-        text("a23", "三个减时线", "_3"),
-        text("a22", "两个减时线", "_2"),
-        text("a21", "一个减时线", "_1"),
-        text("a82", "一个增时线", "-1"),
-        text("a67", "两个增时线", "-2"),
-        text("a68", "三个增时线", "-3"),
-        text("a61", "反复记号头", "‖:"),
-        text("a62", "反复记号尾", ":‖"),
-        text("a63", "中途反复记号D.S", "D.S."),
-        text("a64", "FINE记号", "Fine"),
-        text("a65", "从头反复记号D.C", "D.C."),
-        text("a66", "$记号", "$"),
-        text("a80", "", "┊"),
-        text("a81", "终止线", "▌"),
-        text("a72", "4/4节奏", "4/4"),
-        glyph("a69", "重升记号", 55),
-        glyph("a70", "重降记号", 54),
-        glyph("a71", "原位记号", 52),
-        text("a96", "戏曲和打击乐以及民乐公用", "戏"),
-        text("a97", "拉奏类(二胡、京胡等)", "拉"),
-        text("a98", "弹拨类(笙、琵琶等)", "弹"),
-        text("a99", "吹奏类(笛子、箫)", "吹"),
-        text("a100", "常用符号", "常"),
-    }});
-    // The instrument palettes: bar 3 + (N - 101) / 20 holds "aN".
-    for (int bar = 3; bar <= 14; ++bar) {
-        ToolBarDef def{bar, "Toolbar1(" + std::to_string(bar) + ")", {}, bar <= 5};
-        for (int n = 101 + (bar - 3) * 20; n < 121 + (bar - 3) * 20; ++n) {
-            std::string tip;
-            if (n == 139 || n == 140)
-                tip = "此二符升级可能更换，建议慎重使用。";
-            else if (n >= 143 && n <= 148)
-                tip = "注意:此符号只作中间变谱号，无演奏效果。";
-            def.buttons.push_back({"a" + std::to_string(n), tip, {}, 900 + n, {}});
+    for (const ToolBarKeys& keys : toolBarKeys()) {
+        ToolBarDef def{keys.index, keys.name, {}, keys.shownAtStart};
+        for (const ToolKeyDef& k : keys.buttons) {
+            ToolButtonDef b{k.key, k.toolTip, {}, 0, {}};
+            if (auto it = pictures.find(k.key); it != pictures.end()) {
+                b.themeIcon = it->second->themeIcon;
+                b.glyphCode = it->second->glyphCode;
+                b.text = it->second->text;
+            } else if (keys.index >= 3 && keys.index <= 14) {
+                b.glyphCode = 900 + std::stoi(k.key.substr(1));
+            }
+            def.buttons.push_back(std::move(b));
         }
         bars.push_back(std::move(def));
     }
-    bars.push_back({30, "Toolbar1(30)", {
-        text("a-1", "全音符", "1"),
-        text("a-2", "二分音符", "1/2"),
-        text("a-3", "四分音符", "1/4"),
-        text("a-4", "八分音符", "1/8"),
-        text("a-5", "十六分音符", "1/16"),
-        text("a-6", "三十二分音符", "1/32"),
-        text("a-7", "六十四分音符", "1/64"),
-    }, false});
-    bars.push_back({31, "Toolbar1(31)", {
-        text("a-10", "输入歌词", "词"),
-        text("a-11", "上移一格", "↑"),
-        text("a-12", "下移一格", "↓"),
-        text("a-13", "", "入1"),
-        text("a-14", "", "入2"),
-        text("a-15", "", "入3"),
-        text("a-16", "", "入4"),
-    }, false});
-    bars.push_back({-1, "Toolbar2", {
-        themed("暂停", "暂停", "media-playback-pause"),
-        themed("回头", "光标前移", "go-previous"),
-        themed("向后", "光标后移", "go-next"),
-        themed("大回头", "重新开始", "go-first"),
-        themed("大向后", "移动到最后", "go-last"),
-        themed("上一行", "上一行", "go-up"),
-        themed("下一行", "下一行", "go-down"),
-        themed("打开节拍器", "打开节拍器", "player-time"),
-        themed("停止节拍器", "停止节拍器", "media-playback-stop"),
-        themed("输入音符间距方式", "输入音符间距方式", "format-justify-fill"),
-    }, false});
     return bars;
 }
 
@@ -199,13 +193,6 @@ int toolBarOfKey(const std::string& key)
             if (button.key == key)
                 return bar.index;
     return -1;
-}
-
-bool isCommandKey(const std::string& key)
-{
-    static const char* const commands[] = {"a1", "a2", "a3", "a5", "a6", "a19", "a48", "a49", "a50",
-                                           "a53", "a54", "a72", "a86", "a-11", "a-12"};
-    return std::any_of(std::begin(commands), std::end(commands), [&](const char* c) { return key == c; });
 }
 
 }  // namespace sonorel

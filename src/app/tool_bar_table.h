@@ -1,10 +1,11 @@
 #pragma once
-// The main window's tool bars as data: for every bar its buttons in order,
-// each with its key ("a1" .. "a340", "a-1" ..), tool tip and icon.
+// The main window's tool bars with their pictures: the key table of the
+// model (model/tool_bar_keys.h), each button with its icon.
 //
 // Bars 0..2 are the command bars across the top, 3..14 the instrument
 // palettes at the right (20 buttons each, keys "a101" .. "a340"), 30 and 31
-// the staff bars; "Toolbar2" is the cursor bar of real-time entry.
+// the staff bars; "Toolbar2" is the cursor bar of real-time entry and
+// "Toolbar3" the two line tools.
 
 #include <span>
 #include <string>
@@ -26,7 +27,7 @@ struct ToolButtonDef {
 };
 
 struct ToolBarDef {
-    int index;         // Toolbar1 element; -1 for Toolbar2
+    int index;         // Toolbar1 element; CursorBar, LineToolBar for Toolbar2, Toolbar3
     std::string name;  // object name: "Toolbar1(0)", "Toolbar2"
     std::vector<ToolButtonDef> buttons;
     bool shownAtStart = true;
@@ -38,8 +39,5 @@ const ToolBarDef* findToolBar(int index);
 const ToolButtonDef* findToolButton(const std::string& key);
 // The Toolbar1 element of a key, -1 when none carries it.
 int toolBarOfKey(const std::string& key);
-
-// Keys that only run a command and never stay pressed.
-bool isCommandKey(const std::string& key);
 
 }  // namespace sonorel

@@ -1,12 +1,38 @@
 #include "app/toolbar_commands.h"
 
+#include "app/file_commands.h"
+#include "commands/key_handlers.h"
+#include "commands/run_toolbar_command.h"
 #include "model/process_state.h"
+#include "model/settings.h"
+#include "model/toolbar_model.h"
 
 namespace sonorel {
 
 ToolbarCommands& toolbarCommands()
 {
     return processState<ToolbarCommands>();
+}
+
+void InstallToolbarCommands()
+{
+    RegisterDispatcherKeys();
+    SetKeyHandler(1, [] {
+        settings()[S::oneShotCommand] = 1;
+        SaveScore();
+    });
+    SetKeyHandler(2, [] {
+        settings()[S::oneShotCommand] = 1;
+        OpenScore();
+    });
+    ToolbarCommands& c = toolbarCommands();
+    c.runToolbarCommand = [](const std::string& key, int bar) { RunToolbarCommand(key, bar); };
+    c.setButtonPressed = [](const std::string& key, bool on) {
+        ToolBarModel& model = toolBarModel();
+        if (const ToolButtonState* b = model.find(key))
+            model.setPressed(b->bar, key, on);
+    };
+    c.isButtonPressed = [](const std::string& key) { return toolBarModel().pressed(key); };
 }
 
 }  // namespace sonorel

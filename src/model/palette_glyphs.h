@@ -23,7 +23,7 @@ void FillPaletteGlyphs();
 // The glyph drawn as the current tool's mouse cursor and its offset from the
 // pointer, in pixels.
 struct CursorGlyph {
-    long code = 0;
+    long code = 37;  // the note tool of degree 3 at start-up
     long offsetX = 0;
     long offsetY = 0;
 };

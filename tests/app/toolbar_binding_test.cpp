@@ -1,0 +1,189 @@
+// The real main window's tool bars (offscreen): clicks on the buttons go to
+// the dispatcher and every button shows the tool-bar model afterwards;
+// palette tabs show their palettes; right-clicks on the canvas step the note
+// values; the file keys still save and open.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/document.h"
+#include "app/main_window.h"
+#include "app/score_canvas.h"
+#include "app/tool_bar_table.h"
+#include "app_fixture.h"
+#include "home_files.h"
+#include "model/score_header.h"
+#include "commands/key_handlers.h"
+#include "model/cell_ops.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+#include "model/tool_bar_keys.h"
+#include "model/tool_state.h"
+#include "model/toolbar_model.h"
+
+namespace sonorel {
+namespace {
+
+class ToolBarBindingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::startModel();
+        window = std::make_unique<MainWindow>();
+        window->load();
+        window->show();
+    }
+    void TearDown() override { window.reset(); }
+
+    void click(const std::string& key)
+    {
+        QAction* action = window->toolButton(key);
+        ASSERT_NE(action, nullptr) << key;
+        QToolBar* bar = window->toolBar(toolBarOfKey(key));
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        ASSERT_NE(button, nullptr) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Every QAction shows what the model holds.
+    void expectButtonsShowTheModel()
+    {
+        for (const ToolButtonState& b : toolBarModel().buttons()) {
+            QAction* a = window->toolButton(b.key);
+            ASSERT_NE(a, nullptr) << b.key;
+            EXPECT_EQ(a->isChecked(), b.pressed) << b.key;
+            EXPECT_EQ(a->isEnabled(), b.enabled) << b.key;
+        }
+        for (const ToolBarState& b : toolBarModel().bars())
+            EXPECT_EQ(window->toolBar(b.index)->isVisible(), b.visible) << b.name;
+    }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(ToolBarBindingTest, ClicksLeaveEveryButtonAsTheModelSays)
+{
+    expectButtonsShowTheModel();
+    click("a31");
+    click("a13");
+    EXPECT_TRUE(window->toolButton("a13")->isChecked());
+    EXPECT_FALSE(window->toolButton("a31")->isChecked());
+    EXPECT_FALSE(window->toolButton("a33")->isChecked());
+    expectButtonsShowTheModel();
+
+    click("a21");
+    EXPECT_TRUE(window->toolButton("a21")->isChecked());
+    click("a21");
+    EXPECT_FALSE(window->toolButton("a21")->isChecked()) << "a second press clears the group";
+    expectButtonsShowTheModel();
+
+    click("a49");  // pressed by the dispatcher although it only arms a paste
+    EXPECT_TRUE(window->toolButton("a49")->isChecked());
+    test::scriptDialogs({});
+    click("a1");  // no file name yet: the save-as dialog is asked and cancelled
+    EXPECT_FALSE(window->toolButton("a1")->isChecked()) << "Qt's own check never decides";
+    expectButtonsShowTheModel();
+}
+
+TEST_F(ToolBarBindingTest, TabsShowTheirPalettes)
+{
+    click("a98");
+    EXPECT_TRUE(window->toolButton("a98")->isChecked());
+    for (int bar = 3; bar <= 14; ++bar)
+        EXPECT_EQ(window->toolBar(bar)->isVisible(), bar >= 8 && bar <= 10) << bar;
+    click("a98");
+    EXPECT_FALSE(window->toolButton("a98")->isChecked());
+    for (int bar = 3; bar <= 14; ++bar)
+        EXPECT_FALSE(window->toolBar(bar)->isVisible()) << bar;
+    expectButtonsShowTheModel();
+
+    const qint64 before = window->toolButton("a121")->icon().cacheKey();
+    toolBarModel().setIconGlyph("a121", 1533);  // the other instrument set's symbol
+    EXPECT_NE(window->toolButton("a121")->icon().cacheKey(), before);
+
+    click("a100");
+    click("a150");  // a palette symbol of bar 5
+    EXPECT_EQ(toolState().CurrentSymbol, 1050);
+    EXPECT_TRUE(window->toolButton("a150")->isChecked());
+    expectButtonsShowTheModel();
+}
+
+TEST_F(ToolBarBindingTest, RightClicksOnTheCanvasStepTheNoteValues)
+{
+    QWidget* canvas = &window->canvas();
+    QTest::mouseClick(canvas, Qt::RightButton, {}, QPoint(40, 40));
+    EXPECT_TRUE(window->toolButton("a82")->isChecked());
+    QTest::mouseClick(canvas, Qt::RightButton, {}, QPoint(40, 40));
+    EXPECT_TRUE(window->toolButton("a21")->isChecked());
+    EXPECT_FALSE(window->toolButton("a82")->isChecked());
+    EXPECT_EQ(toolState().CurrentDuration, 24);
+    EXPECT_FALSE(documentModified()) << "a right-click changes tools only";
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_TRUE(window->toolButton("a21")->isChecked()) << "a left click does not cycle";
+    expectButtonsShowTheModel();
+}
+
+TEST_F(ToolBarBindingTest, StaffBarsWithAStaffVoice)
+{
+    EXPECT_FALSE(window->toolBar(30)->isVisible());
+    tables().setNotationKind(0, 0);
+    window->redrawScore();
+    EXPECT_TRUE(window->toolBar(30)->isVisible());
+    EXPECT_TRUE(window->toolBar(31)->isVisible());
+    click("a-14");
+    click("a-15");
+    EXPECT_TRUE(window->toolButton("a-14")->isChecked());
+    EXPECT_TRUE(window->toolButton("a-15")->isChecked());
+    EXPECT_EQ(toolState().StaffEntryMode, 5);
+    click("a-4");
+    EXPECT_EQ(toolState().CurrentDuration, 24);
+    expectButtonsShowTheModel();
+}
+
+TEST_F(ToolBarBindingTest, HiddenBarsAndNotYetBuiltKeys)
+{
+    QAction* arc = window->toolButton("弧线");
+    ASSERT_NE(arc, nullptr);
+    arc->trigger();
+    EXPECT_TRUE(arc->isChecked());
+    EXPECT_EQ(toolState().CurrentSymbol, 30);
+
+    window->toolButton("大回头")->trigger();
+    EXPECT_EQ(window->statusPanel(1)->text().toStdString(), "该功能尚未提供。");
+    std::string control;
+    toolbarHooks().cursorControl = [&](const std::string& key) { control = key; };
+    window->toolButton("大回头")->trigger();
+    EXPECT_EQ(control, "大回头");
+    EXPECT_FALSE(window->toolButton("大回头")->isChecked());
+
+    window->showStatus("");
+    click("a3");  // playback comes later
+    EXPECT_EQ(window->statusPanel(1)->text().toStdString(), "该功能尚未提供。");
+    EXPECT_FALSE(window->toolButton("a3")->isChecked());
+    expectButtonsShowTheModel();
+}
+
+TEST_F(ToolBarBindingTest, SaveAndOpenButtonsStillWork)
+{
+    const std::string path = test::homeFile("buttons.mjp");
+    scoreHeader().scoreTitle = "按钮";
+    setDocumentModified(true);
+    auto& dialogs = test::scriptDialogs({path, path});
+    click("a1");
+    EXPECT_FALSE(documentModified());
+    EXPECT_NE(test::readHomeFile("buttons.mjp"), "<missing>");
+
+    scoreHeader().scoreTitle = "changed";
+    click("a2");
+    EXPECT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(scoreHeader().scoreTitle, "按钮") << "the saved score came back";
+    EXPECT_EQ(toolState().SavedToolKey, "a33") << "file keys are not tools";
+    expectButtonsShowTheModel();
+}
+
+}  // namespace
+}  // namespace sonorel
