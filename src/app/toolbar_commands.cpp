@@ -2,6 +2,7 @@
 
 #include "app/file_commands.h"
 #include "commands/key_handlers.h"
+#include "commands/measure_keys.h"
 #include "commands/run_toolbar_command.h"
 #include "model/process_state.h"
 #include "model/settings.h"
@@ -17,6 +18,7 @@ ToolbarCommands& toolbarCommands()
 void InstallToolbarCommands()
 {
     RegisterDispatcherKeys();
+    RegisterMeasureKeys();
     SetKeyHandler(1, [] {
         settings()[S::oneShotCommand] = 1;
         SaveScore();

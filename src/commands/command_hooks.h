@@ -14,8 +14,6 @@ struct CommandHooks {
     // Moves every element cell of a grid line one row up / down.
     std::function<void(int line)> shiftRowsUp;
     std::function<void(int line)> shiftRowsDown;
-    // Clears the column-selection marks of every line.
-    std::function<void()> clearColumnSelection;
     // The canvas's pointer handler: redraws the cursor preview at (x, y) twips.
     std::function<void(int button, int shift, double x, double y)> canvasPointerMoved;
     // True while a pop-up menu opened by a right press swallows the next right release.

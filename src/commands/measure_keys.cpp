@@ -13,6 +13,7 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "model/startup_services.h"
+#include "model/tool_state.h"
 #include "model/view_hooks.h"
 #include "platform/message_box.h"
 #include "render/redraw_services.h"
@@ -53,7 +54,7 @@ void SelectKeyTool()
 {
     SettingsArray& s = settings();
     s[S::toolSubMode] = 0;
-    callService(measureKeyServices().setCurrentSymbol, KeyToolSymbol);
+    toolState().CurrentSymbol = KeyToolSymbol;
     s[S::keyDialogTarget] = 0;
     cursorGlyph().code = KeyToolGlyph;
     switch (drawingState().ScoreKind) {

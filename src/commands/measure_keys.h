@@ -8,8 +8,6 @@
 namespace sonorel {
 
 struct MeasureKeyServices {
-    // The dispatcher's current tool kind (CurrentSymbol).
-    std::function<void(int kind)> setCurrentSymbol;
     // The numbered-key dialog "选择调性", modal; it leaves the chosen key in
     // keyDialogValues().ChosenKeyCode.
     std::function<void()> showNumberedKeyDialog;

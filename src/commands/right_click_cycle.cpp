@@ -4,6 +4,7 @@
 
 #include "commands/command_hooks.h"
 #include "commands/run_toolbar_command.h"
+#include "edit/bar_line_setup.h"
 #include "model/cell_ops.h"
 #include "model/palette_glyphs.h"
 #include "model/settings.h"
@@ -79,8 +80,7 @@ void cycle(int& state, int& toolbarIndex, int button, int shift, double x, doubl
     if (s.isOne(S::copyMarksShown)) {
         s[S::copyMarksShown] = 0;
         RequestRedraw();
-        if (const auto& clear = commandHooks().clearColumnSelection)
-            clear();
+        ClearColumnSelection();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "model/palette_glyphs.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
+#include "model/tool_state.h"
 #include "model/view_hooks.h"
 #include "platform/message_box.h"
 #include "render/redraw_services.h"
@@ -41,7 +42,6 @@ protected:
             status.push_back(std::to_string(panel) + ":" + text.toStdString());
         };
         MeasureKeyServices& k = measureKeyServices();
-        k.setCurrentSymbol = [this](int kind) { currentSymbol = kind; };
         k.showNumberedKeyDialog = [this] { dialogs.push_back("numbered"); };
         k.showStaffKeyDialog = [this] { dialogs.push_back("staff " + std::to_string(keyDialogValues().五线谱谱号)); };
         k.setDialogMetre = [this](int beats, int unit) {
@@ -70,7 +70,6 @@ protected:
     int redraws = 0;
     std::vector<std::string> buttons, status, dialogs;
     std::vector<MetreCall> metreCalls;
-    int currentSymbol = 0;
 };
 
 TEST_F(MeasureKeysTest, DurationCheckKeySwitchesTheModeAndItsButton)
@@ -118,7 +117,7 @@ TEST_F(MeasureKeysTest, KeySelectionOpensTheDialogOfTheScoreKind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.clear();
-        currentSymbol = 0;
+        toolState().CurrentSymbol = 0;
         MessageBoxAnswerer& boxes = answerMessageBoxes();
         boxes.asked.clear();
         boxes.answers.assign(c.answers.begin(), c.answers.end());
@@ -131,7 +130,7 @@ TEST_F(MeasureKeysTest, KeySelectionOpensTheDialogOfTheScoreKind)
 
         EXPECT_EQ(dialogs, c.dialogs);
         EXPECT_EQ(keyDialogValues().五线谱谱号, c.clefButton);
-        EXPECT_EQ(currentSymbol, KeyToolSymbol);
+        EXPECT_EQ(toolState().CurrentSymbol, KeyToolSymbol);
         EXPECT_EQ(cursorGlyph().code, KeyToolGlyph);
         EXPECT_EQ(settings()[S::toolSubMode], 0);
         EXPECT_EQ(settings()[S::keyDialogTarget], 0);
@@ -155,7 +154,7 @@ TEST_F(MeasureKeysTest, KeySelectionWithoutItsDialogKeepsTheLastChoiceAndSaysSo)
     EXPECT_EQ(status, (std::vector<std::string>{"1:该功能尚未提供。"}));
     EXPECT_EQ(keyDialogValues().五线谱谱号, 10);
     EXPECT_EQ(keyDialogValues().五线谱升降数, -2);
-    EXPECT_EQ(currentSymbol, KeyToolSymbol);
+    EXPECT_EQ(toolState().CurrentSymbol, KeyToolSymbol);
 }
 
 TEST_F(MeasureKeysTest, MetrePresetsWriteTheSettingsAndTheScoreStartOnly)

@@ -5,6 +5,7 @@
 #include "commands/right_click_cycle.h"
 #include "dispatcher_fixture.h"
 #include "model/cell_ops.h"
+#include "model/score_grid.h"
 
 namespace sonorel {
 namespace {
@@ -103,11 +104,10 @@ TEST_F(RightClickTest, HeldButtonOrOpenMenu)
 
     settings()[S::mouseButtonDown] = 0;
     settings()[S::copyMarksShown] = 1;
-    int cleared = 0;
-    commandHooks().clearColumnSelection = [&] { ++cleared; };
+    grid().at(10, Row::Selection, 0).符号类别 = 1;  // a column marked for copying
     click();
     EXPECT_EQ(settings()[S::copyMarksShown], 0);
-    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(grid().get(10, Row::Selection, 0).符号类别, 0);
     EXPECT_EQ(redraws, 1);
 
     commandHooks().popupMenuOpen = [] { return true; };
