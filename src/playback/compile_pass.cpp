@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "marks/curve_token.h"
 #include "marks/tuplet_notes.h"
@@ -197,6 +198,14 @@ private:
     PerRow<std::pair<int, int>> lastNoteAtRow_{};
     bool staffLine_ = false;
     int liveOctaveSemitones_ = 0;
+    // The line being walked: where each of its rows -3..45 starts (at
+    // FirstColumn), and per column a bit for each filled row.
+    std::array<ScoreCell*, Row::Structure - Row::ElementFirst + 1> rowCells_{};
+    std::vector<std::uint64_t> filled_;
+    ScoreCell& cellAt(int column, int row) const
+    {
+        return rowCells_[static_cast<std::size_t>(row - Row::ElementFirst)][column - g_.firstColumn()];
+    }
 };
 
 CompiledScore CompileRun::run()
@@ -298,23 +307,48 @@ void CompileRun::compileLine(int voice, int line)
     }
 }
 
+// The grid keeps the cells of one row of a line side by side (the column
+// varies fastest), so the line is first swept row by row, in memory order,
+// to find its filled cells; the walk then goes column by column over those
+// only.
 bool CompileRun::walkLine(int voice, int line)
 {
+    const int first = g_.firstColumn(), last = g_.lastColumn();
+    for (int r = Row::ElementFirst; r <= Row::Structure; ++r)
+        rowCells_[static_cast<std::size_t>(r - Row::ElementFirst)] = &g_.at(first, r, line);
+    const ScoreCell* counters = &g_.at(first, Row::Counter, line);
+    filled_.assign(static_cast<std::size_t>(last - first), 0);
+    for (int r = Row::ElementFirst; r <= Row::Structure; ++r) {
+        const ScoreCell* cells = rowCells_[static_cast<std::size_t>(r - Row::ElementFirst)];
+        const std::uint64_t bit = std::uint64_t{1} << (r - Row::ElementFirst);
+        for (int k = 0; k < last - first; ++k)
+            if (counters[k].符号类别 != 0 && cells[k].符号类别 != Sym::Empty)
+                filled_[static_cast<std::size_t>(k)] |= bit;
+    }
     // Playback starts every numbered voice in the key of line 0 (when line 0
     // is numbered too), without writing it into the voice's key cell.
     const bool line0Key = !midi_ && voice > 1 && !staffLine_ && !IsStaffLine(0) && line == voice - 1;
-    for (int c = g_.firstColumn(); c < g_.lastColumn(); ++c) {
-        if (g_.get(c, Row::Counter, line).符号类别 == 0)
+    constexpr std::uint64_t keyBit = std::uint64_t{1} << (Row::KeyCell - Row::ElementFirst);
+    constexpr std::uint64_t structureBit = std::uint64_t{1} << (Row::Structure - Row::ElementFirst);
+    for (int c = first; c < last; ++c) {
+        const std::size_t k = static_cast<std::size_t>(c - first);
+        if (counters[k].符号类别 == 0)
             continue;
+        std::uint64_t rows = filled_[k];
+        if (line0Key && c == first)
+            rows |= keyBit;
+        const bool spans = (rows & ~structureBit) != 0;  // anything in rows -3..44
         for (int r = Row::ElementFirst; r <= Row::Structure; ++r) {
-            if (r == 0 || r == Row::Structure)
+            if (spans && (r == 0 || r == Row::Structure))
                 trackSpans(c, r, line);
-            const ScoreCell& cell = g_.at(c, r, line);
-            if (line0Key && c == g_.firstColumn() && r == Row::KeyCell) {
+            if (!(rows >> (r - Row::ElementFirst) & 1))
+                continue;
+            const ScoreCell& cell = cellAt(c, r);
+            if (line0Key && c == first && r == Row::KeyCell) {
                 ScoreCell key = cell;
-                const ScoreCell& first = g_.at(c, r, 0);
-                key.符号类别 = first.符号类别;
-                key.音符头 = first.音符头;
+                const ScoreCell& firstKey = g_.at(c, r, 0);
+                key.符号类别 = firstKey.符号类别;
+                key.音符头 = firstKey.音符头;
                 if (key.符号类别 != Sym::Empty && act(voice, c, r, line, key))
                     return true;
                 continue;
@@ -421,8 +455,10 @@ void CompileRun::trackSpans(int c, int r, int line)
 {
     const bool head = r == 0;
     for (int i = Row::ElementFirst; i <= Row::ElementLast; ++i) {
-        const ScoreCell& cell = g_.get(c, i, line);
+        const ScoreCell& cell = cellAt(c, i);
         const int type = cell.符号类别;
+        if (type == Sym::Empty)
+            continue;
         if (head && type == Sym::TupletStart) {
             tupletOn_ = true;
             tupletValue_ = numberedTupletCount(c, line);
