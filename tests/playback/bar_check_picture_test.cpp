@@ -54,11 +54,8 @@ protected:
         bar(column, Sym::FinalBar, number);
     }
 
-    // Red pixels of the screen picture after the check.
-    int redPixels(const std::string& file)
+    QImage drawn(const std::string& file)
     {
-        settings()[S::errorCheckMode] = 1;
-        CompileScoreForPlayback();
         drawingState().VisibleLines = 1;
         ImageCanvas picture(810, 400, 2);
         drawingTargets().Pic0 = &picture;
@@ -66,6 +63,15 @@ protected:
         EndMarkPass();
         const QImage image = picture.image();
         EXPECT_TRUE(image.save(QString::fromStdString(test::outputPath(file))));
+        return image;
+    }
+
+    // Red pixels of the screen picture after the check.
+    int redPixels(const std::string& file)
+    {
+        settings()[S::errorCheckMode] = 1;
+        CompileScoreForPlayback();
+        const QImage image = drawn(file);
         int red = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
@@ -89,6 +95,21 @@ TEST_F(BarCheckPicture, OnlyTheShortBarIsRed)
     // With the short bar made whole nothing is red.
     grid().at(10, Row::Main, 0).增减时线 = 6;
     EXPECT_EQ(redPixels("bar_check_whole.png"), 0);
+}
+
+// The rest the fill-rests run writes into an empty bar makes the bar whole
+// for the check (bar_check_filled.png).
+TEST_F(BarCheckPicture, AFilledRestFillsTheEmptyBar)
+{
+    settings()[S::lastLineIndex] = 0;
+    for (int c = 3; c <= 6; ++c)
+        note(c, 1);
+    bar(7, Sym::BarLine, 1);
+    bar(12, Sym::FinalBar, 2);
+    const CompiledScore s = CompileScoreFillingRests();
+    ASSERT_EQ(s.filledRests.size(), 1u);
+    EXPECT_EQ(s.filledRests[0].column, 10);
+    EXPECT_EQ(redPixels("bar_check_filled.png"), 0);
 }
 
 }  // namespace
