@@ -12,6 +12,7 @@
 #include "model/key_services.h"
 #include "model/score_file.h"
 #include "model/startup_services.h"
+#include "playback/compile_services.h"
 #include "render/program_fonts.h"
 #include "render/redraw_pass.h"
 #include "render/redraw_services.h"
@@ -32,6 +33,7 @@ void LinkDrawingServices()
     scoreFileServices().validateFonts = [] { ValidateFonts(); };
     keyServices().beginUndoStep = [] { BeginUndoStep(); };
     viewServices().refreshStatusPanels = [] { RefreshStatusPanels(); };
+    LinkCompileServices();
 }
 
 void LinkDrawingToWindow(MainWindow* window)

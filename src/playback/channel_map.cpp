@@ -1,0 +1,73 @@
+#include "playback/channel_map.h"
+
+#include <algorithm>
+
+#include "model/settings.h"
+#include "platform/current_midi_out.h"
+#include "platform/short_message.h"
+
+namespace sonorel {
+namespace {
+
+constexpr int drumChannel = 9;
+
+int clampProgram(float value)
+{
+    const long long p = roundEven(value);
+    return static_cast<int>(std::clamp<long long>(p, 0, 127));
+}
+
+}  // namespace
+
+std::array<unsigned, ChannelMap::voiceCount> ChannelMap::programChanges() const
+{
+    std::array<unsigned, voiceCount> out{};
+    for (int v = 1; v <= voiceCount; ++v)
+        out[static_cast<std::size_t>(v - 1)] = packShortMessage(0xC0 + channel[static_cast<std::size_t>(v)],
+                                                                program[static_cast<std::size_t>(v)]);
+    return out;
+}
+
+ChannelMap BuildChannelMap(const SettingsArray& s)
+{
+    ChannelMap m;
+    int last = 0;  // the highest percussion voice
+    for (int k = 0; k < ChannelMap::voiceCount; ++k) {
+        const auto v = static_cast<std::size_t>(k + 1);
+        m.channel[v] = k;
+        if (s.isOne(S::voicePercussion + k)) {
+            m.channel[v] = drumChannel;
+            last = k + 1;
+        }
+        m.program[v] = clampProgram(s[S::voiceProgram + k]);
+    }
+    // Only a score with a voice 10 can put a melodic voice on the drums' channel.
+    if (last == 0 || s.voices() < 10)
+        return m;
+    for (int u = 1; u <= ChannelMap::voiceCount; ++u) {
+        const auto v = static_cast<std::size_t>(u);
+        if (m.channel[v] == drumChannel && s.isOne(S::voicePercussion + u - 1))
+            continue;
+        if (last < 10 && u > last && u <= 10)
+            m.channel[v] = u - 2;
+        else if (last > 10 && u >= 10 && u < last)
+            m.channel[v] = u;
+    }
+    return m;
+}
+
+int ChannelOfVoice(int voice)
+{
+    const ChannelMap m = BuildChannelMap(settings());
+    return voice >= 0 && voice < ChannelMap::voiceCount ? m.channel[static_cast<std::size_t>(voice + 1)] : 0;
+}
+
+int AssignChannelsAndPrograms(int voice)
+{
+    const ChannelMap m = BuildChannelMap(settings());
+    for (unsigned message : m.programChanges())
+        midiOut().sendShort(message);
+    return voice >= 0 && voice < ChannelMap::voiceCount ? m.channel[static_cast<std::size_t>(voice + 1)] : 0;
+}
+
+}  // namespace sonorel
