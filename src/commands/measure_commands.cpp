@@ -1,6 +1,7 @@
 #include "commands/measure_commands.h"
 
 #include "model/fill_rests_request.h"
+#include "playback/compile_pass.h"
 #include "model/process_state.h"
 #include "model/settings.h"
 #include "model/startup_services.h"
@@ -31,7 +32,10 @@ void ToggleErrorCheck()
     s[S::oneShotCommand] = 1;
     s.toggle(S::errorCheckMode);
     callService(measureCommandServices().setButtonPressed, std::string("a24"), s[S::errorCheckMode] == 1);
-    callService(compileForErrorCheck());
+    if (const auto& compile = compileForErrorCheck())
+        compile();
+    else
+        CompileScoreForPlayback();
     RequestRedraw();
 }
 
@@ -40,7 +44,10 @@ void AutoFillRests()
     settings()[S::oneShotCommand] = 1;
     {
         FillRestsScope request;
-        callService(compileForErrorCheck());
+        if (const auto& compile = compileForErrorCheck())
+            compile();
+        else
+            CompileScoreFillingRests();
         RequestRedraw();
     }
 }

@@ -17,7 +17,8 @@ struct MeasureCommandServices {
 
 MeasureCommandServices& measureCommandServices();
 
-// The compile entry of the two commands; empty until the compile pass is linked.
+// A stand-in for the compile pass the two commands run (tests); while empty
+// they run the playback pass itself.
 inline std::function<void()>& compileForErrorCheck()
 {
     return measureCommandServices().compileScore;
