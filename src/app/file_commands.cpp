@@ -2,12 +2,14 @@
 
 #include "app/app_services.h"
 #include "app/document.h"
+#include "app/old_staff_import.h"
 #include "app/recent_files.h"
 #include "app/score_snapshot.h"
 #include "model/cell_ops.h"
 #include "model/view_hooks.h"
 #include "model/midi_output.h"
 #include "model/new_score.h"
+#include "model/old_staff_file.h"
 #include "model/score_file.h"
 #include "model/score_header.h"
 #include "model/startup_services.h"
@@ -161,6 +163,10 @@ bool SaveScoreAs()
 
 bool OpenScorePath(const std::string& path, bool remember)
 {
+    if (IsOldStaffFile(path)) {
+        std::string imported = path;
+        return ImportOldStaffFile(imported);
+    }
     ScoreSnapshot before;
     ResetScoreDefaults();
     ScoreFileResult result = LoadScoreFile(path);

@@ -14,6 +14,8 @@ class ImageCanvas : public PainterCanvas {
 public:
     // A white picture of the given size in logical pixels.
     ImageCanvas(int width, int height, double devicePixelRatio = 1);
+    // Painting ends before the picture goes: the painter must not outlive its device.
+    ~ImageCanvas() override { endPainting(); }
 
     // The picture as drawn so far.
     const QImage& image();
