@@ -12,6 +12,7 @@
 #include "model/old_staff_file.h"
 #include "model/score_file.h"
 #include "model/score_header.h"
+#include "model/settings.h"
 #include "model/startup_services.h"
 #include "platform/message_box.h"
 #include "uitext/messages.h"
@@ -172,6 +173,8 @@ bool OpenScorePath(const std::string& path, bool remember)
     ScoreFileResult result = LoadScoreFile(path);
     if (!result) {
         before.restore();
+        RequestVerticalScroll(static_cast<int>(settings().whole(S::firstVisibleLine)),
+                              static_cast<int>(settings().whole(S::lastLineIndex)) + 1);
         redraw();
         messageBox(result.reason, BoxStyle::okOnly + BoxStyle::exclamation, text(messages().TitleOpenOld));
         return false;

@@ -10,6 +10,7 @@
 #include "model/old_staff_file.h"
 #include "model/score_file.h"
 #include "model/score_tables.h"
+#include "model/settings.h"
 #include "model/startup_services.h"
 #include "model/view_hooks.h"
 #include "platform/message_box.h"
@@ -31,6 +32,8 @@ public:
         score_.restore();
         blockBuffer() = buffer_;
         BlockEdit() = editor_;
+        RequestVerticalScroll(static_cast<int>(settings().whole(S::firstVisibleLine)),
+                              static_cast<int>(settings().whole(S::lastLineIndex)) + 1);
         RequestRedraw();
     }
 

@@ -112,8 +112,12 @@ std::string refit(int newLastColumn, bool staff)
     } else {
         for (int line = 0; line <= newLastLine; ++line)
             for (const HeadCell& h : heads[static_cast<std::size_t>(line % V)]) {
-                CopyStoredFields(g.at(h.column, h.row, line), h.cell);
-                g.at(h.column, Row::Counter, line).符号类别 += 1;
+                ScoreCell* to = g.find(h.column, h.row, line);
+                ScoreCell* counter = g.find(h.column, Row::Counter, line);
+                if (!to || !counter)
+                    continue;
+                CopyStoredFields(*to, h.cell);
+                counter->符号类别 += 1;
             }
     }
     return {};

@@ -13,12 +13,15 @@
 #include "app/main_window.h"
 #include "app/old_staff_import.h"
 #include "app/recent_files.h"
+#include "app/view_commands.h"
 #include "app_fixture.h"
 #include "home_files.h"
 #include "model/cell_ops.h"
 #include "model/score_grid.h"
 #include "model/score_header.h"
+#include "model/view_hooks.h"
 #include "model/score_tables.h"
+#include "model/settings.h"
 #include "platform/message_box.h"
 #include "uitext/messages.h"
 #include "support/test_env.h"
@@ -43,6 +46,8 @@ protected:
         scoreHeader().scoreTitle = "屏幕上的曲子";
         grid().at(9, 23, 0).符号类别 = -1;
         document().ScoreFileName = homeFile("屏幕上.mus");
+        settings()[S::lastLineIndex] = 20;
+        RequestVerticalScroll(0, 21);
     }
     void TearDown() override { window.reset(); }
 
@@ -59,6 +64,7 @@ protected:
         EXPECT_EQ(grid().at(9, 23, 0).符号类别, -1);
         EXPECT_EQ(grid().lastColumn(), 57);
         EXPECT_EQ(document().ScoreFileName, homeFile("屏幕上.mus"));
+        EXPECT_EQ(viewState().scroll.maximum, settings().whole(S::lastLineIndex) + 1) << "the line count shown";
         EXPECT_EQ(test::readFile(oldFile), original) << "the old file is never changed";
     }
 

@@ -109,7 +109,7 @@ TEST(OldScoreVersions, CellConversions)
     ASSERT_TRUE(readFixture("score_v30_texts.mjp", "/谱/小河.mjp"));
     EXPECT_EQ(cell(5, 45, 0).符号类别, 4) << "the bar line of old row 35";
     EXPECT_EQ(cell(5, 35, 0).符号类别, 0);
-    EXPECT_EQ(cell(6, 30, 0).文本串.str(), "你好~False~False~12~false~false~");
+    EXPECT_EQ(cell(6, 30, 0).文本串.str(), "你好~宋体~False~False~12~false~false~");
     EXPECT_EQ(cell(7, 30, 0).文本串.str(), "~false~false~");
     EXPECT_EQ(cell(8, 10, 0).符号类别, 1005);
     EXPECT_EQ(cell(3, 23, 0).增减时线, 48);
@@ -126,11 +126,11 @@ TEST(OldScoreVersions, CellConversions)
     EXPECT_EQ(cell(4, 23, 0).增减时线, 96);
     EXPECT_EQ(cell(9, 45, 0).符号类别, 242);
     EXPECT_EQ(cell(10, 10, 0).符号类别, 310);
-    EXPECT_EQ(cell(12, 30, 0).文本串.str(), "速度~False~False~14~false~false~");
+    EXPECT_EQ(cell(12, 30, 0).文本串.str(), "速度~宋体~False~False~14~false~false~");
     EXPECT_EQ(tables().lineLyrics[0].rfind("行一\r\n", 0), 0u);
 
     ASSERT_TRUE(readFixture("score_v40_layout.mjp", "b/四.mjp"));
-    EXPECT_EQ(cell(6, 30, 0).文本串.str(), "T12~false~false~");
+    EXPECT_EQ(cell(6, 30, 0).文本串.str(), "T~宋体~False~False~12~false~false~");
     EXPECT_EQ(cell(3, 23, 0).增减时线, 4);
     EXPECT_EQ(cell(7, 23, 0).共组合标, 2);
     EXPECT_EQ(cell(5, 45, 0).符号类别, 4);
