@@ -1,6 +1,7 @@
 #include "edit/block_edit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "edit/begin_undo_step.h"
 #include "model/cell_ops.h"
@@ -53,17 +54,34 @@ void startCopy(EditCopy& e, int kind)
     b.copyKind = settingWhole(S::columnClearMode);
 }
 
-// Copies rows -3..57 of one column of one line into position n and marks
-// the column selected.
-void copyColumn(int n, int column, int line)
+// Copies rows -3..57 of one column of one line (its cells as read before
+// the copy) into position n and marks the column selected.
+void copyColumn(int n, int column, int line, const LineCells& cells)
 {
-    ScoreGrid& g = grid();
     BlockBuffer& b = blockBuffer();
-    for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row)
-        if (const ScoreCell* c = g.find(column, row, line); c && HasStoredFields(*c))
-            b.put(n, row, *c);
-    if (ScoreCell* mark = g.find(column, Row::Selection, line))
+    for (const auto& [row, cell] : cells.at(column))
+        b.put(n, row, cell);
+    if (ScoreCell* mark = grid().find(column, Row::Selection, line))
         mark->符号类别 = 1;
+}
+
+// The cells of the lines of one system, read once.
+std::vector<LineCells> systemCells(int first, int count)
+{
+    std::vector<LineCells> out;
+    out.reserve(static_cast<std::size_t>(count));
+    for (int v = 0; v < count; ++v)
+        out.emplace_back(first + v);
+    return out;
+}
+
+// Writes the non-empty cells of position n into an empty column of a grid
+// just dimensioned afresh (nothing there to undo).
+void writeKept(const BlockBuffer& b, int n, int column, int line)
+{
+    for (const auto& [row, cell] : b.cellsAt(n))
+        if (ScoreCell* target = grid().find(column, row, line))
+            CopyStoredFields(*target, cell);
 }
 
 bool holdsStructureMark(int column, int line)
@@ -117,33 +135,42 @@ void BlockBuffer::column(int n, Column& out) const
             out[static_cast<std::size_t>(r - firstRow)] = c;
 }
 
+const std::vector<std::pair<int, ScoreCell>>& BlockBuffer::cellsAt(int n) const
+{
+    static const std::vector<std::pair<int, ScoreCell>> none;
+    return n >= 1 && static_cast<std::size_t>(n) < positions_.size() ? positions_[static_cast<std::size_t>(n)] : none;
+}
+
 BlockBuffer& blockBuffer()
 {
     return processState<BlockBuffer>();
 }
 
-void CopyStoredFields(ScoreCell& to, const ScoreCell& from)
+LineCells::LineCells(int line) : lowColumn_(grid().lowColumn())
 {
-    to.yingl = from.yingl;
-    to.音符头 = from.音符头;
-    to.符号类别 = from.符号类别;
-    to.文本串 = from.文本串;
-    to.升降记号 = from.升降记号;
-    to.增减时线 = from.增减时线;
-    to.高低音点 = from.高低音点;
-    to.共组合标 = from.共组合标;
-    to.共颠倒标 = from.共颠倒标;
-    to.附点音符 = from.附点音符;
-    to.共旋律号 = from.共旋律号;
-    to.beamLevel = from.beamLevel;
-    to.crossStaff = from.crossStaff;
-    to.curveFlags = from.curveFlags;
+    const ScoreGrid& g = grid();
+    columns_.resize(static_cast<std::size_t>(g.columnCount()));
+    if (line < ScoreGrid::lowLine || line > g.upperLine())
+        return;
+    const std::size_t rowBytes = sizeof(ScoreCell) * static_cast<std::size_t>(g.columnCount());
+    static std::vector<unsigned char> zeros;
+    if (zeros.size() < rowBytes)
+        zeros.assign(rowBytes, 0);
+    for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row) {
+        const ScoreCell* cells = &g.at(lowColumn_, row, line);  // a row's columns lie side by side
+        if (std::memcmp(cells, zeros.data(), rowBytes) == 0)
+            continue;  // most rows of a line are wholly empty
+        for (int i = 0; i < g.columnCount(); ++i)
+            if (HasStoredFields(cells[i]))
+                columns_[static_cast<std::size_t>(i)].emplace_back(row, cells[i]);
+    }
 }
 
-bool HasStoredFields(const ScoreCell& c)
+const std::vector<std::pair<int, ScoreCell>>& LineCells::at(int column) const
 {
-    return c.yingl || c.音符头 || c.符号类别 || !c.文本串.empty() || c.升降记号 || c.增减时线 || c.高低音点 ||
-           c.共组合标 || c.共颠倒标 || c.附点音符 || c.共旋律号 || c.beamLevel || c.crossStaff || c.curveFlags;
+    static const std::vector<std::pair<int, ScoreCell>> none;
+    const long long i = static_cast<long long>(column) - lowColumn_;
+    return i >= 0 && i < static_cast<long long>(columns_.size()) ? columns_[static_cast<std::size_t>(i)] : none;
 }
 
 void EditCopy::Copyn()
@@ -159,6 +186,7 @@ void EditCopy::Copyn()
     const int f = wrapColumn();
     int column = settingWhole(S::blockFromColumn) - 1;
     int n = 0;
+    std::vector<LineCells> cells = systemCells(system, V);
     // A line's walk takes its last column too: it may hold notes.
     while (system <= lastLine()) {
         if (++column > g.lastColumn()) {
@@ -166,9 +194,10 @@ void EditCopy::Copyn()
             system += V;
             if (system > lastLine())
                 break;
+            cells = systemCells(system, V);
         }
         for (int v = 0; v < V; ++v)
-            copyColumn(++n, column, system + v);
+            copyColumn(++n, column, system + v, cells[static_cast<std::size_t>(v)]);
         if (column >= toColumn - 1 && system >= endSystem)
             break;
     }
@@ -187,19 +216,21 @@ void EditCopy::Copyn2()
     const int f = wrapColumn();
     int column = settingWhole(S::blockFromColumn) - 1;
     int n = 0;
+    LineCells cells(line);
     while (line <= lastLine()) {
         if (++column > g.lastColumn()) {
             column = f;
             line += V;
             if (line > lastLine())
                 break;
+            cells = LineCells(line);
         }
         ++n;
         if (holdsStructureMark(column, line)) {  // bar lines stay where they are
             if (ScoreCell* mark = grid().find(column, Row::Selection, line))
                 mark->符号类别 = 1;
         } else {
-            copyColumn(n, column, line);
+            copyColumn(n, column, line, cells);
         }
         if (column >= toColumn - 1 && line >= endLine)
             break;
@@ -233,6 +264,10 @@ void EditCopy::Writen()
             if (++n > width)
                 continue;
             const int line = system + v;
+            if (pastingIntoEmptyGrid) {
+                writeKept(b, n, column, line);
+                continue;
+            }
             b.column(n, cells);
             for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row) {
                 ScoreCell* target = g.find(column, row, line);

@@ -41,6 +41,8 @@ public:
     // Rows -3..57 of position n, index row + 3.
     using Column = std::vector<ScoreCell>;
     void column(int n, Column& out) const;
+    // The kept (non-empty) cells of position n, with their rows.
+    const std::vector<std::pair<int, ScoreCell>>& cellsAt(int n) const;
 
     static constexpr int firstRow = -3, lastRow = 57;
 
@@ -55,14 +57,50 @@ BlockBuffer& blockBuffer();
 // Copies every field a score file stores from `from` to `to` (type, pitch
 // byte, head, text, accidental, duration, octave count, beam mark, stem,
 // dots, layer, beam level, cross-staff, curve flags).
-void CopyStoredFields(ScoreCell& to, const ScoreCell& from);
+inline void CopyStoredFields(ScoreCell& to, const ScoreCell& from)
+{
+    to.yingl = from.yingl;
+    to.音符头 = from.音符头;
+    to.符号类别 = from.符号类别;
+    to.文本串 = from.文本串;
+    to.升降记号 = from.升降记号;
+    to.增减时线 = from.增减时线;
+    to.高低音点 = from.高低音点;
+    to.共组合标 = from.共组合标;
+    to.共颠倒标 = from.共颠倒标;
+    to.附点音符 = from.附点音符;
+    to.共旋律号 = from.共旋律号;
+    to.beamLevel = from.beamLevel;
+    to.crossStaff = from.crossStaff;
+    to.curveFlags = from.curveFlags;
+}
 // True when one of those fields is set.
-bool HasStoredFields(const ScoreCell& cell);
+inline bool HasStoredFields(const ScoreCell& c)
+{
+    return c.yingl || c.音符头 || c.符号类别 || !c.文本串.empty() || c.升降记号 || c.增减时线 || c.高低音点 ||
+           c.共组合标 || c.共颠倒标 || c.附点音符 || c.共旋律号 || c.beamLevel || c.crossStaff || c.curveFlags;
+}
+
+// The cells with stored fields of one line, rows -3..57, by column: read
+// row by row, in the order the grid keeps them.
+class LineCells {
+public:
+    explicit LineCells(int line);
+    // The cells of `column` (any column; outside the grid none), row ascending.
+    const std::vector<std::pair<int, ScoreCell>>& at(int column) const;
+
+private:
+    int lowColumn_;
+    std::vector<std::vector<std::pair<int, ScoreCell>>> columns_;
+};
 
 class EditCopy {
 public:
     // Kind of the last copy: 1 after Copyn, 2 after Copyn2.
     int CopyBz = 0;
+    // Set while a refit pastes into a grid just dimensioned afresh: its
+    // cells are all empty, so only the buffer's non-empty cells are written.
+    bool pastingIntoEmptyGrid = false;
 
     void Copyn();   // copy 1: whole systems
     void Copyn2();  // copy 2: one voice line

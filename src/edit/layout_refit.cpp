@@ -20,25 +20,25 @@ namespace {
 // The highest last line a refitted score may have (line records end at 2000).
 constexpr int maxRefitLastLine = std::min(2000, ScoreGrid::maxUpperLine - 17);
 
-bool columnHolds(const ScoreGrid& g, int column, int line)
-{
-    for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row)
-        if (HasStoredFields(g.get(column, row, line)))
-            return true;
-    return false;
-}
-
 // How many note columns of each voice's sequence the copy must take: up to
 // the last one that holds anything in any voice.
 int columnsInUse(const ScoreGrid& g, int voices, int lastLine)
 {
     const int f = g.firstNoteColumn();
     const int width = g.lastColumn() - f + 1;
-    for (int system = lastLine / voices; system >= 0; --system)
-        for (int c = g.lastColumn(); c >= f; --c)
-            for (int v = 0; v < voices; ++v)
-                if (columnHolds(g, c, system * voices + v))
-                    return system * width + (c - f) + 1;
+    for (int system = lastLine / voices; system >= 0; --system) {
+        int last = -1;
+        for (int v = 0; v < voices; ++v) {
+            const LineCells cells(system * voices + v);
+            for (int c = g.lastColumn(); c > last && c >= f; --c)
+                if (!cells.at(c).empty()) {
+                    last = c;
+                    break;
+                }
+        }
+        if (last >= f)
+            return system * width + (last - f) + 1;
+    }
     return 0;
 }
 
@@ -100,10 +100,12 @@ std::string refit(int newLastColumn, bool staff)
     g.setFirstNoteColumn(newFirstNoteColumn);
     s[S::lastLineIndex] = static_cast<float>(newLastLine);
 
+    BlockEdit().pastingIntoEmptyGrid = true;
     if (staff)
         ApplyLayoutColumns();
     else
         ApplyLayoutColumns2();
+    BlockEdit().pastingIntoEmptyGrid = false;
 
     if (staff) {
         if (key.符号类别 != 0)
