@@ -1,4 +1,4 @@
-// Fuzzes the score file reader with arbitrary bytes. Besides crashes and
+// Fuzzes the score file reader (every version) with arbitrary bytes. Besides crashes and
 // sanitizer reports it checks that whatever the reader accepts, the writer
 // writes back in a form the reader accepts again and writes the same way.
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "edit/layout_refit.h"
 #include "model/new_score.h"
 #include "model/score_grid.h"
 #include "model/score_file.h"
@@ -38,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace sonorel;
     startFromEmptyScore();
+    InstallLayoutRefitServices();  // "jianpu#2.0" scores are refitted as they are read
     if (!ReadScoreBytes(std::string_view(reinterpret_cast<const char*>(data), size)))
         return 0;
 

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/view_commands.h"
 #include "edit/begin_undo_step.h"
+#include "edit/layout_refit.h"
 #include "edit/line_maps.h"
 #include "edit/measure_numbers.h"
 #include "marks/curve_cell.h"
@@ -32,6 +33,7 @@ void LinkDrawingServices()
     scoreFileServices().readCurveTokens = [](int c, int r, int l) { return ReadCurveTokens(c, r, l); };
     scoreFileServices().validateFonts = [] { ValidateFonts(); };
     keyServices().beginUndoStep = [] { BeginUndoStep(); };
+    InstallLayoutRefitServices();
     viewServices().refreshStatusPanels = [] { RefreshStatusPanels(); };
     LinkCompileServices();
 }

@@ -2,14 +2,17 @@
 
 #include "app/app_services.h"
 #include "app/document.h"
+#include "app/old_staff_import.h"
 #include "app/recent_files.h"
 #include "app/score_snapshot.h"
 #include "model/cell_ops.h"
 #include "model/view_hooks.h"
 #include "model/midi_output.h"
 #include "model/new_score.h"
+#include "model/old_staff_file.h"
 #include "model/score_file.h"
 #include "model/score_header.h"
+#include "model/settings.h"
 #include "model/startup_services.h"
 #include "platform/message_box.h"
 #include "uitext/messages.h"
@@ -161,11 +164,17 @@ bool SaveScoreAs()
 
 bool OpenScorePath(const std::string& path, bool remember)
 {
+    if (IsOldStaffFile(path)) {
+        std::string imported = path;
+        return ImportOldStaffFile(imported);
+    }
     ScoreSnapshot before;
     ResetScoreDefaults();
     ScoreFileResult result = LoadScoreFile(path);
     if (!result) {
         before.restore();
+        RequestVerticalScroll(static_cast<int>(settings().whole(S::firstVisibleLine)),
+                              static_cast<int>(settings().whole(S::lastLineIndex)) + 1);
         redraw();
         messageBox(result.reason, BoxStyle::okOnly + BoxStyle::exclamation, text(messages().TitleOpenOld));
         return false;

@@ -37,6 +37,25 @@ struct Walk {
     }
 };
 
+// True when the line holds an old curve cell in its note columns; read row
+// by row, the order the grid keeps its cells in, so lines without curves
+// cost one pass over their memory.
+bool lineHasCurveCells(const ScoreGrid& g, long long line)
+{
+    if (line < ScoreGrid::lowLine || line > g.upperLine())
+        return false;
+    for (int row = Row::ElementFirst; row <= Row::ElementLast; ++row) {
+        const ScoreCell* cells = &g.at(g.firstNoteColumn(), row, line);
+        for (int i = 0; i <= g.lastColumn() - g.firstNoteColumn(); ++i)
+            switch (cells[i].符号类别) {
+            case Sym::TupletStart: case Sym::TupletEnd: case Sym::SlurStart: case Sym::SlurEnd:
+            case Sym::TieStart: case Sym::TieEnd: return true;
+            default: break;
+            }
+    }
+    return false;
+}
+
 }  // namespace
 
 void ConvertOldCurveCells()
@@ -46,11 +65,14 @@ void ConvertOldCurveCells()
     const long long last = settings().whole(S::lastLineIndex);
     Walk walk;
     for (int v = 0; v < voices; ++v)
-        for (long long line = v; line <= v + last; line += voices)
+        for (long long line = v; line <= v + last; line += voices) {
+            if (!lineHasCurveCells(g, line))
+                continue;
             for (int c = g.firstNoteColumn(); c <= g.lastColumn(); ++c)
                 for (int row = Row::ElementFirst; row <= Row::ElementLast; ++row)
                     if (ScoreCell* cell = g.find(c, row, line))
                         walk.convert(*cell, row);
+        }
 }
 
 }  // namespace sonorel

@@ -50,8 +50,9 @@ ScoreFileServices& scoreFileServices();
 ScoreFileResult LoadScoreFile(const std::string& path);
 
 // Reads a score file held in memory, as LoadScoreFile but without telling the
-// windows (of the services only readCurveTokens is called).
-ScoreFileResult ReadScoreBytes(std::string_view bytes);
+// windows (of the services only readCurveTokens is called). `path` is the
+// file's name: older versions take the title from it.
+ScoreFileResult ReadScoreBytes(std::string_view bytes, std::string_view path = {});
 
 // Writes the score to `path` in the current version. When the score has no
 // title and the file is not the autosave copy, first offers the file name as

@@ -25,18 +25,19 @@ struct ScoreFileVersion {
     bool lineTable;          // section 11
     int cellItems;           // items per cell line
     int voiceKindsBefore;    // 0, or the notation kind given to every voice before the per-voice blocks
+    int number = 0;          // 20, 30, 31, 40, 50, 51, 60: the version, for its conversions (old_score_versions.h)
 };
 
-// Earlier versions hold their cells and texts in older codes that need
-// converting; until that conversion exists they are recognised but not read.
+// Earlier versions hold their cells and texts in older codes; the reader
+// converts them as it reads (old_score_versions.h).
 inline constexpr std::array<ScoreFileVersion, 7> scoreFileVersions{{
-    {"jianpu#2.0", false, false, false, false, false, false, false, false, false, false, 6, 0},
-    {"jianpu#3.0", false, false, false, false, true, false, true, false, false, false, 7, 1},
-    {"jianpu#3.1", false, false, false, false, true, false, true, false, false, false, 9, 1},
-    {"jianpu#4.0", false, false, true, false, true, false, true, true, false, true, 9, 1},
-    {"jianpuDaz#5.0", true, false, true, true, true, false, true, true, true, true, 14, 5},
-    {"jianpuDaz#5.1", true, false, true, true, true, false, true, true, true, true, 17, 5},
-    {"jianpuDaz#6.0", true, true, true, true, true, true, true, true, true, true, 17, 0},
+    {"jianpu#2.0", true, false, false, false, false, false, false, false, false, false, 6, 0, 20},
+    {"jianpu#3.0", true, false, false, false, true, false, true, false, false, false, 7, 1, 30},
+    {"jianpu#3.1", true, false, false, false, true, false, true, false, false, false, 9, 1, 31},
+    {"jianpu#4.0", true, false, true, false, true, false, true, true, false, true, 9, 1, 40},
+    {"jianpuDaz#5.0", true, false, true, true, true, false, true, true, true, true, 14, 5, 50},
+    {"jianpuDaz#5.1", true, false, true, true, true, false, true, true, true, true, 17, 5, 51},
+    {"jianpuDaz#6.0", true, true, true, true, true, true, true, true, true, true, 17, 0, 60},
 }};
 
 // The version files are written in.

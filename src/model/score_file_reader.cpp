@@ -12,6 +12,7 @@
 #include "model/background_picture.h"
 #include "model/cell_ops.h"
 #include "model/layout_metrics.h"
+#include "model/old_score_versions.h"
 #include "model/process_state.h"
 #include "model/score_file.h"
 #include "model/score_file_format.h"
@@ -21,6 +22,7 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "model/startup_services.h"
+#include "model/text_helpers.h"
 #include "platform/file_places.h"
 #include "platform/text_codec.h"
 
@@ -95,8 +97,8 @@ private:
 
 class ScoreReader {
 public:
-    ScoreReader(ItemReader& in, const ScoreFileVersion& version, SavedScore& saved)
-        : in_(in), v_(version), saved_(saved)
+    ScoreReader(ItemReader& in, const ScoreFileVersion& version, SavedScore& saved, std::string_view path)
+        : in_(in), v_(version), saved_(saved), path_(path)
     {
     }
 
@@ -153,6 +155,8 @@ private:
         firstColumn_ = g().firstColumn();
         lastColumn_ = g().lastColumn();
         firstNoteColumn_ = g().firstNoteColumn();
+        if (v_.number == 20)  // refitted to today's width once read
+            lastColumn_ = Jianpu20LastColumn;
         if (!v_.pageValues)
             return;
         lastColumn_ = in_.readLong("行尾列号");
@@ -211,6 +215,9 @@ private:
         }
         if (h_.font(5).name == "Qarsym")
             h_.font(5).name = "Qarsymw1";
+        if (v_.number == 40)  // slots 6 to 8 had other uses then
+            for (int slot = 6; slot <= 8; ++slot)
+                h_.font(slot) = FontSlot{layoutMetrics().DefaultFontName, static_cast<float>(9 + 3 * (slot - 6)), 0};
     }
 
     void readVoiceBlocks()
@@ -221,6 +228,8 @@ private:
             s_.scoreBeatVelocity(v) = in_.readSingle("力度");
             s_.voiceStyle(v) = in_.readSingle("演奏方式");
             s_.voicePercussion(v) = in_.readSingle("打击乐标记");
+            if ((v_.number == 30 || v_.number == 31) && s_.voicePercussion(v) == 1.0f)
+                s_.voiceStyle(v) = 1.0f;
             if (v_.voiceGrouping) {
                 s_.voiceGrouping(v) = in_.readSingle("分组");
                 saved_.section(0).voiceGrouping(v) = static_cast<std::int32_t>(
@@ -229,6 +238,8 @@ private:
             if (v_.notationKind)
                 t_.setNotationKind(v, in_.readByte("记谱方式"));
         }
+        if (!v_.sectionTable)
+            FillStartSectionFromSettings(saved_.section(0));
     }
 
     // Record 0 holds the score's start and is always in force; any other
@@ -256,6 +267,8 @@ private:
                 r.voiceStyle(l) = in_.readLong("段落设置");
                 r.voicePercussion(l) = in_.readLong("段落设置");
                 r.voiceVolume(l) = in_.readLong("段落设置");
+                if ((v_.number == 30 || v_.number == 31) && r.voicePercussion(l) == 1)
+                    r.voiceStyle(l) = 1;
                 if (v_.sectionGrouping)
                     r.voiceGrouping(l) = in_.readLong("段落设置");
                 if (v_.drumKeys && r.voicePercussion(l) == 1)
@@ -287,18 +300,23 @@ private:
     {
         for (int v = 0; v < L::panCount; ++v)
             s_.voicePan(v) = in_.readSingle("声像");
+        const bool markedLines = v_.number == 30 || v_.number == 31 || v_.number == 40;
         for (int line = 0; line <= lastLine_; ++line)
-            saved_.lyrics(line) = in_.readString();
+            saved_.lyrics(line) = markedLines ? NormaliseLines(in_.readString()) : in_.readString();
     }
 
     void readCell()
     {
         long long column = in_.readWhole("列号", INT32_MIN, INT32_MAX);
         long long row = in_.readWhole("行号", INT32_MIN, INT32_MAX);
+        if (v_.number < 60)
+            row = OldVersionRow(v_.number, static_cast<int>(std::clamp<long long>(row, INT32_MIN, INT32_MAX)));
         ScoreCell c;
         c.yingl = in_.readByte("音高");
         c.音符头 = in_.readByte("音符头");
         c.符号类别 = in_.readInteger("符号类别");
+        if (v_.number < 60)
+            c.符号类别 = static_cast<std::int16_t>(OldVersionType(v_.number, c.符号类别));
         long long line = in_.readWhole("行号", INT32_MIN, INT32_MAX);
         if (v_.cellItems > 6)
             c.文本串 = in_.readString();
@@ -324,7 +342,7 @@ private:
                      "，谱行 " + std::to_string(line) + "）");
         storeCell(*cell, c);
 
-        if (!c.文本串.empty())
+        if (!c.文本串.empty() && VersionCountsCurveIds(v_.number))
             if (const auto& readCurveTokens = scoreFileServices().readCurveTokens) {
                 int id = readCurveTokens(static_cast<int>(column), static_cast<int>(row), static_cast<int>(line));
                 h_.curveIdCounter = std::max(h_.curveIdCounter, id);
@@ -334,6 +352,22 @@ private:
             cell->符号类别 = 0;
         }
         g().at(column, Row::Counter, line).符号类别 += 1;
+        if (!VersionHoldsDurations(v_.number))
+            convertOldCell(static_cast<int>(column), static_cast<int>(row), static_cast<int>(line), c);
+    }
+
+    // Cells of versions before 5.0: durations from their mark cells, beamed
+    // notes, and the texts of text cells.
+    void convertOldCell(int column, int row, int line, const ScoreCell& read)
+    {
+        ConvertOldDurationCode(column, row, line);
+        ConvertOldGroupedNote(column, row, line);
+        if (read.符号类别 != Sym::Text)
+            return;
+        ScoreCell& cell = g().at(column, row, line);
+        cell.文本串 = ConvertOldTextCell(v_.number, cell.文本串.str(), cell.yingl);
+        if (v_.number >= 30)
+            h_.scoreTitle = TitleFromPath(path_);
     }
 
     // The fields a cell line holds; the compile-pass fields stay.
@@ -345,6 +379,9 @@ private:
         d.文本串 = c.文本串;
         d.升降记号 = c.升降记号;
         d.附点音符 = c.附点音符;
+        // Before 5.0 a duration came from a mark cell, which may stand before its note.
+        if (!VersionHoldsDurations(v_.number))
+            return;
         d.增减时线 = c.增减时线;
         d.共组合标 = c.共组合标;
         d.共旋律号 = c.共旋律号;
@@ -362,6 +399,7 @@ private:
     ItemReader& in_;
     const ScoreFileVersion& v_;
     SavedScore& saved_;
+    std::string_view path_;
     SettingsArray& s_ = settings();
     ScoreTables& t_ = tables();
     ScoreHeader& h_ = scoreHeader();
@@ -370,8 +408,13 @@ private:
     int firstColumn_ = 0, lastColumn_ = 0, firstNoteColumn_ = 0;
 };
 
+// An old score that cannot be laid into today's lines.
+struct RefitRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // Reads the bytes into the score; the version read, or nothing on failure.
-const ScoreFileVersion* readScore(std::string_view bytes, ScoreFileResult& result)
+const ScoreFileVersion* readScore(std::string_view bytes, std::string_view path, ScoreFileResult& result)
 {
     ItemReader in(bytes);
     if (in.atEnd()) {
@@ -393,11 +436,17 @@ const ScoreFileVersion* readScore(std::string_view bytes, ScoreFileResult& resul
             return nullptr;
         }
         saved.emplace();
-        ScoreReader(in, *version, *saved).read();
+        ScoreReader(in, *version, *saved, path).read();
         if (version->voiceKindsBefore != 0)
             SetVoiceKinds(version->voiceKindsBefore);
+        if (version->number == 20)
+            if (const auto& refit = layoutRefitServices().convertJianpu20Layout)
+                if (std::string why = refit(); !why.empty())
+                    throw RefitRefused(why);
         result = ScoreFileResult::success();
         return version;
+    } catch (const RefitRefused& e) {
+        result = ScoreFileResult::failure(std::string("旧版乐谱无法重排为现在的行宽：") + e.what());
     } catch (const ItemError& e) {
         result = ScoreFileResult::failure(std::string("乐谱文件已损坏，无法打开。") + e.what());
     } catch (const std::bad_alloc&) {
@@ -437,10 +486,10 @@ ScoreFileServices& scoreFileServices()
     return processState<ScoreFileServices>();
 }
 
-ScoreFileResult ReadScoreBytes(std::string_view bytes)
+ScoreFileResult ReadScoreBytes(std::string_view bytes, std::string_view path)
 {
     ScoreFileResult result;
-    readScore(bytes, result);
+    readScore(bytes, path, result);
     return result;
 }
 
@@ -460,7 +509,7 @@ ScoreFileResult LoadScoreFile(const std::string& path)
         return ScoreFileResult::failure("文件太大，不是乐谱文件：" + path);
 
     ScoreFileResult result;
-    if (const ScoreFileVersion* version = readScore(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), result))
+    if (const ScoreFileVersion* version = readScore(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), path, result))
         tellLoaded(*version);
     return result;
 }
