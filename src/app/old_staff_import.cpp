@@ -1,5 +1,7 @@
 #include "app/old_staff_import.h"
 
+#include "edit/bar_line_setup.h"
+
 #include "app/app_services.h"
 #include "app/document.h"
 #include "app/recent_files.h"
@@ -75,7 +77,7 @@ bool ImportOldStaffFile(std::string& path)
         refuse(read.reason);
         return false;
     }
-    callService(blockEditServices().clearColumnSelection);
+    ClearColumnSelection();
     if (FileExists(target)) {
         int answer = messageBox(messages().MsgFileExists.toStdString() + "\r" + target,
                                 BoxStyle::yesNo + BoxStyle::exclamation + BoxStyle::defaultButton2,

@@ -1,5 +1,7 @@
 #include "edit/block_edit.h"
 
+#include "edit/bar_line_setup.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -46,7 +48,7 @@ int lastLine()
 
 void startCopy(EditCopy& e, int kind)
 {
-    callService(blockEditServices().clearColumnSelection);
+    ClearColumnSelection();
     e.CopyBz = kind;
     settings()[S::copyMarksShown] = 1;
     BlockBuffer& b = blockBuffer();
@@ -395,11 +397,6 @@ void EditCopy::插入一行文本(int& line)
 EditCopy& BlockEdit()
 {
     return processState<EditCopy>();
-}
-
-BlockEditServices& blockEditServices()
-{
-    return processState<BlockEditServices>();
 }
 
 QuietBlockEdit::QuietBlockEdit()

@@ -118,15 +118,6 @@ public:
 EditCopy& BlockEdit();
 
 // Services of other parts that the block editor calls; empty ones are skipped.
-struct BlockEditServices {
-    // Clears the column-selection marks of row 47.
-    std::function<void()> clearColumnSelection;
-    // Puts back the input tool in force before a block operation.
-    std::function<void()> restoreInputTool;
-};
-
-BlockEditServices& blockEditServices();
-
 // While one exists, the block editor and the refit do not redraw (the score
 // is being read; its reader's caller redraws).
 class QuietBlockEdit {

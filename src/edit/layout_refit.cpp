@@ -1,5 +1,7 @@
 #include "edit/layout_refit.h"
 
+#include "edit/input_tool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -154,7 +156,7 @@ void applyColumns(bool moveBlockStart)
     int mode = 1;
     RewriteAndRedraw(mode);
     s[S::blockSelectStep] = 0;
-    callService(blockEditServices().restoreInputTool);
+    RestoreInputTool();
 }
 
 }  // namespace
