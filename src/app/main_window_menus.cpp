@@ -19,6 +19,7 @@
 #include "app/recent_files.h"
 #include "app/score_canvas.h"
 #include "commands/undo_commands.h"
+#include "instruments/keyboard_window.h"
 #include "model/background_picture.h"
 #include "model/option_defaults.h"
 #include "model/score_header.h"
@@ -218,6 +219,13 @@ void MainWindow::runMenuItem(const std::string& name)
         UniversalPrintCommand();
     } else if (name == "dysz" || name == "BMSZ") {
         PageSetupCommand();
+    } else if (name == "xingshang") {
+        // The keyboard plays modally with the main timer stopped.
+        setTimerRunning(false);
+        RunKeyboardWindow(this);
+        setTimerRunning(true);
+        redrawScore();
+        settings()[S::pageRepainted] = 1;
     } else if (name == "jxjx") {
         callService(appServices().addBarLines);
     } else if (isOneOf(name, voiceSetupItems)) {
