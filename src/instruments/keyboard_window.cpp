@@ -11,6 +11,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
@@ -478,6 +479,10 @@ void KeyboardWindow::keyPressEvent(QKeyEvent* e)
         return;
     }
     int code = KeyCodeForKeyEvent(*e);
+    // A press with the time stamp of a release still waiting is the
+    // system's auto-repeat: the key never went up.
+    if (auto it = pendingReleases_.find(code); it != pendingReleases_.end() && it->second == e->timestamp())
+        pendingReleases_.erase(it);
     if (code != 0)
         keyDownCode(code);
     e->accept();
@@ -490,8 +495,21 @@ void KeyboardWindow::keyReleaseEvent(QKeyEvent* e)
         return;
     }
     int code = KeyCodeForKeyEvent(*e);
-    if (code != 0)
+    if (code == 0) {
+        e->accept();
+        return;
+    }
+    // Auto-repeat comes as a release and a press with one time stamp; where
+    // the system does not mark it, the release waits a moment for its press.
+    const auto stamp = e->timestamp();
+    pendingReleases_[code] = stamp;
+    QTimer::singleShot(ReleaseWaitMs, this, [this, code, stamp] {
+        auto it = pendingReleases_.find(code);
+        if (it == pendingReleases_.end() || it->second != stamp)
+            return;
+        pendingReleases_.erase(it);
         keyUpCode(code);
+    });
     e->accept();
 }
 

@@ -57,6 +57,8 @@ public:
     KeyboardPlayer& player() const { return *player_; }
     Scheduler& scheduler() const { return *scheduler_; }
     const std::string& pianoFileName() const { return pianoFileName_; }
+    // How long a key release waits for an auto-repeat press (milliseconds).
+    static constexpr int ReleaseWaitMs = 15;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -92,6 +94,7 @@ private:
     std::map<std::string, QScrollBar*> sliders_;
     std::map<std::string, QLabel*> labels_;
     std::string pianoFileName_;
+    std::map<int, unsigned long long> pendingReleases_;  // key code -> release time stamp
     bool unloaded_ = false;
 };
 

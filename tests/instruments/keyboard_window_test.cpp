@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -105,7 +107,27 @@ TEST_F(KeyboardWindowTest, MouseAndKeysPlayThroughTheWindow)
     QTest::keyPress(window.get(), Qt::Key_Comma);  // layout 1: comma is C4
     EXPECT_TRUE(window->keys().isLit(10));
     QTest::keyRelease(window.get(), Qt::Key_Comma);
+    QTest::qWait(KeyboardWindow::ReleaseWaitMs * 3);
     EXPECT_FALSE(window->keys().isLit(10));
+    EXPECT_EQ(out->packed(), (std::vector<std::uint32_t>{noteOn(60, 127), noteOn(60, 0)}));
+}
+
+TEST_F(KeyboardWindowTest, AnUnmarkedAutoRepeatSoundsTheHeldKeyOnce)
+{
+    auto send = [&](QEvent::Type type, unsigned long long stamp) {
+        QKeyEvent e(type, Qt::Key_Comma, Qt::NoModifier, ",");
+        e.setTimestamp(stamp);
+        QApplication::sendEvent(window.get(), &e);
+    };
+    send(QEvent::KeyPress, 100);
+    for (unsigned long long stamp : {760ull, 800ull, 840ull}) {  // release and press in pairs
+        send(QEvent::KeyRelease, stamp);
+        send(QEvent::KeyPress, stamp);
+    }
+    QTest::qWait(KeyboardWindow::ReleaseWaitMs * 3);
+    EXPECT_EQ(out->packed(), (std::vector<std::uint32_t>{noteOn(60, 127)}));
+    send(QEvent::KeyRelease, 900);
+    QTest::qWait(KeyboardWindow::ReleaseWaitMs * 3);
     EXPECT_EQ(out->packed(), (std::vector<std::uint32_t>{noteOn(60, 127), noteOn(60, 0)}));
 }
 
