@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "instruments/keyboard_files.h"
@@ -329,8 +330,12 @@ void KeyboardWindow::loadWindow()
     player_->load();
     LiveEntryHooks& hooks = liveEntryHooks();
     auto& begin = IsStaffLine(0, 0, 0) ? hooks.beginStaffInput : hooks.beginJianpuInput;
-    if (begin)
+    if (begin) {
         begin();
+        // The entry may set keyboardTempo to the score's tempo: the slider,
+        // the beat and the value saved on closing follow it.
+        slider("HScroll11")->setValue(std::clamp(whole(S::keyboardTempo), 20, 500));
+    }
 }
 
 void KeyboardWindow::initdzq()

@@ -18,6 +18,8 @@
 #include "instruments/keyboard_keys_widget.h"
 #include "instruments/keyboard_services.h"
 #include "instruments/keyboard_window.h"
+#include "instruments/live_entry_hooks.h"
+#include "instruments/keyboard_player.h"
 #include "model/keyboard_records.h"
 #include "model/recent_lists.h"
 #include "model/settings.h"
@@ -255,6 +257,22 @@ TEST_F(KeyboardWindowTest, SaveOpenAndTheRecentListRoundTripAPerformance)
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_NE(boxes.asked[0].text.find("second.pan"), std::string::npos);
     EXPECT_EQ(settings()[S::recordCountB], 3);
+}
+
+TEST_F(KeyboardWindowTest, LoadingStartsTheNoteEntryAndTheTempoSliderFollowsIt)
+{
+    window.reset();
+    int begun = 0;
+    liveEntryHooks().beginJianpuInput = [&] {
+        ++begun;
+        settings()[S::keyboardTempo] = 96;  // the score's tempo
+    };
+    window = std::make_unique<KeyboardWindow>(nullptr, false);
+    window->loadWindow();
+    EXPECT_EQ(begun, 1);
+    EXPECT_EQ(window->slider("HScroll11")->value(), 96);
+    EXPECT_EQ(window->label("Label2(6)")->text(), "96");
+    EXPECT_EQ(window->player().beatIntervalMs(), 625);
 }
 
 TEST_F(KeyboardWindowTest, AssignmentByClickAndKeyThenSavedAsLayoutFour)
