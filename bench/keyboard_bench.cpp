@@ -82,6 +82,8 @@ void KeyPressToNoteOn(benchmark::State& state)
         if (!got.empty())
             latencies.push_back(got.front().timeUs - t0);
         QApplication::sendEvent(&window, &release);
+        // The release is handled a moment later (auto-repeat check); end it now.
+        window.keyUpCode(188);
     }
     report(state, latencies);
     window.close();
@@ -98,6 +100,7 @@ void BeatJitter(benchmark::State& state)
         Scheduler scheduler;
         scheduler.start();
         KeyboardPlayer player(scheduler);
+        state.counters["realtime_priority"] = scheduler.realTimePriority();
         player.load();
         std::this_thread::sleep_for(std::chrono::seconds(benchSeconds()));
         player.unload();
@@ -134,6 +137,7 @@ void ReplayTiming(benchmark::State& state)
         Scheduler scheduler;
         scheduler.start();
         KeyboardPlayer player(scheduler);
+        state.counters["realtime_priority"] = scheduler.realTimePriority();
         player.startReplay();
         while (player.replaying())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

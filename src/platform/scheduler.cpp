@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <pthread.h>
+#include <sched.h>
 
 #include "platform/clock.h"
 #include "platform/current_midi_out.h"
@@ -193,6 +195,12 @@ void Scheduler::start()
     stopping_ = false;
     thread_ = std::thread([this] { threadMain(); });
     threadId_ = thread_.get_id();
+    // Timing matters more than throughput here: ask for a low real-time
+    // priority, as sound programs do. Where the system refuses, the thread
+    // keeps its normal priority and events may come later on a busy machine.
+    sched_param param{};
+    param.sched_priority = std::min(10, sched_get_priority_max(SCHED_FIFO));
+    realTimePriority_ = pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &param) == 0;
 }
 
 void Scheduler::stop()
@@ -211,6 +219,12 @@ void Scheduler::stop()
     thread_.join();
     std::lock_guard lock(mutex_);
     threadId_ = {};
+}
+
+bool Scheduler::realTimePriority() const
+{
+    std::lock_guard lock(mutex_);
+    return realTimePriority_;
 }
 
 bool Scheduler::running() const

@@ -16,7 +16,8 @@
 // inside the task's own callback (then the rest of it does not run).
 //
 // Two ways to run it:
-//  - start() runs a timing thread. With a real-time clock the thread sleeps
+//  - start() runs a timing thread (at a low real-time priority where the
+//    system grants it). With a real-time clock the thread sleeps
 //    until shortly before the next event and waits out the rest precisely,
 //    so events go out within a fraction of a millisecond of their time while
 //    the interface thread stays free. With a fake clock it polls every
@@ -83,6 +84,9 @@ public:
     // Stops the timing thread; tasks stay and run again after start() or runDue().
     void stop();
     bool running() const;
+    // True when the timing thread got the low real-time priority it asks for
+    // (the system may refuse it; then it runs at normal priority).
+    bool realTimePriority() const;
 
     // Runs everything due by the clock's present reading, on this thread.
     // Returns the number of events run. Not to be mixed with start().
@@ -122,6 +126,7 @@ private:
     TaskId runningTask_ = 0;  // the task whose callback is running now
     std::thread::id callbackThread_;  // the thread running that callback
     bool stopping_ = false;
+    bool realTimePriority_ = false;
     std::thread thread_;
     std::thread::id threadId_;
 };
