@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -109,10 +110,15 @@ void BeatJitter(benchmark::State& state)
         for (const RecordedMessage& m : out.messages())
             if ((m.message & 0xFF) == 0x99 && (m.message >> 16) != 0)
                 hits.push_back(m.timeUs);
-        std::vector<std::int64_t> jitter;
+        // The schedule is first + k * interval; nothing is sent early, so the
+        // earliest hit - k * interval stands for `first`.
         const std::int64_t interval = std::int64_t(player.beatIntervalMs()) * 1000;
-        for (std::size_t k = 1; k < hits.size(); ++k)
-            jitter.push_back(std::llabs(hits[k] - (hits[0] + std::int64_t(k) * interval)));
+        std::int64_t first = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t k = 0; k < hits.size(); ++k)
+            first = std::min(first, hits[k] - std::int64_t(k) * interval);
+        std::vector<std::int64_t> jitter;
+        for (std::size_t k = 0; k < hits.size(); ++k)
+            jitter.push_back(hits[k] - (first + std::int64_t(k) * interval));
         report(state, jitter);
     }
 }
@@ -143,9 +149,16 @@ void ReplayTiming(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         scheduler.stop();
         auto got = out.messages();
+        // Message i is due at start + its offset from the first; nothing is
+        // sent early, so the earliest arrival - offset stands for `start`.
+        const std::size_t n = std::min(got.size(), std::size_t(count));
+        auto offset = [&](std::size_t i) { return std::int64_t(list[int(i) + 1].time - list[1].time) * 1000; };
+        std::int64_t start = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t i = 0; i < n; ++i)
+            start = std::min(start, got[i].timeUs - offset(i));
         std::vector<std::int64_t> errors;
-        for (std::size_t i = 1; i < got.size() && i < std::size_t(count); ++i)
-            errors.push_back(std::llabs(got[i].timeUs - (got[0].timeUs + std::int64_t(list[int(i) + 1].time - list[1].time) * 1000)));
+        for (std::size_t i = 0; i < n; ++i)
+            errors.push_back(got[i].timeUs - (start + offset(i)));
         report(state, errors);
     }
 }
