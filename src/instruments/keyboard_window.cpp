@@ -73,26 +73,26 @@ protected:
     }
 };
 
-struct SliderSpec {
+struct SliderDesign {
     const char* name;
     int caption;     // Label1 member
     int valueLabel;  // Label2 member
     int minimum, maximum, design, largeStep, left;
 };
 
-constexpr SliderSpec sliderSpecs[] = {
+constexpr SliderDesign sliderDesigns[] = {
     {"HScroll0", 0, 0, 0, 127, 0, 1, 870},       {"HScroll1", 1, 1, -3, 3, 0, 1, 2040},
     {"HScroll2", 2, 2, -12, 12, 0, 1, 3255},     {"HScroll3", 3, 3, 1, 4, 1, 1, 4440},
     {"HScroll4", 4, 4, 1, 4, 4, 1, 5610},        {"HScroll5", 5, 5, 0, 127, 64, 10, 6795},
     {"HScroll11", 11, 6, 20, 500, 72, 10, 7995}, {"HScroll6", 6, 7, 20, 127, 120, 10, 9165},
 };
 
-struct ButtonSpec {
+struct ButtonDesign {
     const char* name;
     int left;
 };
 
-constexpr ButtonSpec buttonSpecs[] = {
+constexpr ButtonDesign buttonDesigns[] = {
     {"Command5", 1170}, {"Command7", 2730}, {"Command1", 4290},
     {"Command4", 5850}, {"Command6", 7410}, {"Command9", 8940},
 };
@@ -159,13 +159,13 @@ void KeyboardWindow::buildControls()
     face_->setAutoFillBackground(true);
     layout->addWidget(face_);
 
-    for (const SliderSpec& spec : sliderSpecs) {
+    for (const SliderDesign& design : sliderDesigns) {
         auto* caption = new ClickLabel(face_);
-        std::string captionName = labelName("Label1", spec.caption);
+        std::string captionName = labelName("Label1", design.caption);
         caption->setObjectName(QString::fromStdString(captionName));
-        caption->setGeometry(px(spec.left), px(120), px(1035), px(240));
+        caption->setGeometry(px(design.left), px(120), px(1035), px(240));
         caption->setAlignment(Qt::AlignCenter);
-        if (spec.caption == 0)
+        if (design.caption == 0)
             caption->clicked = [this] {
                 if (!settings().isOne(S::replayRunning))
                     switchDrumMode();
@@ -178,31 +178,31 @@ void KeyboardWindow::buildControls()
         labels_[captionName] = caption;
 
         auto* bar = new QScrollBar(Qt::Horizontal, face_);
-        bar->setObjectName(spec.name);
-        bar->setGeometry(px(spec.left), px(360), px(1035), px(345));
-        bar->setRange(spec.minimum, spec.maximum);
-        bar->setValue(spec.design);
-        bar->setPageStep(spec.largeStep);
+        bar->setObjectName(design.name);
+        bar->setGeometry(px(design.left), px(360), px(1035), px(345));
+        bar->setRange(design.minimum, design.maximum);
+        bar->setValue(design.design);
+        bar->setPageStep(design.largeStep);
         bar->setFocusPolicy(Qt::NoFocus);
-        std::string name = spec.name;
+        std::string name = design.name;
         QObject::connect(bar, &QScrollBar::valueChanged, this, [this, name](int v) { sliderChanged(name, v); });
         sliders_[name] = bar;
 
         auto* value = new QLabel(face_);
-        std::string valueName = labelName("Label2", spec.valueLabel);
+        std::string valueName = labelName("Label2", design.valueLabel);
         value->setObjectName(QString::fromStdString(valueName));
-        value->setGeometry(px(spec.left), px(720), px(1035), px(285));
+        value->setGeometry(px(design.left), px(720), px(1035), px(285));
         value->setAlignment(Qt::AlignCenter);
-        value->setText(QString::number(spec.design));
+        value->setText(QString::number(design.design));
         labels_[valueName] = value;
     }
-    for (const ButtonSpec& spec : buttonSpecs) {
+    for (const ButtonDesign& design : buttonDesigns) {
         auto* b = new QPushButton(face_);
-        b->setObjectName(spec.name);
-        b->setGeometry(px(spec.left), px(1140), px(1200), px(405));
+        b->setObjectName(design.name);
+        b->setGeometry(px(design.left), px(1140), px(1200), px(405));
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoDefault(false);
-        std::string name = spec.name;
+        std::string name = design.name;
         QObject::connect(b, &QPushButton::clicked, this, [this, name] { runItem(name); });
         buttons_[name] = b;
     }
@@ -357,8 +357,8 @@ void KeyboardWindow::initdzq()
     slider("HScroll5")->setValue(whole(S::keyboardPan));
     slider("HScroll6")->setValue(whole(S::keyboardVolume));
     slider("HScroll11")->setValue(whole(S::keyboardTempo));
-    for (const SliderSpec& spec : sliderSpecs)
-        label(labelName("Label2", spec.valueLabel))->setText(QString::number(slider(spec.name)->value()));
+    for (const SliderDesign& design : sliderDesigns)
+        label(labelName("Label2", design.valueLabel))->setText(QString::number(slider(design.name)->value()));
     applyColour();
     button("Command7")->setText(s.isOne(S::accompanimentOff) ? QStringLiteral("伴奏开启") : QStringLiteral("伴奏关闭"));
     menuItem("YZSBZLD")->setChecked(whole(S::velocityIgnoresBeat) == 0);
