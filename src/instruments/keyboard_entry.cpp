@@ -1,6 +1,6 @@
 #include "instruments/keyboard_entry.h"
 
-#include <memory>
+#include <QPointer>
 
 #include "instruments/keyboard_window.h"
 #include "model/keyboard_window_hooks.h"
@@ -10,8 +10,10 @@
 namespace sonorel {
 namespace {
 
+// The window belongs to its Qt parent when it has one (the main window may
+// go first at exit); the pointer only watches it.
 struct HiddenKeyboard {
-    std::unique_ptr<KeyboardWindow> window;
+    QPointer<KeyboardWindow> window;
 };
 
 }  // namespace
@@ -21,19 +23,19 @@ void LoadKeyboardHidden(QWidget* parent)
     auto& hidden = processState<HiddenKeyboard>().window;
     if (hidden)
         return;
-    hidden = std::make_unique<KeyboardWindow>(parent);
+    hidden = new KeyboardWindow(parent);
     hidden->loadWindow();
 }
 
 void UnloadHiddenKeyboard()
 {
     settings()[S::liveKeyboardInput] = 0;
-    processState<HiddenKeyboard>().window.reset();
+    delete processState<HiddenKeyboard>().window.data();
 }
 
 KeyboardWindow* hiddenKeyboard()
 {
-    return processState<HiddenKeyboard>().window.get();
+    return processState<HiddenKeyboard>().window.data();
 }
 
 void HiddenKeyboardKeyDown(int keyCode, int)

@@ -15,12 +15,14 @@
 
 #include "keyboard_fixture.h"
 
+#include "instruments/keyboard_entry.h"
 #include "instruments/keyboard_keys_widget.h"
 #include "instruments/keyboard_services.h"
 #include "instruments/keyboard_window.h"
 #include "instruments/live_entry_hooks.h"
 #include "instruments/keyboard_player.h"
 #include "model/keyboard_records.h"
+#include "model/keyboard_window_hooks.h"
 #include "model/recent_lists.h"
 #include "model/settings.h"
 #include "platform/current_midi_out.h"
@@ -290,6 +292,33 @@ TEST_F(KeyboardWindowTest, AssignmentByClickAndKeyThenSavedAsLayoutFour)
     EXPECT_FALSE(window->keys().isPressed(20));
     QTest::keyClick(window.get(), Qt::Key_K);
     EXPECT_EQ(out->packed().front(), noteOn(77, 127));
+}
+
+}  // namespace
+}  // namespace sonorel::test
+
+namespace sonorel::test {
+namespace {
+
+TEST(HiddenKeyboard, PlaysAndHandsOnWithNoWindowShownThenUnloads)
+{
+    startKeyboardModel();
+    RecordingMidiOut& out = useRecordingMidiOut();
+    settings()[S::liveKeyboardInput] = 1;
+    std::vector<int> states;
+    liveEntryHooks().jianpuNoteEvent = [&](std::int64_t, int, int, int state) { states.push_back(state); };
+    InstallKeyboardWindowHooks(nullptr);
+    keyboardWindowHooks().loadHidden();
+    ASSERT_NE(hiddenKeyboard(), nullptr);
+    EXPECT_FALSE(hiddenKeyboard()->isVisible());
+    out.clear();
+    keyboardWindowHooks().keyDown(188, 0);  // layout 1: comma is C4
+    keyboardWindowHooks().keyUp(188, 0);
+    EXPECT_EQ(out.packed(), (std::vector<std::uint32_t>{noteOn(60, 127), noteOn(60, 0)}));
+    EXPECT_EQ(states, (std::vector<int>{1, -1}));
+    keyboardWindowHooks().unload();
+    EXPECT_EQ(hiddenKeyboard(), nullptr);
+    EXPECT_EQ(settings()[S::liveKeyboardInput], 0);
 }
 
 }  // namespace
