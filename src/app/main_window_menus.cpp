@@ -22,6 +22,7 @@
 #include "commands/undo_commands.h"
 #include "dialogs/fine_adjust_dialog.h"
 #include "edit/set_up_voices.h"
+#include "instruments/keyboard_window.h"
 #include "model/background_picture.h"
 #include "model/option_defaults.h"
 #include "model/score_header.h"
@@ -221,6 +222,13 @@ void MainWindow::runMenuItem(const std::string& name)
         UniversalPrintCommand();
     } else if (name == "dysz" || name == "BMSZ") {
         PageSetupCommand();
+    } else if (name == "xingshang") {
+        // The keyboard plays modally with the main timer stopped.
+        setTimerRunning(false);
+        RunKeyboardWindow(this);
+        setTimerRunning(true);
+        redrawScore();
+        settings()[S::pageRepainted] = 1;
     } else if (name == "jxjx") {
         callService(appServices().addBarLines);
     } else if (name == "jccw" || name == "zdbqxz") {

@@ -64,20 +64,8 @@ void Savefilelist()
 
 bool Savefilechange(const std::string& path, std::string* error)
 {
-    auto& files = recentLists().files;
-    if (files[1] == path)
+    if (!MoveToTopOfRecentList(recentLists().files, path))
         return true;
-    // Each later entry moves up over a copy of the path; the entry that moved
-    // into place i is not compared again.
-    for (int i = 2; i <= RecentFilesShown; ++i) {
-        if (files[i] == path) {
-            for (int j = i; j <= RecentFilesShown; ++j)
-                files[j] = files[j + 1];
-        }
-    }
-    for (int j = RecentFilesShown; j >= 2; --j)
-        files[j] = files[j - 1];
-    files[1] = path;
     bool written = writeFileAtomically(userDataFile(RecentFilesFileName), listFileBytes(), error);
     announceChange();
     return written;

@@ -1,9 +1,13 @@
 #include "app/settings_dialog_links.h"
 
 #include "app/main_window.h"
+#include "dialogs/beat_velocity_dialog.h"
 #include "dialogs/settings_dialog.h"
 #include "dialogs/settings_dialog_hooks.h"
 #include "edit/set_up_voices.h"
+#include "model/keyboard_window_hooks.h"
+
+#include <QApplication>
 
 namespace sonorel {
 
@@ -23,6 +27,9 @@ void LinkSettingsDialogs(MainWindow* window)
         window->setTimerRunning(true);
     };
     dialogs.parentWindow = [window] { return static_cast<QWidget*>(window); };
+    keyboardWindowHooks().showBeatVelocityDialog = [](int patternType) {
+        ShowBeatVelocityDialog(patternType, QApplication::activeWindow());
+    };
 }
 
 void UnlinkSettingsDialogs()
@@ -34,6 +41,7 @@ void UnlinkSettingsDialogs()
     SettingsDialogHooks& dialogs = settingsDialogHooks();
     dialogs.showMainWindow = nullptr;
     dialogs.parentWindow = nullptr;
+    keyboardWindowHooks().showBeatVelocityDialog = nullptr;
 }
 
 }  // namespace sonorel

@@ -6,6 +6,7 @@
 
 #include "app/about_window.h"
 #include "app/app_services.h"
+#include "instruments/keyboard_entry.h"
 #include "app/autosave.h"
 #include "app/document.h"
 #include "app/drawing_links.h"
@@ -123,6 +124,7 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
     Loadini();
     auto window = std::make_unique<MainWindow>();
     LinkDrawingToWindow(window.get());
+    InstallKeyboardWindowHooks(window.get());
     window->markVoiceCount();
     if (ownsSessionFiles()) {
         std::string error;

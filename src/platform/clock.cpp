@@ -19,6 +19,12 @@ std::int64_t SteadyClock::nowMs() const
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t SteadyClock::nowUs() const
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 Clock& currentClock()
 {
     return *processState<ClockState>().clock;
@@ -40,6 +46,11 @@ FakeClock& useFakeClock(std::int64_t startMs)
 std::int64_t nowMs()
 {
     return currentClock().nowMs();
+}
+
+std::int64_t nowUs()
+{
+    return currentClock().nowUs();
 }
 
 }  // namespace sonorel

@@ -12,10 +12,11 @@ bool RecordingMidiOut::isOpen() const
 
 void RecordingMidiOut::sendShort(std::uint32_t message)
 {
+    std::int64_t us = nowUs();
     std::int64_t t = nowMs();
     std::lock_guard lock(mutex_);
     if (open_)
-        messages_.push_back({t, message});
+        messages_.push_back({t, message, us});
 }
 
 std::vector<RecordedMessage> RecordingMidiOut::messages() const

@@ -1,6 +1,7 @@
 #pragma once
 // A MIDI output that keeps every message sent while it is open, with the
-// time of the program clock (clock.h) at which it came. Tests install it
+// time of the program clock (clock.h) at which it came, in milliseconds
+// and in microseconds. Tests install it
 // with useRecordingMidiOut() (current_midi_out.h) and read back what the
 // program played.
 
@@ -15,7 +16,9 @@ namespace sonorel {
 struct RecordedMessage {
     std::int64_t timeMs = 0;
     std::uint32_t message = 0;  // packed short message
-    bool operator==(const RecordedMessage&) const = default;
+    std::int64_t timeUs = 0;    // the same arrival time in microseconds (timing measurements)
+    // Equal when time in milliseconds and message agree.
+    bool operator==(const RecordedMessage& o) const { return timeMs == o.timeMs && message == o.message; }
 };
 
 class RecordingMidiOut final : public MidiOut {

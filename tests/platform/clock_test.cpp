@@ -30,6 +30,23 @@ TEST(Clock, FakeClockMovesOnlyWhenTold)
     EXPECT_EQ(currentClock().nowMs(), 5);
 }
 
+TEST(Clock, MicrosecondsAgreeWithMilliseconds)
+{
+    FakeClock& fake = useFakeClock(2);
+    EXPECT_EQ(nowUs(), 2000);
+    fake.advanceUs(1999);
+    EXPECT_EQ(nowUs(), 3999);
+    EXPECT_EQ(nowMs(), 3);
+    fake.setUs(-1);
+    EXPECT_EQ(nowMs(), -1);  // rounded down below zero too
+    setClock(nullptr);
+    std::int64_t ms = nowMs(), us = nowUs();
+    EXPECT_LE(ms * 1000, us);
+    EXPECT_LT(us - ms * 1000, 1000 + 50000);  // the two readings are moments apart
+    EXPECT_TRUE(currentClock().realTime());
+    EXPECT_FALSE(FakeClock().realTime());
+}
+
 TEST(Clock, ResetRestoresTheSystemClock)
 {
     useFakeClock(-7);

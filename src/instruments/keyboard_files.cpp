@@ -1,0 +1,177 @@
+#include "instruments/keyboard_files.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "instruments/keyboard_keys.h"
+#include "model/background_picture.h"
+#include "model/keyboard_defaults.h"
+#include "model/recent_lists.h"
+#include "model/score_file_items.h"
+#include "model/settings.h"
+#include "platform/file_places.h"
+
+namespace sonorel {
+namespace {
+
+// The settings array places of the ten velocities, in file order.
+constexpr int velocityFields[10] = {889, 893, 894, 897, 898, 899, 901, 902, 903, 904};
+
+std::optional<std::string> readFile(const std::string& path)
+{
+    if (path.empty() || !isReadableRegularFile(path))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+std::string layoutName(int n)
+{
+    return "zdy" + std::to_string(n);
+}
+
+}  // namespace
+
+std::string KeyboardSettingsBytes()
+{
+    const SettingsArray& s = settings();
+    ItemWriter w;
+    for (int field : velocityFields)
+        w.single(s[field]);
+    w.whole(keyboardWindowValues().windowColour);
+    w.single(s[S::velocityIgnoresBeat]);
+    w.single(s[S::keyboardTempo]);
+    w.string(keyboardWindowValues().picturePath);
+    w.single(s[S::keyboardSoundMode]);
+    w.single(s[S::keyboardPan]);
+    w.end();
+    return w.take();
+}
+
+int ApplyKeyboardSettings(std::string_view bytes)
+{
+    SettingsArray& s = settings();
+    ItemReader r(bytes);
+    int taken = 0;
+    try {
+        for (int field : velocityFields) {
+            s[field] = static_cast<float>(r.readWhole("velocity", 0, 127));
+            ++taken;
+        }
+        keyboardWindowValues().windowColour = static_cast<std::int32_t>(r.readWhole("colour", 0, 0xFFFFFF));
+        ++taken;
+        s[S::velocityIgnoresBeat] = static_cast<float>(r.readWhole("velocityIgnoresBeat", 0, 1));
+        ++taken;
+        s[S::keyboardTempo] = static_cast<float>(r.readWhole("keyboardTempo", 20, 500));
+        ++taken;
+        std::string picture = r.readString();
+        // A picture is used only when it names a usable picture file.
+        keyboardWindowValues().picturePath = IsUsableBackgroundPicture(picture) ? picture : std::string();
+        ++taken;
+        s[S::keyboardSoundMode] = static_cast<float>(r.readWhole("keyboardSoundMode", 0, 1));
+        ++taken;
+        s[S::keyboardPan] = static_cast<float>(r.readWhole("keyboardPan", 0, 127));
+        ++taken;
+    } catch (const ItemError&) {
+        // the values read so far stand
+    }
+    return taken;
+}
+
+bool saveinidzq(std::string* error)
+{
+    return writeFileAtomically(userDataFile(KeyboardSettingsFileName), KeyboardSettingsBytes(), error);
+}
+
+void loadinidzq()
+{
+    if (auto bytes = readFile(userDataFile(KeyboardSettingsFileName)))
+        ApplyKeyboardSettings(*bytes);
+}
+
+int ApplyKeyLayout(std::string_view bytes)
+{
+    SettingsArray& s = settings();
+    ItemReader r(bytes);
+    int taken = 0;
+    try {
+        for (int i = 0; i < KeyboardKeyCount && !r.atEnd(); ++i) {
+            s[S::keyCodes + i] = static_cast<float>(r.readWhole("key code", 0, 255));
+            ++taken;
+        }
+    } catch (const ItemError&) {
+        // the codes read so far stand
+    }
+    return taken;
+}
+
+std::string keyLayoutPath(int n)
+{
+    if (n < 1 || n > 4)
+        return {};
+    std::string user = userDataFile(layoutName(n));
+    if (isReadableRegularFile(user))
+        return user;
+    if (n <= 2) {
+        std::string shipped = programDataDir() + "/keyboard/" + layoutName(n);
+        if (isReadableRegularFile(shipped))
+            return shipped;
+    }
+    return {};
+}
+
+int LoadKeyLayout(int n)
+{
+    auto bytes = readFile(keyLayoutPath(n));
+    return bytes ? ApplyKeyLayout(*bytes) : -1;
+}
+
+std::string KeyLayoutBytes()
+{
+    const SettingsArray& s = settings();
+    ItemWriter w;
+    for (int i = 0; i < KeyboardKeyCount; ++i) {
+        w.whole(s.whole(S::keyCodes + i));
+        w.end();
+    }
+    return w.take();
+}
+
+bool SaveKeyLayout(int n, std::string* error)
+{
+    if (n < 1 || n > 4)
+        return false;
+    return writeFileAtomically(userDataFile(layoutName(n)), KeyLayoutBytes(), error);
+}
+
+void loadfilelistdzq()
+{
+    if (auto bytes = readFile(userDataFile(KeyboardRecentFileName)))
+        ReadRecentList(recentLists().keyboardFiles, *bytes);
+}
+
+bool savefilechange2(const std::string& path, std::string* error)
+{
+    RecentList& list = recentLists().keyboardFiles;
+    MoveToTopOfRecentList(list, path);
+    return writeFileAtomically(userDataFile(KeyboardRecentFileName), RecentListFileBytes(list), error);
+}
+
+std::string keyboardRecentCaption(int k)
+{
+    const std::string& entry = recentLists().keyboardFiles[k + 1];
+    return entry.empty() ? std::string(EmptyRecentEntry) : entry;
+}
+
+bool recentCaptionIsEmpty(const std::string& caption)
+{
+    return caption.empty() || caption == EmptyRecentEntry || caption == "空白";
+}
+
+}  // namespace sonorel

@@ -1,0 +1,12 @@
+#include "instruments/keyboard_services.h"
+
+#include "model/process_state.h"
+
+namespace sonorel {
+
+KeyboardServices& keyboardServices()
+{
+    return processState<KeyboardServices>();
+}
+
+}  // namespace sonorel

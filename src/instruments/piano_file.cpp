@@ -1,0 +1,130 @@
+#include "instruments/piano_file.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "model/score_file_items.h"
+#include "model/settings.h"
+#include "platform/file_places.h"
+
+namespace sonorel {
+namespace {
+
+constexpr long long int32Max = 2147483647LL;
+constexpr long long int32Min = -2147483648LL;
+
+}  // namespace
+
+PianoReadResult ReadPianoFile(std::string_view bytes)
+{
+    PianoReadResult result;
+    PianoRecording& rec = result.recording;
+    ItemReader r(bytes);
+    try {
+        rec.blocksA = static_cast<int>(r.readWhole("press blocks", 0, MaxPianoFileBlocks));
+        rec.blocksB = static_cast<int>(r.readWhole("message blocks", 0, MaxPianoFileBlocks));
+        for (int i = 0; i < 10; ++i)
+            r.readWhole("header", int32Min, int32Max);
+        const int capA = recordCapacity(rec.blocksA), capB = recordCapacity(rec.blocksB);
+        rec.lists.presses.dimension(capA);
+        rec.lists.messages.dimension(capB);
+
+        // Press rows up to and including the end row (time 0), or to the end of the file.
+        int k = 0;
+        while (!r.atEnd()) {
+            if (k + 1 > capA)
+                r.fail("按键行超过文件头给出的容量");
+            KeyRecord& e = rec.lists.presses[++k];
+            e.note = static_cast<std::int16_t>(r.readWhole("note", 0, 127));
+            e.keyCode = static_cast<std::int16_t>(r.readWhole("key code", 0, 255));
+            e.time = static_cast<std::int32_t>(r.readWhole("time", 0, int32Max));
+            if (e.time == 0)
+                break;
+        }
+        rec.countA = k > 0 ? k - 1 : 0;
+
+        int m = 0;
+        while (!r.atEnd()) {
+            if (m + 1 > capB)
+                r.fail("消息行超过文件头给出的容量");
+            KeyRecord& e = rec.lists.messages[++m];
+            e.time = static_cast<std::int32_t>(r.readWhole("time", 0, int32Max));
+            e.message = static_cast<std::int32_t>(r.readWhole("message", int32Min, int32Max));
+        }
+        rec.countB = m;
+    } catch (const ItemError& e) {
+        result.error = e.what();
+        return result;
+    } catch (const std::out_of_range& e) {
+        result.error = e.what();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+std::string PianoFileBytes()
+{
+    const SettingsArray& s = settings();
+    KeyboardRecords& lists = keyboardRecords();
+    ItemWriter w;
+    w.whole(s.whole(S::recordCapacityA)).whole(s.whole(S::recordCapacityB));
+    for (int i = 0; i < 10; ++i)
+        w.whole(0);
+    w.end();
+    for (int i = 1; i <= lists.presses.high() && lists.presses[i].time != 0; ++i) {
+        const KeyRecord& e = lists.presses[i];
+        w.whole(e.note).whole(e.keyCode).whole(e.time).end();
+    }
+    w.whole(0).whole(0).whole(0).end();
+    for (int i = 1; i <= lists.messages.high() && lists.messages[i].time != 0; ++i) {
+        const KeyRecord& e = lists.messages[i];
+        w.whole(e.time).whole(e.message).end();
+    }
+    return w.take();
+}
+
+bool SAVEPIANO(const std::string& path, std::string* error)
+{
+    return writeFileAtomically(path, PianoFileBytes(), error);
+}
+
+bool loadpiano(const std::string& path, std::string* error)
+{
+    if (!isReadableRegularFile(path)) {
+        if (error)
+            *error = "无法读取文件 " + path;
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in && !in.eof()) {
+        if (error)
+            *error = "无法读取文件 " + path;
+        return false;
+    }
+    PianoReadResult read = ReadPianoFile(bytes);
+    if (!read.ok) {
+        if (error)
+            *error = path + ": " + read.error;
+        return false;
+    }
+    SettingsArray& s = settings();
+    keyboardRecords() = std::move(read.recording.lists);
+    s[S::recordCapacityA] = static_cast<float>(read.recording.blocksA);
+    s[S::recordCapacityB] = static_cast<float>(read.recording.blocksB);
+    s[S::recordCountA] = static_cast<float>(read.recording.countA);
+    s[S::recordCountB] = static_cast<float>(read.recording.countB);
+    return true;
+}
+
+void NewRecording()
+{
+    SettingsArray& s = settings();
+    keyboardRecords().presses.dimension(3000);
+    keyboardRecords().messages.dimension(3000);
+    s[S::recordCapacityA] = s[S::recordCapacityB] = 0;
+    s[S::recordCountA] = s[S::recordCountB] = 0;
+}
+
+}  // namespace sonorel
