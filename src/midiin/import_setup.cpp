@@ -171,6 +171,8 @@ void SetUpImportedScore()
     s[S::keyboardTempo] = s[S::tempo];
     if (!IsStaffLine(0))
         BuildPitchDegreeTable();
+    // The score's start record carries the imported metre, tempo and programs.
+    WriteStartSection();
 }
 
 }  // namespace sonorel
