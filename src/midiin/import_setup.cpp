@@ -1,5 +1,7 @@
 #include "midiin/import_setup.h"
 
+#include <algorithm>
+
 #include "midiin/midi_file_reader.h"
 #include "midiin/midi_import_hooks.h"
 #include "midiin/midi_import_state.h"
@@ -18,7 +20,8 @@ bool ResizeScoreArray(int n)
 {
     if (n < 0 || n + 16 > ScoreGrid::maxUpperLine)
         return false;
-    if (!grid().resizeLines(n + 16))
+    // A grid already reserved that far keeps its size (see ReserveImportLines).
+    if (grid().upperLine() < n + 16 && !grid().resizeLines(n + 16))
         return false;
     settings()[S::lastLineIndex] = static_cast<float>(n);
     RequestVerticalScroll(-1, n - 1);
@@ -39,6 +42,23 @@ void ResetMidiImportScore()
     // Tie ids restart with the score's curve ids: no entry of an earlier import may pair.
     st.TieIdByRow.fill(0);
     ResizeScoreArray(17);
+}
+
+void ReserveImportLines(int lastLine)
+{
+    ScoreGrid& g = grid();
+    const int upper = std::min(lastLine + 16, ScoreGrid::maxUpperLine);
+    // Fresh zeroed storage costs nothing until used; growing line by line
+    // would clear and copy the grid again and again.
+    if (upper > g.upperLine())
+        g.allocate(g.firstColumn(), g.lastColumn(), upper);
+}
+
+void TrimImportLines()
+{
+    const long long upper = settings().whole(S::lastLineIndex) + 16;
+    if (grid().upperLine() > upper)
+        grid().resizeLines(static_cast<int>(upper));
 }
 
 void BuildPitchDegreeTable()

@@ -15,6 +15,12 @@ void ResetMidiImportScore();
 // False (nothing changed) beyond what the grid supports.
 bool ResizeScoreArray(int n);
 
+// Gives the empty grid of a fresh import room for lines up to lastLine at
+// once (lastLineIndex stays); TrimImportLines gives back what the writing
+// did not use.
+void ReserveImportLines(int lastLine);
+void TrimImportLines();
+
 // Voices, tempo, programs, clefs and key of the imported score.
 void SetUpImportedScore();
 void ChooseImportClefs();

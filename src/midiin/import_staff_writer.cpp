@@ -1,5 +1,8 @@
 // The writers of imported notes and rests on staff lines.
 
+#include <array>
+#include <optional>
+
 #include "marks/curve_token.h"
 #include "midiin/import_writer.h"
 #include "midiin/midi_import_state.h"
@@ -7,6 +10,7 @@
 #include "model/score_grid.h"
 #include "model/score_header.h"
 #include "model/score_tables.h"
+#include "model/settings.h"
 
 namespace sonorel {
 namespace {
@@ -19,6 +23,46 @@ int beamMark(int group)
 bool fits(const StaffPosition& p)
 {
     return p.fit == StaffFit::OnStaff;
+}
+
+// Staff positions of the pitches, worked out once per clef and key: every
+// look-up builds the rows of the clef afresh.
+struct StaffPositionCache {
+    int clef = -1, sharps = 0;
+    float octaveShift = 0;
+    std::array<std::optional<StaffPosition>, 128> positions;
+};
+
+StaffPosition staffPosition(int clef, int sharps, int pitch)
+{
+    static StaffPositionCache cache;
+    if (pitch < 0 || pitch > 127)
+        return PitchToStaffPosition(clef, sharps, pitch);
+    const float shift = settings()[S::octaveShift];
+    if (cache.clef != clef || cache.sharps != sharps || cache.octaveShift != shift) {
+        cache.clef = clef;
+        cache.sharps = sharps;
+        cache.octaveShift = shift;
+        cache.positions.fill(std::nullopt);
+    }
+    auto& slot = cache.positions[static_cast<std::size_t>(pitch)];
+    if (!slot)
+        slot = PitchToStaffPosition(clef, sharps, pitch);
+    return *slot;
+}
+
+void touchRow(MidiImportState& st, int row)
+{
+    if (row >= Row::ElementFirst && row <= Row::ElementLast)
+        st.rowsInColumn |= std::uint64_t{1} << (row - Row::ElementFirst);
+}
+
+template <class F>
+void forEachRow(std::uint64_t rows, F f)
+{
+    for (int row = Row::ElementFirst; row <= Row::ElementLast; ++row)
+        if (rows & (std::uint64_t{1} << (row - Row::ElementFirst)))
+            f(row);
 }
 
 long newTieId()
@@ -45,22 +89,29 @@ void WriteImportedStaffNote(EventNode* node, int v)
         return;
     const int c = st.ImportColumn, l = st.ImportLine;
     ScoreGrid& g = grid();
+    if (c != st.rowsColumn || l != st.rowsLine) {
+        st.rowsColumn = c;
+        st.rowsLine = l;
+        st.rowsInColumn = 0;
+    }
     const int clef = tables().voiceClefs[v];
     const int sharps = st.StaffImportSharps;
-    const StaffPosition first = PitchToStaffPosition(clef, sharps, p);
+    const StaffPosition first = staffPosition(clef, sharps, p);
     StaffPosition pos = first;
     if (pos.fit == StaffFit::Above) {
-        pos = PitchToStaffPosition(clef, sharps, p - 12);
+        pos = staffPosition(clef, sharps, p - 12);
         if (fits(pos) && g.contains(c, pos.row - 2, l)) {
             g(c, pos.row - 2, l).符号类别 = Sym::NoteOctaveUp;
             g(c, pos.row, l).升降记号 = static_cast<std::int16_t>(pos.accidental);
+            touchRow(st, pos.row - 2);
         }
     }
     if (pos.fit == StaffFit::Below) {
-        pos = PitchToStaffPosition(clef, sharps, p + 12);
+        pos = staffPosition(clef, sharps, p + 12);
         if (fits(pos) && g.contains(c, pos.row - 2, l)) {
             g(c, pos.row - 2, l).符号类别 = Sym::NoteOctaveDown;
             g(c, pos.row, l).升降记号 = static_cast<std::int16_t>(pos.accidental);
+            touchRow(st, pos.row - 2);
         }
     }
     int r = pos.row;
@@ -70,6 +121,7 @@ void WriteImportedStaffNote(EventNode* node, int v)
         headCode = 2;
     }
     ScoreCell& cell = g(c, r, l);
+    touchRow(st, r);
     cell.符号类别 = Sym::StaffNote;
     cell.音符头 = static_cast<std::uint8_t>(headCode);
     if (fits(first))
@@ -85,10 +137,13 @@ void WriteImportedStaffNote(EventNode* node, int v)
             if (g.get(c, j, l).符号类别 != 0)
                 groupType = g.get(c, j, l).符号类别;
         if (first.fit != StaffFit::Above) {
-            for (int j = Row::ElementFirst; j <= Row::ElementLast; ++j) {
+            // The column is fresh: only the rows this chord filled hold anything.
+            // Its octave signs stay signs.
+            forEachRow(st.rowsInColumn, [&](int j) {
                 ScoreCell& member = g(c, j, l);
-                if (member.符号类别 == 0)
-                    continue;
+                if (member.符号类别 == 0 || member.符号类别 == Sym::NoteOctaveUp ||
+                    member.符号类别 == Sym::NoteOctaveDown)
+                    return;
                 member.符号类别 = static_cast<std::int16_t>(groupType != 0 ? groupType : g(c, r, l).符号类别);
                 member.增减时线 = static_cast<std::uint8_t>(DurationToNoteValue(d));
                 member.附点音符 = static_cast<std::uint8_t>(DurationDots(d));
@@ -97,7 +152,7 @@ void WriteImportedStaffNote(EventNode* node, int v)
                     st.TieIdByRow[j] = id;
                     member.文本串 = ImportTieToken(true, id);
                 }
-            }
+            });
         }
     }
     if (node->延长 == 1) {
@@ -109,10 +164,11 @@ void WriteImportedStaffNote(EventNode* node, int v)
         if (node->延长 == 2)
             g(c, r, l).文本串 = ImportTieToken(false, st.TieIdByRow[r]);
         const std::uint8_t value = g(c, r, l).增减时线, dots = g(c, r, l).附点音符;
-        for (int i = Row::ElementFirst; i <= Row::ElementLast; ++i) {
+        forEachRow(st.rowsOfLastNote, [&](int i) {
             const ScoreCell& from = g.get(st.LastNoteColumn, i, st.LastNoteLine);
             if (from.符号类别 == 0 || from.增减时线 == 0)
-                continue;
+                return;
+            touchRow(st, i);
             ScoreCell& to = g(c, i, l);
             to.符号类别 = from.符号类别;
             to.升降记号 = from.升降记号;
@@ -120,11 +176,12 @@ void WriteImportedStaffNote(EventNode* node, int v)
             to.附点音符 = dots;
             if (node->延长 == 2)
                 to.文本串 = ImportTieToken(false, st.TieIdByRow[i]);
-        }
+        });
     }
     if (ScoreCell* counter = g.find(c, Row::Counter, l))
         counter->符号类别 = static_cast<std::int16_t>(counter->符号类别 + 1);
     if (d != 0) {
+        st.rowsOfLastNote = st.rowsInColumn;
         AdvanceImportPosition(v, g(c, r, l).增减时线, g(c, r, l).附点音符, node);
         st.ImportRow = Row::Main;
     } else if (st.ImportRow > 5 && st.ImportRow < 41) {

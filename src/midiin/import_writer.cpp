@@ -194,7 +194,12 @@ void PlaceImportBarLine(long long position, int v)
         return;
     setType(st.ImportColumn, Row::Structure, st.ImportLine, Sym::BarLine);
     countCell(st.ImportColumn, st.ImportLine);
-    if (st.ImportColumn > grid().firstNoteColumn())
+    // The check regroups the bar's beams through its services; while none is
+    // set it has nothing to do here (its status text is silenced during an
+    // import), and the scan of every bar is skipped.
+    const MeasureCheckServices& checks = measureCheckServices();
+    const bool regroups = checks.autoGroup || checks.manualGroup || checks.clearGroupFlags;
+    if (regroups && st.ImportColumn > grid().firstNoteColumn())
         CheckMeasureDurationAlt(st.ImportColumn - 1, Row::Main, st.ImportLine);
 }
 

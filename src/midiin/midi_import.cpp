@@ -21,6 +21,8 @@ namespace {
 
 // The bars the longest track needs, laid out for `voices` voices, must fit
 // the grid: the lines of every voice with the growth margin.
+std::int64_t estimatedLastLine = 0;
+
 bool fitsGrid(int n, int voices, std::string& reason)
 {
     const MidiImportState& st = midiImport();
@@ -37,7 +39,8 @@ bool fitsGrid(int n, int voices, std::string& reason)
     const std::int64_t positions = bars * (4 * b + 1);
     const std::int64_t systems = positions / perLine + 2;
     const std::int64_t lastLine = systems * voices;
-    if (lastLine + 16 <= ImportMaxLastLine)
+    estimatedLastLine = lastLine;
+    if (lastLine + 16 <= std::min(ImportMaxLastLine, midiImportHooks().maxLastLine))
         return true;
     reason = "乐曲太长：" + std::to_string(bars) + "小节、" + std::to_string(voices) + "个声部放不进乐谱。";
     return false;
@@ -89,6 +92,8 @@ MidiImportResult ImportMidiBytes(MidiBytes bytes)
 
     // From here on the score is replaced.
     ResetMidiImportScore();
+    // lastLineIndex grows in steps of 16 past the last line written.
+    ReserveImportLines(static_cast<int>(estimatedLastLine) + 16);
     if (st.info.keyFound)
         SetKeyFromMidiSignature(st.info.keySharps, 0);
     QuantiseImportTracks(n);
@@ -99,6 +104,7 @@ MidiImportResult ImportMidiBytes(MidiBytes bytes)
         if (IsStaffLine(0))
             ApplyImportStaffKey();
     }
+    TrimImportLines();
     result.ok = true;
     return result;
 }

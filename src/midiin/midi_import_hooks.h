@@ -18,6 +18,9 @@ struct MidiImportHooks {
     std::function<void(const MidiImportInfo& info, int firstTempo, ImportOptions& options)> chooseOptions;
     // The voice count changed: check its menu item.
     std::function<void()> voiceCountChanged;
+    // The largest lastLineIndex an import may need; a longer piece is
+    // refused. The fuzz target lowers it to keep every run short.
+    int maxLastLine = 1980;
 };
 
 MidiImportHooks& midiImportHooks();

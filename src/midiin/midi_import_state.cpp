@@ -23,6 +23,8 @@ void MidiImportState::reset()
     ImportRow = 23;
     LastNoteColumn = LastNoteLine = 0;
     TieIdByRow.fill(0);
+    rowsInColumn = rowsOfLastNote = 0;
+    rowsColumn = rowsLine = -1;
 }
 
 MidiImportState& midiImport()

@@ -57,6 +57,11 @@ struct MidiImportState {
     int ImportColumn = 0, ImportLine = 0, ImportRow = 23;
     int LastNoteColumn = 0, LastNoteLine = 0;
     BoundedArray<long, -3, 44> TieIdByRow{};
+    // Rows -3..44 (bit row + 3) the staff writer has filled in the column
+    // being written, and in the column of the last note: the only rows of
+    // those fresh columns a chord or a tie continuation has to look at.
+    std::uint64_t rowsInColumn = 0, rowsOfLastNote = 0;
+    int rowsColumn = -1, rowsLine = -1;
 
     // Clears everything (the lists too).
     void reset();
