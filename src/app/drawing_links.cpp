@@ -5,11 +5,13 @@
 #include "app/app_services.h"
 #include "app/main_window.h"
 #include "app/view_commands.h"
+#include "commands/undo_commands.h"
 #include "edit/begin_undo_step.h"
 #include "edit/layout_refit.h"
 #include "edit/line_maps.h"
 #include "edit/measure_numbers.h"
 #include "marks/curve_cell.h"
+#include "model/edit_hooks.h"
 #include "model/key_services.h"
 #include "model/score_file.h"
 #include "model/startup_services.h"
@@ -34,6 +36,7 @@ void LinkDrawingServices()
     scoreFileServices().validateFonts = [] { ValidateFonts(); };
     keyServices().beginUndoStep = [] { BeginUndoStep(); };
     InstallLayoutRefitServices();
+    editHooks().performUndo = [] { PerformUndo(); };
     viewServices().refreshStatusPanels = [] { RefreshStatusPanels(); };
     LinkCompileServices();
 }

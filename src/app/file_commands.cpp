@@ -115,8 +115,16 @@ bool SaveScore()
 {
     if (scoreHasNoFile())
         return SaveScoreAs();
+    if (document().confirmOverwrite && FileExists(document().ScoreFileName)) {
+        int answer = messageBox(text(messages().MsgFileExists),
+                                BoxStyle::yesNo + BoxStyle::exclamation + BoxStyle::defaultButton2,
+                                text(messages().TitleStoreFile));
+        if (answer != BoxAnswer::yes)
+            return false;
+    }
     if (!writeScore(document().ScoreFileName))
         return false;
+    document().confirmOverwrite = false;
     setDocumentModified(false);
     tellDocumentChanged();
     return true;
@@ -155,6 +163,7 @@ bool SaveScoreAs()
     if (!writeScore(*chosen))
         return false;
     document().ScoreFileName = *chosen;
+    document().confirmOverwrite = false;
     rememberRecent(*chosen);
     setDocumentModified(false);
     redraw();
@@ -180,6 +189,7 @@ bool OpenScorePath(const std::string& path, bool remember)
         return false;
     }
     document().ScoreFileName = path;
+    document().confirmOverwrite = false;
     setDocumentModified(false);
     if (remember)
         rememberRecent(path);
@@ -218,6 +228,7 @@ bool NewScore()
     if (!AskToSave())
         return false;
     document().ScoreFileName.clear();
+    document().confirmOverwrite = false;
     ResetScoreDefaults();
     callService(appServices().showNewScoreWizard);
     callService(appServices().addBarLines);

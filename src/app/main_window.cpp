@@ -15,6 +15,7 @@
 #include "app/drawing_links.h"
 #include "app/file_commands.h"
 #include "app/file_dialogs.h"
+#include "app/midi_import_command.h"
 #include "app/instance_lock.h"
 #include "app/line_controls.h"
 #include "app/main_timer.h"
@@ -56,6 +57,7 @@ MainWindow::MainWindow()
     app.documentChanged = [this] { updateCaption(); };
     app.showStatus = [this](const std::string& t) { showStatus(QString::fromStdString(t)); };
     drawingTargets().Pic0 = &canvas_->drawing();
+    LinkMidiImport(this);
 
     timer_.setInterval(MainTimerIntervalMs);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
@@ -75,6 +77,7 @@ MainWindow::~MainWindow()
     app.documentChanged = nullptr;
     app.showStatus = nullptr;
     UnlinkSettingsDialogs();
+    LinkMidiImport(nullptr);
 }
 
 void MainWindow::load()

@@ -14,6 +14,7 @@
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/menu_table.h"
+#include "app/midi_import_command.h"
 #include "app/option_menus.h"
 #include "app/print_commands.h"
 #include "app/recent_files.h"
@@ -192,6 +193,8 @@ void MainWindow::runMenuItem(const std::string& name)
         SaveScoreAs();
     } else if (name == "m14") {
         SaveScore();
+    } else if (name == "调入MIDI") {
+        ImportMidiCommand();
     } else if (name.rfind("KSLQM(", 0) == 0) {
         OpenRecentScore(name[6] - '0');
     } else if (name == "m16") {

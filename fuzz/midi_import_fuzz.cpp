@@ -1,0 +1,69 @@
+// Fuzzes the whole MIDI-file import with arbitrary bytes: reading, the
+// clean-up and quantising passes and the writers, in numbered and staff
+// scores. Besides crashes and sanitizer reports it checks that a refused
+// file leaves the score exactly as it was, and that an imported score
+// saves and reads back to the same file.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "midiin/midi_import.h"
+#include "midiin/midi_import_hooks.h"
+#include "midiin/midi_import_state.h"
+#include "model/cell_ops.h"
+#include "model/new_score.h"
+#include "model/score_file.h"
+#include "model/score_grid.h"
+
+namespace {
+
+void check(bool ok, const char* what, const std::string& reason = {})
+{
+    if (!ok) {
+        std::fprintf(stderr, "MIDI import broken: %s %s\n", what, reason.c_str());
+        std::abort();
+    }
+}
+
+void startFromEmptyScore(int notationKind)
+{
+    if (sonorel::grid().memoryBytes() > (64u << 20))
+        sonorel::grid() = sonorel::ScoreGrid();
+    sonorel::SetVoiceKinds(notationKind);
+    sonorel::ResetScoreDefaults();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace sonorel;
+    // The last byte (of the file itself) also picks the notation and the options.
+    if (size < 1)
+        return 0;
+    const std::uint8_t choice = data[size - 1];
+    startFromEmptyScore((choice & 1) ? 2 : 1);
+    // Pieces longer than a few pages are refused: a long silence in a small
+    // file would otherwise make one run take seconds under the sanitizers.
+    midiImportHooks().maxLastLine = 120;
+    midiImportHooks().chooseOptions = [choice](const MidiImportInfo&, int, ImportOptions& o) {
+        o.startBeat = static_cast<std::uint8_t>((choice >> 1) & 3);
+        o.chosenBeats = static_cast<std::uint8_t>((choice >> 3) & 3) == 0 ? 0 : ((choice >> 3) & 3) + 1;
+        o.chosenBeatUnit = o.chosenBeats ? 4 : 0;
+    };
+    const std::string before = WriteScoreBytes();
+    MidiImportResult r = ImportMidiBytes(MidiBytes(data, size));
+    if (!r.ok) {
+        check(WriteScoreBytes() == before, "a refused file changed the score:", r.reason);
+        return 0;
+    }
+    const std::string written = WriteScoreBytes();
+    startFromEmptyScore(1);
+    ScoreFileResult again = ReadScoreBytes(written);
+    check(again.ok, "the imported score does not read back:", again.reason);
+    check(WriteScoreBytes() == written, "the imported score reads back differently");
+    return 0;
+}

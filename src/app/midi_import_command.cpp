@@ -1,0 +1,106 @@
+#include "app/midi_import_command.h"
+
+#include <QWidget>
+
+#include "app/app_services.h"
+#include "app/document.h"
+#include "app/file_commands.h"
+#include "app/score_snapshot.h"
+#include "midiin/import_options_dialog.h"
+#include "midiin/midi_import.h"
+#include "midiin/midi_import_hooks.h"
+#include "model/score_header.h"
+#include "model/startup_services.h"
+#include "model/text_helpers.h"
+#include "model/view_hooks.h"
+#include "platform/message_box.h"
+#include "uitext/messages.h"
+
+namespace sonorel {
+
+std::string ImportedScoreName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (path.size() >= nameStart + 4) {
+        std::string ext = path.substr(path.size() - 4);
+        for (char& c : ext)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (ext == ".mid")
+            return path.substr(0, path.size() - 4) + ".mus";
+    }
+    return path + ".mus";
+}
+
+std::string MidiImportFilter()
+{
+    std::string patterns;
+    for (int m = 0; m < 8; ++m) {
+        std::string ext = ".mid";
+        for (int i = 0; i < 3; ++i)
+            if (m & (1 << i))
+                ext[static_cast<std::size_t>(i + 1)] = static_cast<char>(ext[static_cast<std::size_t>(i + 1)] - 'a' + 'A');
+        patterns += (patterns.empty() ? "*" : " *") + ext;
+    }
+    return "music Files (" + patterns + ")";
+}
+
+bool ImportMidiPath(const std::string& path)
+{
+    ScoreSnapshot before;
+    MidiImportResult result = ImportMidiFile(path);
+    if (!result.ok) {
+        before.restore();
+        std::string text = MidiImportRefusedText;
+        if (!result.reason.empty())
+            text += "\r" + result.reason;
+        messageBox(text, BoxStyle::okOnly + BoxStyle::exclamation, MidiImportRefusedTitle);
+        RequestRedraw();
+        return false;
+    }
+    DocumentState& doc = document();
+    doc.ScoreFileName = ImportedScoreName(path);
+    doc.confirmOverwrite = true;
+    scoreHeader().scoreTitle = TitleFromPath(doc.ScoreFileName);
+    scoreHeader().fromMidiImport = 1;
+    // The imported score exists only in memory until it is saved.
+    setDocumentModified(true);
+    callService(appServices().markVoiceCount);
+    RequestRedraw();
+    callService(appServices().documentChanged);
+    return true;
+}
+
+bool ImportMidiCommand()
+{
+    if (!AskToSave())
+        return false;
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::open;
+    request.title = messages().TitleOpenOld.toStdString();
+    request.filter = MidiImportFilter();
+    request.proposedName = "*.mid";
+    if (!appServices().chooseFile)
+        return false;
+    auto chosen = appServices().chooseFile(request);
+    if (!chosen || chosen->empty())
+        return false;
+    return ImportMidiPath(*chosen);
+}
+
+void LinkMidiImport(QWidget* parent)
+{
+    MidiImportHooks& hooks = midiImportHooks();
+    if (!parent) {
+        hooks.chooseOptions = nullptr;
+        hooks.voiceCountChanged = nullptr;
+        return;
+    }
+    hooks.chooseOptions = [parent](const MidiImportInfo& info, int firstTempo, ImportOptions& options) {
+        MidiImportOptionsDialog dialog(info, firstTempo, options, parent);
+        dialog.exec();
+    };
+    hooks.voiceCountChanged = [] { callService(appServices().markVoiceCount); };
+}
+
+}  // namespace sonorel

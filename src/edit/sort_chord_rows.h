@@ -1,0 +1,17 @@
+#pragma once
+// Keeps the stacked notes of a numbered chord (rows -1, 5, 11, 17, 23; the
+// octave mark one row above each) in pitch order, highest on row -1, and
+// refuses a repeated note by undoing the edit step that wrote it.
+
+namespace sonorel {
+
+inline constexpr int ChordRows[5] = {-1, 5, 11, 17, 23};
+
+// `row` is the chord row just written. A note equal to it (same degree and
+// octave mark) on another chord row undoes the current edit step and sorts
+// nothing. Otherwise every note's duration-mark cell takes the written
+// note's, and the notes are put in order by swapping octave mark, degree and
+// entered pitch; durations, dots and accidentals stay in their rows.
+void SortChordRows(int column, int row, int line);
+
+}  // namespace sonorel

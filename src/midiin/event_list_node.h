@@ -1,0 +1,71 @@
+#pragma once
+// The event lists of the MIDI import: one circular doubly linked list per
+// track, a head node (标志 0) ending every walk. The passes merge, split and
+// mark nodes in place. Nodes belong to a pool that lives as long as the
+// import state, so a removed node keeps its links and stays valid for a
+// walk that saved it.
+
+#include <cstdint>
+#include <deque>
+
+namespace sonorel {
+
+class EventNodePool;
+
+class 循环链表节点 {
+public:
+    std::uint8_t 类别 = 0;     // 1 note, 8 rest, 0 any other event
+    std::uint8_t 指令 = 0;     // 8 note-off, 9 note-on, 10 controller, 11 program, 12 pressure,
+                               // 13 pitch bend, 14 system or meta, 15 any other byte
+    std::uint8_t 音高 = 0;     // first data byte (the key of a note)
+    std::uint8_t 延长 = 0;     // tie: 1 starts, 2 ends, 3 both
+    std::uint8_t 力度 = 0;     // 100 + second data byte
+    std::int32_t 时间 = 0;     // ticks until the next node's event
+    std::uint8_t 标志 = 0;     // 0 head, 1 event, 2 a following rest merged in
+    std::uint8_t 组合 = 0;     // beat group: 1 first, 3 inside, 2 last
+    std::uint8_t 后小节线 = 0; // 1: a bar line follows this node
+    循环链表节点* 上节点;
+    循环链表节点* 下节点;
+
+    explicit 循环链表节点(EventNodePool* pool) : 上节点(this), 下节点(this), pool_(pool) {}
+    循环链表节点(const 循环链表节点&) = delete;
+    循环链表节点& operator=(const 循环链表节点&) = delete;
+
+    // A new empty node linked directly after this one; returns it.
+    循环链表节点* 插入为下一节点();
+    // Unlinks this node; its own links stay. A node alone in its list stays
+    // (with a message): the list keeps at least its head.
+    void 删除本节点();
+    // Clears both links.
+    void 消除()
+    {
+        上节点 = nullptr;
+        下节点 = nullptr;
+    }
+
+    bool isHead() const { return 标志 == 0; }
+    bool isEvent() const { return 标志 != 0; }
+    bool isNote() const { return 类别 == 1; }
+    bool isRest() const { return 类别 == 8; }
+    bool isOther() const { return 类别 == 0; }
+
+private:
+    EventNodePool* pool_;
+};
+
+using EventNode = 循环链表节点;
+
+// Owns every node of the import's lists.
+class EventNodePool {
+public:
+    EventNode* make() { return &nodes_.emplace_back(this); }
+    void clear() { nodes_.clear(); }
+    std::size_t size() const { return nodes_.size(); }
+
+private:
+    std::deque<EventNode> nodes_;
+};
+
+inline constexpr const char* LastNodeMessage = "只剩这一个节点了，只能留下了";
+
+}  // namespace sonorel

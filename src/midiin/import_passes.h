@@ -1,0 +1,63 @@
+#pragma once
+// The passes that turn a track's raw note-on/note-off list into a chain of
+// notes and rests in standard note values, cut at bar lines, tied across
+// them and grouped by beats. T is TicksPerQuarter, B ImportBeatsPerBar; all
+// tick arithmetic is exact (fractions of T are compared by cross
+// multiplication, never in floating point).
+
+#include <cstdint>
+
+#include "midiin/event_list_node.h"
+
+namespace sonorel {
+
+// Sets the metre (the file's, or the chosen one), inserts the start rest,
+// brings all tracks to one length and runs the clean-up and the bar and beat
+// passes over every track 1..n.
+void QuantiseImportTracks(int n);
+// Keeps at most 16 tracks that hold notes and are not percussion, in track
+// order, as voices 0..ImportLastVoice (-1: none).
+void SelectImportVoices(int n);
+
+bool TrackHasNote(int t);
+// The number of voices the selection would keep.
+int CountImportVoices(int n);
+// Sum of 时间 over the track's event nodes and its head.
+std::int64_t TrackLength(int t);
+
+// L when it is one of the standard note values (T/8, 3T/16, T/4, 3T/8, T/2,
+// 3T/4, T, 3T/2, 2T, (B-1)T, BT), else 0.
+std::int64_t ExactNoteValue(std::int64_t L);
+
+void UseFileMetre();
+void UseChosenMetre();
+void InsertStartRest(int n);
+void PadTrackEnds(int n);
+
+void FoldLeadingEvents(int t);
+void DropOtherEvents(int t);
+void MergeExactRests(int t);
+void AlignChordOnsets(int t);
+void AbsorbForeignReleases(int t);
+void DropZeroRests(int t);
+void AbsorbShortRests(int t);
+
+void SplitAtBarLines(int t);
+void SplitLongRests(int t);
+void MarkBarEnds(int t);
+void MarkBeatGroups(int t);
+
+// Quantises the nodes first..last (last may be the head) to standard
+// lengths within one bar; returns the number of nodes inserted (0 or 1).
+int QuantiseBar(EventNode* first, EventNode* last);
+// L minus the largest standard length that fits in L; q is where the node
+// ends in its bar before quantising.
+std::int64_t FittingValueExcess(std::int64_t L, std::int64_t q);
+
+void CopyNoteToNext(EventNode* x);
+void FillNextNode(EventNode* x, std::int32_t length);
+
+// a * num / den rounded to the nearest whole number, a half to the even one.
+std::int64_t RoundHalfEven(std::int64_t num, std::int64_t den);
+
+}  // namespace sonorel

@@ -1,0 +1,239 @@
+// Bar splitting, note-value quantising, long rests, bar ends and beat groups.
+
+#include "midiin/import_passes.h"
+#include "midiin/midi_import_state.h"
+
+namespace sonorel {
+namespace {
+
+std::int64_t T()
+{
+    return midiImport().TicksPerQuarter;
+}
+
+std::int64_t barLength()
+{
+    return midiImport().ImportBeatsPerBar * T();
+}
+
+EventNode* head(int t)
+{
+    return midiImport().TrackLists.at(static_cast<std::size_t>(t));
+}
+
+// A look-ahead for a beat group ends after this many nodes: a beat holds a
+// handful of nodes, and a file of thousands of simultaneous notes must not
+// make the pass quadratic.
+constexpr int GroupLookAheadLimit = 4096;
+
+}  // namespace
+
+void CopyNoteToNext(EventNode* x)
+{
+    EventNode* n = x->下节点;
+    n->类别 = x->类别;
+    n->音高 = x->音高;
+    n->力度 = x->力度;
+    n->指令 = x->指令;
+}
+
+void FillNextNode(EventNode* x, std::int32_t length)
+{
+    EventNode* n = x->下节点;
+    n->标志 = x->标志;
+    n->类别 = x->类别;
+    n->力度 = x->力度;
+    n->音高 = x->音高;
+    n->指令 = x->指令;
+    n->时间 = length;
+}
+
+std::int64_t FittingValueExcess(std::int64_t L, std::int64_t q)
+{
+    const std::int64_t t = T();
+    const std::int64_t b = midiImport().ImportBeatsPerBar;
+    std::int64_t fit = 0;
+    if (L >= b * t)
+        fit = b * t;
+    else if (L >= (b - 1) * t)
+        fit = (b - 1) * t;
+    else if (L >= 2 * t)
+        fit = 2 * t;
+    else if (2 * L >= 3 * t)
+        fit = RoundHalfEven(3 * t, 2);
+    else if (L >= t)
+        fit = t;
+    else if (4 * L >= 3 * t)
+        fit = RoundHalfEven(3 * t, 4);
+    else if (2 * L >= t)
+        fit = RoundHalfEven(t, 2);
+    else if (4 * L >= t)
+        fit = RoundHalfEven(t, 4);
+    else if (8 * L >= t)
+        fit = (2 * q < 7 * t) ? RoundHalfEven(t, 4) : 0;
+    return L - fit;
+}
+
+int QuantiseBar(EventNode* first, EventNode* last)
+{
+    std::int64_t q = 0, carry = 0;
+    for (EventNode* z = first;; z = z->下节点) {
+        q += z->时间;
+        std::int64_t v = std::int64_t{z->时间} + carry;
+        carry = FittingValueExcess(v, q);
+        z->时间 = static_cast<std::int32_t>(v - carry);
+        if (z == last)
+            break;
+    }
+    if (!last->isEvent() || carry <= 0)
+        return 0;
+    EventNode* w = last->插入为下一节点();
+    w->标志 = last->标志;
+    w->类别 = last->延长 != 0 ? last->类别 : 8;
+    if (w->下节点->延长 == 2)
+        w->延长 = 3;
+    w->力度 = last->力度;
+    w->音高 = last->音高;
+    w->指令 = last->指令;
+    w->时间 = static_cast<std::int32_t>(carry);
+    return 1;
+}
+
+void SplitAtBarLines(int t)
+{
+    const std::int64_t bar = barLength();
+    const std::int64_t tt = T();
+    if (bar <= 0)
+        return;
+    EventNode* x = head(t)->下节点;
+    while (x->isEvent()) {
+        const std::int64_t d = x->时间;
+        if (d >= bar) {
+            if (d > bar) {
+                x->时间 = static_cast<std::int32_t>(bar);
+                if (x->isNote() && x->延长 != 2)
+                    x->延长 = 1;
+                EventNode* n = x->插入为下一节点();
+                n->时间 = static_cast<std::int32_t>(d - bar);
+                n->标志 = 1;
+                if (x->isNote())
+                    n->延长 = 2;
+                CopyNoteToNext(x);
+            }
+            x = x->下节点;
+            continue;
+        }
+        std::int64_t a = d;
+        EventNode* y = x;
+        EventNode* endOfBar = nullptr;
+        while (true) {
+            y = y->下节点;
+            if (!y->isEvent()) {
+                QuantiseBar(x, y);
+                return;
+            }
+            if (y->时间 == 0)
+                continue;
+            a += y->时间;
+            if (a == bar) {
+                endOfBar = y;
+                break;
+            }
+            if (a > bar) {
+                const std::int64_t e = a - bar;
+                y->时间 = static_cast<std::int32_t>(y->时间 - e);
+                if (y->isNote() && y->延长 != 2 && y->延长 != 3)
+                    y->延长 = 1;
+                EventNode* n = y->插入为下一节点();
+                n->时间 = static_cast<std::int32_t>(e);
+                n->标志 = 1;
+                if (y->isNote())
+                    n->延长 = 2;
+                if (8 * e < tt) {
+                    n->延长 = 0;
+                    if (y->isNote())
+                        y->延长 = 0;
+                }
+                CopyNoteToNext(y);
+                endOfBar = y;
+                break;
+            }
+        }
+        const int r = QuantiseBar(x, endOfBar);
+        x = endOfBar->下节点;
+        if (r == 1)
+            x = x->下节点;
+    }
+}
+
+void SplitLongRests(int t)
+{
+    const std::int64_t tt = T();
+    EventNode* x = head(t)->下节点;
+    while (x->isEvent()) {
+        if (x->isRest() && x->时间 > tt) {
+            std::int64_t c = x->时间;
+            while (c > tt) {
+                c -= tt;
+                x->插入为下一节点();
+                FillNextNode(x, static_cast<std::int32_t>(tt));
+            }
+            x->时间 = static_cast<std::int32_t>(c);
+        }
+        x = x->下节点;
+    }
+}
+
+void MarkBarEnds(int t)
+{
+    const std::int64_t bar = barLength();
+    if (bar <= 0)
+        return;
+    std::int64_t s = 0;
+    for (EventNode* x = head(t)->下节点; x->isEvent(); x = x->下节点) {
+        s += x->时间;
+        if (s % bar == 0)
+            x->后小节线 = 1;
+    }
+}
+
+void MarkBeatGroups(int t)
+{
+    const std::int64_t tt = T();
+    if (tt <= 0)
+        return;
+    std::int64_t p = 0, p0 = 0, s = 0;
+    bool g = false;
+    for (EventNode* x = head(t)->下节点; x->isEvent(); x = x->下节点) {
+        p += x->时间;
+        s += x->时间;
+        if (x->延长 == 0 && p0 == 0 && p < tt) {
+            std::int64_t sum = p;
+            int steps = 0;
+            for (EventNode* y = x->下节点; y->isEvent() && steps < GroupLookAheadLimit; y = y->下节点, ++steps) {
+                sum += y->时间;
+                if (sum == tt) {
+                    if (x->isNote()) {
+                        x->组合 = 1;
+                        g = true;
+                    }
+                    break;
+                }
+                if (sum > tt)
+                    break;
+            }
+        }
+        if (x->延长 == 0 && p0 != 0 && p < tt && g)
+            x->组合 = 3;
+        if (x->延长 == 0 && p0 != 0 && p == tt) {
+            if (g)
+                x->组合 = 2;
+            g = false;
+        }
+        if (s % tt == 0)
+            p = 0;
+        p0 = p;
+    }
+}
+
+}  // namespace sonorel

@@ -1,0 +1,212 @@
+#include "midiin/import_setup.h"
+
+#include <algorithm>
+#include <cstdint>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#include "midiin/midi_file_reader.h"
+#include "midiin/midi_import_hooks.h"
+#include "midiin/midi_import_state.h"
+#include "model/cell_ops.h"
+#include "model/key_cells.h"
+#include "model/key_clef.h"
+#include "model/new_score.h"
+#include "model/score_grid.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+#include "model/view_hooks.h"
+
+namespace sonorel {
+
+bool ResizeScoreArray(int n)
+{
+    if (n < 0 || n + 16 > ScoreGrid::maxUpperLine)
+        return false;
+    // A grid already reserved that far keeps its size (see ReserveImportLines).
+    if (grid().upperLine() < n + 16 && !grid().resizeLines(n + 16))
+        return false;
+    settings()[S::lastLineIndex] = static_cast<float>(n);
+    RequestVerticalScroll(-1, n - 1);
+    return true;
+}
+
+void ResetMidiImportScore()
+{
+    ResetScoreDefaults();
+    MidiImportState& st = midiImport();
+    st.ImportKeyCode = 2;
+    st.StaffImportSharps = 0;
+    st.PitchDegreeTable.fill(0);
+    st.VoicePosition.fill(0);
+    st.ImportColumn = st.ImportLine = 0;
+    st.ImportRow = 23;
+    st.LastNoteColumn = st.LastNoteLine = 0;
+    // Tie ids restart with the score's curve ids: no entry of an earlier import may pair.
+    st.TieIdByRow.fill(0);
+    ResizeScoreArray(17);
+}
+
+void ReserveImportLines(int lastLine)
+{
+    ScoreGrid& g = grid();
+    const int upper = std::min(lastLine + 16, ScoreGrid::maxUpperLine);
+    // Fresh zeroed storage costs nothing until used; growing line by line
+    // would clear and copy the grid again and again.
+    if (upper > g.upperLine())
+        g.allocate(g.firstColumn(), g.lastColumn(), upper);
+#ifdef __linux__
+    // A long score touches a few rows of every line: ask for large pages,
+    // so writing it does not fault in thousands of small ones.
+    const auto start = reinterpret_cast<std::uintptr_t>(&g.at(g.lowColumn(), ScoreGrid::lowRow, ScoreGrid::lowLine));
+    const std::uintptr_t page = 2u << 20;
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + g.memoryBytes()) & ~(page - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
+void TrimImportLines()
+{
+    const long long upper = settings().whole(S::lastLineIndex) + 16;
+    if (grid().upperLine() > upper)
+        grid().resizeLines(static_cast<int>(upper));
+}
+
+void BuildPitchDegreeTable()
+{
+    MidiImportState& st = midiImport();
+    st.PitchDegreeTable.fill(128);
+    static constexpr int steps[7] = {0, 2, 4, 5, 7, 9, 11};
+    for (int k = 0; k <= 6; ++k) {
+        const int b = st.ImportKeyCode + 22 + 12 * k;
+        for (int d = 0; d < 7; ++d) {
+            const int p = b + steps[d];
+            if (p >= 0 && p <= 127)
+                st.PitchDegreeTable[static_cast<std::size_t>(p)] = 1 << d;
+        }
+    }
+}
+
+int ScaleMissWeight(int pitch)
+{
+    if (pitch <= 0 || pitch > 127)
+        return 0;
+    return midiImport().PitchDegreeTable[static_cast<std::size_t>(pitch)] == 128 ? 2 : 0;
+}
+
+int PitchToDegree(int pitch)
+{
+    const auto& table = midiImport().PitchDegreeTable;
+    if (pitch < 0 || pitch > 127)
+        return 128;
+    int d = table[static_cast<std::size_t>(pitch)];
+    if (pitch != 0 && d == 128)
+        d = pitch + 1 <= 127 ? table[static_cast<std::size_t>(pitch + 1)] : 128;
+    return d;
+}
+
+int EstimateImportKey()
+{
+    MidiImportState& st = midiImport();
+    if (st.ImportLastVoice < 0 || st.TrackLists.empty() || !st.TrackLists[0])
+        return 0;
+    int weights[12];
+    for (int k = 0; k < 12; ++k) {
+        st.ImportKeyCode = k;
+        BuildPitchDegreeTable();
+        int sum = 0;
+        EventNode* h = st.TrackLists[0];
+        for (EventNode* x = h->下节点; x->isEvent() && sum <= 100; x = x->下节点)
+            sum += ScaleMissWeight(x->音高);
+        weights[k] = sum;
+    }
+    int best = 11;
+    for (int k = 10; k >= 0; --k)
+        if (weights[k] < weights[best])
+            best = k;
+    return best;
+}
+
+void ChooseImportClefs()
+{
+    MidiImportState& st = midiImport();
+    for (int v = 0; v <= st.ImportLastVoice; ++v) {
+        long long sum = 0, count = 0;
+        EventNode* h = st.TrackLists[static_cast<std::size_t>(v)];
+        for (EventNode* x = h->下节点; x->isEvent(); x = x->下节点)
+            if (x->isNote() && x->音高 != 0) {
+                sum += x->音高;
+                ++count;
+            }
+        tables().voiceClefs[v] = (count > 0 && sum <= 55 * count) ? ClefCode::Bass : ClefCode::Treble;
+    }
+}
+
+void ApplyImportStaffKey()
+{
+    MidiImportState& st = midiImport();
+    int s = 0;
+    if (st.options.keyChosen)
+        s = KeyCodeToMidiSharps(st.options.chosenKey).value_or(0);
+    else if (st.info.keyFound == 1)
+        s = st.info.keySharps;
+    else
+        s = KeyCodeToMidiSharps(st.ImportKeyCode).value_or(0);
+    SetKeyCellsForStaffLines(s);
+    st.StaffImportSharps = s;
+}
+
+void SetUpImportedScore()
+{
+    MidiImportState& st = midiImport();
+    SettingsArray& s = settings();
+    ScoreTables& tb = tables();
+    const int voices = st.ImportLastVoice + 1;
+    s[S::voicesPerSystem] = static_cast<float>(voices < 1 ? 1 : voices);
+    // Every voice takes the notation of voice 0, the one the voices are written in.
+    const int kind = tb.notationKind(0);
+    for (int v = 1; v < voices; ++v)
+        tb.setNotationKind(v, kind);
+    callService(midiImportHooks().voiceCountChanged);
+
+    s[S::tempo] = static_cast<float>(st.TempoCount >= 0 ? st.info.tempoList[0] : ImportTempoDefault);
+    for (int v = 0; v <= st.ImportLastVoice; ++v) {
+        s.voicePercussion(v) = 0;
+        s.voiceProgram(v) = st.info.trackProgram[static_cast<std::size_t>(v)];
+        tb.sections[0].voiceProgram(v) = st.info.trackProgram[static_cast<std::size_t>(v)];
+    }
+    if (IsStaffLine(0)) {
+        ChooseImportClefs();
+        ApplyImportStaffKey();
+    } else {
+        if (st.options.keyChosen)
+            st.ImportKeyCode = ((st.options.chosenKey % 12) + 12) % 12;
+        else if (st.info.keyFound == 1)
+            st.ImportKeyCode = st.info.keyCode;
+        else
+            st.ImportKeyCode = EstimateImportKey();
+        ScoreGrid& g = grid();
+        const int fc = g.firstColumn();
+        for (int j = 0; j < voices; ++j) {
+            if (!g.contains(fc, Row::KeyCell, j))
+                continue;
+            g(fc, Row::Counter, j).符号类别 += 1;
+            ScoreCell& key = g(fc, Row::KeyCell, j);
+            key.符号类别 = Sym::Key;
+            key.音符头 = static_cast<std::uint8_t>(st.ImportKeyCode);
+            tb.keyInfo[j + 1] = st.ImportKeyCode - 2;
+        }
+    }
+    if (st.options.chosenTempo != 0)
+        s[S::tempo] = st.options.chosenTempo;
+    s[S::keyboardTempo] = s[S::tempo];
+    if (!IsStaffLine(0))
+        BuildPitchDegreeTable();
+    // The score's start record carries the imported metre, tempo and programs.
+    WriteStartSection();
+}
+
+}  // namespace sonorel

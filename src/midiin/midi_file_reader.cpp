@@ -1,0 +1,190 @@
+#include "midiin/midi_file_reader.h"
+
+#include <algorithm>
+
+#include "midiin/midi_import_state.h"
+#include "model/key_clef.h"
+
+namespace sonorel {
+
+std::optional<int> TempoToBpm(std::uint32_t microseconds)
+{
+    if (microseconds == 0)
+        return std::nullopt;
+    const std::uint64_t num = 60000000;
+    std::uint64_t bpm = num / microseconds;
+    const std::uint64_t rem = num % microseconds;
+    if (2 * rem > microseconds || (2 * rem == microseconds && (bpm & 1)))
+        ++bpm;
+    return static_cast<int>(std::clamp<std::uint64_t>(bpm, ImportTempoMin, ImportTempoMax));
+}
+
+void CreateTrackLists(int n)
+{
+    MidiImportState& st = midiImport();
+    st.TrackLists.assign(static_cast<std::size_t>(n) + 1, nullptr);
+    for (int t = 1; t <= n; ++t)
+        st.TrackLists[static_cast<std::size_t>(t)] = st.pool.make();
+    st.trackCount = n;
+}
+
+namespace {
+
+EventNode* append(EventNode*& current, int code, int kind, MidiReaderRegisters& regs)
+{
+    EventNode* n = current->插入为下一节点();
+    current = n;
+    n->类别 = static_cast<std::uint8_t>(kind);
+    n->指令 = static_cast<std::uint8_t>(code);
+    n->音高 = static_cast<std::uint8_t>(regs.first);
+    if (regs.second > 128)
+        regs.second = 0;
+    n->力度 = static_cast<std::uint8_t>(100 + regs.second);
+    n->标志 = 1;
+    return n;
+}
+
+}  // namespace
+
+EventNode* AppendEvent(EventNode*& current, int code, MidiReaderRegisters& regs)
+{
+    return append(current, code, (code == 8 || code == 9) ? 8 : 0, regs);
+}
+
+EventNode* AppendNoteOn(EventNode*& current, int code, MidiReaderRegisters& regs)
+{
+    return append(current, code, (code == 8 || code == 9) ? 1 : 0, regs);
+}
+
+void ReadMetaEvent(int type, MidiBytes payload)
+{
+    MidiImportState& st = midiImport();
+    MidiImportInfo& info = st.info;
+    switch (type) {
+    case 0x51: {
+        if (payload.size() < 3)
+            return;
+        const std::uint32_t us = (std::uint32_t{payload[0]} << 16) | (std::uint32_t{payload[1]} << 8) | payload[2];
+        auto bpm = TempoToBpm(us);
+        if (!bpm)
+            return;  // a tempo of no length has no speed
+        if (st.TempoCount < ImportTrackSlots - 1)
+            ++st.TempoCount;
+        info.tempoList[static_cast<std::size_t>(st.TempoCount)] = static_cast<std::uint16_t>(*bpm);
+        return;
+    }
+    case 0x58: {
+        if (payload.empty())
+            return;
+        const int nn = payload[0];
+        info.timeSigNumerator = static_cast<std::uint8_t>((nn == 2 || nn == 3 || nn == 4) ? nn : 4);
+        info.timeSigDenominator = 4;
+        return;
+    }
+    case 0x59: {
+        if (payload.empty())
+            return;
+        const int count = static_cast<std::int8_t>(payload[0]);
+        if (count == 0)
+            return;
+        auto code = MidiSharpsToKeyCode(count);
+        if (!code)
+            return;  // not a key signature: -7..7 only
+        info.keyCode = static_cast<std::uint8_t>(*code);
+        info.keyFound = 1;
+        info.keySharps = static_cast<std::int16_t>(count);
+        return;
+    }
+    default: return;
+    }
+}
+
+namespace {
+
+void readTrack(int t, MidiBytes data)
+{
+    MidiImportState& st = midiImport();
+    EventNode* current = st.TrackLists[static_cast<std::size_t>(t)];
+    MidiReaderRegisters regs;
+    bool drumNotes = false, otherNotes = false;
+    SmfTrackReader reader(data);
+    SmfEvent e;
+    while (reader.next(e)) {
+        current->时间 = static_cast<std::int32_t>(e.delta);
+        const std::uint8_t s = e.status;
+        if (e.dataCount >= 1)
+            regs.first = e.data[0];
+        if (e.dataCount >= 2)
+            regs.second = e.data[1];
+        const int kind = s >> 4;
+        const bool drumChannel = s >= 0x80 && s < 0xF0 && (s & 0x0F) == 9;
+        if (s == 0) {
+            AppendEvent(current, 15, regs);
+        } else if ((kind == 0x8 || kind == 0x9) && drumChannel) {
+            // A percussion note: kept as an event of no pitch, so its time stays.
+            drumNotes = drumNotes || kind == 0x9;
+            AppendEvent(current, 15, regs);
+        } else if (kind == 0x8) {
+            AppendEvent(current, 8, regs);
+        } else if (kind == 0x9) {
+            otherNotes = true;
+            if (e.data[1] > 0)
+                AppendNoteOn(current, 9, regs);
+            else
+                AppendEvent(current, 9, regs);
+        } else if (kind == 0xA) {
+            AppendEvent(current, 15, regs);
+        } else if (kind == 0xB) {
+            AppendEvent(current, 10, regs);
+        } else if (kind == 0xC) {
+            AppendEvent(current, 11, regs);
+            st.info.trackProgram[static_cast<std::size_t>(t)] = e.data[0];
+        } else if (kind == 0xD) {
+            AppendEvent(current, 12, regs);
+        } else if (kind == 0xE) {
+            AppendEvent(current, 13, regs);
+        } else {
+            if (s == 0xFF)
+                ReadMetaEvent(e.metaType, e.payload);
+            AppendEvent(current, 14, regs);
+        }
+    }
+    st.info.drumTrack[static_cast<std::size_t>(t)] = (drumNotes && !otherNotes) ? 1 : 0;
+}
+
+}  // namespace
+
+MidiReadResult ReadMidiBytes(MidiBytes bytes)
+{
+    MidiImportState& st = midiImport();
+    st.reset();
+    MidiReadResult result;
+    if (bytes.size() > MidiFileSizeCap) {
+        result.fault = "文件太大（超过" + std::to_string(MidiFileSizeCap / (1024 * 1024)) + " MB），不是乐曲的MIDI文件。";
+        return result;
+    }
+    SmfHeaderResult h = ReadSmfHeader(bytes);
+    if (!h.header) {
+        result.fault = h.fault;
+        return result;
+    }
+    const int n = h.header->trackCount;
+    st.TicksPerQuarter = h.header->division;
+    CreateTrackLists(n);
+    std::uint64_t p = 14;
+    for (int t = 1; t <= n; ++t) {
+        auto chunk = FindTrackChunk(bytes, p);
+        if (!chunk)
+            break;
+        readTrack(t, chunk->data);
+        p = chunk->next;
+    }
+    if (st.info.timeSigNumerator == 0) {
+        st.info.timeSigNumerator = 4;
+        st.info.timeSigDenominator = 4;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace sonorel

@@ -1,0 +1,51 @@
+#pragma once
+// The import's reading of a standard MIDI file into one event list per
+// track: every channel, system and meta event becomes a node; tempo,
+// time-signature and key-signature events fill MidiImportInfo. Reading
+// touches nothing but the import state: the score changes only once the
+// file has been found usable.
+
+#include <string>
+
+#include "midiin/event_list_node.h"
+#include "midiin/smf_core.h"
+
+namespace sonorel {
+
+// Files above this size are refused unread (real MIDI files are far smaller).
+inline constexpr std::size_t MidiFileSizeCap = 8u * 1024 * 1024;
+
+// Tempo bounds of the score, in beats per minute; the standard's default.
+inline constexpr int ImportTempoMin = 20, ImportTempoMax = 600, ImportTempoDefault = 120;
+
+struct MidiReadResult {
+    bool ok = false;
+    std::string fault;  // why the file was refused
+};
+
+// Clears the import state and reads the file. Refused: a file over the size
+// cap, and the header faults of ReadSmfHeader. Track chunks that are missing
+// end the reading; what was read stays.
+MidiReadResult ReadMidiBytes(MidiBytes bytes);
+
+// The two node appenders of the reader: a new node after the track's
+// current node, made current; 类别 8 (AppendEvent) or 1 (AppendNoteOn)
+// for codes 8 and 9, else 0.
+struct MidiReaderRegisters {
+    int first = 0, second = 0;  // the data bytes of the last event that had them
+};
+EventNode* AppendEvent(EventNode*& current, int code, MidiReaderRegisters& regs);
+EventNode* AppendNoteOn(EventNode*& current, int code, MidiReaderRegisters& regs);
+
+// A meta event's effect on the import: tempo (0x51), time signature (0x58)
+// and key signature (0x59); every other type is skipped.
+void ReadMetaEvent(int type, MidiBytes payload);
+
+// Beats per minute of a tempo in microseconds per quarter note, rounded
+// (half to even) and kept within the score's range; nothing for 0.
+std::optional<int> TempoToBpm(std::uint32_t microseconds);
+
+// Gives tracks 1..n each a new head.
+void CreateTrackLists(int n);
+
+}  // namespace sonorel

@@ -1,0 +1,137 @@
+#include "midiin/midi_import.h"
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+#include "midiin/import_passes.h"
+#include "midiin/import_setup.h"
+#include "midiin/import_writer.h"
+#include "midiin/midi_file_reader.h"
+#include "midiin/midi_import_hooks.h"
+#include "midiin/midi_import_state.h"
+#include "model/cell_ops.h"
+#include "model/key_cells.h"
+#include "model/score_grid.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+
+namespace sonorel {
+namespace {
+
+// The bars the longest track needs, laid out for `voices` voices, must fit
+// the grid: the lines of every voice with the growth margin.
+std::int64_t estimatedLastLine = 0;
+
+bool fitsGrid(int n, int voices, std::string& reason)
+{
+    const MidiImportState& st = midiImport();
+    std::int64_t longest = 0;
+    for (int t = 1; t <= n; ++t)
+        longest = std::max(longest, TrackLength(t));
+    const std::int64_t t = st.TicksPerQuarter;
+    const std::int64_t b = st.ImportBeatsPerBar;
+    longest += std::int64_t{st.options.startBeat} * t;
+    const std::int64_t bar = b * t;
+    const std::int64_t bars = (longest + bar - 1) / bar + 1;
+    const ImportLineLayout layout = ImportLayout();
+    const std::int64_t perLine = std::max(1, layout.columns);
+    const std::int64_t positions = bars * (4 * b + 1);
+    const std::int64_t systems = positions / perLine + 2;
+    const std::int64_t lastLine = systems * voices;
+    estimatedLastLine = lastLine;
+    if (lastLine + 16 <= std::min(ImportMaxLastLine, midiImportHooks().maxLastLine))
+        return true;
+    reason = "乐曲太长：" + std::to_string(bars) + "小节、" + std::to_string(voices) + "个声部放不进乐谱。";
+    return false;
+}
+
+int beatsPerBarFor(const MidiImportState& st)
+{
+    int b = st.options.chosenBeats != 0 ? st.options.chosenBeats : st.info.timeSigNumerator;
+    return b <= 0 ? 4 : b;
+}
+
+}  // namespace
+
+int ImportFirstTempo()
+{
+    const MidiImportState& st = midiImport();
+    return st.TempoCount >= 0 ? st.info.tempoList[0] : ImportTempoDefault;
+}
+
+MidiImportResult ImportMidiBytes(MidiBytes bytes)
+{
+    MidiImportResult result;
+    MidiReadResult read = ReadMidiBytes(bytes);
+    if (!read.ok) {
+        result.reason = read.fault;
+        return result;
+    }
+    MidiImportState& st = midiImport();
+    const int n = st.trackCount;
+    const int voices = CountImportVoices(n);
+    if (voices == 0) {
+        result.reason = "文件里没有可以转换的音符（打击乐音轨不转换）。";
+        return result;
+    }
+    if (const auto& choose = midiImportHooks().chooseOptions) {
+        result.optionsShown = true;
+        choose(st.info, ImportFirstTempo(), st.options);
+    }
+    // Only the metres the layout knows; a start beat within the bar.
+    if (st.options.chosenBeats < 2 || st.options.chosenBeats > 4) {
+        st.options.chosenBeats = 0;
+        st.options.chosenBeatUnit = 0;
+    }
+    st.ImportBeatsPerBar = beatsPerBarFor(st);
+    if (st.options.startBeat > st.ImportBeatsPerBar)
+        st.options.startBeat = static_cast<std::uint8_t>(st.ImportBeatsPerBar);
+    if (!fitsGrid(n, voices, result.reason))
+        return result;
+
+    // From here on the score is replaced.
+    ResetMidiImportScore();
+    // lastLineIndex grows in steps of 16 past the last line written.
+    ReserveImportLines(static_cast<int>(estimatedLastLine) + 16);
+    if (st.info.keyFound)
+        SetKeyFromMidiSignature(st.info.keySharps, 0);
+    QuantiseImportTracks(n);
+    SelectImportVoices(n);
+    SetUpImportedScore();
+    if (st.ImportLastVoice >= 0) {
+        WriteImportedVoices(st.ImportLastVoice);
+        if (IsStaffLine(0))
+            ApplyImportStaffKey();
+    }
+    TrimImportLines();
+    result.ok = true;
+    return result;
+}
+
+MidiImportResult ImportMidiFile(const std::string& path)
+{
+    MidiImportResult result;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        result.reason = "无法打开文件。";
+        return result;
+    }
+    std::vector<std::uint8_t> bytes;
+    char buffer[65536];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        const std::streamsize got = in.gcount();
+        if (got <= 0)
+            break;
+        if (bytes.size() + static_cast<std::size_t>(got) > MidiFileSizeCap) {
+            result.reason = "文件太大（超过" + std::to_string(MidiFileSizeCap / (1024 * 1024)) +
+                            " MB），不是乐曲的MIDI文件。";
+            return result;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    return ImportMidiBytes(bytes);
+}
+
+}  // namespace sonorel

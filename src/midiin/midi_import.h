@@ -1,0 +1,37 @@
+#pragma once
+// The MIDI-file import as one call: read and check the file, ask for the
+// options, quantise, and write a new score. A file that cannot be used is
+// refused before the score is touched.
+
+#include <string>
+
+#include "midiin/smf_core.h"
+
+namespace sonorel {
+
+// The message of a refused file (title "出错"), followed by a line saying why.
+inline constexpr const char* MidiImportRefusedText = "不支持的格式";
+inline constexpr const char* MidiImportRefusedTitle = "出错";
+
+struct MidiImportResult {
+    bool ok = false;
+    std::string reason;  // why the file was refused
+    bool optionsShown = false;
+};
+
+// Imports the bytes of a standard MIDI file into the score, replacing it.
+// The options come from midiImportHooks().chooseOptions (left as they are,
+// all "not chosen", when no hook is set). Refused, with the score as it was:
+// the header faults, a file over the size cap, no track with notes that is
+// not percussion, and (after the options, which fix the metre) a piece too
+// long for the grid.
+MidiImportResult ImportMidiBytes(MidiBytes bytes);
+
+// Reads the file and imports it.
+MidiImportResult ImportMidiFile(const std::string& path);
+
+// The first tempo of the file in beats per minute (the standard's 120 when
+// it has none), after the reading.
+int ImportFirstTempo();
+
+}  // namespace sonorel

@@ -1,0 +1,72 @@
+#pragma once
+// The state of one MIDI-file import, process-wide and cleared at the start
+// of every import: the event lists, what the file says (tempo, metre, key,
+// programs), the options chosen for the import, and the writing position.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "midiin/event_list_node.h"
+#include "model/bounded_array.h"
+
+namespace sonorel {
+
+inline constexpr int ImportMaxVoices = 16;
+inline constexpr int ImportTrackSlots = 101;  // tracks 1..100, slot 0 for the voice selection
+
+struct MidiImportInfo {
+    std::uint8_t keyCode = 2;    // key code of the last key signature applied; C
+    std::uint8_t keyFound = 0;   // 1 once a key signature was applied
+    std::array<std::uint16_t, ImportTrackSlots> tempoList{};  // BPM of each tempo event
+    std::array<std::uint8_t, ImportTrackSlots> trackProgram{};
+    std::uint8_t timeSigNumerator = 0;    // 2, 3 or 4
+    std::uint8_t timeSigDenominator = 0;  // 4
+    // 1 for a track whose notes are all on channel 10 (percussion).
+    std::array<std::uint8_t, ImportTrackSlots> drumTrack{};
+    std::int16_t keySharps = 0;
+};
+
+// The choices of the import options dialog; 0 = not chosen.
+struct ImportOptions {
+    std::int16_t chosenKey = 0;
+    std::uint8_t chosenTempo = 0;
+    std::uint8_t chosenBeats = 0;
+    std::uint8_t chosenBeatUnit = 0;
+    std::uint8_t keyChosen = 0;
+    std::uint8_t startBeat = 0;
+    friend bool operator==(const ImportOptions&, const ImportOptions&) = default;
+};
+
+struct MidiImportState {
+    EventNodePool pool;
+    std::vector<EventNode*> TrackLists;  // heads, 0..track count
+    int trackCount = 0;
+    MidiImportInfo info;
+    ImportOptions options;
+    std::int32_t TicksPerQuarter = 0;
+    std::int32_t ImportBeatsPerBar = 0;
+    std::int32_t TempoCount = -1;
+    std::int32_t ImportLastVoice = -1;
+
+    int ImportKeyCode = 2;
+    int StaffImportSharps = 0;
+    std::array<int, 128> PitchDegreeTable{};
+
+    std::array<long long, ImportMaxVoices> VoicePosition{};
+    int ImportColumn = 0, ImportLine = 0, ImportRow = 23;
+    int LastNoteColumn = 0, LastNoteLine = 0;
+    BoundedArray<long, -3, 44> TieIdByRow{};
+    // Rows -3..44 (bit row + 3) the staff writer has filled in the column
+    // being written, and in the column of the last note: the only rows of
+    // those fresh columns a chord or a tie continuation has to look at.
+    std::uint64_t rowsInColumn = 0, rowsOfLastNote = 0;
+    int rowsColumn = -1, rowsLine = -1;
+
+    // Clears everything (the lists too).
+    void reset();
+};
+
+MidiImportState& midiImport();
+
+}  // namespace sonorel

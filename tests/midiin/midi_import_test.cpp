@@ -1,0 +1,175 @@
+// The whole import: refused files change nothing; real files (made with an
+// independent MIDI library) come out as the notes, values, ties, bar lines,
+// beams, key, clefs and programs they hold.
+
+#include <gtest/gtest.h>
+
+#include "midi_test_support.h"
+#include "midiin/midi_import.h"
+#include "midiin/midi_import_hooks.h"
+#include "midiin/midi_import_state.h"
+#include "model/score_file.h"
+#include "model/score_grid.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+
+namespace sonorel {
+namespace {
+
+using test::Bytes;
+using test::cat;
+
+class MidiImportTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::startImportModel(1); }
+    const ScoreCell& cell(int c, int r, int l) { return grid().get(c, r, l); }
+};
+
+const Bytes endOfTrack = {0x00, 0xFF, 0x2F, 0x00};
+
+Bytes goodFile()
+{
+    return test::smfFile(1, 96, {test::melodyTrack({{60, 96}, {62, 96}, {64, 96}, {65, 96}})});
+}
+
+TEST_F(MidiImportTest, RefusedFilesChangeNothing)
+{
+    Bytes tooManyTracks = goodFile();
+    tooManyTracks[11] = 101;
+    Bytes noTracks = goodFile();
+    noTracks[11] = 0;
+    Bytes smpte = goodFile();
+    smpte[12] = 0xE7;
+    smpte[13] = 0x28;
+    Bytes badTag = goodFile();
+    badTag[1] = 'X';
+    Bytes badLength = goodFile();
+    badLength[7] = 8;
+    Bytes format0TwoTracks = test::smfFile(0, 96, {test::melodyTrack({{60, 96}}), test::melodyTrack({{60, 96}})});
+    Bytes drumsOnly = test::smfFile(1, 96, {test::melodyTrack({{36, 96}, {38, 96}}, 9)});
+    Bytes noNotes = test::smfFile(1, 96, {endOfTrack});
+    Bytes tooBig(9u * 1024 * 1024, 0);
+    const Bytes good = goodFile();
+    std::copy(good.begin(), good.end(), tooBig.begin());
+    // A whole note of 2^27 ticks: a piece far longer than the score can hold.
+    Bytes tooLong = test::smfFile(1, 96, {cat({{0x00, 0x90, 60, 80}, test::varLen(1u << 27), {0x80, 60, 0}, endOfTrack})});
+
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* reasonPart;
+        bool optionsShown;
+    };
+    const Case cases[] = {
+        {"not a MIDI file", badTag, "MThd", false},
+        {"header length", badLength, "长度", false},
+        {"no tracks", noTracks, "音轨数目", false},
+        {"101 tracks", tooManyTracks, "音轨数目", false},
+        {"format 0 with two tracks", format0TwoTracks, "格式0", false},
+        {"SMPTE time", smpte, "SMPTE", false},
+        {"only drums", drumsOnly, "打击乐", false},
+        {"no notes", noNotes, "音符", false},
+        {"over the size cap", tooBig, "太大", false},
+        {"too long for the grid", tooLong, "太长", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::startImportModel(1);
+        settings()[S::documentModified] = 1;
+        settings()[S::tempo] = 77;
+        const std::string before = WriteScoreBytes();
+        bool shown = false;
+        midiImportHooks().chooseOptions = [&](const MidiImportInfo&, int, ImportOptions&) { shown = true; };
+        MidiImportResult r = ImportMidiBytes(c.bytes);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.reason.find(c.reasonPart), std::string::npos) << r.reason;
+        EXPECT_EQ(shown, c.optionsShown);
+        EXPECT_EQ(WriteScoreBytes(), before);
+        EXPECT_EQ(settings()[S::documentModified], 1);
+    }
+}
+
+TEST_F(MidiImportTest, TypeZeroWithRunningStatusAndDrums)
+{
+    ASSERT_TRUE(ImportMidiBytes(test::readData("midi_type0_running.mid")).ok);
+    // One voice (the drums of the same track are left out), key G, tempo 90, flute.
+    EXPECT_EQ(settings().whole(S::voicesPerSystem), 1);
+    EXPECT_EQ(settings().whole(S::tempo), 90);
+    EXPECT_EQ(settings().voiceProgram(0), 73);
+    EXPECT_EQ(cell(grid().firstColumn(), 5, 0).符号类别, Sym::Key);
+    EXPECT_EQ(cell(grid().firstColumn(), 5, 0).音符头, 9);
+    // G A B C' | D' C' B A | G #F G D': quarters in 1=G.
+    const int degrees[] = {1, 2, 4, 8, 16, 8, 4, 2, 1, 64, 1, 16};
+    for (int i = 0; i < 12; ++i) {
+        const int bar = i / 4, column = 5 + bar * 17 + (i % 4) * 4;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cell(column, 23, 0).符号类别, Sym::JianpuNote);
+        EXPECT_EQ(cell(column, 23, 0).音符头, degrees[i]);
+        EXPECT_EQ(cell(column, 23, 0).增减时线, 12);
+    }
+    EXPECT_EQ(cell(5 + 2 * 17 + 4, 22, 0).符号类别, Sym::OctaveDown1);  // #F below the tonic G
+    for (int column : {21, 38, 55})
+        EXPECT_EQ(cell(column, Row::Structure, 0).符号类别, Sym::BarLine) << column;
+}
+
+TEST_F(MidiImportTest, TypeOneWithConductorTrack)
+{
+    test::startImportModel(2);
+    ASSERT_TRUE(ImportMidiBytes(test::readData("midi_type1_conductor.mid")).ok);
+    // The conductor and the drums give no voice: violin and cello.
+    EXPECT_EQ(settings().whole(S::voicesPerSystem), 2);
+    EXPECT_EQ(settings().voiceProgram(0), 40);
+    EXPECT_EQ(settings().voiceProgram(1), 42);
+    EXPECT_EQ(settings().whole(S::tempo), 96);  // the first tempo
+    EXPECT_EQ(tables().voiceClefs[0], 0);
+    EXPECT_EQ(tables().voiceClefs[1], 2);
+    EXPECT_EQ(tables().notationKind(1), 2);
+    // F major: one flat in the key cells of both lines.
+    EXPECT_EQ(cell(grid().firstColumn(), 5, 0).升降记号, -1);
+    EXPECT_EQ(cell(grid().firstColumn(), 5, 1).音符头, 2);
+    // The half note C'' over the first bar line is tied: head before, tail after.
+    bool head = false, tail = false;
+    for (int c = 5; c <= 55; ++c)
+        for (int r = -3; r <= 44; ++r) {
+            const std::string& t = cell(c, r, 0).文本串;
+            head = head || t.find("~延音头~") != std::string::npos;
+            tail = tail || t.find("~延音尾~") != std::string::npos;
+        }
+    EXPECT_TRUE(head);
+    EXPECT_TRUE(tail);
+    EXPECT_EQ(cell(21, Row::Structure, 0).符号类别, Sym::BarLine);
+    EXPECT_EQ(cell(21, Row::Structure, 1).符号类别, Sym::BarLine);
+}
+
+TEST_F(MidiImportTest, PickupWithAStartBeat)
+{
+    midiImportHooks().chooseOptions = [](const MidiImportInfo& info, int tempo, ImportOptions& o) {
+        EXPECT_EQ(info.timeSigNumerator, 3);
+        EXPECT_EQ(tempo, 120);
+        o.startBeat = 2;
+        o.keyChosen = 1;
+        o.chosenKey = 2;
+    };
+    ASSERT_TRUE(ImportMidiBytes(test::readData("midi_pickup.mid")).ok);
+    EXPECT_EQ(settings().whole(S::beatsPerBar), 3);
+    // Two beats of rest, the upbeat G, the bar line, then C'.
+    EXPECT_EQ(cell(4, 23, 0).音符头, RestBit);
+    EXPECT_EQ(cell(8, 23, 0).音符头, RestBit);
+    EXPECT_EQ(cell(12, 23, 0).音符头, 16);
+    EXPECT_EQ(cell(12, 22, 0).符号类别, 0);
+    EXPECT_EQ(cell(17, 22, 0).符号类别, Sym::OctaveUp1);
+    EXPECT_EQ(cell(16, Row::Structure, 0).符号类别, Sym::BarLine);
+    EXPECT_EQ(cell(17, 23, 0).音符头, 1);
+    EXPECT_EQ(cell(17, 23, 0).增减时线, 6);
+}
+
+TEST_F(MidiImportTest, AcceptedScoreSavesAndReadsBack)
+{
+    ASSERT_TRUE(ImportMidiBytes(test::readData("midi_type1_conductor.mid")).ok);
+    const std::string saved = WriteScoreBytes();
+    ASSERT_TRUE(ReadScoreBytes(saved).ok);
+    EXPECT_EQ(WriteScoreBytes(), saved);
+}
+
+}  // namespace
+}  // namespace sonorel
