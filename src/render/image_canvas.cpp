@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include <QPainter>
+
+#include "render/glyph_shapes.h"
 
 namespace sonorel {
 QImage MakeCanvasImage(int width, int height, double devicePixelRatio)
@@ -17,9 +23,107 @@ QImage MakeCanvasImage(int width, int height, double devicePixelRatio)
     return image;
 }
 
-ImageCanvas::ImageCanvas(int width, int height, double devicePixelRatio)
-    : PainterCanvas(ScreenTwipsPerPixel), image_(MakeCanvasImage(width, height, devicePixelRatio))
+// One music glyph drawn for one size and sub-pixel place.
+struct GlyphImage {
+    QImage picture;      // white with black ink, the canvas's format, ratio 1
+    int left = 0, top = 0;  // device pixels from the whole pixel of the origin
+};
+
+struct ImageCanvas::GlyphImages {
+    std::unordered_map<std::string, GlyphImage> images;
+};
+
+namespace {
+
+// Sub-pixel steps of a glyph's place, per device pixel.
+constexpr int PlaceSteps = 4;
+// Pictures kept; the store starts afresh beyond this (a zoom change).
+constexpr std::size_t MaxGlyphImages = 4096;
+
+GlyphImage renderGlyph(const OutlineGlyph& glyph, double emPixels, double fx, double fy, QImage::Format format)
 {
+    QTransform place;
+    place.translate(fx, fy);
+    place.scale(emPixels, emPixels);
+    const QPainterPath path = place.map(glyph.path);
+    const QRectF bounds = path.boundingRect();
+    GlyphImage g;
+    g.left = static_cast<int>(std::floor(bounds.left())) - 1;
+    g.top = static_cast<int>(std::floor(bounds.top())) - 1;
+    const int width = static_cast<int>(std::ceil(bounds.right())) + 1 - g.left;
+    const int height = static_cast<int>(std::ceil(bounds.bottom())) + 1 - g.top;
+    g.picture = QImage(std::max(1, width), std::max(1, height), format);
+    g.picture.fill(Qt::white);
+    QPainter p(&g.picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(-g.left, -g.top);
+    p.fillPath(path, Qt::black);
+    return g;
+}
+
+}  // namespace
+
+ImageCanvas::ImageCanvas(int width, int height, double devicePixelRatio)
+    : PainterCanvas(ScreenTwipsPerPixel),
+      glyphImages_(std::make_unique<GlyphImages>()),
+      image_(MakeCanvasImage(width, height, devicePixelRatio))
+{
+}
+
+ImageCanvas::~ImageCanvas() = default;
+
+void ImageCanvas::musicGlyph(double x, double y, double em, std::string_view name)
+{
+    const double ratio = image_.devicePixelRatio();
+    if (image_.format() != QImage::Format_RGB32 || !(em > 0)) {
+        PainterCanvas::musicGlyph(x, y, em, name);
+        return;
+    }
+    const OutlineGlyph* glyph = MusicGlyphOutline(name);
+    if (!glyph)
+        return;
+    // The origin in device pixels: x as it falls, y at the middle of the
+    // pixel row a line through y fills.
+    const double ox = std::round(x / twipsPerPixelX() * ratio * PlaceSteps) / PlaceSteps;
+    const double oy = (static_cast<double>(pixelY(y)) + 0.5) * ratio;
+    const double wholeX = std::floor(ox), wholeY = std::floor(oy);
+    const int stepX = static_cast<int>(std::lround((ox - wholeX) * PlaceSteps));
+    const int stepY = static_cast<int>(std::lround((oy - wholeY) * PlaceSteps));
+    const double emPixels = em / twipsPerPixelY() * ratio;
+    const long sizeKey = std::lround(emPixels * 16);
+    std::string key(name);
+    key += '/';
+    key += std::to_string(sizeKey);
+    key += '/';
+    key += std::to_string(stepX * PlaceSteps + stepY);
+    auto& images = glyphImages_->images;
+    auto found = images.find(key);
+    if (found == images.end()) {
+        if (images.size() >= MaxGlyphImages)
+            images.clear();
+        found = images
+                    .emplace(std::move(key), renderGlyph(*glyph, static_cast<double>(sizeKey) / 16,
+                                                         static_cast<double>(stepX) / PlaceSteps,
+                                                         static_cast<double>(stepY) / PlaceSteps, image_.format()))
+                    .first;
+    }
+    const GlyphImage& g = found->second;
+    int dx = static_cast<int>(wholeX) + g.left, dy = static_cast<int>(wholeY) + g.top;
+    int sx = 0, sy = 0, w = g.picture.width(), h = g.picture.height();
+    if (dx < 0) { w += dx; sx -= dx; dx = 0; }
+    if (dy < 0) { h += dy; sy -= dy; dy = 0; }
+    w = std::min(w, image_.width() - dx);
+    h = std::min(h, image_.height() - dy);
+    if (w <= 0 || h <= 0)
+        return;
+    uchar* to = pixels();
+    const qsizetype toStride = image_.bytesPerLine();
+    for (int row = 0; row < h; ++row) {
+        const auto* s = reinterpret_cast<const std::uint32_t*>(g.picture.constScanLine(sy + row)) + sx;
+        auto* d = reinterpret_cast<std::uint32_t*>(to + (dy + row) * toStride) + dx;
+        for (int i = 0; i < w; ++i)
+            d[i] &= s[i];
+    }
 }
 
 const QImage& ImageCanvas::image()
