@@ -24,8 +24,9 @@ constexpr int RestHead = 2;
 struct ChordStore {
     std::vector<StaffChord> chords;
     std::size_t next = 0;
+    std::size_t last = 0;  // the chord found last
 };
-constexpr std::size_t StoreSize = 64;
+constexpr std::size_t StoreSize = 24;
 
 ChordStore& store()
 {
@@ -212,8 +213,18 @@ double StemWidth()
 
 double MusicGlyphWidth(const char* name, double em)
 {
+    // Widths per em of the glyphs asked for, by the name's own address.
+    struct Widths {
+        std::vector<std::pair<const char*, double>> known;
+    };
+    Widths& w = processState<Widths>();
+    for (const auto& [known, width] : w.known)
+        if (known == name)
+            return width * em;
     const OutlineGlyph* g = MusicGlyphOutline(name);
-    return g ? g->path.boundingRect().width() * em : 0;
+    const double width = g ? g->path.boundingRect().width() : 0;
+    w.known.emplace_back(name, width);
+    return width * em;
 }
 
 double StaffChord::stemTipRow() const
@@ -241,14 +252,22 @@ double StaffChord::headLeft(const StaffChordNote& n) const
 const StaffChord& StaffChordAt(long line, long column, int layer, long d)
 {
     ChordStore& s = store();
-    for (const StaffChord& c : s.chords)
-        if (c.line == line && c.column == column && c.layer == layer)
-            return c;
+    const auto same = [&](const StaffChord& c) { return c.line == line && c.column == column && c.layer == layer; };
+    if (s.last < s.chords.size() && same(s.chords[s.last]))
+        return s.chords[s.last];
+    for (std::size_t i = 0; i < s.chords.size(); ++i)
+        if (same(s.chords[i])) {
+            s.last = i;
+            return s.chords[i];
+        }
     StaffChord chord = computeChord(line, column, layer, d);
     if (s.chords.size() < StoreSize) {
+        s.chords.reserve(StoreSize);
         s.chords.push_back(std::move(chord));
+        s.last = s.chords.size() - 1;
         return s.chords.back();
     }
+    s.last = s.next;
     StaffChord& slot = s.chords[s.next];
     s.next = (s.next + 1) % StoreSize;
     slot = std::move(chord);
@@ -298,6 +317,7 @@ void ResetStaffChords()
     ChordStore& s = store();
     s.chords.clear();
     s.next = 0;
+    s.last = 0;
 }
 
 }  // namespace sonorel

@@ -1,6 +1,7 @@
 #include "render/image_canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -31,6 +32,15 @@ struct GlyphImage {
 
 struct ImageCanvas::GlyphImages {
     std::unordered_map<std::string, GlyphImage> images;
+    // The pictures used last, found without making a key.
+    struct Recent {
+        std::string name;
+        long size = -1;
+        int step = -1;
+        const GlyphImage* image = nullptr;
+    };
+    std::array<Recent, 16> recent;
+    std::size_t nextRecent = 0;
 };
 
 namespace {
@@ -72,6 +82,64 @@ ImageCanvas::ImageCanvas(int width, int height, double devicePixelRatio)
 
 ImageCanvas::~ImageCanvas() = default;
 
+void ImageCanvas::fillOutline(const QPainterPath& outline, const QColor& colour)
+{
+    // Corners a, b (top or bottom edge, left to right), c, d (the other edge, right to left).
+    const int n = outline.elementCount();
+    const bool closed = n == 5 && QPointF(outline.elementAt(4)) == QPointF(outline.elementAt(0));
+    bool lines = closed;
+    for (int i = 1; lines && i < n; ++i)
+        lines = outline.elementAt(i).isLineTo();
+    const double ratio = image_.devicePixelRatio();
+    const auto device = [&](int i) {
+        const QPointF p = outline.elementAt(i);
+        return QPointF(p.x() / twipsPerPixelX() * ratio, p.y() / twipsPerPixelY() * ratio);
+    };
+    if (!lines || image_.format() != QImage::Format_RGB32 || colour.alpha() != 255) {
+        PainterCanvas::fillOutline(outline, colour);
+        return;
+    }
+    const QPointF a = device(0), b = device(1), c = device(2), d = device(3);
+    if (a.x() != d.x() || b.x() != c.x() || !(a.x() < b.x())) {
+        PainterCanvas::fillOutline(outline, colour);
+        return;
+    }
+    const int left = std::max(0, static_cast<int>(std::floor(a.x())));
+    const int right = std::min(image_.width(), static_cast<int>(std::ceil(b.x())));
+    uchar* bits = nullptr;
+    const std::uint32_t red = static_cast<std::uint32_t>(colour.red()),
+                        green = static_cast<std::uint32_t>(colour.green()),
+                        blue = static_cast<std::uint32_t>(colour.blue());
+    for (int px = left; px < right; ++px) {
+        const double x0 = std::max(a.x(), static_cast<double>(px)), x1 = std::min(b.x(), px + 1.0);
+        const double across = x1 - x0;
+        if (across <= 0)
+            continue;
+        const double t = ((x0 + x1) / 2 - a.x()) / (b.x() - a.x());
+        const double e1 = a.y() + (b.y() - a.y()) * t, e2 = d.y() + (c.y() - d.y()) * t;
+        const double top = std::min(e1, e2), bottom = std::max(e1, e2);
+        const int from = std::max(0, static_cast<int>(std::floor(top)));
+        const int to = std::min(image_.height(), static_cast<int>(std::ceil(bottom)));
+        if (from >= to)
+            continue;
+        if (!bits)
+            bits = pixels();
+        for (int py = from; py < to; ++py) {
+            const double cover = across * (std::min(bottom, py + 1.0) - std::max(top, static_cast<double>(py)));
+            if (cover <= 0)
+                continue;
+            auto* p = reinterpret_cast<std::uint32_t*>(bits + py * image_.bytesPerLine()) + px;
+            // The pixel's share of the shape, 0..256, mixes the colour in.
+            const auto share = static_cast<std::uint32_t>(std::min(cover, 1.0) * 256 + 0.5);
+            const std::uint32_t old = *p, keep = 256 - share;
+            const auto mix = [&](int shift, std::uint32_t to) {
+                return ((((old >> shift) & 0xFF) * keep + to * share) >> 8) << shift;
+            };
+            *p = 0xFF000000u | mix(16, red) | mix(8, green) | mix(0, blue);
+        }
+    }
+}
+
 void ImageCanvas::musicGlyph(double x, double y, double em, std::string_view name)
 {
     const double ratio = image_.devicePixelRatio();
@@ -91,23 +159,39 @@ void ImageCanvas::musicGlyph(double x, double y, double em, std::string_view nam
     const int stepY = static_cast<int>(std::lround((oy - wholeY) * PlaceSteps));
     const double emPixels = em / twipsPerPixelY() * ratio;
     const long sizeKey = std::lround(emPixels * 16);
-    std::string key(name);
-    key += '/';
-    key += std::to_string(sizeKey);
-    key += '/';
-    key += std::to_string(stepX * PlaceSteps + stepY);
-    auto& images = glyphImages_->images;
-    auto found = images.find(key);
-    if (found == images.end()) {
-        if (images.size() >= MaxGlyphImages)
-            images.clear();
-        found = images
-                    .emplace(std::move(key), renderGlyph(*glyph, static_cast<double>(sizeKey) / 16,
-                                                         static_cast<double>(stepX) / PlaceSteps,
-                                                         static_cast<double>(stepY) / PlaceSteps, image_.format()))
-                    .first;
+    const int step = stepX * PlaceSteps + stepY;
+    GlyphImages& store = *glyphImages_;
+    const GlyphImage* picture = nullptr;
+    for (const GlyphImages::Recent& r : store.recent)
+        if (r.image && r.size == sizeKey && r.step == step && r.name == name) {
+            picture = r.image;
+            break;
+        }
+    if (!picture) {
+        std::string key(name);
+        key += '/';
+        key += std::to_string(sizeKey);
+        key += '/';
+        key += std::to_string(step);
+        auto& images = store.images;
+        auto found = images.find(key);
+        if (found == images.end()) {
+            if (images.size() >= MaxGlyphImages) {
+                images.clear();
+                store.recent = {};
+            }
+            found = images
+                        .emplace(std::move(key), renderGlyph(*glyph, static_cast<double>(sizeKey) / 16,
+                                                             static_cast<double>(stepX) / PlaceSteps,
+                                                             static_cast<double>(stepY) / PlaceSteps, image_.format()))
+                        .first;
+        }
+        picture = &found->second;
+        GlyphImages::Recent& r = store.recent[store.nextRecent];
+        store.nextRecent = (store.nextRecent + 1) % store.recent.size();
+        r = {std::string(name), sizeKey, step, picture};
     }
-    const GlyphImage& g = found->second;
+    const GlyphImage& g = *picture;
     int dx = static_cast<int>(wholeX) + g.left, dy = static_cast<int>(wholeY) + g.top;
     int sx = 0, sy = 0, w = g.picture.width(), h = g.picture.height();
     if (dx < 0) { w += dx; sx -= dx; dx = 0; }

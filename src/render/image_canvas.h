@@ -38,6 +38,10 @@ public:
     // cache's boxes are (bitwise AND): the origin's y lies at the middle of
     // its pixel row, as a one-pixel line through the same y does.
     void musicGlyph(double x, double y, double em, std::string_view name) override;
+    // A four-cornered outline with upright left and right sides (a beam) is
+    // filled straight in the picture, each pixel covered by its share of
+    // the shape; other outlines go as the base class draws them.
+    void fillOutline(const QPainterPath& outline, const QColor& colour) override;
 
     ~ImageCanvas() override;
 
