@@ -14,6 +14,10 @@
 #include "render/glyph_table.h"
 #include "render/output_primitives.h"
 #include "render/pass_geometry.h"
+#include "render/canvas.h"
+#include "render/qb_colours.h"
+#include <QLineF>
+#include <span>
 #include "render/redraw_state.h"
 
 namespace sonorel {
@@ -21,6 +25,26 @@ namespace {
 
 constexpr int RestHead = 2;
 constexpr int DottedHalf = 4;
+
+// A staff, ledger or stem line one screen pixel wide (15 twips on paper).
+// On the screen such upright and level lines fill whole pixels straight in
+// the picture; they cover the pixels the one-pixel pen would.
+void thinLine(double x1, double y1, double x2, double y2)
+{
+    Canvas* c = CurrentTarget();
+    if (!c)
+        return;
+    if (IsPrinting()) {
+        OutSelectPen(1);
+        OutLine(x1, y1, x2, y2);
+        return;
+    }
+    const int width = c->drawWidth();
+    c->setDrawWidth(1);
+    const QLineF segment(x1, y1, x2, y2);
+    c->lines(std::span<const QLineF>(&segment, 1), QBColor(drawingTargets().DrawColourIndex));
+    c->setDrawWidth(width);
+}
 
 bool percussionHeads(long line)
 {
@@ -90,7 +114,6 @@ void drawOwnDot(const ScoreCell& cell, long row, double x, double y)
 void drawLedgerLines(const StaffChord& chord, long d)
 {
     const double extra = chord.headWidth / 4;
-    OutSelectPen(1);
     auto ledger = [&](long row, bool above) {
         double left = 0, right = 0;
         bool any = false;
@@ -105,7 +128,7 @@ void drawLedgerLines(const StaffChord& chord, long d)
         if (!any)
             return;
         const double y = StaffRowY(static_cast<double>(row), d);
-        OutLine(left - extra, y, right + extra, y);
+        thinLine(left - extra, y, right + extra, y);
     };
     for (long row = StaffRows::Top - 2; row >= chord.topRow(); row -= 2)
         ledger(row, true);
@@ -126,8 +149,7 @@ void drawFlags(const StaffChord& chord, double tipRow, long d)
 
 void DrawChordStem(const StaffChord& chord, double tipRow, long d)
 {
-    OutSelectPen(1);
-    OutLine(chord.stemX, StaffRowY(static_cast<double>(chord.innerRow()), d), chord.stemX, StaffRowY(tipRow, d));
+    thinLine(chord.stemX, StaffRowY(static_cast<double>(chord.innerRow()), d), chord.stemX, StaffRowY(tipRow, d));
 }
 
 void DrawStaffLines(long line, long d, long fromColumn, long toColumn, bool partial)
@@ -144,10 +166,9 @@ void DrawStaffLines(long line, long d, long fromColumn, long toColumn, bool part
     if (to <= from)
         return;
     const double x1 = ColumnX(from, line, d), x2 = ColumnX(to, line, d);
-    OutSelectPen(1);
     for (long row = StaffRows::Top; row <= StaffRows::Bottom; row += 2) {
         const double y = StaffRowY(static_cast<double>(row), d);
-        OutLine(x1, y, x2, y);
+        thinLine(x1, y, x2, y);
     }
 }
 

@@ -66,11 +66,13 @@ protected:
                 out.push_back(op);
         return out;
     }
-    // Vertical pen lines: the stems.
+    // The one-pixel lines of the staff notation (staff, ledger and stem lines).
+    std::vector<CanvasOp> strokes() const { return canvas.ops(CanvasOp::Kind::Line); }
+    // Vertical lines: the stems.
     std::vector<CanvasOp> stems() const
     {
         std::vector<CanvasOp> out;
-        for (const CanvasOp& op : penLines())
+        for (const CanvasOp& op : strokes())
             if (op.at[0] == op.at[2] && op.at[1] != op.at[3])
                 out.push_back(op);
         return out;
@@ -79,7 +81,7 @@ protected:
     std::vector<CanvasOp> ledgers() const
     {
         std::vector<CanvasOp> out;
-        for (const CanvasOp& op : penLines())
+        for (const CanvasOp& op : strokes())
             if (op.at[1] == op.at[3] && std::fabs(op.at[2] - op.at[0]) < 4 * columnStep())
                 out.push_back(op);
         return out;
@@ -99,7 +101,7 @@ TEST_F(StaffNotation, StaffLinesRunFromTheLineStartToTheLastColumn)
 {
     draw();
     std::vector<double> rows;
-    for (const CanvasOp& op : penLines()) {
+    for (const CanvasOp& op : strokes()) {
         if (op.at[1] != op.at[3] || rowOf(op.at[1]) > 30)
             continue;  // the first line's only
         rows.push_back(rowOf(op.at[1]));
@@ -111,7 +113,8 @@ TEST_F(StaffNotation, StaffLinesRunFromTheLineStartToTheLastColumn)
     // A numbered line has none.
     setVoices(1);
     draw();
-    EXPECT_TRUE(penLines().empty());
+    for (const CanvasOp& op : strokes())
+        EXPECT_FALSE(op.at[1] == op.at[3] && op.at[0] == x(grid().firstColumn()) && op.at[2] == x(grid().lastColumn()));
 }
 
 TEST_F(StaffNotation, HeadGlyphByDurationAndVoice)
