@@ -234,8 +234,8 @@ void buildTies()
     b.note(3, 24, 1, Quarter);
     b.curve(3, 24, 1, CurvePrefix::TieTail, 5);
     b.run(4, 1, {23, 22, 21, 20, 19}, Quarter, 4);
-    b.curve(5, 23, 1, CurvePrefix::SlurHead, 6, 'S');
-    b.curve(8, 20, 1, CurvePrefix::SlurTail, 6, 'S');
+    b.curve(4, 23, 1, CurvePrefix::SlurHead, 6, 'X');
+    b.curve(7, 20, 1, CurvePrefix::SlurTail, 6, 'X');
 }
 
 // A percussion staff: cross heads, beams, rests.
