@@ -3,6 +3,9 @@
 // dots and bar lines; once more with two lyric verses under each system's
 // top voice. Targets: the whole redraw under 8 ms (one frame at 120 Hz),
 // the partial redraw after a note entered in real time under 1 ms.
+// The same page as staff voices, every column a beamed three-note chord
+// reaching out to ledger lines: the whole redraw under 10 ms, the partial
+// one under 1 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -59,7 +62,37 @@ void fillLine(int line)
     }
 }
 
-void setUpDensePage(bool lyrics)
+// A staff line: a treble clef, then pairs of beamed eighth and sixteenth
+// chords of three notes, from three ledger lines above the staff to three below.
+void fillStaffLine(int line)
+{
+    ScoreGrid& g = grid();
+    g.at(g.firstColumn(), Row::KeyCell, line).符号类别 = Sym::Key;
+    g.at(g.firstColumn(), Row::KeyCell, line).音符头 = 0;
+    g.at(g.firstColumn(), Row::Counter, line).符号类别 = 1;
+    int k = 0;
+    for (int c = g.firstNoteColumn(); c < g.lastColumn(); ++c) {
+        ScoreCell& counter = g.at(c, Row::Counter, line);
+        if ((c - g.firstNoteColumn()) % 9 == 8) {
+            g.at(c, Row::Structure, line).符号类别 = Sym::BarLine;
+            counter.符号类别 = 1;
+            continue;
+        }
+        const int base = 13 + (c + line) % 17;
+        const bool first = k % 2 == 0;
+        for (int m = 0; m < 3; ++m) {
+            ScoreCell& n = g.at(c, base + 2 * m, line);
+            n.符号类别 = Sym::StaffNote;
+            n.音符头 = 1;
+            n.增减时线 = (k % 4 < 2) ? 24 : 48;
+            n.共组合标 = static_cast<std::uint8_t>(first ? (m == 0 ? 1 : 2) : (m == 2 ? 3 : 2));
+        }
+        counter.符号类别 = 3;
+        ++k;
+    }
+}
+
+void setUpDensePage(bool lyrics, bool staff = false)
 {
     SetMessageTexts();
     RegisterProgramFonts();
@@ -70,13 +103,17 @@ void setUpDensePage(bool lyrics)
     SettingsArray& s = settings();
     s[S::voicesPerSystem] = Voices;
     for (int v = 0; v <= 16; ++v)
-        tables().setNotationKind(v, 1);
+        tables().setNotationKind(v, staff ? 0 : 1);
     s[S::lastLineIndex] = LastLine;
     grid().resizeLines(LastLine + 17);
     BuildLineMaps();
     CalcLineExtents();
-    for (int line = 0; line <= LastLine; ++line)
-        fillLine(line);
+    for (int line = 0; line <= LastLine; ++line) {
+        if (staff)
+            fillStaffLine(line);
+        else
+            fillLine(line);
+    }
     const QString verse = QString::fromUtf8("一 二 三 四 五 六 七 八  ").repeated(6);
     for (int line = 0; lyrics && line <= LastLine; line += Voices)
         tables().lineLyrics[line] = (verse + "\r\n" + verse).toStdString();
@@ -124,6 +161,32 @@ void DensePartialRedraw(benchmark::State& state)
     }
 }
 BENCHMARK(DensePartialRedraw)->ArgName("lyrics")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void DenseStaffWholeRedraw(benchmark::State& state)
+{
+    setUpDensePage(false, true);
+    drawingTargets().Pic0 = &screen();
+    for (auto _ : state) {
+        RedrawScore();
+        benchmark::DoNotOptimize(screen().image().constBits());
+    }
+    savePicture(screen().image(), QStringLiteral("dense_staff_whole"));
+}
+BENCHMARK(DenseStaffWholeRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void DenseStaffPartialRedraw(benchmark::State& state)
+{
+    setUpDensePage(false, true);
+    drawingTargets().Pic0 = &screen();
+    RedrawScore();
+    RedrawScore(20);
+    savePicture(screen().image(), QStringLiteral("dense_staff_partial"));
+    for (auto _ : state) {
+        RedrawScore(20);
+        benchmark::DoNotOptimize(screen().image().constBits());
+    }
+}
+BENCHMARK(DenseStaffPartialRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace sonorel

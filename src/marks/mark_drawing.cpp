@@ -10,6 +10,10 @@
 #include "marks/mark_pass.h"
 #include "marks/numbered_spans.h"
 #include "marks/slur_arc.h"
+#include "marks/staff_beams.h"
+#include "marks/staff_chords.h"
+#include "marks/staff_curves.h"
+#include "marks/staff_notes.h"
 #include "marks/token_curves.h"
 #include "model/score_grid.h"
 
@@ -101,15 +105,37 @@ void DrawCellCurves(long column, long row, long line)
     DrawTokenCurves(column, row, line);
 }
 
-float DrawSlurArc(double& x0, double y0, double x1, double y1, long, long d, int kind, double& rowLift, double,
-                  double, double, double)
+float DrawSlurArc(double& x0, double y0, double x1, double y1, long, long d, int kind, double& rowLift, double a1,
+                  double r1, double a2, double r2)
 {
-    return static_cast<float>(DrawArcFigure(x0, y0, x1, y1, d, kind, rowLift));
+    const StaffCurveShape shape{StaffCurvePart::Slur, 'U', a1, r1, a2, r2};
+    return static_cast<float>(DrawArcFigure(x0, y0, x1, y1, d, kind, rowLift, &shape));
 }
 
-// Staff note heads and staff beams have no drawing of their own.
-void DrawStaffHook(long, long, long, long) {}
-void DrawStaffConnectionHook(long, long, long, long, int&, double) {}
+void DrawStaffHook(long d, long column, long row, long line)
+{
+    DrawStaffNote(d, column, row, line);
+}
+
+void DrawStaffConnectionHook(long d, long column, long row, long line, int& layer, double)
+{
+    DrawStaffBeamGroup(d, column, row, line, layer);
+}
+
+void StaffCurveHook(double x0, double y0, double x1, double y1, long, long d, int kind, const StaffCurveShape& shape)
+{
+    DrawStaffCurve(x0, y0, x1, y1, d, kind, shape);
+}
+
+void DrawStaffLineFrame(long line, long d, long fromColumn, long toColumn, bool partial)
+{
+    DrawStaffLines(line, d, fromColumn, toColumn, partial);
+}
+
+void ResetStaffDrawing()
+{
+    ResetStaffChords();
+}
 
 void DrawDashedLine(long column, long row, long line)
 {

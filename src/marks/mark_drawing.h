@@ -37,9 +37,19 @@ void DrawCellCurves(long column, long row, long line);
 float DrawSlurArc(double& x0, double y0, double x1, double y1, long line0, long d, int kind, double& rowLift,
                   double a1, double r1, double a2, double r2);
 
-// Staff-note hooks: the staff note head and the staff beam of a group's last note.
+// Staff-note hooks: the staff note head (with its chord's ledger lines, stem
+// and flags) and the staff beam of a group's last note. Neither writes a
+// cell; `layer` comes back as it went in.
 void DrawStaffHook(long d, long column, long row, long line);
 void DrawStaffConnectionHook(long d, long column, long row, long line, int& layer, double factor);
+// A slur or tie of a staff line, handed on by the arc routine.
+struct StaffCurveShape;
+void StaffCurveHook(double x0, double y0, double x1, double y1, long line0, long d, int kind,
+                    const StaffCurveShape& shape);
+// The five staff lines of a staff line, before its columns.
+void DrawStaffLineFrame(long line, long d, long fromColumn, long toColumn, bool partial);
+// Starts a drawing pass of the staff notation.
+void ResetStaffDrawing();
 
 // The dotted extension of an octave-line mark.
 void DrawDashedLine(long column, long row, long line);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "marks/mark_drawing.h"
 #include "marks/mark_metrics.h"
+#include "marks/staff_curves.h"
 #include "model/cell_ops.h"
 #include "model/layout_coordinates.h"
 #include "model/score_grid.h"
@@ -71,12 +73,16 @@ void drawFlatSlur(const Ends& e, double yOff)
 
 }  // namespace
 
-double DrawArcFigure(double& x0, double y0, double x1, double y1, long position, int kind, double& rowLift)
+double DrawArcFigure(double& x0, double y0, double x1, double y1, long position, int kind, double& rowLift,
+                     const StaffCurveShape* shape)
 {
     const long line = LineAtPosition(position);
     const bool staff = IsStaffLine(static_cast<int>(line));
-    if (staff && kind != ArcKind::Arc && !isLineKind(kind))
-        return 0;  // staff slurs and ties have no drawing
+    if (staff && kind != ArcKind::Arc && !isLineKind(kind)) {
+        // Staff slurs and ties are drawn as the staff notation draws them.
+        StaffCurveHook(x0, y0, x1, y1, line, position, kind, shape ? *shape : StaffCurveShape{});
+        return 0;
+    }
     OutSelectPen(1);
     if (x1 == x0)
         return 0;

@@ -12,6 +12,8 @@
 
 namespace sonorel {
 
+struct StaffCurveShape;
+
 namespace ArcKind {
 inline constexpr int Arc = 0;        // tuplet arcs, slurs of numbered lines
 inline constexpr int Tie = 1;        // ties of numbered lines
@@ -27,10 +29,11 @@ inline constexpr int Legacy = 6;     // legacy curve cells: an arc never lifted
 // column right (x0 is changed). `rowLift` receives the lift of the arc in
 // rows (0 on staff lines, 3 on numbered lines). Returns the height of the
 // arc above its ends in rows. On staff lines only kinds Arc, Volta, VoltaCut
-// and Line are drawn (staff notes have no drawing of their own): the other
-// kinds draw nothing, return 0 and leave `rowLift` alone. A span of zero
-// columns draws nothing.
-double DrawArcFigure(double& x0, double y0, double x1, double y1, long position, int kind, double& rowLift);
+// and Line are drawn this way: the other kinds go to the staff curve
+// drawing with `shape` (a plain slur when null), return 0 and leave
+// `rowLift` alone. A span of zero columns draws nothing.
+double DrawArcFigure(double& x0, double y0, double x1, double y1, long position, int kind, double& rowLift,
+                     const StaffCurveShape* shape = nullptr);
 
 // The y of the highest point of an arc drawn for row y0, given what
 // DrawArcFigure returned for it.

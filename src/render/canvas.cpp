@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "model/settings.h"
+#include "render/glyph_shapes.h"
 #include "render/music_font.h"
 
 namespace sonorel {
@@ -49,6 +50,17 @@ long Canvas::pixelX(double twips) const
 long Canvas::pixelY(double twips) const
 {
     return static_cast<long>(roundEven(twips / twipsPerPixelY()));
+}
+
+void Canvas::musicGlyph(double x, double y, double em, std::string_view name)
+{
+    const OutlineGlyph* glyph = MusicGlyphOutline(name);
+    if (!glyph || !(em > 0))
+        return;
+    QTransform place;
+    place.translate(x, y);
+    place.scale(em, em);
+    fillOutline(place.map(glyph->path), Qt::black);
 }
 
 bool Canvas::musicFontSelected() const

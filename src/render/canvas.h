@@ -21,11 +21,13 @@
 #include <QFontMetricsF>
 #include <QLineF>
 #include <QImage>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRect>
 #include <QString>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 class QPaintDevice;
@@ -128,6 +130,15 @@ public:
     virtual void blitAnd(const QImage& source, const QRect& sourceBox, const QPoint& destination) = 0;
     // Clears the drawing to white and puts the current position at (0, 0).
     virtual void clear() = 0;
+
+    // Music engraving. A glyph of the music font by its name
+    // ("noteheads.s2"), black, with its origin at (x, y) and `em` twips to
+    // the font's em (a staff space is a quarter em); an unknown name draws
+    // nothing. The base canvas fills the glyph's outline.
+    virtual void musicGlyph(double x, double y, double em, std::string_view name);
+    // A filled outline in twips (non-zero winding), such as a beam or a
+    // slur, in a colour.
+    virtual void fillOutline(const QPainterPath& outline, const QColor& colour) = 0;
 
 protected:
     // Draws one text line with its top-left corner at (x, y).

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -22,6 +23,7 @@ struct ShapeStore {
     OutlineFont music{FindEmmentalerFile("emmentaler-20.otf")};
     OutlineFont braces{FindEmmentalerFile("emmentaler-brace.otf")};
     std::unordered_map<int, GlyphShape> shapes;
+    std::unordered_map<std::string, std::optional<OutlineGlyph>> named;
     GlyphShape none;
 };
 
@@ -420,6 +422,15 @@ const GlyphShape& GlyphShapeOf(int code)
     if (it == s.shapes.end())
         it = s.shapes.emplace(code, build(code)).first;
     return it->second;
+}
+
+const OutlineGlyph* MusicGlyphOutline(std::string_view name)
+{
+    ShapeStore& s = store();
+    auto found = s.named.find(std::string(name));
+    if (found == s.named.end())
+        found = s.named.emplace(std::string(name), s.music.glyph(name)).first;
+    return found->second ? &*found->second : nullptr;
 }
 
 }  // namespace sonorel

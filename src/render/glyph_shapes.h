@@ -11,6 +11,9 @@
 #include <QPainterPath>
 #include <QStringList>
 
+#include <string_view>
+
+#include "render/emmentaler.h"
 #include "render/glyph_table.h"
 
 namespace sonorel {
@@ -34,5 +37,10 @@ bool IsTextSlotGlyph(int code);
 
 // The outline of a code; for a text-slot glyph an empty shape.
 const GlyphShape& GlyphShapeOf(int code);
+
+// A glyph of the music font by name, as the font has it (em, y down, its
+// own origin); null when the font or the glyph is missing. Kept for the
+// life of the process.
+const OutlineGlyph* MusicGlyphOutline(std::string_view name);
 
 }  // namespace sonorel

@@ -5,6 +5,7 @@
 // device pixels (sharp on high-density screens).
 
 #include <QImage>
+#include <memory>
 
 #include "render/painter_canvas.h"
 
@@ -34,11 +35,25 @@ public:
     // would fill); others go as the base class draws them.
     void lines(std::span<const QLineF> segments, const QColor& colour) override;
     void clear() override;
+    // Music glyphs are drawn once per size and sub-pixel place into small
+    // pictures of their own, then combined with the picture as the glyph
+    // cache's boxes are (bitwise AND): the origin's y lies at the middle of
+    // its pixel row, as a one-pixel line through the same y does.
+    void musicGlyph(double x, double y, double em, std::string_view name) override;
+    // A four-cornered outline with upright left and right sides (a beam) is
+    // filled straight in the picture, each pixel covered by its share of
+    // the shape; other outlines go as the base class draws them.
+    void fillOutline(const QPainterPath& outline, const QColor& colour) override;
+
+    ~ImageCanvas() override;
 
 protected:
     QPaintDevice& paintDevice() override { return image_; }
 
 private:
+    struct GlyphImages;
+    std::unique_ptr<GlyphImages> glyphImages_;
+
     // Lets the pixels be written directly (ends painting if the picture is shared).
     uchar* pixels();
 

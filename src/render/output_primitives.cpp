@@ -109,6 +109,18 @@ void OutCircle(double x, double y, double r)
         c->circle(x, y, r);
 }
 
+void OutMusicGlyph(double x, double y, double em, std::string_view name)
+{
+    if (Canvas* c = CurrentTarget())
+        c->musicGlyph(x, y, em, name);
+}
+
+void OutFillOutline(const QPainterPath& outline)
+{
+    if (Canvas* c = CurrentTarget())
+        c->fillOutline(outline, QBColor(drawingTargets().DrawColourIndex));
+}
+
 double GetColumnStep()
 {
     return scoreHeader().columnStep;

@@ -11,6 +11,9 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
+
+class QPainterPath;
 
 namespace sonorel {
 
@@ -53,6 +56,10 @@ void OutLine(double x1, double y1, double x2, double y2);
 void OutSelectPen(double width);
 // A circle in the canvas's own colour and draw width.
 void OutCircle(double x, double y, double r);
+// A music glyph by name, its origin at (x, y), `em` twips to the em (see Canvas::musicGlyph).
+void OutMusicGlyph(double x, double y, double em, std::string_view name);
+// A filled outline in twips, in colour DrawColourIndex.
+void OutFillOutline(const QPainterPath& outline);
 
 double GetColumnStep();
 double GetRowStep();

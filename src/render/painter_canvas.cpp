@@ -193,6 +193,15 @@ void PainterCanvas::blitAnd(const QImage& source, const QRect& sourceBox, const 
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+void PainterCanvas::fillOutline(const QPainterPath& outline, const QColor& colour)
+{
+    if (outline.isEmpty())
+        return;
+    QPainterPath device = QTransform::fromScale(1 / twipsPerPixelX(), 1 / twipsPerPixelY()).map(outline);
+    device.setFillRule(Qt::WindingFill);
+    painter().fillPath(device, colour);
+}
+
 void PainterCanvas::clear()
 {
     QPainter& p = painter();

@@ -29,6 +29,7 @@ public:
     void charAt(double x, double y, int code) override;
     void blitAnd(const QImage& source, const QRect& sourceBox, const QPoint& destination) override;
     void clear() override;
+    void fillOutline(const QPainterPath& outline, const QColor& colour) override;
 
 protected:
     explicit PainterCanvas(double twipsPerPixel);

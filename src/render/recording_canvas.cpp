@@ -16,7 +16,7 @@ RecordingCanvas::RecordingCanvas(double twipsPerPixel, bool printer)
 
 CanvasOp& RecordingCanvas::log(CanvasOp::Kind kind, std::vector<double> at)
 {
-    CanvasOp op{kind, std::move(at), {}, font(), foreColor(), drawWidth(), false, {}};
+    CanvasOp op{kind, std::move(at), {}, font(), foreColor(), drawWidth(), false, {}, {}};
     ops_.push_back(std::move(op));
     return ops_.back();
 }
@@ -90,6 +90,21 @@ void RecordingCanvas::blitAnd(const QImage&, const QRect& sourceBox, const QPoin
     log(CanvasOp::Kind::Blit, {static_cast<double>(sourceBox.x()), static_cast<double>(sourceBox.y()),
                                static_cast<double>(sourceBox.width()), static_cast<double>(sourceBox.height()),
                                static_cast<double>(destination.x()), static_cast<double>(destination.y())});
+}
+
+void RecordingCanvas::musicGlyph(double x, double y, double em, std::string_view name)
+{
+    log(CanvasOp::Kind::MusicGlyph, {x, y, em}).text =
+        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+void RecordingCanvas::fillOutline(const QPainterPath& outline, const QColor& colour)
+{
+    const QRectF b = outline.boundingRect();
+    CanvasOp& op = log(CanvasOp::Kind::Outline, {b.left(), b.top(), b.right(), b.bottom()});
+    op.outline = outline;
+    op.colour = colour;
+    op.filled = true;
 }
 
 void RecordingCanvas::clear()

@@ -13,17 +13,19 @@
 namespace sonorel {
 
 struct CanvasOp {
-    enum class Kind { Text, Line, Box, Circle, PenLine, Bezier, Char, Blit, Clear };
+    enum class Kind { Text, Line, Box, Circle, PenLine, Bezier, Char, Blit, Clear, MusicGlyph, Outline };
     Kind kind;
     std::vector<double> at;  // Text, Char: x, y; Line, PenLine, Box: x1, y1, x2, y2;
                              // Circle: x, y, r; Bezier: x, y of every point;
-                             // Blit: source x, y, width, height, destination x, y (pixels)
-    QString text;            // Text; Char: the one character
+                             // Blit: source x, y, width, height, destination x, y (pixels);
+                             // MusicGlyph: x, y, em; Outline: its bounding box x1, y1, x2, y2
+    QString text;            // Text; Char: the one character; MusicGlyph: the glyph's name
     CanvasFont font;         // Text, Char
     QColor colour;           // fore colour, or the pen's for PenLine and Bezier
     int width = 0;           // DrawWidth, or the pen's width
     bool filled = false;     // Box, Circle
     CircleOptions circle;    // Circle
+    QPainterPath outline;    // Outline
 };
 
 class RecordingCanvas : public Canvas {
@@ -44,6 +46,8 @@ public:
     void charAt(double x, double y, int code) override;
     void blitAnd(const QImage& source, const QRect& sourceBox, const QPoint& destination) override;
     void clear() override;
+    void musicGlyph(double x, double y, double em, std::string_view name) override;
+    void fillOutline(const QPainterPath& outline, const QColor& colour) override;
 
     const std::vector<CanvasOp>& ops() const { return ops_; }
     // The operations of one kind.

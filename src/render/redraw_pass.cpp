@@ -76,6 +76,7 @@ void refreshDerivedState()
     drawingState().ScoreKind = ScoreNotationKind();
     guarded(ClearRepeatTables);
     ClearOpenCurves();
+    ResetStaffDrawing();
     guarded([] { callService(startupServices().buildLineMaps); });
     if (s[S::lyricBoxesActive] == 1 || s[S::lineSettingsMode] == 1)
         guarded([] { callService(redrawServices().placeLineTextBoxes); });
@@ -205,6 +206,8 @@ void drawLine(long d, long line, long onlyColumn)
     }
     guarded([&] { DrawLineLabels(line, d); });
     markLineStart(line);
+    if (IsStaffLine(static_cast<int>(line)))
+        guarded([&] { DrawStaffLineFrame(line, d, from, to, onlyColumn != 0); });
     for (long column = from; column <= to; ++column)
         drawColumn(column, line, d);
 }

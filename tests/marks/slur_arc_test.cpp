@@ -115,14 +115,16 @@ TEST_F(SlurArc, BracketsAndHairpinLegsAreLines)
     }
 }
 
-TEST_F(SlurArc, StaffLinesDrawOnlyTupletArcsAndLines)
+TEST_F(SlurArc, StaffLinesHandSlursAndTiesToTheStaffDrawing)
 {
     setVoices(2, {1});
     double rowLift = 99;
     EXPECT_EQ(draw(5, 23, 9, 23, ArcKind::Cut, rowLift, 1), 0);
     EXPECT_EQ(draw(5, 23, 9, 23, ArcKind::Tie, rowLift, 1), 0);
     EXPECT_EQ(rowLift, 99);
-    EXPECT_TRUE(canvas.ops().empty());
+    EXPECT_TRUE(arcs().empty());
+    EXPECT_EQ(canvas.ops(CanvasOp::Kind::Outline).size(), 2u);  // filled curves
+    canvas.forget();
 
     EXPECT_GT(draw(5, 23, 9, 23, ArcKind::Arc, rowLift, 1), 0);
     EXPECT_EQ(rowLift, 0);

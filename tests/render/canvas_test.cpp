@@ -163,6 +163,52 @@ TEST_F(CanvasTest, AMusicCharacterPrintedInItsBoxLandsOnTheBoxsMiddle)
     }
 }
 
+TEST_F(CanvasTest, AMusicGlyphFromItsPictureLandsWhereItsOutlineDoes)
+{
+    // A note head a line crosses: the cached picture (screen) and the filled
+    // outline (paper) put the same ink at the same twips.
+    for (double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        ImageCanvas cached(80, 60, ratio), outlined(80, 60, ratio);
+        cached.musicGlyph(300, 450, 480, "noteheads.s2");
+        outlined.Canvas::musicGlyph(300, 450, 480, "noteheads.s2");
+        const QPointF a = inkCentre(cached.image()), b = inkCentre(outlined.image());
+        EXPECT_NEAR(a.x(), b.x(), 0.3);
+        EXPECT_NEAR(a.y(), b.y(), 0.6);  // the picture puts the origin in its pixel row's middle
+        EXPECT_NEAR(a.y(), 30.5, 0.6);
+        cached.musicGlyph(300, 450, 480, "no.such.glyph");
+        EXPECT_EQ(inkCentre(cached.image()), a);
+    }
+    RecordingCanvas log;
+    log.musicGlyph(300, 450, 480, "rests.2");
+    ASSERT_EQ(log.ops().size(), 1u);
+    EXPECT_EQ(log.ops()[0].text, "rests.2");
+    EXPECT_EQ(log.ops()[0].at, (std::vector<double>{300, 450, 480}));
+}
+
+TEST_F(CanvasTest, ABeamFilledStraightCoversWhatThePainterCovers)
+{
+    QPainterPath beam;
+    beam.addPolygon(QPolygonF{QPointF(100, 300), QPointF(700, 240), QPointF(700, 298), QPointF(100, 358)});
+    beam.closeSubpath();
+    for (double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        ImageCanvas straight(60, 40, ratio), painted(60, 40, ratio);
+        straight.fillOutline(beam, Qt::black);
+        painted.PainterCanvas::fillOutline(beam, Qt::black);
+        const QPointF a = inkCentre(straight.image()), b = inkCentre(painted.image());
+        EXPECT_NEAR(a.x(), b.x(), 0.05);
+        EXPECT_NEAR(a.y(), b.y(), 0.05);
+        double inkA = 0, inkB = 0;
+        for (int y = 0; y < straight.image().height(); ++y)
+            for (int x = 0; x < straight.image().width(); ++x) {
+                inkA += 255 - qGray(straight.image().pixel(x, y));
+                inkB += 255 - qGray(painted.image().pixel(x, y));
+            }
+        EXPECT_NEAR(inkA / inkB, 1, 0.02);
+    }
+}
+
 TEST_F(CanvasTest, CirclesArcsAndFills)
 {
     ImageCanvas c(100, 100);
