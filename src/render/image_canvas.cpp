@@ -80,8 +80,6 @@ ImageCanvas::ImageCanvas(int width, int height, double devicePixelRatio)
 {
 }
 
-ImageCanvas::~ImageCanvas() = default;
-
 void ImageCanvas::fillOutline(const QPainterPath& outline, const QColor& colour)
 {
     // Corners a, b (top or bottom edge, left to right), c, d (the other edge, right to left).

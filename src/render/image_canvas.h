@@ -45,8 +45,6 @@ public:
     // the shape; other outlines go as the base class draws them.
     void fillOutline(const QPainterPath& outline, const QColor& colour) override;
 
-    ~ImageCanvas() override;
-
 protected:
     QPaintDevice& paintDevice() override { return image_; }
 
