@@ -17,23 +17,19 @@
 #include "model/new_score.h"
 #include "model/score_file.h"
 #include "model/score_grid.h"
+#include "score_fuzz_support.h"
 
 namespace {
 
 void check(bool ok, const char* what, const std::string& reason = {})
 {
-    if (!ok) {
-        std::fprintf(stderr, "MIDI import broken: %s %s\n", what, reason.c_str());
-        std::abort();
-    }
+    fuzzsupport::check(ok, "MIDI import", what, reason);
 }
 
 void startFromEmptyScore(int notationKind)
 {
-    if (sonorel::grid().memoryBytes() > (64u << 20))
-        sonorel::grid() = sonorel::ScoreGrid();
     sonorel::SetVoiceKinds(notationKind);
-    sonorel::ResetScoreDefaults();
+    fuzzsupport::startFromEmptyScore();
 }
 
 }  // namespace

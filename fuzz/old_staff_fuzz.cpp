@@ -14,25 +14,15 @@
 #include "model/new_score.h"
 #include "model/old_staff_file.h"
 #include "model/score_file.h"
+#include "score_fuzz_support.h"
 #include "model/score_grid.h"
 
 namespace {
-
+using fuzzsupport::startFromEmptyScore;
 void check(bool ok, const char* what, const std::string& reason = {})
 {
-    if (!ok) {
-        std::fprintf(stderr, "old staff import broken: %s %s\n", what, reason.c_str());
-        std::abort();
-    }
+    fuzzsupport::check(ok, "old staff import", what, reason);
 }
-
-void startFromEmptyScore()
-{
-    if (sonorel::grid().memoryBytes() > (64u << 20))
-        sonorel::grid() = sonorel::ScoreGrid();
-    sonorel::ResetScoreDefaults();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

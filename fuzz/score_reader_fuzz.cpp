@@ -12,27 +12,14 @@
 #include "model/new_score.h"
 #include "model/score_grid.h"
 #include "model/score_file.h"
+#include "score_fuzz_support.h"
 
 namespace {
-
+using fuzzsupport::startFromEmptyScore;
 void check(bool ok, const char* what, const std::string& reason = {})
 {
-    if (!ok) {
-        std::fprintf(stderr, "score file round trip broken: %s %s\n", what, reason.c_str());
-        std::abort();
-    }
+    fuzzsupport::check(ok, "score file round trip", what, reason);
 }
-
-// An empty score, reset in place (fresh tables on every run would make the
-// fuzzer many times slower). A large grid asked for by the last input is
-// dropped rather than carried along.
-void startFromEmptyScore()
-{
-    if (sonorel::grid().memoryBytes() > (64u << 20))
-        sonorel::grid() = sonorel::ScoreGrid();
-    sonorel::ResetScoreDefaults();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

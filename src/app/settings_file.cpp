@@ -281,16 +281,7 @@ bool saveMidiOutPortName(const std::string& portName, std::string* error)
 
 std::optional<std::string> readUserDataFile(const std::string& name)
 {
-    std::string path = userDataFile(name);
-    if (!isReadableRegularFile(path))
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
+    return readRegularFile(userDataFile(name));
 }
 
 }  // namespace sonorel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "model/new_score.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
 
@@ -26,26 +27,7 @@ void StoreSection(int r)
 {
     if (!valid(r))
         return;
-    const SettingsArray& s = settings();
-    ScoreTables& t = tables();
-    SectionRecord& rec = t.sections[r];
-    auto whole = [&](int i) { return static_cast<std::int32_t>(s.whole(i)); };
-    rec.inUse() = 1;
-    rec.beatsPerBar() = whole(S::beatsPerBar);
-    rec.beatUnit() = whole(S::beatUnit);
-    rec.tempo() = whole(S::tempo);
-    rec.octaveShift() = whole(S::octaveShift);
-    for (int i = 0; i < SectionRecord::voiceSlots; ++i) {
-        rec.beatVelocity(i) = whole(S::scoreBeatVelocity + i);
-        rec.voiceProgram(i) = whole(S::voiceProgram + i);
-        rec.voiceStyle(i) = whole(S::voiceStyle + i);
-        rec.voicePercussion(i) = whole(S::voicePercussion + i);
-        rec.voiceVolume(i) = whole(S::voiceVolume + i);
-        rec.voiceGrouping(i) = whole(S::voiceGrouping + i);
-    }
-    for (int row = DrumMap::lowRow; row <= DrumMap::highRow; ++row)
-        for (int v = 0; v < DrumMap::voices; ++v)
-            rec.drumKey(row, v) = t.drumMap.at(v, row);
+    StoreSettingsInSection(r);
 }
 
 bool LoadSection(int r)

@@ -18,19 +18,6 @@ namespace {
 // The settings array places of the ten velocities, in file order.
 constexpr int velocityFields[10] = {889, 893, 894, 897, 898, 899, 901, 902, 903, 904};
 
-std::optional<std::string> readFile(const std::string& path)
-{
-    if (path.empty() || !isReadableRegularFile(path))
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
-}
-
 std::string layoutName(int n)
 {
     return "zdy" + std::to_string(n);
@@ -91,7 +78,7 @@ bool saveinidzq(std::string* error)
 
 void loadinidzq()
 {
-    if (auto bytes = readFile(userDataFile(KeyboardSettingsFileName)))
+    if (auto bytes = readRegularFile(userDataFile(KeyboardSettingsFileName)))
         ApplyKeyboardSettings(*bytes);
 }
 
@@ -128,7 +115,7 @@ std::string keyLayoutPath(int n)
 
 int LoadKeyLayout(int n)
 {
-    auto bytes = readFile(keyLayoutPath(n));
+    auto bytes = readRegularFile(keyLayoutPath(n));
     return bytes ? ApplyKeyLayout(*bytes) : -1;
 }
 
@@ -152,7 +139,7 @@ bool SaveKeyLayout(int n, std::string* error)
 
 void loadfilelistdzq()
 {
-    if (auto bytes = readFile(userDataFile(KeyboardRecentFileName)))
+    if (auto bytes = readRegularFile(userDataFile(KeyboardRecentFileName)))
         ReadRecentList(recentLists().keyboardFiles, *bytes);
 }
 

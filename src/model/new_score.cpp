@@ -38,9 +38,14 @@ void ClearScoreStyleValues()
 
 void WriteStartSection()
 {
+    StoreSettingsInSection(0);
+}
+
+void StoreSettingsInSection(int record)
+{
     const SettingsArray& s = settings();
     ScoreTables& t = tables();
-    SectionRecord& r = t.sections[0];
+    SectionRecord& r = t.sections[record];
     auto whole = [&](int i) { return static_cast<std::int32_t>(s.whole(i)); };
     r.inUse() = 1;
     r.beatsPerBar() = whole(S::beatsPerBar);

@@ -20,5 +20,8 @@ void ClearScoreStyleValues();
 // Fills section record 0 (the score's start) from the current settings and
 // the drum map, and marks it in use.
 void WriteStartSection();
+// The same for any section record (0..5000): the record then holds the
+// current settings and is in use.
+void StoreSettingsInSection(int record);
 
 }  // namespace sonorel

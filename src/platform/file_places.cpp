@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <fstream>
+#include <iterator>
 
 namespace sonorel {
 
@@ -45,6 +47,19 @@ bool isReadableRegularFile(const std::string& path)
         return false;
     QFileInfo fi(QString::fromStdString(path));
     return fi.exists() && fi.isFile() && fi.isReadable();
+}
+
+std::optional<std::string> readRegularFile(const std::string& path)
+{
+    if (!isReadableRegularFile(path))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
 }
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error)

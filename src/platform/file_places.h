@@ -5,6 +5,7 @@
 //  - program data: read-only files shipped with the program (fonts, help,
 //    palettes), found relative to the executable so a build tree runs as is.
 
+#include <optional>
 #include <string>
 
 namespace sonorel {
@@ -18,6 +19,9 @@ std::string programDataDir();
 
 // True when the path names a regular file that can be opened for reading.
 bool isReadableRegularFile(const std::string& path);
+// The bytes of a regular readable file; nothing when it is not one or cannot
+// be read whole.
+std::optional<std::string> readRegularFile(const std::string& path);
 
 // Writes the bytes to a temporary file beside `path` and renames it over
 // `path` only once everything was written, so a failed write leaves the old
