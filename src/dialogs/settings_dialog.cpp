@@ -201,7 +201,9 @@ void SettingsDialog::buildControls()
         connect(SSPanel1[v], &QPushButton::clicked, this, [this, v] { SSPanel1_Click(v); });
         connect(SSPanel3[v], &QPushButton::clicked, this, [this, v] { toggleStyle(v); });
         const std::pair<QCheckBox*, int> boxes[3] = {{Check2[v], 1}, {Check1[v], 2}, {Check3[v], 3}};
-        for (const auto& [box, value] : boxes)
+        for (const auto& entry : boxes) {
+            QCheckBox* box = entry.first;
+            const int value = entry.second;
             connect(box, &QCheckBox::clicked, this, [this, v, box, value](bool ticked) {
                 if (ticked)
                     for (QCheckBox* other : {Check1[v], Check2[v], Check3[v]})
@@ -211,6 +213,7 @@ void SettingsDialog::buildControls()
                         }
                 SetVoiceGrouping(v, value, ticked);
             });
+        }
     }
     // The right column's option buttons sit at its outer edge.
     for (int v = 8; v < 16; ++v)
