@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #ifdef __linux__
-#include <sys/mman.h>
 #endif
 
 #include "midiin/midi_file_reader.h"
@@ -56,16 +55,6 @@ void ReserveImportLines(int lastLine)
     // would clear and copy the grid again and again.
     if (upper > g.upperLine())
         g.allocate(g.firstColumn(), g.lastColumn(), upper);
-#ifdef __linux__
-    // A long score touches a few rows of every line: ask for large pages,
-    // so writing it does not fault in thousands of small ones.
-    const auto start = reinterpret_cast<std::uintptr_t>(&g.at(g.lowColumn(), ScoreGrid::lowRow, ScoreGrid::lowLine));
-    const std::uintptr_t page = 2u << 20;
-    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (start + g.memoryBytes()) & ~(page - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#endif
 }
 
 void TrimImportLines()

@@ -1,6 +1,10 @@
 #include "model/score_grid.h"
 
+#include <cstdint>
 #include <cstring>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 #include <new>
 #include <utility>
 #include <stdexcept>
@@ -27,6 +31,23 @@ struct SpareBlock {
 SpareBlock spare;
 constexpr std::size_t maxSpareCells = (64u << 20) / sizeof(ScoreCell);
 
+// A long score is read, scanned and written a few rows of every line at a
+// time: large pages spare it thousands of small page faults (and reading a
+// line never written maps the shared zero page, so nothing is committed).
+void adviseLargePages([[maybe_unused]] ScoreCell* p, [[maybe_unused]] std::size_t count)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t page = 2u << 20;
+    if (!p || count * sizeof(ScoreCell) < 4 * page)
+        return;
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + count * sizeof(ScoreCell)) & ~(page - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
 // A zeroed block of count cells: the spare one when it fits without wasting
 // more than it holds, else fresh lazily zeroed pages.
 ScoreCell* takeCells(std::size_t count, std::size_t& blockCount)
@@ -38,7 +59,9 @@ ScoreCell* takeCells(std::size_t count, std::size_t& blockCount)
         return p;
     }
     blockCount = count;
-    return static_cast<ScoreCell*>(std::calloc(count, sizeof(ScoreCell)));
+    auto* p = static_cast<ScoreCell*>(std::calloc(count, sizeof(ScoreCell)));
+    adviseLargePages(p, count);
+    return p;
 }
 
 }  // namespace
