@@ -16,6 +16,7 @@
 #include "app/toolbar_commands.h"
 #include "commands/command_hooks.h"
 #include "commands/line_tools.h"
+#include "commands/palette_fonts.h"
 #include "commands/right_click_cycle.h"
 #include "model/cell_ops.h"
 #include "model/palette_glyphs.h"
@@ -126,6 +127,10 @@ void MainWindow::buildToolBars()
         const ToolButtonDef* def = findToolButton(b.key);
         if (!a || !def)
             return;
+        if (b.key == "a86") {
+            a->setIcon(SetSwitchIcon(b.iconGlyph == InstrumentSet::WesternPicture));
+            return;
+        }
         ToolButtonDef shown = *def;
         if (b.iconGlyph)
             shown.glyphCode = b.iconGlyph;

@@ -3,6 +3,7 @@
 #include "app/file_commands.h"
 #include "commands/key_handlers.h"
 #include "commands/measure_keys.h"
+#include "commands/palette_fonts.h"
 #include "commands/run_toolbar_command.h"
 #include "model/process_state.h"
 #include "model/settings.h"
@@ -19,6 +20,7 @@ void InstallToolbarCommands()
 {
     RegisterDispatcherKeys();
     RegisterMeasureKeys();
+    RegisterPaletteKeys();
     SetKeyHandler(1, [] {
         settings()[S::oneShotCommand] = 1;
         SaveScore();

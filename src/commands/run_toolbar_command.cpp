@@ -3,6 +3,7 @@
 #include "commands/command_hooks.h"
 #include "commands/group_keys.h"
 #include "commands/key_handlers.h"
+#include "commands/palette_fonts.h"
 #include "commands/palette_tab_keys.h"
 #include "commands/right_click_cycle.h"
 #include "commands/scope_keys.h"
@@ -92,8 +93,13 @@ void RunToolbarCommand(const std::string& key, int toolbarIndex)
         resetPendingTools();
     if (IsPaletteKey(n)) {
         s[S::toolSubMode] = 0;
-        toolState().CurrentSymbol = PaletteGlyphs::codeBase + n;
-        cursorGlyph().code = paletteGlyphs().code[n];
+        toolState().CurrentSymbol = PaletteFonts().计算按钮偏移(n);
+        // An instrument mark has no cursor glyph of its own: the cursor shows
+        // the mark of the active set, as the button does.
+        const long glyph = paletteGlyphs().code[n];
+        cursorGlyph().code = glyph == 0 && n >= InstrumentSet::FirstInstrumentKey
+                                 ? PaletteFonts().计算输入偏移(toolState().CurrentSymbol)
+                                 : glyph;
     }
 
     // The key's own command.

@@ -194,9 +194,33 @@ Drawing bracketHook(bool top)
     return {p.translated(origin, 0), w};
 }
 
+// A clef change with a small 8 centred below it: the clef an octave lower.
+QPainterPath octaveClefChange(std::string_view clefName)
+{
+    QPainterPath clef = emm(clefName);
+    if (clef.isEmpty())
+        return {};
+    QPainterPath eight = emm("eight");
+    if (eight.isEmpty())
+        eight = textPath(GlyphFace::SerifBold, "8");
+    const QRectF c = clef.boundingRect(), e0 = eight.boundingRect();
+    if (e0.height() <= 0)
+        return clef;
+    const double k = 0.3 * c.height() / e0.height();
+    eight = eight * QTransform::fromScale(k, k);
+    const QRectF e = eight.boundingRect();
+    QPainterPath p = clef;
+    addPart(p, eight.translated(c.center().x() - e.center().x(), c.bottom() + 0.06 * c.height() - e.top()));
+    return p;
+}
+
 Drawing vectorShape(std::string_view name)
 {
     QPainterPath p;
+    if (name == "clefG8Change")
+        return {octaveClefChange("clefs.G_change"), {}};
+    if (name == "clefF8Change")
+        return {octaveClefChange("clefs.F_change"), {}};
     if (name == "graceAfter8")
         return graceShape(true, 1);
     if (name == "graceBefore8")

@@ -6,6 +6,10 @@
 // tabs: common symbols, wind, plucked, bowed, and opera, percussion and
 // folk instruments (for the Western set: percussion and every instrument).
 // Codes 1241..1532 and from 1753 have no mark and draw their code number.
+// Keys a143..a148 hold the mid-score clef changes in both sets (treble,
+// bass, C clef, treble and bass an octave lower, percussion). Codes are
+// stored in score files: a key's mark may be drawn better, never replaced
+// by another mark.
 
 namespace sonorel {
 namespace {
@@ -87,12 +91,12 @@ constexpr GlyphDef instrumentGlyphs[] = {
     music(1040, "r f z", 0.8f, "rinforzando (rfz)"),
     music(1041, "s f p", 0.8f, "sforzando-piano (sfp)"),
     music(1042, "f z", 0.8f, "forzato (fz)"),
-    music(1043, "p p p p", 0.7f, "pppp"),
-    music(1044, "f f f f", 0.7f, "ffff"),
-    music(1045, "scripts.umarcato", 1.2f, "marcato (强音)"),
-    music(1046, "scripts.uportato", 1.2f, "portato (保持断音)"),
-    music(1047, "scripts.ushortfermata", 0.9f, "short fermata"),
-    music(1048, "scripts.ulongfermata", 0.9f, "long fermata"),
+    music(1043, "clefs.G_change", 1.0f, "treble clef change (中间变谱号)"),
+    music(1044, "clefs.F_change", 1.0f, "bass clef change"),
+    music(1045, "clefs.C_change", 1.0f, "C clef change"),
+    shape(1046, "clefG8Change", "treble clef change, an octave lower"),
+    shape(1047, "clefF8Change", "bass clef change, an octave lower"),
+    music(1048, "clefs.percussion_change", 1.0f, "percussion clef change"),
     music(1049, "scripts.prallprall", 1.0f, "double upper mordent"),
     music(1050, "scripts.prallmordent", 1.0f, "upper and lower mordent"),
     music(1051, "scripts.reverseturn", 0.9f, "inverted turn (逆回音)"),
@@ -245,7 +249,7 @@ constexpr GlyphDef instrumentGlyphs[] = {
     cjk(1195, "弓尖", "at the tip (弓尖)"),
     cjk(1196, "弓根", "at the frog (弓根)"),
     cjk(1197, "滑", "slide (滑指)"),
-    cjk(1198, "泛", "harmonic (泛音)"),
+    music(1198, "scripts.umarcato", 1.2f, "marcato (强音)"),
     shape(1199, "wavyLine", "wide vibrato"),
     shape(1200, "tremolo3", "tremolo strokes"),
     // Chinese, opera, percussion and folk instruments (a301-a340)
@@ -312,12 +316,12 @@ constexpr GlyphDef instrumentGlyphs[] = {
     word(1552, "morendo", "dying away"),
     word(1553, "smorz.", "fading (smorzando)"),
     word(1554, "con moto", "with motion"),
-    word(1555, "Tempo I", "first tempo"),
-    word(1556, "rubato", "freely in time"),
-    word(1557, "ad lib.", "at liberty"),
-    word(1558, "tutti", "all"),
-    word(1559, "solo", "solo"),
-    word(1560, "sim.", "continue alike (simile)"),
+    music(1555, "clefs.G_change", 1.0f, "treble clef change (中间变谱号)"),
+    music(1556, "clefs.F_change", 1.0f, "bass clef change"),
+    music(1557, "clefs.C_change", 1.0f, "C clef change"),
+    shape(1558, "clefG8Change", "treble clef change, an octave lower"),
+    shape(1559, "clefF8Change", "bass clef change, an octave lower"),
+    music(1560, "clefs.percussion_change", 1.0f, "percussion clef change"),
     word(1561, "attacca", "go straight on"),
     word(1562, "V.S.", "turn the page quickly"),
     music(1563, "s f f z", 0.7f, "sforzatissimo (sffz)"),
@@ -463,9 +467,9 @@ constexpr GlyphDef instrumentGlyphs[] = {
     word(1700, "sul E", "on the E string"),
     word(1701, "div.", "divided"),
     word(1702, "unis.", "together"),
-    word(1703, "gliss.", "glissando"),
+    word(1703, "Tempo I", "first tempo"),
     word(1704, "port.", "portamento"),
-    word(1705, "vib.", "vibrato"),
+    word(1705, "rubato", "freely in time"),
     word(1706, "senza vib.", "without vibrato"),
     word(1707, "molto vib.", "wide vibrato"),
     word(1708, "punta", "at the tip"),
