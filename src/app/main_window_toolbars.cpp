@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QToolBar>
 
+#include "app/canvas_placement.h"
 #include "app/main_window.h"
 #include "app/score_canvas.h"
 #include "app/tool_bar_table.h"
@@ -151,7 +152,10 @@ void MainWindow::buildToolBars()
     canvas_->mouseReleased = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y) {
         if (button == Qt::RightButton)
             RightButtonReleased(rightClickCycleState_, buttonCode(button), shiftCode(shift), x, y);
+        else if (button == Qt::LeftButton)
+            CanvasLeftReleased(x, y);
     };
+    LinkCanvasPlacement(canvas_);
 
     // Undo and redo follow the rings.
     undoServices().undoRedoEnabledChanged = [this](bool undo, bool redo) {
@@ -173,6 +177,7 @@ void MainWindow::releaseToolBars()
     model.iconChanged = nullptr;
     toolbarHooks().showStatus = nullptr;
     commandHooks().canvasPointerMoved = nullptr;
+    LinkCanvasPlacement(nullptr);
     undoServices().undoRedoEnabledChanged = nullptr;
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+// Editing by mouse on the score canvas: a left-button release places the
+// current tool at the point; the placement redraws only the band of columns
+// around the click.
+
+namespace sonorel {
+
+class ScoreCanvas;
+
+// Connects the placement to the canvas and the window timer (band redraw,
+// message boxes, the note-off the timer sends); nullptr disconnects.
+void LinkCanvasPlacement(ScoreCanvas* canvas);
+
+// A left-button release at (x, y) twips on the canvas.
+void CanvasLeftReleased(double x, double y);
+
+// Clears columns column - 1 .. column + 2 of the canvas from top to bottom,
+// draws them again from the score and repaints only that rectangle.
+void RedrawColumnBand(ScoreCanvas& canvas, int column, int line);
+
+}  // namespace sonorel
