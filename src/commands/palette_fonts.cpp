@@ -29,11 +29,6 @@ constexpr std::array<TabTips, 4> tabTips{{
 
 }  // namespace
 
-InstrumentSetState& instrumentSetState()
-{
-    return processState<InstrumentSetState>();
-}
-
 int 扩充字体类::计算按钮偏移(int n) const
 {
     return 900 + n;
@@ -41,9 +36,7 @@ int 扩充字体类::计算按钮偏移(int n) const
 
 int 扩充字体类::计算输入偏移(int n) const
 {
-    if (n < InstrumentSet::FirstInstrumentCode || n > InstrumentSet::LastInstrumentCode)
-        return n;
-    return n + instrumentSetState().InstrumentSetOffset;
+    return InstrumentInputCode(n);
 }
 
 void 扩充字体类::处理中西按钮()

@@ -13,21 +13,10 @@
 #include <cstdint>
 #include <string>
 
+#include "model/instrument_set.h"
+
 namespace sonorel {
 
-// The offset of the active instrument set: 0 Chinese, 512 Western.
-struct InstrumentSetState {
-    std::int32_t InstrumentSetOffset = 0;
-};
-InstrumentSetState& instrumentSetState();
-
-namespace InstrumentSet {
-inline constexpr std::int32_t WesternOffset = 512;
-inline constexpr int FirstInstrumentKey = 121, LastInstrumentKey = 340;
-inline constexpr int FirstInstrumentCode = 1021, LastInstrumentCode = 1240;
-// The two pictures of the switch "a86" (its icon value in the tool-bar model).
-inline constexpr int ChinesePicture = 149, WesternPicture = 150;
-}  // namespace InstrumentSet
 
 class 扩充字体类 {
 public:

@@ -1,5 +1,7 @@
 #include "edit/place_symbol.h"
 
+#include "model/instrument_set.h"
+
 #include <cmath>
 
 #include "edit/bar_line_setup.h"
@@ -426,7 +428,7 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
     };
 
     if (kind > 999) {
-        setType(column, row, line, kind);
+        setType(column, row, line, InstrumentInputCode(kind));
         RequestRedraw();
         return true;
     }

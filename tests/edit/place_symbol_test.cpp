@@ -10,6 +10,7 @@
 #include "edit/erase_symbol.h"
 #include "edit/note_entry.h"
 #include "edit/place_symbol.h"
+#include "model/instrument_set.h"
 #include "model/edit_hooks.h"
 #include "model/midi_output.h"
 #include "model/process_state.h"
@@ -192,6 +193,23 @@ TEST_F(PlaceSymbolTest, ABarColumnRefusesNotesButTakesAccidentals)
     tool(200);
     PlaceSymbolAtCell(C, 23, 0, 0);
     EXPECT_EQ(grid()(C, 23, 0).符号类别, Sym::Sharp);
+}
+
+// A palette mark is written with the code of the active instrument set; the
+// common palette's marks have one code in both sets.
+TEST_F(PlaceSymbolTest, PaletteMarksTakeTheCodeOfTheActiveSet)
+{
+    struct Case {
+        int symbol, offset, written;
+    } cases[] = {{1021, 0, 1021}, {1021, 512, 1533}, {1240, 512, 1752}, {1005, 512, 1005}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        instrumentSetState().InstrumentSetOffset = c.offset;
+        grid()(C, 12, 0) = ScoreCell{};
+        tool(c.symbol);
+        PlaceSymbolAtCell(C, 12, 0, 0);
+        EXPECT_EQ(grid()(C, 12, 0).符号类别, c.written);
+    }
 }
 
 TEST_F(PlaceSymbolTest, TheClefAreaTakesOnlyTheKeyToolAndErasers)
