@@ -4,6 +4,7 @@
 #include "commands/key_handlers.h"
 #include "commands/measure_keys.h"
 #include "commands/run_toolbar_command.h"
+#include "commands/transport_keys.h"
 #include "model/process_state.h"
 #include "model/settings.h"
 #include "model/toolbar_model.h"
@@ -19,6 +20,7 @@ void InstallToolbarCommands()
 {
     RegisterDispatcherKeys();
     RegisterMeasureKeys();
+    RegisterTransportKeys();
     SetKeyHandler(1, [] {
         settings()[S::oneShotCommand] = 1;
         SaveScore();
