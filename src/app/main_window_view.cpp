@@ -18,6 +18,10 @@
 #include "app/app_services.h"
 #include "app/line_controls.h"
 #include "app/main_window.h"
+
+#include <QPointer>
+
+#include "commands/transport_keys.h"
 #include "app/print_commands.h"
 #include "app/score_canvas.h"
 #include "app/toolbar_commands.h"
@@ -174,6 +178,10 @@ void MainWindow::buildStatusBar()
     bar->addPermanentWidget(speed_);
     bar->addPermanentWidget(speedText_);
     bar->addPermanentWidget(startLine_);
+    // Playback starts from the line this box names.
+    transportServices().startLineText = [box = QPointer<QLineEdit>(startLine_)] {
+        return box ? box->text().toStdString() : std::string();
+    };
 
     // The zoom list exists but is not shown: Ctrl + wheel and Ctrl +/- zoom.
     zoomList_ = new QComboBox(this);

@@ -5,6 +5,7 @@
 #include "commands/measure_keys.h"
 #include "commands/palette_fonts.h"
 #include "commands/run_toolbar_command.h"
+#include "commands/transport_keys.h"
 #include "model/process_state.h"
 #include "model/settings.h"
 #include "model/toolbar_model.h"
@@ -21,6 +22,7 @@ void InstallToolbarCommands()
     RegisterDispatcherKeys();
     RegisterMeasureKeys();
     RegisterPaletteKeys();
+    RegisterTransportKeys();
     SetKeyHandler(1, [] {
         settings()[S::oneShotCommand] = 1;
         SaveScore();

@@ -76,7 +76,8 @@ void Scheduler::cancel(TaskId id)
     std::unique_lock lock(mutex_);
     tasks_.erase(id);
     // A callback of this task running on another thread finishes first.
-    if (std::this_thread::get_id() != callbackThread_)
+    // (Id 0 is never a task: while nothing runs, runningTask_ is 0 too.)
+    if (id != 0 && std::this_thread::get_id() != callbackThread_)
         wake_.wait(lock, [&] { return runningTask_ != id; });
     wake_.notify_all();
 }

@@ -161,8 +161,11 @@ TEST_F(ToolBarBindingTest, HiddenBarsAndNotYetBuiltKeys)
     EXPECT_FALSE(window->toolButton("大回头")->isChecked());
 
     window->showStatus("");
-    click("a3");  // playback comes later
-    EXPECT_EQ(window->statusPanel(1)->text().toStdString(), "该功能尚未提供。");
+    click("a3");  // play
+    EXPECT_EQ(window->statusPanel(1)->text().toStdString(), "系统信息：正在演奏");
+    EXPECT_EQ(window->toolButton("a3")->toolTip().toStdString(), "停止演奏");
+    click("a3");  // stop
+    EXPECT_EQ(window->toolButton("a3")->toolTip().toStdString(), "试听乐曲");
     EXPECT_FALSE(window->toolButton("a3")->isChecked());
     expectButtonsShowTheModel();
 }

@@ -1,0 +1,439 @@
+#include "playback/play_walk.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <unordered_map>
+
+#include "model/score_cell.h"
+#include "model/score_grid.h"
+#include "model/settings.h"
+#include "platform/short_message.h"
+
+namespace sonorel {
+
+namespace {
+
+constexpr int passIndex = 1;  // the playback pass's column of the jump table
+
+std::int64_t cellKey(int column, int line)
+{
+    return (static_cast<std::int64_t>(line) << 32) | static_cast<std::uint32_t>(column);
+}
+
+// The compiled notes and marks of one column of one line.
+struct Column {
+    std::vector<const CompiledNote*> notes;  // by row
+    const CompiledMark* structure = nullptr;  // row 45
+    const CompiledMark* volta = nullptr;      // row 16, a volta start
+    const CompiledMark* measureRepeat = nullptr;
+};
+
+// Pass counters of one volta start, fresh for every walk.
+struct VoltaVisits {
+    int arrivals = 0;
+    int repeatPass = 0;
+    int dsJumps = 0;
+    int dcJumps = 0;
+};
+
+struct VoicePos {
+    int column = 0;
+    int systemStart = 0;
+    int line = 0;
+    bool done = false;
+    double timeMs = 0;
+    int stepCount = 0;
+};
+
+struct StepNotes {
+    std::vector<std::pair<int, int>> keys;  // key, velocity
+};
+
+class Walker {
+public:
+    Walker(const CompiledScore& score, const PlayWalkFrame& frame) : score_(score), frame_(frame)
+    {
+        for (const CompiledNote& n : score.notes)
+            columns_[cellKey(n.column, n.line)].notes.push_back(&n);
+        for (auto& [key, col] : columns_)
+            std::stable_sort(col.notes.begin(), col.notes.end(),
+                             [](const CompiledNote* a, const CompiledNote* b) { return a->row < b->row; });
+        for (const CompiledMark& m : score.marks) {
+            Column& col = columns_[cellKey(m.column, m.line)];
+            if (m.row == Row::Structure)
+                col.structure = &m;
+            else if (m.type == Sym::VoltaStart && m.row == Row::VoltaText)
+                col.volta = &m;
+            else if (m.type == Sym::MeasureRepeat)
+                col.measureRepeat = &m;
+        }
+        for (const auto& t : frame.voltaTexts)
+            voltaTexts_[cellKey(t.column, t.line)] = t.text;
+    }
+
+    PlayWalk run(int maxSteps)
+    {
+        const int voices = std::max(0, score_.voices);
+        pos_.assign(static_cast<std::size_t>(voices) + 1, {});
+        const int s = std::max(1, frame_.startLine);
+        for (int v = 1; v <= voices; ++v) {
+            VoicePos& p = pos_[static_cast<std::size_t>(v)];
+            p.column = frame_.firstColumn - 1;
+            p.systemStart = voices * ((s - 1) / voices);
+        }
+        int total = 0;
+        bool anyLeft = voices > 0;
+        while (anyLeft && total < maxSteps) {
+            anyLeft = false;
+            for (int v = 1; v <= voices; ++v) {
+                VoicePos& p = pos_[static_cast<std::size_t>(v)];
+                if (p.done)
+                    continue;
+                advance(v, p);
+                if (fetch(v, p))
+                    ++total;
+                anyLeft = anyLeft || !p.done;
+            }
+        }
+        return finish();
+    }
+
+private:
+    bool flag(int v, int kind, int number) const
+    {
+        auto it = flags_.find({v, kind, number});
+        if (it != flags_.end())
+            return it->second != 0;
+        if (!JumpTable::contains(kind, number, passIndex, v))
+            return false;
+        return score_.jumps.at(kind, number, passIndex, v)[0] != 0;
+    }
+    void setFlag(int v, int kind, int number, int value) { flags_[{v, kind, number}] = value; }
+
+    // Jumps to entry (kind, number); false when the entry holds no place.
+    bool jumpTo(int v, VoicePos& p, int kind, int number)
+    {
+        if (!JumpTable::contains(kind, number, passIndex, v))
+            return false;
+        const JumpTable::Entry& e = score_.jumps.at(kind, number, passIndex, v);
+        if (e[1] < frame_.firstColumn - 1 || e[3] < 0)
+            return false;
+        p.column = e[1];
+        p.systemStart = e[3] - v + 1;
+        p.line = e[3];
+        return true;
+    }
+
+    const Column* columnAt(int column, int line) const
+    {
+        auto it = columns_.find(cellKey(column, line));
+        return it == columns_.end() ? nullptr : &it->second;
+    }
+
+    void advance(int v, VoicePos& p)
+    {
+        const int voices = score_.voices;
+        p.column += 1;
+        if (p.column > frame_.lastColumn - 1) {
+            p.column = frame_.firstColumn;
+            p.systemStart += voices;
+            if (p.systemStart + v - 1 > frame_.lastLineIndex)
+                p.done = true;
+        }
+        p.line = p.systemStart + v - 1;
+        const Column* col = columnAt(p.column, p.line);
+        if (col && col->volta) {
+            voltaStep(v, p, *col->volta);
+            return;
+        }
+        if (col && col->measureRepeat) {
+            bool& armed = measureRepeatArmed(p.column, p.line);
+            if (armed) {
+                armed = false;
+                const CompiledMark& m = *col->measureRepeat;
+                if (m.targetColumn >= frame_.firstColumn - 1) {
+                    p.column = m.targetColumn;
+                    p.systemStart = m.targetLine - v + 1;
+                    p.line = m.targetLine;
+                }
+            } else {
+                armed = true;
+            }
+        }
+        col = columnAt(p.column, p.line);
+        if (col && col->structure)
+            structureMark(v, p, *col->structure);
+    }
+
+    bool& measureRepeatArmed(int column, int line)
+    {
+        auto [it, fresh] = measureRepeatArmed_.try_emplace(cellKey(column, line), true);
+        return it->second;
+    }
+
+    void repeatEnd(int v, VoicePos& p, int m, int k)
+    {
+        if (flag(v, 2, m))
+            return;
+        if (segnoFlag_ == 1)
+            segnoFlag_ = 2;
+        setFlag(v, 2, m, 1);
+        jumpTo(v, p, 1, k);
+        if (p.column == frame_.firstColumn && p.line == 0)
+            ++repeatPassCount_;
+    }
+
+    void structureMark(int v, VoicePos& p, const CompiledMark& m)
+    {
+        switch (m.type) {
+        case Sym::RepeatEnd:
+        case Sym::RepeatBoth:
+            repeatEnd(v, p, m.endNumber, m.returnTo);
+            break;
+        case Sym::Jump243:
+            if (!flag(v, 3, 0)) {
+                setFlag(v, 3, 0, 1);
+                jumpTo(v, p, 2, 0);
+            }
+            break;
+        case Sym::Fine:
+            if (flag(v, 5, 0) || flag(v, 6, 0))
+                p.done = true;
+            break;
+        case Sym::DalSegno:
+        case Sym::DaCapo: {
+            setFlag(v, 2, 0, 0);
+            setFlag(v, 3, 0, 0);
+            const int kind = m.type == Sym::DalSegno ? 5 : 6;
+            if (flag(v, kind, 0))
+                break;
+            setFlag(v, kind, 0, 1);
+            if (kind == 5) {
+                jumpTo(v, p, 7, 0);
+                ++dsJumpCount_;
+            } else {
+                p.column = frame_.firstColumn;
+                p.systemStart = 0;
+                p.line = v - 1;
+                ++dcJumpCount_;
+            }
+            break;
+        }
+        case Sym::Segno:
+            if (segnoFlag_ != 2)
+                segnoFlag_ = 1;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void voltaStep(int v, VoicePos& p, const CompiledMark& volta)
+    {
+        VoltaVisits& c = voltas_[cellKey(p.column, p.line)];
+        if (repeatPassCount_ != c.repeatPass) {
+            c.repeatPass = repeatPassCount_;
+            if (c.arrivals > 1)
+                c.arrivals -= 1;
+        }
+        if (dsJumpCount_ != c.dsJumps) {
+            c.dsJumps = dsJumpCount_;
+            c.arrivals = 1;
+        }
+        if (dcJumpCount_ != c.dcJumps) {
+            c.dcJumps = dcJumpCount_;
+            c.arrivals = 1;
+        }
+        c.arrivals += 1;
+        const int pass = c.arrivals - 1;
+        auto it = voltaTexts_.find(cellKey(p.column, p.line));
+        if (it == voltaTexts_.end())
+            return;
+        const std::string& text = it->second;
+        bool skip = false;
+        for (std::size_t i = 0; i < 8 && i < text.size(); i += 2) {
+            const char ch = text[i];
+            const int number = ch >= '0' && ch <= '9' ? ch - '0' : 0;
+            skip = skip || number == pass;
+        }
+        if (skip && volta.voltaNumber > 0 && !flag(v, 9, volta.voltaNumber))
+            jumpTo(v, p, 10, volta.voltaNumber);
+    }
+
+    // Reads the column the voice stands at into a step; false when it yields none.
+    bool fetch(int v, VoicePos& p)
+    {
+        const Column* col = columnAt(p.column, p.line);
+        if (!col || (col->notes.empty() && !col->structure))
+            return false;
+        PlayStep step;
+        step.voice = v;
+        step.column = p.column;
+        step.line = p.line;
+        step.startMs = p.timeMs;
+        step.voiceStepIndex = p.stepCount++;
+        StepNotes notes;
+        if (col->structure) {
+            step.barColumn = true;
+        } else {
+            step.noteMs = col->notes.front()->noteMs;
+            step.soundMs = col->notes.front()->soundMs;
+            for (const CompiledNote* n : col->notes)
+                if (!n->rest && !n->tiedOn && n->velocity > 0)
+                    notes.keys.emplace_back(n->key, n->velocity);
+        }
+        p.timeMs += step.noteMs;
+        steps_.push_back(step);
+        stepNotes_.push_back(std::move(notes));
+        return true;
+    }
+
+    PlayWalk finish()
+    {
+        PlayWalk out;
+        // Note-offs come when the sounding length is over, at the latest when
+        // the next step of the voice starts; the last step sounds its full length.
+        std::vector<int> lastStep(pos_.size(), -1);
+        for (std::size_t i = 0; i < steps_.size(); ++i)
+            lastStep[static_cast<std::size_t>(steps_[i].voice)] = static_cast<int>(i);
+        struct Ordered {
+            PlayEvent e;
+            int order;
+            std::size_t seq;
+        };
+        std::vector<Ordered> events;
+        std::size_t seq = 0;
+        const auto programs = score_.channels.programChanges();
+        for (int v = 1; v <= score_.voices && v <= ChannelMap::voiceCount; ++v)
+            events.push_back({{0, programs[static_cast<std::size_t>(v - 1)], -1}, 1, seq++});
+        for (std::size_t i = 0; i < steps_.size(); ++i) {
+            const PlayStep& st = steps_[i];
+            const bool last = lastStep[static_cast<std::size_t>(st.voice)] == static_cast<int>(i);
+            const double soundMs = std::max(0.0, last ? st.soundMs : std::min(st.soundMs, st.noteMs));
+            const int channel = st.voice <= ChannelMap::voiceCount
+                                    ? score_.channels.channel[static_cast<std::size_t>(st.voice)]
+                                    : 0;
+            for (auto [key, velocity] : stepNotes_[i].keys) {
+                if (soundMs <= 0)
+                    continue;
+                events.push_back({{st.startMs, packShortMessage(0x90 + channel, key, velocity), static_cast<int>(i)},
+                                  2, seq++});
+                events.push_back({{st.startMs + soundMs, packShortMessage(0x90 + channel, key, 0),
+                                   static_cast<int>(i)},
+                                  0, seq++});
+                out.endMs = std::max(out.endMs, st.startMs + soundMs);
+            }
+            // A voice's play is over when its last step (a rest too) has ended.
+            out.endMs = std::max(out.endMs, st.startMs + (last ? std::max(0.0, st.soundMs) : 0.0));
+        }
+        std::stable_sort(events.begin(), events.end(), [](const Ordered& a, const Ordered& b) {
+            if (a.e.atMs != b.e.atMs)
+                return a.e.atMs < b.e.atMs;
+            if (a.order != b.order)
+                return a.order < b.order;
+            return a.seq < b.seq;
+        });
+        out.events.reserve(events.size());
+        for (const Ordered& o : events)
+            out.events.push_back(o.e);
+        // Steps in time order; event step indices follow the reordering.
+        std::vector<int> order(steps_.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<int>(i);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const PlayStep& x = steps_[static_cast<std::size_t>(a)];
+            const PlayStep& y = steps_[static_cast<std::size_t>(b)];
+            if (x.startMs != y.startMs)
+                return x.startMs < y.startMs;
+            return false;
+        });
+        std::vector<int> newIndex(steps_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            newIndex[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+            out.steps.push_back(steps_[static_cast<std::size_t>(order[i])]);
+        }
+        for (PlayEvent& e : out.events)
+            if (e.step >= 0)
+                e.step = newIndex[static_cast<std::size_t>(e.step)];
+        return out;
+    }
+
+    const CompiledScore& score_;
+    const PlayWalkFrame& frame_;
+    std::unordered_map<std::int64_t, Column> columns_;
+    std::unordered_map<std::int64_t, std::string> voltaTexts_;
+    std::unordered_map<std::int64_t, VoltaVisits> voltas_;
+    std::unordered_map<std::int64_t, bool> measureRepeatArmed_;
+    std::map<std::tuple<int, int, int>, int> flags_;
+    std::vector<VoicePos> pos_;
+    std::vector<PlayStep> steps_;
+    std::vector<StepNotes> stepNotes_;
+    int repeatPassCount_ = 0;
+    int dsJumpCount_ = 0;
+    int dcJumpCount_ = 0;
+    int segnoFlag_ = 0;
+};
+
+}  // namespace
+
+int ClampPlayStartLine(std::string_view text, int lastLineIndex)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    long long value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size())
+        return 1;
+    return static_cast<int>(std::clamp<long long>(value, 1, std::max(0, lastLineIndex) + 1LL));
+}
+
+PlayWalkFrame PlayWalkFrameFromScore(const CompiledScore& score, std::string_view startLineText)
+{
+    PlayWalkFrame f;
+    const ScoreGrid& g = grid();
+    f.firstColumn = g.firstColumn();
+    f.lastColumn = g.lastColumn();
+    f.lastLineIndex = static_cast<int>(settings().whole(S::lastLineIndex));
+    f.startLine = ClampPlayStartLine(startLineText, f.lastLineIndex);
+    for (const CompiledMark& m : score.marks)
+        if (m.type == Sym::VoltaStart && m.row == Row::VoltaText) {
+            const ScoreCell* c = g.find(m.column, m.row, m.line);
+            if (c && !c->文本串.empty())
+                f.voltaTexts.push_back({m.column, m.line, c->文本串.str()});
+        }
+    return f;
+}
+
+PlayWalk WalkScore(const CompiledScore& score, const PlayWalkFrame& frame, int maxSteps)
+{
+    return Walker(score, frame).run(maxSteps);
+}
+
+std::string DumpPlayEvents(const PlayWalk& walk)
+{
+    std::string out;
+    char buf[96];
+    for (const PlayEvent& e : walk.events) {
+        const int status = static_cast<int>(e.message & 0xFF);
+        const int d1 = static_cast<int>((e.message >> 8) & 0xFF);
+        const int d2 = static_cast<int>((e.message >> 16) & 0xFF);
+        const int channel = status & 0x0F;
+        if ((status & 0xF0) == 0x90 && d2 > 0)
+            std::snprintf(buf, sizeof buf, "%g on ch%d %d %d\n", e.atMs, channel, d1, d2);
+        else if ((status & 0xF0) == 0x90)
+            std::snprintf(buf, sizeof buf, "%g off ch%d %d\n", e.atMs, channel, d1);
+        else if ((status & 0xF0) == 0xC0)
+            std::snprintf(buf, sizeof buf, "%g prog ch%d %d\n", e.atMs, channel, d1);
+        else
+            std::snprintf(buf, sizeof buf, "%g msg %u\n", e.atMs, e.message);
+        out += buf;
+    }
+    return out;
+}
+
+}  // namespace sonorel

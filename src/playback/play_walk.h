@@ -1,0 +1,74 @@
+#pragma once
+// The walk of a play: every voice steps through its lines, one column per
+// sweep (all voices in lockstep), following repeats, voltas, measure
+// repeats, the first-pass jump (243), D.S., D.C., segno and FINE, and the
+// result is a timed event list: note-ons at each step's start, note-offs
+// once the step's sounding length (at most its written length) is over, and
+// each step's column and line for the play cursors.
+//
+// The walk's state (jump flags, pass counters, the segno flag, volta and
+// measure-repeat visits) belongs to one walk: every play starts afresh.
+// Bar columns take no time and send nothing; each note gets one note-off.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "playback/compiled_score.h"
+
+namespace sonorel {
+
+// Where and how far the walk runs.
+struct PlayWalkFrame {
+    int firstColumn = 0;  // every line is played over firstColumn .. lastColumn - 1
+    int lastColumn = 0;
+    int lastLineIndex = 0;
+    int startLine = 1;    // 1-based line to start from (clamped; see ClampPlayStartLine)
+    // The endings text of each volta start (row 16), by cell; empty = none.
+    // Filled by PlayWalkFrameFromScore; tests may set it by hand.
+    struct VoltaText {
+        int column = 0, line = 0;
+        std::string text;
+    };
+    std::vector<VoltaText> voltaTexts;
+};
+
+// The frame of the open score, with the start line read from the text of
+// the start-line box.
+PlayWalkFrame PlayWalkFrameFromScore(const CompiledScore& score, std::string_view startLineText);
+
+// The start line from the box's text: empty or not a number means 1; the
+// result lies in 1 .. lastLineIndex + 1.
+int ClampPlayStartLine(std::string_view text, int lastLineIndex);
+
+struct PlayEvent {
+    double atMs = 0;          // time from the start of the play, at normal speed
+    std::uint32_t message = 0;  // packed short message
+    int step = -1;            // index of the step that sends it
+};
+
+struct PlayStep {
+    int voice = 0;
+    int column = 0, line = 0;
+    double startMs = 0;
+    double noteMs = 0;   // written length (0 for a bar column)
+    double soundMs = 0;  // sounding length
+    bool barColumn = false;  // a column holding a structure mark: no cursor
+    int voiceStepIndex = 0;  // 0-based count of this voice's steps
+};
+
+struct PlayWalk {
+    std::vector<PlayEvent> events;  // by time; at one time note-offs before program changes before note-ons
+    std::vector<PlayStep> steps;    // by start time, then voice
+    double endMs = 0;               // when the last note of every voice has ended
+};
+
+// Walks the compiled score (playback kind). `maxSteps` bounds a walk that
+// never meets its end (a voice looping for ever): the walk stops there.
+PlayWalk WalkScore(const CompiledScore& score, const PlayWalkFrame& frame, int maxSteps = 1000000);
+
+// The events in a readable form, one a line ("600 on ch0 60 110"), for tests.
+std::string DumpPlayEvents(const PlayWalk& walk);
+
+}  // namespace sonorel

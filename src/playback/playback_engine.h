@@ -1,0 +1,106 @@
+#pragma once
+// The playback engine: sends a walked score (play_walk.h) on time from the
+// timing scheduler, with play, stop, pause, resume, jump back and a speed
+// that may change while it plays.
+//
+// The play clock runs at speed / 4 of the program clock (4 = normal speed)
+// and is re-based on every change of speed, so the music goes on from where
+// it was at the new rate. Stop and pause first stop the sending, then
+// silence the output, so no note follows them. Positions for a jump back are
+// kept at voice 1's steps 1, 1 + n, 1 + 2n ... (n = the snapshot spacing)
+// in two alternating slots; a jump back restores whole steps, chords
+// included.
+//
+// Notices (step started, end reached) are called on the timing thread while
+// the scheduler runs its thread: a receiver in the interface posts them on.
+// The control calls (play, stop, pause, resume, jumpBack, setSpeed) belong
+// to one thread, the interface thread.
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <set>
+
+#include "platform/scheduler.h"
+#include "playback/play_walk.h"
+
+namespace sonorel {
+
+class Clock;
+
+class PlaybackEngine {
+public:
+    enum class State { Idle, Playing, Paused, Stopped, Ended };
+
+    struct Hooks {
+        // Sends one packed short message (note-on, note-off, program change).
+        std::function<void(std::uint32_t)> send;
+        // Silences every sounding note (stands for closing and reopening the output).
+        std::function<void()> silence;
+        // A step has started (its index in the walk's steps).
+        std::function<void(int step)> stepStarted;
+        // The play ran to its end.
+        std::function<void()> ended;
+    };
+
+    PlaybackEngine(Scheduler& scheduler, Clock& clock, Hooks hooks);
+    ~PlaybackEngine();
+    PlaybackEngine(const PlaybackEngine&) = delete;
+    PlaybackEngine& operator=(const PlaybackEngine&) = delete;
+
+    // Starts a fresh play of `walk` from its beginning. `speed` is the speed
+    // slider's value (4 normal); `snapshotSpacing` voice-1 steps between
+    // jump-back positions (clamped to 1..100).
+    void play(PlayWalk walk, int speed = 4, int snapshotSpacing = 15);
+    // Stops; the position stays (a resume continues from it).
+    void stop();
+    // Pauses (Playing -> Paused); nothing otherwise.
+    void pause();
+    // Continues a paused or stopped play, the paused time cut out.
+    void resume();
+    // While paused: moves back to the last kept position, and on a second
+    // press to the one before it. Returns false when nothing was restored.
+    bool jumpBack();
+    // Changes the speed (4 = normal), at once while playing.
+    void setSpeed(int speed);
+
+    State state() const;
+    // The play clock in milliseconds of music (speed 4) at the present.
+    double playPositionMs() const;
+    // Index of the step of voice 1 most recently started (or restored), -1 none.
+    int currentStep(int voice) const;
+    const PlayWalk& walk() const { return walk_; }
+
+private:
+    std::int64_t onTime(std::int64_t dueUs);
+    double musicMsAt(std::int64_t clockUs) const;  // lock held
+    std::int64_t clockUsOf(double musicMs) const;  // lock held
+    void schedule();  // lock not held
+    void halt(State next);
+    void restoreTo(int snapshotStep);  // lock held
+
+    Scheduler& scheduler_;
+    Clock& clock_;
+    Hooks hooks_;
+    mutable std::mutex mutex_;
+    PlayWalk walk_;
+    State state_ = State::Idle;
+    Scheduler::TaskId task_ = 0;
+    std::size_t nextEvent_ = 0;
+    std::size_t nextStep_ = 0;
+    double baseMusicMs_ = 0;
+    std::int64_t baseClockUs_ = 0;
+    double rate_ = 1.0;
+    double pausedAtMs_ = 0;
+    std::set<std::uint32_t> sounding_;  // note-offs owed
+    std::vector<int> currentStep_;      // by voice
+    // Jump-back positions: step indices, two slots.
+    int snapshotSpacing_ = 15;
+    int voice1Steps_ = 0;
+    int snapshot_[2] = {-1, -1};
+    int snapshotVoice1Steps_[2] = {0, 0};
+    int snapshotSlot_ = 0;
+    int snapshotCount_ = 0;
+};
+
+}  // namespace sonorel

@@ -1,0 +1,214 @@
+// The walk of a play through repeats, voltas, measure repeats, the
+// first-pass jump, D.S., D.C., segno and FINE, and the timed event list it
+// makes: checked against the order written by hand from the music.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "compile_test_support.h"
+#include "model/option_defaults.h"
+#include "model/score_file.h"
+#include "playback/play_walk.h"
+#include "support/test_env.h"
+
+namespace sonorel {
+namespace {
+
+// The keys of the note-ons on one channel, in time order.
+std::vector<int> noteOnKeys(const PlayWalk& w, int channel)
+{
+    std::vector<int> keys;
+    for (const PlayEvent& e : w.events) {
+        const int status = static_cast<int>(e.message & 0xFF);
+        if (status == 0x90 + channel && ((e.message >> 16) & 0xFF) > 0)
+            keys.push_back(static_cast<int>((e.message >> 8) & 0xFF));
+    }
+    return keys;
+}
+
+std::vector<int> concat(std::initializer_list<std::vector<int>> parts)
+{
+    std::vector<int> out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// Every note-on is matched by exactly one note-off of its key on its channel,
+// after it and before the next note-on of that key.
+void expectOneOffPerOn(const PlayWalk& w)
+{
+    std::map<int, int> sounding;  // channel * 128 + key -> count
+    for (const PlayEvent& e : w.events) {
+        const int status = static_cast<int>(e.message & 0xFF);
+        if ((status & 0xF0) != 0x90)
+            continue;
+        const int id = (status & 0x0F) * 128 + static_cast<int>((e.message >> 8) & 0xFF);
+        if (((e.message >> 16) & 0xFF) > 0) {
+            EXPECT_EQ(sounding[id], 0) << "note " << id << " started again while sounding at " << e.atMs;
+            ++sounding[id];
+        } else {
+            EXPECT_EQ(sounding[id], 1) << "note-off without a sounding note " << id << " at " << e.atMs;
+            sounding[id] = 0;
+        }
+    }
+    for (auto [id, n] : sounding)
+        EXPECT_EQ(n, 0) << "note " << id << " never ends";
+}
+
+TEST(PlayWalkFixtures, PianoRepeatsFollowVoltasRepeatsDalSegnoAndFine)
+{
+    SetOptionDefaults();
+    ASSERT_TRUE(LoadScoreFile(test::dataPath("marks_piano_repeats.mjp")));
+    const CompiledScore score = CompileScoreForPlayback();
+    const PlayWalk w = WalkScore(score, PlayWalkFrameFromScore(score, "1"));
+
+    // Bars of voice 1, rests left out.
+    const std::vector<int> a{60, 62, 64, 60}, b{64, 65, 67}, c{67, 69, 67, 65}, d{64, 60, 62},
+        v1{67, 65, 64, 62}, v2{60, 60}, e{67, 65, 64, 62}, f{60, 60};
+    const std::vector<int> expected = concat({
+        a, b, c, d, v1,  // line 1 up to the first ending and the repeat end
+        b, c, d, v2,     // back to the repeat start; the first ending is skipped
+        a, b, c, d, e, f,  // line 3: segno, FINE passed over (no D.S. yet), the both-sided repeat
+        a, b, c, d, v2,  // from the very start: the first ending is skipped again, the second played
+        a, b, c, d, e, f,  // line 3 again, the both-sided repeat already taken
+        a, b,            // line 5 up to its repeat end, back to the both-sided repeat's bar
+        a, b, c, d, e,   // line 5 again, the repeat end taken, up to the D.S.
+        b, c, d,         // from the segno to FINE
+    });
+    EXPECT_EQ(noteOnKeys(w, score.channels.channel[1]), expected);
+    expectOneOffPerOn(w);
+
+    // Quarter notes at tempo 100: a step every 600 ms, sounding 525 ms.
+    double previous = -600;
+    for (const PlayStep& s : w.steps) {
+        if (s.voice != 1 || s.barColumn)
+            continue;
+        EXPECT_DOUBLE_EQ(s.startMs, previous + 600) << "column " << s.column << " line " << s.line;
+        previous = s.startMs;
+    }
+    // Voice 1 ends on a rest; the play lasts until it and every note are over.
+    EXPECT_GE(w.endMs, previous + 525);
+    ASSERT_FALSE(w.events.empty());
+    EXPECT_GE(w.endMs, w.events.back().atMs);
+}
+
+TEST(PlayWalkFixtures, LittleStarPlaysEveryNoteInOrderOnce)
+{
+    SetOptionDefaults();
+    ASSERT_TRUE(LoadScoreFile(test::dataPath("print_little_star.mjp")));
+    const CompiledScore score = CompileScoreForPlayback();
+    const PlayWalk w = WalkScore(score, PlayWalkFrameFromScore(score, ""));
+    for (int v = 1; v <= score.voices; ++v) {
+        std::vector<int> written;
+        for (const CompiledNote& n : score.notes)
+            if (n.voice == v && !n.rest && !n.tiedOn && n.velocity > 0)
+                written.push_back(n.key);
+        EXPECT_EQ(noteOnKeys(w, score.channels.channel[static_cast<std::size_t>(v)]), written) << "voice " << v;
+    }
+    expectOneOffPerOn(w);
+    ASSERT_FALSE(w.events.empty());
+    for (std::size_t i = 1; i < w.events.size(); ++i)
+        EXPECT_LE(w.events[i - 1].atMs, w.events[i].atMs);
+}
+
+class PlayWalkTest : public test::CompileTest {
+protected:
+    // The columns of the note steps of voice 1, in playing order.
+    std::vector<int> walkColumns(const std::string& startLine = "1")
+    {
+        const CompiledScore score = compile();
+        const PlayWalk w = WalkScore(score, PlayWalkFrameFromScore(score, startLine));
+        std::vector<int> columns;
+        for (const PlayStep& s : w.steps)
+            if (s.voice == 1 && !s.barColumn)
+                columns.push_back(s.column);
+        return columns;
+    }
+};
+
+TEST_F(PlayWalkTest, DaCapoReturnsToTheStartOnceAndEndsAtFine)
+{
+    num(3, 1), num(5, 2);
+    bar(7, 0, Sym::Fine);
+    num(8, 3);
+    bar(10, 0, Sym::DaCapo);
+    num(11, 4);
+    EXPECT_EQ(walkColumns(), (std::vector<int>{3, 5, 8, 3, 5}));
+}
+
+TEST_F(PlayWalkTest, SecondDaCapoIsNotTaken)
+{
+    num(3, 1);
+    bar(5, 0, Sym::DaCapo);
+    num(6, 2);
+    bar(8, 0, Sym::DaCapo);
+    num(9, 3);
+    EXPECT_EQ(walkColumns(), (std::vector<int>{3, 3, 6, 9}));
+}
+
+TEST_F(PlayWalkTest, MeasureRepeatPlaysThePreviousMeasureOnce)
+{
+    num(3, 1), num(5, 2);
+    bar(7);
+    num(8, 3), num(10, 4);
+    bar(12);
+    put(13, Row::Main, 0, Sym::MeasureRepeat);
+    bar(15);
+    num(16, 5);
+    EXPECT_EQ(walkColumns(), (std::vector<int>{3, 5, 8, 10, 8, 10, 16}));
+}
+
+TEST_F(PlayWalkTest, FirstPassJumpGoesBackToTheLineStartOnce)
+{
+    num(3, 1), num(5, 2);
+    put(7, Row::Structure, 0, Sym::Jump243);
+    num(8, 3);
+    EXPECT_EQ(walkColumns(), (std::vector<int>{3, 5, 3, 5, 8}));
+}
+
+TEST_F(PlayWalkTest, RepeatEndWithoutStartGoesBackToTheFirstLineOnce)
+{
+    num(3, 1);
+    bar(5, 0, Sym::RepeatEnd);
+    num(6, 2);
+    EXPECT_EQ(walkColumns(), (std::vector<int>{3, 3, 6}));
+}
+
+TEST_F(PlayWalkTest, StartLineTextPicksTheSystemOfThatLine)
+{
+    setVoices(2);
+    for (int line = 0; line <= 3; ++line)
+        num(3 + line, 1, 12, line);
+    const CompiledScore score = compile();
+    struct Case {
+        std::string text;
+        std::vector<int> firstLines;  // voice 1, voice 2
+    };
+    for (const Case& c : std::vector<Case>{{"", {0, 1}}, {"1", {0, 1}}, {"x", {0, 1}}, {"0", {0, 1}},
+                                          {"3", {2, 3}}, {"4", {2, 3}}, {"999", {2, 3}}}) {
+        const PlayWalk w = WalkScore(score, PlayWalkFrameFromScore(score, c.text));
+        std::vector<int> first{-1, -1};
+        for (const PlayStep& s : w.steps)
+            if (first[static_cast<std::size_t>(s.voice - 1)] < 0)
+                first[static_cast<std::size_t>(s.voice - 1)] = s.line;
+        EXPECT_EQ(first, c.firstLines) << "start line text \"" << c.text << "\"";
+    }
+}
+
+TEST(PlayStartLine, EmptyOrNotANumberIsLineOneAndValuesAreClamped)
+{
+    struct Case {
+        const char* text;
+        int line;
+    };
+    for (const Case& c : {Case{"", 1}, Case{"abc", 1}, Case{"0", 1}, Case{"-4", 1}, Case{" 7 ", 7},
+                          Case{"12", 11}, Case{"3x", 1}})
+        EXPECT_EQ(ClampPlayStartLine(c.text, 10), c.line) << '"' << c.text << '"';
+}
+
+}  // namespace
+}  // namespace sonorel

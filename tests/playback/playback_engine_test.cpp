@@ -1,0 +1,170 @@
+// The playback engine on the timing scheduler with a fake clock: emission on
+// time, speed changes, stop, pause, resume, jump back (chords whole) and the
+// end of the play.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "compile_test_support.h"
+#include "platform/clock.h"
+#include "platform/scheduler.h"
+#include "playback/play_walk.h"
+#include "playback/playback_engine.h"
+
+namespace sonorel {
+namespace {
+
+struct Sent {
+    std::int64_t atMs;
+    std::uint32_t message;
+};
+
+bool noteOn(std::uint32_t m) { return (m & 0xF0) == 0x90 && ((m >> 16) & 0xFF) > 0; }
+int keyOf(std::uint32_t m) { return static_cast<int>((m >> 8) & 0xFF); }
+
+class PlaybackEngineTest : public test::CompileTest {
+protected:
+    FakeClock clock{1000};
+    Scheduler scheduler{clock, [](std::uint32_t) {}};
+    std::vector<Sent> sent;
+    std::vector<int> started;
+    int silences = 0, ends = 0;
+    PlaybackEngine engine{scheduler, clock,
+                          {[this](std::uint32_t m) { sent.push_back({clock.nowMs(), m}); },
+                           [this] { ++silences; }, [this](int s) { started.push_back(s); },
+                           [this] { ++ends; }}};
+
+    // Eight quarter notes (600 ms each at tempo 100), degrees 1..7 then 1;
+    // the fifth is a chord of degrees 5 and 3.
+    PlayWalk eightNotes()
+    {
+        for (int i = 0; i < 8; ++i)
+            num(3 + 2 * i, i % 7 + 1);
+        num(11, 3, 12, 0, 17);
+        const CompiledScore score = compile();
+        return WalkScore(score, PlayWalkFrameFromScore(score, "1"));
+    }
+
+    // Moves the clock in 1-ms steps, running what is due.
+    void runFor(int ms)
+    {
+        for (int i = 0; i < ms; ++i) {
+            clock.advance(1);
+            scheduler.runDue();
+        }
+    }
+
+    std::vector<int> onKeys() const
+    {
+        std::vector<int> keys;
+        for (const Sent& s : sent)
+            if (noteOn(s.message))
+                keys.push_back(keyOf(s.message));
+        return keys;
+    }
+    std::vector<std::int64_t> onTimes() const
+    {
+        std::vector<std::int64_t> t;
+        for (const Sent& s : sent)
+            if (noteOn(s.message))
+                t.push_back(s.atMs - 1000);
+        return t;
+    }
+};
+
+TEST_F(PlaybackEngineTest, SendsEveryEventOnTimeAndEndsOnce)
+{
+    const PlayWalk walk = eightNotes();
+    engine.play(walk);
+    scheduler.runDue();
+    runFor(8 * 600 + 100);
+    // Every event of the walk, in order, each at its time (the fake clock
+    // moves in whole milliseconds).
+    std::vector<Sent> expected;
+    std::size_t i = 0;
+    for (const PlayEvent& e : walk.events) {
+        ASSERT_LT(i, sent.size());
+        EXPECT_EQ(sent[i].message, e.message) << "event " << i;
+        EXPECT_EQ(sent[i].atMs - 1000, static_cast<std::int64_t>(std::ceil(e.atMs))) << "event " << i;
+        ++i;
+    }
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(engine.state(), PlaybackEngine::State::Ended);
+    EXPECT_GE(silences, 1);
+    // After the end the score-start programs go out again.
+    ASSERT_GT(sent.size(), walk.events.size());
+    EXPECT_EQ(sent.back().message & 0xF0, 0xC0u);
+    runFor(2000);
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(PlaybackEngineTest, SpeedChangeGoesOnFromWhereTheMusicIsAtTheNewRate)
+{
+    engine.play(eightNotes(), 4);
+    scheduler.runDue();
+    runFor(900);  // second note started at 600
+    engine.setSpeed(8);
+    runFor(3000);
+    const std::vector<std::int64_t> expected{0, 600, 900 + 150, 900 + 450, 900 + 750, 900 + 1050, 900 + 1350};
+    std::vector<std::int64_t> times = onTimes();
+    // The chord's two note-ons share a time.
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    ASSERT_GE(times.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ(times[k], expected[k]) << "note " << k;
+}
+
+TEST_F(PlaybackEngineTest, StopSilencesAndNothingFollowsThenResumeContinuesAtTheSameNote)
+{
+    engine.play(eightNotes());
+    scheduler.runDue();
+    runFor(1300);  // three notes started (0, 600, 1200)
+    engine.pause();
+    EXPECT_EQ(engine.state(), PlaybackEngine::State::Paused);
+    const std::size_t count = sent.size();
+    const int silencedBefore = silences;
+    runFor(5000);
+    EXPECT_EQ(sent.size(), count) << "nothing is sent while paused";
+    EXPECT_GE(silencedBefore, 1);
+    engine.resume();
+    scheduler.runDue();
+    runFor(600);
+    // The fourth note comes 500 ms after the resume (1800 - 1300), the paused time cut out.
+    const std::vector<int> keys = onKeys();
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(onTimes()[3], 1300 + 5000 + 500);
+}
+
+TEST_F(PlaybackEngineTest, JumpBackWhilePausedReplaysWholeStepsChordIncluded)
+{
+    // Positions are kept at voice 1's steps 1, 3, 5 ... (spacing 2).
+    const PlayWalk walk = eightNotes();
+    engine.play(walk, 4, 2);
+    scheduler.runDue();
+    runFor(2700);  // the chord (fifth note) started at 2400
+    engine.pause();
+    const std::vector<int> before = onKeys();
+    ASSERT_TRUE(engine.jumpBack());
+    sent.clear();
+    engine.resume();
+    scheduler.runDue();
+    runFor(300);
+    // Back at the last kept position, the chord's step: both its notes again.
+    std::vector<int> keys = onKeys();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys, (std::vector<int>{before[before.size() - 2], before.back()}));
+}
+
+TEST_F(PlaybackEngineTest, JumpBackOnlyActsWhilePaused)
+{
+    engine.play(eightNotes(), 4, 2);
+    scheduler.runDue();
+    runFor(1000);
+    EXPECT_FALSE(engine.jumpBack());
+    engine.stop();
+    EXPECT_FALSE(engine.jumpBack());
+}
+
+}  // namespace
+}  // namespace sonorel
