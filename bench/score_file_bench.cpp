@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/large_score.h"
+
 #include <filesystem>
 #include <sys/resource.h>
 
@@ -19,34 +21,11 @@
 namespace sonorel {
 namespace {
 
-constexpr int lastLine = 499, voices = 4;
-
 void makeLargeScore()
 {
-    ResetScoreDefaults();
-    SettingsArray& s = settings();
-    s[S::voicesPerSystem] = voices;
-    s[S::lastLineIndex] = lastLine;
-    ScoreGrid& g = grid();
-    g.allocate(g.firstColumn(), g.lastColumn(), lastLine + 17);
+    bench::MakeLargeScore(true);
     scoreHeader().scoreTitle = "大型乐谱";
     scoreHeader().composer = "测试";
-    for (int l = 0; l <= lastLine; ++l) {
-        tables().lineLyrics[l] = "一闪一闪亮晶晶满天都是小星星\r\n挂在天上放光明好像许多小眼睛";
-        g.at(g.firstColumn(), Row::KeyCell, l).符号类别 = Sym::Key;
-        g.at(g.firstNoteColumn() + 1, 16, l).符号类别 = Sym::Text;
-        g.at(g.firstNoteColumn() + 1, 16, l).文本串 = "渐快~宋体~False~False~10~";
-        for (int c = g.firstNoteColumn(); c < g.lastColumn(); ++c) {
-            ScoreCell& note = g.at(c, Row::Main, l);
-            note.符号类别 = Sym::JianpuNote;
-            note.yingl = static_cast<std::uint8_t>(60 + c % 12);
-            note.音符头 = static_cast<std::uint8_t>(degreeBit(1 + c % 7));
-            note.增减时线 = 24;
-            note.共组合标 = static_cast<std::uint8_t>(1 + c % 3);
-            if (c % 8 == 0)
-                g.at(c, Row::Structure, l).符号类别 = Sym::BarLine;
-        }
-    }
 }
 
 void reportMemory(benchmark::State& state, std::size_t fileBytes)
