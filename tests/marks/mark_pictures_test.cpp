@@ -12,6 +12,7 @@
 #include "model/drawing_state.h"
 #include "model/startup_services.h"
 #include "render/image_canvas.h"
+#include "mark_test_support.h"
 #include "render/redraw_pass.h"
 #include "render/redraw_services.h"
 #include "render/redraw_support.h"
@@ -53,25 +54,7 @@ protected:
         barNumberStyle().shown = 1;
     }
 
-    QImage draw(bool paper)
-    {
-        const int lines = static_cast<int>(settings().whole(S::lastLineIndex)) + 1;
-        drawingState().VisibleLines = lines;
-        ImageCanvas picture(810, 420 + 96 * lines, 2);
-        if (paper) {
-            drawingTargets().OutputDevice = &picture;
-            drawingState().Printing = 1;
-            drawingState().PageSize = {12150, 60000};
-            drawingState().PageTable[0] = {0, lines, lines};
-            drawingState().CurrentPage = 0;
-        } else {
-            drawingTargets().Pic0 = &picture;
-        }
-        RedrawScore();
-        EndMarkPass();
-        drawingState().Printing = 0;
-        return picture.image();
-    }
+    QImage draw(bool paper) { return test::DrawScorePicture(paper, 96, canvas); }
 };
 
 TEST_P(MarkPictures, DrawsThePage)

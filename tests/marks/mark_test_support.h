@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <vector>
 
 #include "marks/mark_pass.h"
@@ -15,11 +16,38 @@
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
+#include "render/image_canvas.h"
 #include "render/output_primitives.h"
 #include "render/recording_canvas.h"
+#include "render/redraw_pass.h"
 #include "render/redraw_support.h"
 
 namespace sonorel::test {
+
+// The whole score drawn into a picture on screen or on paper (one page as
+// tall as the score), `pixelsPerLine` high per line; the drawing targets are
+// the test's canvas again afterwards.
+inline QImage DrawScorePicture(bool paper, int pixelsPerLine, Canvas& screen)
+{
+    const int lines = static_cast<int>(settings().whole(S::lastLineIndex)) + 1;
+    drawingState().VisibleLines = lines;
+    ImageCanvas picture(810, 420 + pixelsPerLine * lines, 2);
+    if (paper) {
+        drawingTargets().OutputDevice = &picture;
+        drawingState().Printing = 1;
+        drawingState().PageSize = {12150, 60000};
+        drawingState().PageTable[0] = {0, lines, lines};
+        drawingState().CurrentPage = 0;
+    } else {
+        drawingTargets().Pic0 = &picture;
+    }
+    RedrawScore();
+    EndMarkPass();
+    drawingState().Printing = 0;
+    drawingTargets().OutputDevice = nullptr;
+    drawingTargets().Pic0 = &screen;
+    return picture.image().copy();
+}
 
 class MarkDrawingTest : public RedrawTest {
 protected:

@@ -24,6 +24,7 @@
 #include "render/image_canvas.h"
 #include "render/printer_canvas.h"
 #include "render/redraw_pass.h"
+#include "mark_test_support.h"
 #include "render/redraw_support.h"
 
 namespace sonorel {
@@ -304,24 +305,7 @@ protected:
     QImage draw(bool paper)
     {
         test::ShowEveryLine();
-        const int lines = static_cast<int>(settings().whole(S::lastLineIndex)) + 1;
-        drawingState().VisibleLines = lines;
-        ImageCanvas picture(810, 420 + 120 * lines, 2);
-        if (paper) {
-            drawingTargets().OutputDevice = &picture;
-            drawingState().Printing = 1;
-            drawingState().PageSize = {12150, 60000};
-            drawingState().PageTable[0] = {0, lines, lines};
-            drawingState().CurrentPage = 0;
-        } else {
-            drawingTargets().Pic0 = &picture;
-        }
-        RedrawScore();
-        EndMarkPass();
-        drawingState().Printing = 0;
-        drawingTargets().OutputDevice = nullptr;
-        drawingTargets().Pic0 = &canvas;
-        return picture.image().copy();
+        return test::DrawScorePicture(paper, 120, canvas);
     }
 
     // The score as one PDF page, drawn from outlines as printing does.
