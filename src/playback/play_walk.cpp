@@ -145,11 +145,13 @@ private:
         }
         p.line = p.systemStart + v - 1;
         const Column* col = columnAt(p.column, p.line);
-        if (col && col->volta) {
+        const bool volta = col && col->volta;
+        if (volta) {
             voltaStep(v, p, *col->volta);
-            return;
+            if (!frame_.voltaColumnActsOnMark)
+                return;
         }
-        if (col && col->measureRepeat) {
+        if (!volta && col && col->measureRepeat) {
             bool& armed = measureRepeatArmed(p.column, p.line);
             if (armed) {
                 armed = false;

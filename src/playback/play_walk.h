@@ -32,6 +32,9 @@ struct PlayWalkFrame {
         std::string text;
     };
     std::vector<VoltaText> voltaTexts;
+    // The MIDI file's reading: a volta column still acts on the structure
+    // mark where the voice then stands (playback takes no mark there).
+    bool voltaColumnActsOnMark = false;
 };
 
 // The frame of the open score, with the start line read from the text of

@@ -1,0 +1,362 @@
+#include "playback/midi_export.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "model/cell_ops.h"
+#include "model/key_clef.h"
+#include "model/score_cell.h"
+#include "model/score_grid.h"
+#include "model/score_header.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+#include "platform/file_places.h"
+#include "platform/text_codec.h"
+#include "playback/channel_map.h"
+#include "playback/compile_pass.h"
+#include "playback/midi_bytes.h"
+#include "playback/play_walk.h"
+#include "playback/section_settings.h"
+
+namespace sonorel {
+namespace {
+
+constexpr int drumChannel = 9;
+
+int clamp7(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, 0, 127));
+}
+
+double positiveOr(double value, double fallback)
+{
+    return std::isfinite(value) && value > 0 ? value : fallback;
+}
+
+void metaText(MidiBytes& b, int type, std::string_view text)
+{
+    b.byte(0);
+    b.byte(0xFF);
+    b.byte(type);
+    b.varLength(text.size());
+    b.bytes(text);
+}
+
+void tempoEvent(MidiBytes& b, double tempo)
+{
+    const std::uint32_t u = MidiTempoMicroseconds(tempo);
+    b.byte(0xFF);
+    b.byte(0x51);
+    b.byte(3);
+    b.byte(static_cast<int>(u >> 16));
+    b.byte(static_cast<int>(u >> 8));
+    b.byte(static_cast<int>(u));
+}
+
+// The key signature's sharps (+) or flats (-) of the first line: a staff
+// line keeps them in its key cell's accidental field, a numbered line names
+// its key by key code.
+int firstLineSharps()
+{
+    const ScoreGrid& g = grid();
+    const ScoreCell* key = g.find(g.firstColumn(), Row::KeyCell, 0);
+    if (!key || key->符号类别 != Sym::Key)
+        return 0;
+    if (IsStaffLine(0))
+        return static_cast<std::int8_t>(key->升降记号 & 0xFF);
+    return KeyCodeToMidiSharps(key->音符头).value_or(0);
+}
+
+// The compiled notes by grid position.
+class NoteIndex {
+public:
+    explicit NoteIndex(const CompiledScore& score)
+    {
+        const ScoreGrid& g = grid();
+        firstColumn_ = g.firstColumn();
+        columns_ = std::max(1, g.lastColumn() - firstColumn_ + 1);
+        int lines = 0;
+        for (const CompiledNote& n : score.notes)
+            lines = std::max(lines, n.line + 1);
+        cells_.resize(static_cast<std::size_t>(lines) * static_cast<std::size_t>(columns_));
+        for (const CompiledNote& n : score.notes)
+            if (auto* cell = slot(n.column, n.line))
+                cell->push_back(&n);
+    }
+
+    const std::vector<const CompiledNote*>& at(int column, int line) const
+    {
+        static const std::vector<const CompiledNote*> none;
+        const auto* cell = const_cast<NoteIndex*>(this)->slot(column, line);
+        return cell ? *cell : none;
+    }
+
+private:
+    std::vector<const CompiledNote*>* slot(int column, int line)
+    {
+        const int k = column - firstColumn_;
+        if (k < 0 || k >= columns_ || line < 0)
+            return nullptr;
+        const std::size_t i = static_cast<std::size_t>(line) * static_cast<std::size_t>(columns_) +
+                              static_cast<std::size_t>(k);
+        return i < cells_.size() ? &cells_[i] : nullptr;
+    }
+
+    int firstColumn_ = 0, columns_ = 1;
+    std::vector<std::vector<const CompiledNote*>> cells_;
+};
+
+// One voice's track: its reading of the score turned into events, each
+// followed by the delta to the next one.
+class VoiceTrack {
+public:
+    VoiceTrack(int voice, const SettingsArray& start, const NoteIndex& notes)
+        : v_(voice), s_(start), notes_(notes)
+    {
+        const ChannelMap map = BuildChannelMap(s_);
+        channel_ = map.channel[static_cast<std::size_t>(v_)];
+        start_ = b_.beginChunk("MTrk");
+        b_.byte(0);
+        b_.byte(0xC0 + channel_);
+        b_.byte(map.program[static_cast<std::size_t>(v_)]);
+        b_.byte(0);
+        b_.byte(0xB0 + channel_);
+        b_.byte(10);
+        b_.byte(clamp7(roundEven(s_.voicePan(v_ - 1))));
+        b_.byte(0);  // the delta of the first event
+    }
+
+    void column(int column, int line)
+    {
+        const ScoreGrid& g = grid();
+        if (g.get(column, Row::Counter, line).符号类别 == 0)
+            return;
+        if (g.get(column, Row::Structure, line).符号类别 != 0) {
+            section(column, line);
+            return;
+        }
+        notes(column, line);
+    }
+
+    // The closing note-off of a voice that writes none of its own.
+    void closingNoteOff()
+    {
+        b_.byte(0x80 + channel_);
+        b_.byte(0);
+        b_.byte(0);
+        b_.byte(0);
+    }
+
+    int style() const { return static_cast<int>(s_.whole(S::voiceStyle + v_ - 1)); }
+
+    MidiBytes finish()
+    {
+        b_.byte(0xFF);
+        b_.byte(0x2F);
+        b_.byte(0);
+        b_.endChunk(start_);
+        return std::move(b_);
+    }
+
+private:
+    // A structure mark whose section record is in force: the voice's program
+    // (on the channel it played on so far) and the section's tempo.
+    void section(int column, int line)
+    {
+        if (!ApplySettingsMark(s_, grid(), column, Row::Structure, line, SectionScope::AllVoices, true))
+            return;
+        const ChannelMap map = BuildChannelMap(s_);
+        b_.byte(0xC0 + channel_);
+        b_.byte(map.program[static_cast<std::size_t>(v_)]);
+        channel_ = map.channel[static_cast<std::size_t>(v_)];
+        b_.byte(0);
+        tempoEvent(b_, s_[S::tempo]);
+        b_.byte(0);
+    }
+
+    void notes(int column, int line)
+    {
+        chord_.clear();
+        for (const CompiledNote* n : notes_.at(column, line))
+            if (n->noteMs != 0)
+                chord_.push_back(n);
+        if (chord_.empty())
+            return;
+        std::stable_sort(chord_.begin(), chord_.end(),
+                         [](const CompiledNote* a, const CompiledNote* b) { return a->row < b->row; });
+
+        const CompiledNote& first = *chord_.front();
+        const ScoreCell& cell = grid().get(first.column, first.row, first.line);
+        double beats = NoteBeats(cell.增减时线);
+        const bool staffLine = IsStaffLine(line);
+        if (staffLine && cell.音符头 == 2 && cell.增减时线 == 3)
+            beats = positiveOr(s_[S::beatsPerBar], 4) * 4.0 / positiveOr(s_[S::beatUnit], 4);
+        // The full value in ticks, and the part of it that sounds (eighths,
+        // never more than the whole value).
+        const double full = std::max(0.0, MidiTicksPerQuarter * beats * first.noteMs / 1000.0);
+        const int style = this->style();
+        const double fraction = style == 1 ? 1.0 : std::clamp(first.soundMs / 8.0, 0.0, 1.0);
+
+        const int program = clamp7(s_.whole(S::voiceProgram + v_ - 1));
+        auto keyOf = [&](const CompiledNote& n) {
+            if (staffLine || channel_ != drumChannel)
+                return n.key;
+            return style == 0 ? program : clamp7(static_cast<long long>(n.key) + program - 60);
+        };
+        for (std::size_t i = 0; i < chord_.size(); ++i) {
+            if (i > 0)
+                b_.byte(0);
+            b_.byte(0x90 + channel_);
+            b_.byte(keyOf(*chord_[i]));
+            b_.byte(clamp7(chord_[i]->velocity));
+        }
+        b_.varLength(MidiDeltaTicks(full * fraction));
+        if (style != 0)
+            return;
+        for (std::size_t i = 0; i < chord_.size(); ++i) {
+            if (i > 0)
+                b_.byte(0);
+            b_.byte(0x80 + channel_);
+            b_.byte(keyOf(*chord_[i]));
+            b_.byte(0);
+        }
+        b_.varLength(MidiDeltaTicks(full * (1.0 - fraction)));
+    }
+
+    int v_;
+    SettingsArray s_;
+    const NoteIndex& notes_;
+    int channel_ = 0;
+    MidiBytes b_;
+    std::size_t start_ = 0;
+    std::vector<const CompiledNote*> chord_;
+
+};
+
+// True when the voice's reading ended at a FINE after a D.S. or D.C. (rather
+// than past its last line).
+bool endsAtFine(const std::vector<const PlayStep*>& steps)
+{
+    if (steps.empty())
+        return false;
+    const ScoreGrid& g = grid();
+    auto markOf = [&](const PlayStep* s) { return static_cast<int>(g.get(s->column, Row::Structure, s->line).符号类别); };
+    if (markOf(steps.back()) != Sym::Fine)
+        return false;
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+        const int m = markOf(steps[i]);
+        if (m == Sym::DalSegno || m == Sym::DaCapo)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::uint32_t MidiTempoMicroseconds(double tempo)
+{
+    const double t = positiveOr(tempo, 100);
+    const long long u = roundEven(60000000.0 / t);
+    return static_cast<std::uint32_t>(std::clamp<long long>(u, 1, 0xFFFFFF));
+}
+
+std::uint32_t MidiTimeSignature(double beatsPerBar, double beatUnit)
+{
+    const double unit = positiveOr(beatUnit, 4);
+    int power = 0;
+    for (double x = unit; x >= 2 && power < 7; x /= 2)
+        ++power;
+    const int nn = static_cast<int>(std::clamp<long long>(roundEven(beatsPerBar), 0, 255));
+    const int cc = static_cast<int>(std::clamp<long long>(roundEven(96.0 / unit), 1, 255));
+    return static_cast<std::uint32_t>(nn) << 24 | static_cast<std::uint32_t>(power) << 16 |
+           static_cast<std::uint32_t>(cc) << 8 | 8u;
+}
+
+std::uint64_t MidiDeltaTicks(double ticks)
+{
+    if (!std::isfinite(ticks) || ticks <= 0)
+        return 0;
+    return static_cast<std::uint64_t>(roundEven(std::min(ticks, static_cast<double>(MidiBytes::maxVarLength))));
+}
+
+MidiExportTexts ScoreMidiTexts()
+{
+    const ScoreHeader& h = scoreHeader();
+    return {h.midiWorkName, h.midiCopyright, h.midiExtraInfo};
+}
+
+std::string BuildMidiFile(const MidiExportTexts& texts)
+{
+    // The run's own settings: the score-start section in force.
+    SettingsArray s = settings();
+    DrumMap drums = tables().drumMap;
+    LoadVoiceSettings(s, drums, true, true);
+    const int voices = s.voices();
+
+    MidiBytes file;
+    const std::size_t header = file.beginChunk("MThd");
+    file.u16(1);
+    file.u16(static_cast<std::uint32_t>(voices + 1));
+    file.u16(MidiTicksPerQuarter);
+    file.endChunk(header);
+
+    const std::size_t first = file.beginChunk("MTrk");
+    metaText(file, 0x03, encodeGb18030(texts.workName));
+    metaText(file, 0x02, encodeGb18030(texts.copyright) + std::string(MidiExportBanner));
+    metaText(file, 0x01, encodeGb18030(texts.extraInfo));
+    file.byte(0);
+    file.byte(0xFF);
+    file.byte(0x58);
+    file.byte(4);
+    file.u32(MidiTimeSignature(s[S::beatsPerBar], s[S::beatUnit]));
+    file.byte(0);
+    file.byte(0xFF);
+    file.byte(0x59);
+    file.byte(2);
+    file.byte(firstLineSharps());
+    file.byte(0);
+    file.byte(0);
+    tempoEvent(file, s[S::tempo]);
+    file.varLength(4 * MidiTicksPerQuarter);
+    file.byte(0xFF);
+    file.byte(0x2F);
+    file.byte(0);
+    file.endChunk(first);
+
+    const CompiledScore score = CompileScoreForMidiFile();
+    PlayWalkFrame frame = PlayWalkFrameFromScore(score, "1");
+    frame.voltaColumnActsOnMark = true;
+    const PlayWalk walk = WalkScore(score, frame);
+
+    const NoteIndex notes(score);
+    std::vector<std::vector<const PlayStep*>> steps(static_cast<std::size_t>(voices) + 1);
+    for (const PlayStep& st : walk.steps)
+        if (st.voice >= 1 && st.voice <= voices)
+            steps[static_cast<std::size_t>(st.voice)].push_back(&st);
+    for (int v = 1; v <= voices; ++v) {
+        auto& mine = steps[static_cast<std::size_t>(v)];
+        std::stable_sort(mine.begin(), mine.end(),
+                         [](const PlayStep* a, const PlayStep* b) { return a->voiceStepIndex < b->voiceStepIndex; });
+        VoiceTrack track(v, s, notes);
+        for (const PlayStep* st : mine)
+            track.column(st->column, st->line);
+        // A voice that writes no note-offs ends its last note when it has
+        // read past its last line.
+        if (track.style() == 1 && !endsAtFine(mine))
+            track.closingNoteOff();
+        file.bytes(track.finish().data());
+    }
+    return file.take();
+}
+
+MidiExportResult WriteMidiFile(const std::string& path)
+{
+    MidiExportResult result;
+    const std::string bytes = BuildMidiFile(ScoreMidiTexts());
+    result.bytes = bytes.size();
+    result.ok = writeFileAtomically(path, bytes, &result.reason);
+    return result;
+}
+
+}  // namespace sonorel
