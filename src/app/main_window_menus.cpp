@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "app/menu_table.h"
 #include "app/midi_import_command.h"
+#include "app/midi_export_command.h"
 #include "app/option_menus.h"
 #include "app/print_commands.h"
 #include "app/recent_files.h"
@@ -195,6 +196,8 @@ void MainWindow::runMenuItem(const std::string& name)
         SaveScore();
     } else if (name == "调入MIDI") {
         ImportMidiCommand();
+    } else if (name == "zhmidi") {
+        MidiExportCommand(this);
     } else if (name.rfind("KSLQM(", 0) == 0) {
         OpenRecentScore(name[6] - '0');
     } else if (name == "m16") {
