@@ -9,8 +9,10 @@
 
 #include "model/score_cell.h"
 #include "model/score_grid.h"
+#include "model/score_tables.h"
 #include "model/settings.h"
 #include "platform/short_message.h"
+#include "playback/section_settings.h"
 
 namespace sonorel {
 
@@ -50,6 +52,7 @@ struct VoicePos {
 
 struct StepNotes {
     std::vector<std::pair<int, int>> keys;  // key, velocity
+    std::vector<std::uint32_t> programs;    // program changes a section sends as the step starts
 };
 
 class Walker {
@@ -72,6 +75,21 @@ public:
         }
         for (const auto& t : frame.voltaTexts)
             voltaTexts_[cellKey(t.column, t.line)] = t.text;
+        for (const auto& c : frame.sectionChanges)
+            sectionChanges_[cellKey(c.column, c.line)] = &c;
+        map_ = score.channels;
+        if (frame.voiceSetupKnown) {
+            setup_ = frame.voiceSetup;
+        } else {
+            for (std::size_t v = 1; v < setup_.program.size(); ++v) {
+                setup_.program[v] = map_.program[v];
+                setup_.percussion[v] = map_.channel[v] == drumChannel;
+            }
+        }
+        const auto programs = map_.programChanges();
+        for (int v = 1; v <= score.voices && v <= ChannelMap::voiceCount; ++v)
+            programOn_[channelOf(programs[static_cast<std::size_t>(v - 1)])] =
+                programs[static_cast<std::size_t>(v - 1)];
     }
 
     PlayWalk run(int maxSteps)
@@ -102,6 +120,45 @@ public:
     }
 
 private:
+    static constexpr int drumChannel = 9;
+    static std::size_t channelOf(std::uint32_t message) { return message & 0x0F; }
+
+    // A bar column's section: the voice (or every voice) takes its values and
+    // the channel map is built again; program changes go out for the
+    // channels whose program changed.
+    void applySection(int v, const PlayWalkFrame::SectionChange& change, StepNotes& notes)
+    {
+        if (change.marker) {
+            setup_ = change.setup;
+        } else if (v >= 1 && v <= ChannelMap::voiceCount) {
+            const auto i = static_cast<std::size_t>(v);
+            setup_.program[i] = change.setup.program[i];
+            setup_.percussion[i] = change.setup.percussion[i];
+        }
+        map_ = BuildChannelMap(setup_.percussion, setup_.program, std::max(1, score_.voices));
+        const auto programs = map_.programChanges();
+        for (int u = 1; u <= score_.voices && u <= ChannelMap::voiceCount; ++u) {
+            const std::uint32_t m = programs[static_cast<std::size_t>(u - 1)];
+            if (programOn_[channelOf(m)] != m) {
+                programOn_[channelOf(m)] = m;
+                notes.programs.push_back(m);
+            }
+        }
+    }
+
+    // The key a note sends: a percussion voice on a numbered line plays the
+    // drum key chosen for the voice; with style 1 the written pitch moves it
+    // (middle C gives the chosen drum).
+    int soundingKey(int v, const CompiledNote& n) const
+    {
+        if (v < 1 || v > ChannelMap::voiceCount || n.staff ||
+            map_.channel[static_cast<std::size_t>(v)] != drumChannel)
+            return n.key;
+        const auto i = static_cast<std::size_t>(v);
+        const int key = setup_.style[i] == 0 ? setup_.program[i] : n.key + setup_.program[i] - 60;
+        return std::clamp(key, 0, 127);
+    }
+
     bool flag(int v, int kind, int number) const
     {
         auto it = flags_.find({v, kind, number});
@@ -278,13 +335,17 @@ private:
         StepNotes notes;
         if (col->structure) {
             step.barColumn = true;
+            auto it = sectionChanges_.find(cellKey(p.column, p.line));
+            if (it != sectionChanges_.end())
+                applySection(v, *it->second, notes);
         } else {
             step.noteMs = col->notes.front()->noteMs;
             step.soundMs = col->notes.front()->soundMs;
             for (const CompiledNote* n : col->notes)
                 if (!n->rest && !n->tiedOn && n->velocity > 0)
-                    notes.keys.emplace_back(n->key, n->velocity);
+                    notes.keys.emplace_back(soundingKey(v, *n), n->velocity);
         }
+        step.channel = v >= 1 && v <= ChannelMap::voiceCount ? map_.channel[static_cast<std::size_t>(v)] : 0;
         p.timeMs += step.noteMs;
         steps_.push_back(step);
         stepNotes_.push_back(std::move(notes));
@@ -313,9 +374,9 @@ private:
             const PlayStep& st = steps_[i];
             const bool last = lastStep[static_cast<std::size_t>(st.voice)] == static_cast<int>(i);
             const double soundMs = std::max(0.0, last ? st.soundMs : std::min(st.soundMs, st.noteMs));
-            const int channel = st.voice <= ChannelMap::voiceCount
-                                    ? score_.channels.channel[static_cast<std::size_t>(st.voice)]
-                                    : 0;
+            const int channel = st.channel;
+            for (std::uint32_t program : stepNotes_[i].programs)
+                events.push_back({{st.startMs, program, static_cast<int>(i)}, 1, seq++});
             for (auto [key, velocity] : stepNotes_[i].keys) {
                 if (soundMs <= 0)
                     continue;
@@ -326,8 +387,12 @@ private:
                                   0, seq++});
                 out.endMs = std::max(out.endMs, st.startMs + soundMs);
             }
-            // A voice's play is over when its last step (a rest too) has ended.
-            out.endMs = std::max(out.endMs, st.startMs + (last ? std::max(0.0, st.soundMs) : 0.0));
+            // A voice's play is over when its last step (a rest too) has ended;
+            // for a style-1 voice, when its written length is over.
+            const bool writtenEnd = st.voice >= 1 && st.voice <= ChannelMap::voiceCount &&
+                                    setup_.style[static_cast<std::size_t>(st.voice)] == 1;
+            const double lastMs = writtenEnd ? st.noteMs : st.soundMs;
+            out.endMs = std::max(out.endMs, st.startMs + (last ? std::max(0.0, lastMs) : 0.0));
         }
         std::stable_sort(events.begin(), events.end(), [](const Ordered& a, const Ordered& b) {
             if (a.e.atMs != b.e.atMs)
@@ -367,6 +432,10 @@ private:
     std::unordered_map<std::int64_t, std::string> voltaTexts_;
     std::unordered_map<std::int64_t, VoltaVisits> voltas_;
     std::unordered_map<std::int64_t, bool> measureRepeatArmed_;
+    std::unordered_map<std::int64_t, const PlayWalkFrame::SectionChange*> sectionChanges_;
+    PlayWalkFrame::VoiceSetup setup_;  // in force as the walk goes
+    ChannelMap map_;
+    std::array<std::uint32_t, 16> programOn_{};  // the program change last sent on each channel
     std::map<std::tuple<int, int, int>, int> flags_;
     std::vector<VoicePos> pos_;
     std::vector<PlayStep> steps_;
@@ -400,6 +469,44 @@ PlayWalkFrame PlayWalkFrameFromScore(const CompiledScore& score, std::string_vie
     f.lastColumn = g.lastColumn();
     f.lastLineIndex = static_cast<int>(settings().whole(S::lastLineIndex));
     f.startLine = ClampPlayStartLine(startLineText, f.lastLineIndex);
+    const SettingsArray& s = settings();
+    f.voiceSetupKnown = true;
+    for (int v = 1; v <= ChannelMap::voiceCount; ++v) {
+        const auto i = static_cast<std::size_t>(v);
+        f.voiceSetup.program[i] = score.channels.program[i];
+        f.voiceSetup.percussion[i] = s.isOne(S::voicePercussion + v - 1);
+        f.voiceSetup.style[i] = static_cast<int>(s.whole(S::voiceStyle + v - 1));
+    }
+    for (const CompiledMark& m : score.marks) {
+        if (m.row != Row::Structure || (m.column == g.firstColumn() && m.line == 0))
+            continue;
+        const int record = SectionRecordOfMark(g, m.column, m.row, m.line);
+        if (record < 0)
+            continue;
+        const SectionRecord& r = tables().sections[record];
+        PlayWalkFrame::SectionChange change;
+        change.column = m.column;
+        change.line = m.line;
+        const SectionRecord* from = &r;
+        if (r.v[0] == 1) {
+            change.marker = true;
+        } else if (r.v[0] == 0 && r.v[1] >= 0 && r.v[1] <= lastSectionRecord &&
+                   tables().sections[r.v[1]].v[0] == 1) {
+            // The bar refers to the section in force from an earlier bar.
+            from = &tables().sections[r.v[1]];
+        } else {
+            continue;
+        }
+        change.setup = f.voiceSetup;
+        for (int v = 1; v <= ChannelMap::voiceCount; ++v) {
+            const auto i = static_cast<std::size_t>(v);
+            change.setup.program[i] = std::clamp<int>(from->v[static_cast<std::size_t>(27 + v - 1)], 0, 127);
+            change.setup.percussion[i] = from->v[static_cast<std::size_t>(69 + v - 1)] == 1;
+            if (change.marker)
+                change.setup.style[i] = from->v[static_cast<std::size_t>(48 + v - 1)];
+        }
+        f.sectionChanges.push_back(change);
+    }
     for (const CompiledMark& m : score.marks)
         if (m.type == Sym::VoltaStart && m.row == Row::VoltaText) {
             const ScoreCell* c = g.find(m.column, m.row, m.line);

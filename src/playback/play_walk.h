@@ -10,6 +10,7 @@
 // measure-repeat visits) belongs to one walk: every play starts afresh.
 // Bar columns take no time and send nothing; each note gets one note-off.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,29 @@ struct PlayWalkFrame {
         std::string text;
     };
     std::vector<VoltaText> voltaTexts;
+
+    // What each voice plays with, element v for voice v: its program (the
+    // drum key of a percussion voice), percussion flag and style (1: a drum
+    // key moves with the written pitch, and the end waits for the written
+    // length). When `voiceSetupKnown` is false the walk takes the programs
+    // of the compiled channel map, percussion where the channel is 9, style 0.
+    struct VoiceSetup {
+        std::array<int, 17> program{};
+        std::array<bool, 17> percussion{};
+        std::array<int, 17> style{};
+    };
+    bool voiceSetupKnown = false;
+    VoiceSetup voiceSetup;
+    // Sections that bar columns put in force, by the cell of the bar's
+    // structure mark. A marker (the bar's own section) sets every voice's
+    // programs, percussion flags and styles; otherwise only the voice passing
+    // the bar takes the program and percussion flag of the section it names.
+    struct SectionChange {
+        int column = 0, line = 0;
+        bool marker = false;
+        VoiceSetup setup;
+    };
+    std::vector<SectionChange> sectionChanges;
 };
 
 // The frame of the open score, with the start line read from the text of
@@ -54,6 +78,7 @@ struct PlayStep {
     double startMs = 0;
     double noteMs = 0;   // written length (0 for a bar column)
     double soundMs = 0;  // sounding length
+    int channel = 0;     // the voice's channel from this step on
     bool barColumn = false;  // a column holding a structure mark: no cursor
     int voiceStepIndex = 0;  // 0-based count of this voice's steps
 };

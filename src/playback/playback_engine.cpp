@@ -187,14 +187,31 @@ void PlaybackEngine::resume()
         baseClockUs_ = clock_.nowUs();
         state_ = State::Playing;
     }
-    // The programs are sent again: the output was silenced meanwhile.
-    if (hooks_.send)
-        for (const PlayEvent& e : walk_.events) {
-            if (e.atMs > 0)
+    // The programs in force at the position are sent again: the output was
+    // silenced meanwhile, and a section may have changed them since the start.
+    std::vector<std::uint32_t> programs;
+    {
+        std::lock_guard lock(mutex_);
+        std::uint32_t last[16] = {};
+        bool seen[16] = {};
+        for (std::size_t i = 0; i < walk_.events.size(); ++i) {
+            const PlayEvent& e = walk_.events[i];
+            if (i >= nextEvent_ && e.atMs > 0)
                 break;
-            if ((e.message & 0xF0) == 0xC0)
-                hooks_.send(e.message);
+            if ((e.message & 0xF0) == 0xC0) {
+                last[e.message & 0x0F] = e.message;
+                if (!seen[e.message & 0x0F]) {
+                    seen[e.message & 0x0F] = true;
+                    programs.push_back(e.message & 0x0F);
+                }
+            }
         }
+        for (std::uint32_t& p : programs)
+            p = last[p];
+    }
+    if (hooks_.send)
+        for (std::uint32_t m : programs)
+            hooks_.send(m);
     schedule();
 }
 

@@ -199,6 +199,81 @@ TEST_F(PlayWalkTest, StartLineTextPicksTheSystemOfThatLine)
     }
 }
 
+// Program changes on one channel, with their times.
+std::vector<std::pair<double, int>> programsOn(const PlayWalk& w, int channel)
+{
+    std::vector<std::pair<double, int>> out;
+    for (const PlayEvent& e : w.events)
+        if ((e.message & 0xFF) == 0xC0u + static_cast<unsigned>(channel))
+            out.emplace_back(e.atMs, static_cast<int>((e.message >> 8) & 0xFF));
+    return out;
+}
+
+TEST_F(PlayWalkTest, BarSectionChangesProgramsAsItsBarStartsAndOnlyThere)
+{
+    setVoices(2);
+    settings().voiceProgram(0) = 40;
+    settings().voiceProgram(1) = 0;
+    num(3, 1), num(5, 2);
+    bar(7, 0, Sym::BarLine, 5);  // voice 1's bar names record 5: violin -> flute
+    bar(7, 1, Sym::BarLine, 2);  // voice 2's bar names an unused record: nothing changes
+    num(8, 3), num(10, 4);
+    bar(12, 0, Sym::BarLine, 5);  // the same section again: no second program change
+    num(13, 5);
+    num(3, 1, 12, 1), num(8, 1, 12, 1);
+    WriteStartSection();
+    tables().sections[5] = tables().sections[0];
+    tables().sections[5].voiceProgram(0) = 73;
+    tables().sections[5].voiceProgram(1) = 0;
+    const CompiledScore score = compile();
+    const PlayWalk w = WalkScore(score, PlayWalkFrameFromScore(score, "1"));
+    EXPECT_EQ(programsOn(w, 0), (std::vector<std::pair<double, int>>{{0, 40}, {1200, 73}}));
+    EXPECT_EQ(programsOn(w, 1), (std::vector<std::pair<double, int>>{{0, 0}}));
+    // At the bar's time the program change comes before the note-on it concerns.
+    std::size_t program = 0, note = 0;
+    for (std::size_t i = 0; i < w.events.size(); ++i) {
+        if (w.events[i].message == 0xC0u + (73u << 8))
+            program = i;
+        if ((w.events[i].message & 0xFF) == 0x90 && w.events[i].atMs == 1200 && ((w.events[i].message >> 16) & 0xFF))
+            note = i;
+    }
+    EXPECT_LT(program, note);
+}
+
+TEST_F(PlayWalkTest, PercussionOnANumberedLinePlaysTheVoicesDrumKey)
+{
+    settings().voicePercussion(0) = 1;
+    settings().voiceProgram(0) = 38;
+    num(3, 1), num(5, 3), num(7, 5);
+    struct Case {
+        int style;
+        bool movesWithPitch;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}}) {
+        settings().voiceStyle(0) = static_cast<float>(c.style);
+        const CompiledScore score = compile();
+        ASSERT_EQ(score.channels.channel[1], 9);
+        std::vector<int> expected;
+        for (int column : {3, 5, 7})
+            expected.push_back(c.movesWithPitch ? noteAt(score, column).key + 38 - 60 : 38);
+        EXPECT_EQ(noteOnKeys(WalkScore(score, PlayWalkFrameFromScore(score, "1")), 9), expected) << "style " << c.style;
+    }
+}
+
+TEST_F(PlayWalkTest, StyleOneVoiceEndsWhenItsWrittenLengthIsOver)
+{
+    num(3, 1);
+    num(5, 2);
+    for (int style : {0, 1}) {
+        settings().voiceStyle(0) = static_cast<float>(style);
+        const CompiledScore score = compile();
+        const CompiledNote& last = noteAt(score, 5);
+        ASSERT_LT(last.soundMs, last.noteMs);
+        const PlayWalk w = WalkScore(score, PlayWalkFrameFromScore(score, "1"));
+        EXPECT_DOUBLE_EQ(w.endMs, 600 + (style == 1 ? last.noteMs : last.soundMs)) << "style " << style;
+    }
+}
+
 TEST(PlayStartLine, EmptyOrNotANumberIsLineOneAndValuesAreClamped)
 {
     struct Case {
