@@ -233,6 +233,12 @@ void PlaybackEngine::restoreTo(int step)
         if (static_cast<std::size_t>(s.voice) < currentStep_.size())
             currentStep_[static_cast<std::size_t>(s.voice)] = static_cast<int>(i);
     }
+    // The steps that start at the restored moment are where the cursors stand.
+    for (std::size_t i = static_cast<std::size_t>(step); i < walk_.steps.size() && walk_.steps[i].startMs <= at; ++i) {
+        const PlayStep& s = walk_.steps[i];
+        if (static_cast<std::size_t>(s.voice) < currentStep_.size() && !s.barColumn)
+            currentStep_[static_cast<std::size_t>(s.voice)] = static_cast<int>(i);
+    }
 }
 
 bool PlaybackEngine::jumpBack()

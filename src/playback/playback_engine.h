@@ -67,7 +67,8 @@ public:
     State state() const;
     // The play clock in milliseconds of music (speed 4) at the present.
     double playPositionMs() const;
-    // Index of the step of voice 1 most recently started (or restored), -1 none.
+    // Index of the step of a voice most recently started, or after a jump
+    // back the step the play goes on from; -1 none.
     int currentStep(int voice) const;
     const PlayWalk& walk() const { return walk_; }
 

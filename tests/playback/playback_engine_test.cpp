@@ -146,6 +146,9 @@ TEST_F(PlaybackEngineTest, JumpBackWhilePausedReplaysWholeStepsChordIncluded)
     engine.pause();
     const std::vector<int> before = onKeys();
     ASSERT_TRUE(engine.jumpBack());
+    // The cursor stands at the restored step, the chord's column.
+    ASSERT_GE(engine.currentStep(1), 0);
+    EXPECT_EQ(engine.walk().steps[static_cast<std::size_t>(engine.currentStep(1))].column, 11);
     sent.clear();
     engine.resume();
     scheduler.runDue();
