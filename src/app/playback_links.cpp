@@ -1,7 +1,9 @@
 #include "app/playback_links.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSlider>
 
 #include "app/line_controls.h"
@@ -42,9 +44,18 @@ void InstallPlaybackLinks(MainWindow& window)
     t.resetView = [] { scrollView(0); };
 
     PlayCursorServices& c = playCursorServices();
-    c.setCursor = [w](int index, double x) {
-        if (w)
-            w->lineControls().setMarkerEnd(index, x);
+    // The cursor's end is kept in sight also where the window shows only a
+    // part of the canvas (a small window or a large zoom).
+    QPointer<QScrollArea> area = window.findChild<QScrollArea*>(QStringLiteral("canvasArea"));
+    c.setCursor = [w, area](int index, double x) {
+        if (!w)
+            return;
+        w->lineControls().setMarkerEnd(index, x);
+        if (QFrame* marker = w->lineControls().marker(index); area && marker && area->widget() &&
+                                                              area->widget()->isAncestorOf(marker)) {
+            const QPoint end = marker->mapTo(area->widget(), QPoint(marker->width(), 0));
+            area->ensureVisible(end.x(), end.y(), 60, 120);
+        }
     };
     c.scrollTo = [](int value) { scrollView(value); };
     c.refreshLineMarkers = [] {
