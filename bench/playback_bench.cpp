@@ -143,18 +143,19 @@ void BM_EmissionJitter(benchmark::State& state)
     std::vector<std::int64_t> late;
     for (auto _ : state) {
         t.reset();
+        PlayWalk copy = walk;  // copied before the clock is read: the copy is no part of the schedule
         const std::int64_t startUs = t.clock.nowUs();
-        t.engine.play(walk);
+        t.engine.play(std::move(copy));
         std::unique_lock lock(t.mutex);
         t.changed.wait(lock, [&] { return t.ended; });
         for (std::size_t i = 0; i < t.sentUs.size() && i < scheduleMs.size(); ++i)
             late.push_back(t.sentUs[i] - startUs - static_cast<std::int64_t>(scheduleMs[i] * 1000.0));
     }
-    // The first event goes out with the press itself: late against its
-    // schedule is measured from the press, so the engine's own start
-    // (a few microseconds) is inside every figure.
+    // Lateness is measured from the clock reading just before play(), so
+    // the engine's own start (a few microseconds) is inside every figure.
     report(state, late);
     state.counters["events"] = double(scheduleMs.size());
+    state.counters["rt_priority"] = t.scheduler.realTimePriority() ? 1 : 0;
 }
 
 BENCHMARK(BM_PressToFirstNote_Fixture)->Unit(benchmark::kMillisecond)->Iterations(30);

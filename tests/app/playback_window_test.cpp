@@ -107,8 +107,8 @@ TEST_F(PlaybackWindow, PlayPauseResumeStopShowAndLockWhatTheyShould)
     const long shown = CurrentLineCount();
     const long lines = settings().whole(S::lastLineIndex) + 1;
     advance(static_cast<int>(playbackEngine().walk().endMs * 0.9));
-    if (lines > shown)
-        EXPECT_GT(window->lineScrollBar().value(), 0) << "the view followed the music";
+    ASSERT_GT(lines, shown) << "the fixture is longer than the lines shown";
+    EXPECT_GT(window->lineScrollBar().value(), 0) << "the view followed the music";
 
     click("a3");  // stop
     EXPECT_EQ(tip("a3"), "演奏乐曲");

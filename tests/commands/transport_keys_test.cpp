@@ -152,16 +152,18 @@ TEST_F(TransportKeys, KeysMoveThroughTheStatesOfPlayPauseResumeAndStop)
         const int thenMs = s.thenMs >= 0 ? s.thenMs : untilTheEnd();
         advance(thenMs);
         EXPECT_EQ(seen(), s.expected) << s.what;
-        if (s.expected.playMode != 2 && s.thenMs >= 0)
+        if (s.expected.playMode != 2 && s.thenMs >= 0) {
             EXPECT_EQ(noteOns(), before) << s.what << ": no note while not playing";
-        else if (thenMs > 0)
+        } else if (thenMs > 0) {
             EXPECT_GT(noteOns(), before) << s.what << ": notes while playing";
+        }
         EXPECT_EQ(timerRunning, s.expected.playMode != 2) << s.what;
-        if (s.expected.isPlaying == 0)
+        if (s.expected.isPlaying == 0) {
             for (const auto& [menu, on] : menus)
                 EXPECT_TRUE(on) << s.what << ": menu " << menu;
-        else
+        } else {
             EXPECT_TRUE(menusLocked(s.expected.playCommand == 5)) << s.what;
+        }
     }
     EXPECT_EQ(settings()[S::firstVisibleLine], 0);
 }
