@@ -158,6 +158,22 @@ void BM_EmissionJitter(benchmark::State& state)
     state.counters["rt_priority"] = t.scheduler.realTimePriority() ? 1 : 0;
 }
 
+// The walk alone for the large score (part of the press above).
+void BM_WalkLarge(benchmark::State& state)
+{
+    SetOptionDefaults();
+    bench::MakeLargeScore(false);
+    const CompiledScore score = CompileScoreForPlayback();
+    const PlayWalkFrame frame = PlayWalkFrameFromScore(score, "1");
+    for (auto _ : state) {
+        PlayWalk w = WalkScore(score, frame);
+        benchmark::DoNotOptimize(w.events.data());
+        state.counters["events"] = double(w.events.size());
+        state.counters["steps"] = double(w.steps.size());
+    }
+}
+
+BENCHMARK(BM_WalkLarge)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_PressToFirstNote_Fixture)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_PressToFirstNote_Large)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_EmissionJitter)->Unit(benchmark::kSecond)->Iterations(1);

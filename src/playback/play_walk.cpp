@@ -59,6 +59,7 @@ class Walker {
 public:
     Walker(const CompiledScore& score, const PlayWalkFrame& frame) : score_(score), frame_(frame)
     {
+        columns_.reserve(score.notes.size() + score.marks.size());
         for (const CompiledNote& n : score.notes)
             columns_[cellKey(n.column, n.line)].notes.push_back(&n);
         for (auto& [key, col] : columns_)
@@ -102,6 +103,11 @@ public:
             p.column = frame_.firstColumn - 1;
             p.systemStart = voices * ((s - 1) / voices);
         }
+        // Each column is met about once: room for that many steps up front
+        // (repeats add a little).
+        const std::size_t expected = score_.notes.size() + score_.marks.size() + 16;
+        steps_.reserve(expected);
+        stepNotes_.reserve(expected);
         int total = 0;
         bool anyLeft = voices > 0;
         while (anyLeft && total < maxSteps) {
@@ -366,6 +372,7 @@ private:
             std::size_t seq;
         };
         std::vector<Ordered> events;
+        events.reserve(2 * steps_.size() + 16);
         std::size_t seq = 0;
         const auto programs = score_.channels.programChanges();
         for (int v = 1; v <= score_.voices && v <= ChannelMap::voiceCount; ++v)
@@ -394,7 +401,8 @@ private:
             const double lastMs = writtenEnd ? st.noteMs : st.soundMs;
             out.endMs = std::max(out.endMs, st.startMs + (last ? std::max(0.0, lastMs) : 0.0));
         }
-        std::stable_sort(events.begin(), events.end(), [](const Ordered& a, const Ordered& b) {
+        // The order is total (seq breaks every tie): a plain sort keeps it.
+        std::sort(events.begin(), events.end(), [](const Ordered& a, const Ordered& b) {
             if (a.e.atMs != b.e.atMs)
                 return a.e.atMs < b.e.atMs;
             if (a.order != b.order)
