@@ -159,6 +159,26 @@ TEST_F(PlaybackEngineTest, JumpBackWhilePausedReplaysWholeStepsChordIncluded)
     EXPECT_EQ(keys, (std::vector<int>{before[before.size() - 2], before.back()}));
 }
 
+TEST_F(PlaybackEngineTest, ResumeSendsTheProgramsInForceWhereThePlayStopped)
+{
+    settings().voiceProgram(0) = 40;
+    num(3, 1), num(5, 2);
+    bar(7, 0, Sym::BarLine, 5);  // the bar's section changes the program to 73
+    num(8, 3), num(10, 4);
+    WriteStartSection();
+    tables().sections[5] = tables().sections[0];
+    tables().sections[5].voiceProgram(0) = 73;
+    const CompiledScore score = compile();
+    engine.play(WalkScore(score, PlayWalkFrameFromScore(score, "1")));
+    scheduler.runDue();
+    runFor(1500);
+    engine.pause();
+    sent.clear();
+    engine.resume();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().message, 0xC0u | (73u << 8));
+}
+
 TEST_F(PlaybackEngineTest, JumpBackOnlyActsWhilePaused)
 {
     engine.play(eightNotes(), 4, 2);
