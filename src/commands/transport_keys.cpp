@@ -62,9 +62,15 @@ struct Transport {
     std::mutex pendingMutex;
     std::vector<int> pendingSteps;
     bool flushPosted = false;
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+
+    // The services of the process, looked up here on the interface thread:
+    // the timing thread posts through them without touching process state.
+    TransportServices* services = nullptr;
 
     Transport()
     {
+        services = &transportServices();
         threaded = currentClock().realTime();
         scheduler = std::make_unique<Scheduler>(clock, [](std::uint32_t m) { midiOut().sendShort(m); });
         PlaybackEngine::Hooks hooks;
@@ -84,8 +90,8 @@ struct Transport {
 
     void post(std::function<void()> fn) const
     {
-        if (transportServices().postToUi) {
-            transportServices().postToUi(std::move(fn));
+        if (services->postToUi) {
+            services->postToUi(std::move(fn));
             return;
         }
         QCoreApplication* app = QCoreApplication::instance();
@@ -109,7 +115,12 @@ struct Transport {
                 return;
             flushPosted = true;
         }
-        post([this] { flushSteps(); });
+        // The notice may run after this transport is gone (a test resets the
+        // process state): it then does nothing.
+        post([this, token = std::weak_ptr<int>(alive)] {
+            if (token.lock())
+                flushSteps();
+        });
     }
 
     void flushSteps()
