@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -105,8 +106,9 @@ void pressToFirstNote(benchmark::State& state, bool large)
     for (auto _ : state) {
         t.reset();
         const std::int64_t pressUs = t.clock.nowUs();
-        const CompiledScore score = CompileScoreForPlayback();
-        t.engine.play(WalkScore(score, PlayWalkFrameFromScore(score, "1")));
+        CompiledScore score = CompileScoreForPlayback();
+        PlayWalkFrame frame = PlayWalkFrameFromScore(score, "1");
+        t.engine.play(std::make_unique<PlayWalkStream>(std::move(score), std::move(frame)));
         std::unique_lock lock(t.mutex);
         t.changed.wait(lock, [&] { return t.firstOnUs >= 0; });
         delays.push_back(t.firstOnUs - pressUs);

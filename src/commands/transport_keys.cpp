@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "commands/key_handlers.h"
@@ -57,6 +58,7 @@ struct Transport {
     bool locked = false;
     bool menusHeld = false;  // a pause's unlock left the main menus locked
     int savedTab = -1;
+    std::string startLineText;  // the start line of the play, for a resume's fresh walk
     std::array<bool, 4> savedButtons{};
     // Started steps waiting for the interface thread, latest per voice.
     std::mutex pendingMutex;
@@ -105,7 +107,7 @@ struct Transport {
     // latest step of every voice at once, however late it gets to them.
     void queueStep(int step)
     {
-        const PlayStep& s = engine->walk().steps[static_cast<std::size_t>(step)];
+        const PlayStep s = engine->stepAt(step);
         {
             std::lock_guard lock(pendingMutex);
             if (pendingSteps.size() <= static_cast<std::size_t>(s.voice))
@@ -133,11 +135,11 @@ struct Transport {
         }
         if (settings()[S::isPlaying] == 0 || engine->state() != PlaybackEngine::State::Playing)
             return;
-        const PlayWalk& walk = engine->walk();
+        const int known = engine->stepCount();
         for (int step : steps) {
-            if (step < 0 || static_cast<std::size_t>(step) >= walk.steps.size())
+            if (step < 0 || step >= known)
                 continue;
-            const PlayStep& s = walk.steps[static_cast<std::size_t>(step)];
+            const PlayStep s = engine->stepAt(step);
             FollowPlayStep(s);
             if (settings()[S::followPlaybackOff] == 0 && transportServices().stepStarted)
                 transportServices().stepStarted(s.voice, s.column, s.line);
@@ -216,6 +218,14 @@ void showEditingButtons()
     setTimerRunning(true);
 }
 
+// The score compiled as it stands now, to be walked as the play goes.
+std::unique_ptr<PlayWalkStream> freshWalk(const std::string& startLineText)
+{
+    CompiledScore score = CompileScoreForPlayback();
+    PlayWalkFrame frame = PlayWalkFrameFromScore(score, startLineText);
+    return std::make_unique<PlayWalkStream>(std::move(score), std::move(frame));
+}
+
 void startPlay()
 {
     SettingsArray& s = settings();
@@ -224,9 +234,9 @@ void startPlay()
     if (follow)
         resetView();
     RequestRedraw();
-    const CompiledScore score = CompileScoreForPlayback();
     const std::string text = transportServices().startLineText ? transportServices().startLineText() : std::string();
-    PlayWalk walk = WalkScore(score, PlayWalkFrameFromScore(score, text));
+    transport().startLineText = text;
+    std::unique_ptr<PlayWalkStream> walk = freshWalk(text);
     transport().dropPendingSteps();
     s[S::playCommand] = 0;
     setCursorsVisible(follow);
@@ -406,7 +416,9 @@ void PauseOrResume()
         m.setToolTip("a5", PauseTip);
         setTimerRunning(false);
         e.setSpeed(static_cast<int>(speedNow()));
-        e.resume();
+        // Edits made while paused are heard: the score is compiled afresh and
+        // the play goes on from the same place in it.
+        e.resume(freshWalk(transport().startLineText));
     }
 }
 
@@ -421,7 +433,7 @@ void JumpBack()
     PlacePlayCursors(e);
     const int step = e.currentStep(1);
     if (step >= 0 && transportServices().stepStarted) {
-        const PlayStep& s = e.walk().steps[static_cast<std::size_t>(step)];
+        const PlayStep s = e.stepAt(step);
         transportServices().stepStarted(s.voice, s.column, s.line);
     }
 }

@@ -115,15 +115,13 @@ void PlacePlayCursors(const PlaybackEngine& engine)
 {
     if (followingOff())
         return;
-    const PlayWalk& walk = engine.walk();
-    int voices = 0;
-    for (const PlayStep& s : walk.steps)
-        voices = std::max(voices, s.voice);
+    const int voices = engine.voiceCount();
+    const int known = engine.stepCount();
     for (int v = 1; v <= voices; ++v) {
         const int index = engine.currentStep(v);
-        if (index < 0 || static_cast<std::size_t>(index) >= walk.steps.size())
+        if (index < 0 || index >= known)
             continue;
-        const PlayStep& step = walk.steps[static_cast<std::size_t>(index)];
+        const PlayStep step = engine.stepAt(index);
         FollowResult r;
         if (const int p = shownCursor(step); p >= 0 && cursorAllowed(step))
             setCursor(p, step, r);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -124,6 +125,219 @@ public:
         }
         return finish();
     }
+
+    // The walk in pieces: begin() once, then sweep() until it returns
+    // false, calling settle() after any number of sweeps.
+    void begin()
+    {
+        const int voices = std::max(0, score_.voices);
+        pos_.assign(static_cast<std::size_t>(voices) + 1, {});
+        const int s = std::max(1, frame_.startLine);
+        for (int v = 1; v <= voices; ++v) {
+            VoicePos& p = pos_[static_cast<std::size_t>(v)];
+            p.column = frame_.firstColumn - 1;
+            p.systemStart = voices * ((s - 1) / voices);
+        }
+        const std::size_t expected = score_.notes.size() + score_.marks.size() + 16;
+        steps_.reserve(expected);
+        stepNotes_.reserve(expected);
+        latest_.assign(pos_.size(), -1);
+        lastSettled_.assign(pos_.size(), false);
+        left_ = voices > 0;
+    }
+
+    // One sweep; false when the walk is over.
+    bool sweep(int maxSteps)
+    {
+        if (!left_ || swept_ >= maxSteps) {
+            left_ = false;
+            return false;
+        }
+        const int voices = std::max(0, score_.voices);
+        bool anyLeft = false;
+        for (int v = 1; v <= voices; ++v) {
+            VoicePos& p = pos_[static_cast<std::size_t>(v)];
+            if (p.done)
+                continue;
+            advance(v, p);
+            if (fetch(v, p))
+                ++swept_;
+            anyLeft = anyLeft || !p.done;
+        }
+        left_ = anyLeft && swept_ < maxSteps;
+        return left_;
+    }
+
+    // Appends to `out` the events and steps no later sweep can come before,
+    // in the order finish() gives them. `settled` receives the time before
+    // which everything has been handed out.
+    void settle(PlayWalk& out, double& settled)
+    {
+        const bool complete = !left_;
+        if (!programsQueued_) {
+            programsQueued_ = true;
+            const auto programs = score_.channels.programChanges();
+            for (int v = 1; v <= score_.voices && v <= ChannelMap::voiceCount; ++v)
+                pending_.push_back({{0, programs[static_cast<std::size_t>(v - 1)], -1}, 1, -1, v});
+        }
+        for (; seen_ < steps_.size(); ++seen_) {
+            const auto v = static_cast<std::size_t>(steps_[seen_].voice);
+            if (latest_[v] >= 0)
+                queueOffs(static_cast<std::size_t>(latest_[v]), false);
+            latest_[v] = static_cast<int>(seen_);
+            queueOns(seen_);
+            waitingSteps_.push_back(static_cast<int>(seen_));
+            newIndex_.push_back(-1);
+        }
+        // A voice that is over (or every voice, once the walk is) knows its last step.
+        settled = std::numeric_limits<double>::infinity();
+        for (std::size_t v = 1; v < pos_.size(); ++v) {
+            if (!complete && !pos_[v].done) {
+                settled = std::min(settled, pos_[v].timeMs);
+                continue;
+            }
+            if (latest_[v] >= 0 && !lastSettled_[v]) {
+                lastSettled_[v] = true;
+                queueOffs(static_cast<std::size_t>(latest_[v]), true);
+            }
+        }
+        // Steps first, so the events' steps have their final indices.
+        std::vector<int> ready;
+        std::erase_if(waitingSteps_, [&](int i) {
+            if (steps_[static_cast<std::size_t>(i)].startMs < settled) {
+                ready.push_back(i);
+                return true;
+            }
+            return false;
+        });
+        std::stable_sort(ready.begin(), ready.end(), [&](int a, int b) {
+            return steps_[static_cast<std::size_t>(a)].startMs < steps_[static_cast<std::size_t>(b)].startMs;
+        });
+        for (int i : ready) {
+            newIndex_[static_cast<std::size_t>(i)] = handedSteps_++;
+            out.steps.push_back(steps_[static_cast<std::size_t>(i)]);
+        }
+        std::vector<Pending> due;
+        std::erase_if(pending_, [&](const Pending& p) {
+            if (p.e.atMs < settled) {
+                due.push_back(p);
+                return true;
+            }
+            return false;
+        });
+        std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+            if (a.e.atMs != b.e.atMs)
+                return a.e.atMs < b.e.atMs;
+            if (a.order != b.order)
+                return a.order < b.order;
+            if (a.rawStep != b.rawStep)
+                return a.rawStep < b.rawStep;
+            return a.sub < b.sub;
+        });
+        for (Pending& p : due) {
+            if (p.rawStep >= 0)
+                p.e.step = newIndex_[static_cast<std::size_t>(p.rawStep)];
+            out.events.push_back(p.e);
+        }
+        if (complete)
+            out.endMs = endMs();
+    }
+
+private:
+    // An event waiting to be handed out, with finish()'s sort key: time,
+    // kind (offs, programs, ons), then the order of making.
+    struct Pending {
+        PlayEvent e;
+        int order;
+        int rawStep;
+        int sub;
+    };
+
+    // Sounding length of a step's notes as finish() takes it.
+    double stepSoundMs(std::size_t i, bool last) const
+    {
+        const PlayStep& st = steps_[i];
+        return std::max(0.0, last ? st.soundMs : std::min(st.soundMs, st.noteMs));
+    }
+
+    // Program changes and note-ons of a step. Whether a note sounds at all
+    // depends on its step being the voice's last only when the step takes
+    // no time; such notes wait for queueOffs.
+    void queueOns(std::size_t i)
+    {
+        const PlayStep& st = steps_[i];
+        const int raw = static_cast<int>(i);
+        int sub = 0;
+        for (std::uint32_t program : stepNotes_[i].programs)
+            pending_.push_back({{st.startMs, program, raw}, 1, raw, sub++});
+        if (st.noteMs <= 0)
+            return;
+        // A note shorter than its step ends at the same time either way.
+        const bool offsKnown = offsKnownEarly(st);
+        for (auto [key, velocity] : stepNotes_[i].keys) {
+            if (st.soundMs > 0) {
+                pending_.push_back({{st.startMs, packShortMessage(0x90 + st.channel, key, velocity), raw}, 2, raw, sub});
+                if (offsKnown)
+                    pending_.push_back(
+                        {{st.startMs + st.soundMs, packShortMessage(0x90 + st.channel, key, 0), raw}, 0, raw, sub + 1});
+            }
+            sub += 2;
+        }
+    }
+
+    static bool offsKnownEarly(const PlayStep& st) { return st.noteMs > 0 && st.soundMs <= st.noteMs; }
+
+    void queueOffs(std::size_t i, bool last)
+    {
+        const PlayStep& st = steps_[i];
+        const int raw = static_cast<int>(i);
+        if (offsKnownEarly(st))
+            return;
+        const double soundMs = stepSoundMs(i, last);
+        int sub = static_cast<int>(stepNotes_[i].programs.size());
+        for (auto [key, velocity] : stepNotes_[i].keys) {
+            if (soundMs > 0) {
+                if (st.noteMs <= 0)
+                    pending_.push_back(
+                        {{st.startMs, packShortMessage(0x90 + st.channel, key, velocity), raw}, 2, raw, sub});
+                pending_.push_back(
+                    {{st.startMs + soundMs, packShortMessage(0x90 + st.channel, key, 0), raw}, 0, raw, sub + 1});
+            }
+            sub += 2;
+        }
+    }
+
+    // The end of the play, as finish() reckons it.
+    double endMs() const
+    {
+        std::vector<int> lastStep(pos_.size(), -1);
+        for (std::size_t i = 0; i < steps_.size(); ++i)
+            lastStep[static_cast<std::size_t>(steps_[i].voice)] = static_cast<int>(i);
+        double end = 0;
+        for (std::size_t i = 0; i < steps_.size(); ++i) {
+            const PlayStep& st = steps_[i];
+            const bool last = lastStep[static_cast<std::size_t>(st.voice)] == static_cast<int>(i);
+            const double soundMs = stepSoundMs(i, last);
+            if (soundMs > 0 && !stepNotes_[i].keys.empty())
+                end = std::max(end, st.startMs + soundMs);
+            const bool writtenEnd = st.voice >= 1 && st.voice <= ChannelMap::voiceCount &&
+                                    setup_.style[static_cast<std::size_t>(st.voice)] == 1;
+            const double lastMs = writtenEnd ? st.noteMs : st.soundMs;
+            end = std::max(end, st.startMs + (last ? std::max(0.0, lastMs) : 0.0));
+        }
+        return end;
+    }
+
+    std::vector<Pending> pending_;
+    std::vector<int> waitingSteps_;
+    std::vector<int> newIndex_;
+    std::vector<int> latest_;
+    std::vector<bool> lastSettled_;
+    std::size_t seen_ = 0;
+    int handedSteps_ = 0;
+    int swept_ = 0;
+    bool left_ = false;
+    bool programsQueued_ = false;
 
 private:
     static constexpr int drumChannel = 9;
@@ -528,6 +742,50 @@ PlayWalk WalkScore(const CompiledScore& score, const PlayWalkFrame& frame, int m
 {
     return Walker(score, frame).run(maxSteps);
 }
+
+struct PlayWalkStream::Impl {
+    Impl(CompiledScore s, PlayWalkFrame f, int max) : score(std::move(s)), frame(std::move(f)), maxSteps(max) {}
+    CompiledScore score;
+    PlayWalkFrame frame;
+    int maxSteps;
+    Walker walker{score, frame};
+    bool begun = false;
+    bool complete = false;
+    double settled = 0;
+};
+
+PlayWalkStream::PlayWalkStream(CompiledScore score, PlayWalkFrame frame, int maxSteps)
+    : impl_(std::make_unique<Impl>(std::move(score), std::move(frame), maxSteps))
+{
+}
+
+PlayWalkStream::~PlayWalkStream() = default;
+
+bool PlayWalkStream::walkOn(PlayWalk& out, int sweeps)
+{
+    Impl& d = *impl_;
+    if (d.complete)
+        return true;
+    if (!d.begun) {
+        d.begun = true;
+        d.walker.begin();
+    }
+    for (int i = 0; i < sweeps; ++i)
+        if (!d.walker.sweep(d.maxSteps))
+            break;
+    d.walker.settle(out, d.settled);
+    if (d.settled == std::numeric_limits<double>::infinity()) {
+        // Every voice is over: the next sweep finds nothing, and the end is known.
+        d.walker.sweep(d.maxSteps);
+        d.walker.settle(out, d.settled);
+        d.complete = true;
+    }
+    return d.complete;
+}
+
+bool PlayWalkStream::complete() const { return impl_->complete; }
+
+double PlayWalkStream::settledMs() const { return impl_->settled; }
 
 std::string DumpPlayEvents(const PlayWalk& walk)
 {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,32 @@ struct PlayWalk {
 // Walks the compiled score (playback kind). `maxSteps` bounds a walk that
 // never meets its end (a voice looping for ever): the walk stops there.
 PlayWalk WalkScore(const CompiledScore& score, const PlayWalkFrame& frame, int maxSteps = 1000000);
+
+// The same walk handed out in pieces, so that a play can start on its first
+// seconds while the rest is still being walked. Each piece holds the events
+// and steps that nothing walked later can come before; pieces appended one
+// after the other give exactly what WalkScore gives. The stream owns the
+// compiled score and the frame it walks.
+class PlayWalkStream {
+public:
+    PlayWalkStream(CompiledScore score, PlayWalkFrame frame, int maxSteps = 1000000);
+    ~PlayWalkStream();
+    PlayWalkStream(const PlayWalkStream&) = delete;
+    PlayWalkStream& operator=(const PlayWalkStream&) = delete;
+
+    // Walks up to `sweeps` more sweeps (every voice one column) and appends
+    // to `out` what is now settled; at the end sets out.endMs. Returns true
+    // when the walk is complete.
+    bool walkOn(PlayWalk& out, int sweeps);
+    bool complete() const;
+    // Every event and step before this time (at normal speed) has been
+    // handed out; infinity once the walk is complete.
+    double settledMs() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // The events in a readable form, one a line ("600 on ch0 60 110"), for tests.
 std::string DumpPlayEvents(const PlayWalk& walk);

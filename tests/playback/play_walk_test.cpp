@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,6 +58,53 @@ void expectOneOffPerOn(const PlayWalk& w)
     }
     for (auto [id, n] : sounding)
         EXPECT_EQ(n, 0) << "note " << id << " never ends";
+}
+
+// The walk handed out in pieces, appended, is the whole walk: on every score
+// of the test data, from two start lines, with and without a step bound,
+// whatever the size of the pieces.
+TEST(PlayWalkStream, PiecesAddUpToTheWholeWalk)
+{
+    int scores = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(test::dataPath("."))) {
+        if (entry.path().extension() != ".mjp")
+            continue;
+        SetOptionDefaults();
+        if (!LoadScoreFile(entry.path().string()))
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const CompiledScore score = CompileScoreForPlayback();
+        ++scores;
+        for (const char* startLine : {"1", "3"})
+            for (int maxSteps : {1000000, 7})
+                for (int sweeps : {1, 3, 64}) {
+                    SCOPED_TRACE(std::string("start ") + startLine + ", bound " + std::to_string(maxSteps) +
+                                 ", sweeps " + std::to_string(sweeps));
+                    const PlayWalkFrame frame = PlayWalkFrameFromScore(score, startLine);
+                    const PlayWalk whole = WalkScore(score, frame, maxSteps);
+                    PlayWalkStream stream(score, frame, maxSteps);
+                    PlayWalk pieces;
+                    int calls = 0;
+                    while (!stream.walkOn(pieces, sweeps))
+                        ASSERT_LT(++calls, 1000000);
+                    EXPECT_EQ(DumpPlayEvents(pieces), DumpPlayEvents(whole));
+                    ASSERT_EQ(pieces.events.size(), whole.events.size());
+                    for (std::size_t i = 0; i < whole.events.size(); ++i)
+                        ASSERT_EQ(pieces.events[i].step, whole.events[i].step) << "event " << i;
+                    ASSERT_EQ(pieces.steps.size(), whole.steps.size());
+                    for (std::size_t i = 0; i < whole.steps.size(); ++i) {
+                        const PlayStep& a = pieces.steps[i];
+                        const PlayStep& b = whole.steps[i];
+                        ASSERT_TRUE(a.voice == b.voice && a.column == b.column && a.line == b.line &&
+                                    a.startMs == b.startMs && a.noteMs == b.noteMs && a.soundMs == b.soundMs &&
+                                    a.channel == b.channel && a.barColumn == b.barColumn &&
+                                    a.voiceStepIndex == b.voiceStepIndex)
+                            << "step " << i;
+                    }
+                    EXPECT_EQ(pieces.endMs, whole.endMs);
+                }
+    }
+    EXPECT_GE(scores, 10);
 }
 
 TEST(PlayWalkFixtures, PianoRepeatsFollowVoltasRepeatsDalSegnoAndFine)
