@@ -10,7 +10,10 @@
 
 #include "commands/key_handlers.h"
 #include "commands/transport_keys.h"
+#include "model/jianpu_note_pitch.h"
 #include "model/option_defaults.h"
+#include "model/score_cell.h"
+#include "model/score_grid.h"
 #include "model/score_file.h"
 #include "model/settings.h"
 #include "model/toolbar_model.h"
@@ -235,6 +238,45 @@ TEST_F(TransportKeys, LockTakesMenusButtonsAndPaletteTabAndGivesThemBack)
     for (const auto& [menu, on] : menus)
         EXPECT_TRUE(on) << menu;
     EXPECT_EQ(locks, (std::vector<bool>{true, false, true, false, true, false, true, false, true, false}));
+}
+
+// A note changed while paused is heard when the play resumes.
+TEST_F(TransportKeys, ResumeAfterAnEditWhilePausedPlaysTheEditedNote)
+{
+    press(3);
+    advance(1500);
+    press(5);  // pause
+    const PlayWalk& walk = playbackEngine().walk();
+    const int at = playbackEngine().currentStep(1);
+    ASSERT_GE(at, 0);
+    // The next note of voice 1 after the one the play stands at.
+    const PlayStep* next = nullptr;
+    for (std::size_t i = static_cast<std::size_t>(at) + 1; i < walk.steps.size() && !next; ++i)
+        if (walk.steps[i].voice == 1 && !walk.steps[i].barColumn)
+            next = &walk.steps[i];
+    ASSERT_NE(next, nullptr);
+    ScoreCell* cell = grid().find(next->column, Row::Main, next->line);
+    ASSERT_NE(cell, nullptr);
+    int before = -1;
+    for (const PlayEvent& e : walk.events)
+        if (isNoteOn(e.message) && &walk.steps[static_cast<std::size_t>(e.step)] == next)
+            before = static_cast<int>((e.message >> 8) & 0xFF);
+    // One degree up (seven wraps to one): another key.
+    int degree = 1;
+    while (degree <= 7 && cell->音符头 != degreeBit(degree))
+        ++degree;
+    ASSERT_LE(degree, 7) << "a plain numbered note";
+    cell->音符头 = static_cast<std::uint8_t>(degreeBit(degree % 7 + 1));
+    out->clear();
+    press(5);  // resume
+    advance(1000);
+    int first = -1;
+    for (std::uint32_t m : out->packed())
+        if (isNoteOn(m) && first < 0)
+            first = static_cast<int>((m >> 8) & 0xFF);
+    ASSERT_GE(first, 0);
+    EXPECT_NE(first, before);
+    EXPECT_EQ(first, before + DegreeSemitones(degreeBit(degree % 7 + 1)) - DegreeSemitones(degreeBit(degree)));
 }
 
 TEST_F(TransportKeys, CursorsFollowWhileFollowingIsOnOnly)
