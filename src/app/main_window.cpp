@@ -16,6 +16,7 @@
 #include "app/file_commands.h"
 #include "app/file_dialogs.h"
 #include "app/midi_import_command.h"
+#include "app/playback_links.h"
 #include "app/instance_lock.h"
 #include "app/line_controls.h"
 #include "app/main_timer.h"
@@ -49,6 +50,7 @@ MainWindow::MainWindow()
     buildMenus();
     buildToolBars();
     installViewServices();
+    InstallPlaybackLinks(*this);
 
     AppServices& app = appServices();
     app.chooseFile = [this](const FileDialogRequest& r) { return ShowFileDialog(this, r); };

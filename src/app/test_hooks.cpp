@@ -6,6 +6,7 @@
 #include "app/document.h"
 #include "app/main_timer.h"
 #include "app/view_commands.h"
+#include "app/wav_capture.h"
 #include "model/drawing_state.h"
 #include "model/settings.h"
 #include "model/view_hooks.h"
@@ -68,6 +69,9 @@ void TestHooksAfterStartup()
     std::string line = env("SONOREL_TEST_LINE");
     if (!line.empty())
         VScroll1_Change(static_cast<int>(std::strtol(line.c_str(), nullptr, 10)));
+    std::string wav = env("SONOREL_TEST_WAV");
+    if (!wav.empty())
+        StartWavCapture(wav);
     if (env("SONOREL_TEST_LINE_TEXTS") == "1") {
         settings()[S::lyricBoxesActive] = 1;
         RequestRedraw();

@@ -17,6 +17,9 @@
 //   SONOREL_TEST_LINE=<n>           after start-up, scroll to line n.
 //   SONOREL_TEST_LINE_TEXTS=1       after start-up, open the per-line text
 //                                   boxes (lyricBoxesActive = 1).
+//   SONOREL_TEST_WAV=<file>         after start-up, play through the embedded
+//                                   synth without a sound device and write
+//                                   its sound to <file> (WAV) as it plays.
 
 #include <string>
 

@@ -25,6 +25,15 @@ struct TransportServices {
     // Runs a function on the interface thread (default: a queued call on the
     // application object).
     std::function<void(std::function<void()>)> postToUi;
+    // Enables or disables one of the main menus by its name ("m1", "m3",
+    // "M4", "XXSZ", "xtxx", "nxzh", "AXBZ").
+    std::function<void(const std::string& menu, bool enabled)> setMenuEnabled;
+    // Shows or hides the play cursors (the line markers).
+    std::function<void(bool shown)> setCursorsVisible;
+    // Runs (true) or stops (false) the main window's timer.
+    std::function<void(bool running)> setTimerRunning;
+    // Puts the view back on the first line (scroll bar and shown lines).
+    std::function<void()> resetView;
 };
 TransportServices& transportServices();
 
@@ -39,12 +48,25 @@ void JumpBack();
 // Called on the interface thread when the engine reports the end.
 void PlaybackEnded();
 
-// The interface lock; a second unlock without a lock does nothing.
+// The speed slider moved (4 = normal speed): a running play changes speed
+// at once, from where it is.
+void PlaySpeedChanged(int speed);
+
+// The interface lock: disables save, open, play and follow, the main menus
+// and the command buttons "a10".."a87", and closes an open palette tab; the
+// unlock gives back what the lock took (buttons that were disabled before
+// stay disabled, the tab opens again). After a pause's unlock the main
+// menus other than "M4" stay disabled. A second unlock without a lock does
+// nothing.
 void LockUiForPlayback();
-void UnlockUiAfterPlayback();
+void UnlockUiAfterPlayback(bool forPause = false);
 bool UiLockedForPlayback();
 
-// The engine of the process (created on first use, on the steady clock).
+// The engine of the process (created on first use, on the process clock:
+// with a real clock it sends from its timing thread, with a fake clock the
+// test moves the clock and calls RunDuePlayback()).
 PlaybackEngine& playbackEngine();
+// Runs what is due on a fake clock; returns the events run.
+int RunDuePlayback();
 
 }  // namespace sonorel

@@ -30,23 +30,35 @@ std::array<unsigned, ChannelMap::voiceCount> ChannelMap::programChanges() const
 
 ChannelMap BuildChannelMap(const SettingsArray& s)
 {
+    std::array<bool, ChannelMap::voiceCount + 1> percussion{};
+    std::array<int, ChannelMap::voiceCount + 1> program{};
+    for (int k = 0; k < ChannelMap::voiceCount; ++k) {
+        percussion[static_cast<std::size_t>(k + 1)] = s.isOne(S::voicePercussion + k);
+        program[static_cast<std::size_t>(k + 1)] = clampProgram(s[S::voiceProgram + k]);
+    }
+    return BuildChannelMap(percussion, program, s.voices());
+}
+
+ChannelMap BuildChannelMap(const std::array<bool, ChannelMap::voiceCount + 1>& percussion,
+                           const std::array<int, ChannelMap::voiceCount + 1>& program, int voices)
+{
     ChannelMap m;
     int last = 0;  // the highest percussion voice
     for (int k = 0; k < ChannelMap::voiceCount; ++k) {
         const auto v = static_cast<std::size_t>(k + 1);
         m.channel[v] = k;
-        if (s.isOne(S::voicePercussion + k)) {
+        if (percussion[v]) {
             m.channel[v] = drumChannel;
             last = k + 1;
         }
-        m.program[v] = clampProgram(s[S::voiceProgram + k]);
+        m.program[v] = std::clamp(program[v], 0, 127);
     }
     // Only a score with a voice 10 can put a melodic voice on the drums' channel.
-    if (last == 0 || s.voices() < 10)
+    if (last == 0 || voices < 10)
         return m;
     for (int u = 1; u <= ChannelMap::voiceCount; ++u) {
         const auto v = static_cast<std::size_t>(u);
-        if (m.channel[v] == drumChannel && s.isOne(S::voicePercussion + u - 1))
+        if (m.channel[v] == drumChannel && percussion[v])
             continue;
         if (last < 10 && u > last && u <= 10)
             m.channel[v] = u - 2;

@@ -32,6 +32,11 @@ struct ChannelMap {
 // The map for the percussion flags, programs and voice count of `s`.
 ChannelMap BuildChannelMap(const SettingsArray& s);
 
+// The same from the values themselves: percussion[v] and program[v] for
+// voices 1..16 (element 0 unused), `voices` voices per system.
+ChannelMap BuildChannelMap(const std::array<bool, ChannelMap::voiceCount + 1>& percussion,
+                           const std::array<int, ChannelMap::voiceCount + 1>& program, int voices);
+
 // The channel of a voice (from 0) in the live settings; sends nothing.
 int ChannelOfVoice(int voice);
 

@@ -4,13 +4,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
 #include "model/score_cell.h"
 #include "model/score_grid.h"
+#include "model/score_tables.h"
 #include "model/settings.h"
 #include "platform/short_message.h"
+#include "playback/section_settings.h"
 
 namespace sonorel {
 
@@ -50,12 +53,14 @@ struct VoicePos {
 
 struct StepNotes {
     std::vector<std::pair<int, int>> keys;  // key, velocity
+    std::vector<std::uint32_t> programs;    // program changes a section sends as the step starts
 };
 
 class Walker {
 public:
     Walker(const CompiledScore& score, const PlayWalkFrame& frame) : score_(score), frame_(frame)
     {
+        columns_.reserve(score.notes.size() + score.marks.size());
         for (const CompiledNote& n : score.notes)
             columns_[cellKey(n.column, n.line)].notes.push_back(&n);
         for (auto& [key, col] : columns_)
@@ -72,6 +77,21 @@ public:
         }
         for (const auto& t : frame.voltaTexts)
             voltaTexts_[cellKey(t.column, t.line)] = t.text;
+        for (const auto& c : frame.sectionChanges)
+            sectionChanges_[cellKey(c.column, c.line)] = &c;
+        map_ = score.channels;
+        if (frame.voiceSetupKnown) {
+            setup_ = frame.voiceSetup;
+        } else {
+            for (std::size_t v = 1; v < setup_.program.size(); ++v) {
+                setup_.program[v] = map_.program[v];
+                setup_.percussion[v] = map_.channel[v] == drumChannel;
+            }
+        }
+        const auto programs = map_.programChanges();
+        for (int v = 1; v <= score.voices && v <= ChannelMap::voiceCount; ++v)
+            programOn_[channelOf(programs[static_cast<std::size_t>(v - 1)])] =
+                programs[static_cast<std::size_t>(v - 1)];
     }
 
     PlayWalk run(int maxSteps)
@@ -84,6 +104,11 @@ public:
             p.column = frame_.firstColumn - 1;
             p.systemStart = voices * ((s - 1) / voices);
         }
+        // Each column is met about once: room for that many steps up front
+        // (repeats add a little).
+        const std::size_t expected = score_.notes.size() + score_.marks.size() + 16;
+        steps_.reserve(expected);
+        stepNotes_.reserve(expected);
         int total = 0;
         bool anyLeft = voices > 0;
         while (anyLeft && total < maxSteps) {
@@ -101,7 +126,259 @@ public:
         return finish();
     }
 
+    // The walk in pieces: begin() once, then sweep() until it returns
+    // false, calling settle() after any number of sweeps.
+    void begin()
+    {
+        const int voices = std::max(0, score_.voices);
+        pos_.assign(static_cast<std::size_t>(voices) + 1, {});
+        const int s = std::max(1, frame_.startLine);
+        for (int v = 1; v <= voices; ++v) {
+            VoicePos& p = pos_[static_cast<std::size_t>(v)];
+            p.column = frame_.firstColumn - 1;
+            p.systemStart = voices * ((s - 1) / voices);
+        }
+        const std::size_t expected = score_.notes.size() + score_.marks.size() + 16;
+        steps_.reserve(expected);
+        stepNotes_.reserve(expected);
+        latest_.assign(pos_.size(), -1);
+        lastSettled_.assign(pos_.size(), false);
+        left_ = voices > 0;
+    }
+
+    // One sweep; false when the walk is over.
+    bool sweep(int maxSteps)
+    {
+        if (!left_ || swept_ >= maxSteps) {
+            left_ = false;
+            return false;
+        }
+        const int voices = std::max(0, score_.voices);
+        bool anyLeft = false;
+        for (int v = 1; v <= voices; ++v) {
+            VoicePos& p = pos_[static_cast<std::size_t>(v)];
+            if (p.done)
+                continue;
+            advance(v, p);
+            if (fetch(v, p))
+                ++swept_;
+            anyLeft = anyLeft || !p.done;
+        }
+        left_ = anyLeft && swept_ < maxSteps;
+        return left_;
+    }
+
+    // Appends to `out` the events and steps no later sweep can come before,
+    // in the order finish() gives them. `settled` receives the time before
+    // which everything has been handed out.
+    void settle(PlayWalk& out, double& settled)
+    {
+        const bool complete = !left_;
+        if (!programsQueued_) {
+            programsQueued_ = true;
+            const auto programs = score_.channels.programChanges();
+            for (int v = 1; v <= score_.voices && v <= ChannelMap::voiceCount; ++v)
+                pending_.push_back({{0, programs[static_cast<std::size_t>(v - 1)], -1}, 1, -1, v});
+        }
+        for (; seen_ < steps_.size(); ++seen_) {
+            const auto v = static_cast<std::size_t>(steps_[seen_].voice);
+            if (latest_[v] >= 0)
+                queueOffs(static_cast<std::size_t>(latest_[v]), false);
+            latest_[v] = static_cast<int>(seen_);
+            queueOns(seen_);
+            waitingSteps_.push_back(static_cast<int>(seen_));
+            newIndex_.push_back(-1);
+        }
+        // A voice that is over (or every voice, once the walk is) knows its last step.
+        settled = std::numeric_limits<double>::infinity();
+        for (std::size_t v = 1; v < pos_.size(); ++v) {
+            if (!complete && !pos_[v].done) {
+                settled = std::min(settled, pos_[v].timeMs);
+                continue;
+            }
+            if (latest_[v] >= 0 && !lastSettled_[v]) {
+                lastSettled_[v] = true;
+                queueOffs(static_cast<std::size_t>(latest_[v]), true);
+            }
+        }
+        // Steps first, so the events' steps have their final indices.
+        std::vector<int> ready;
+        std::erase_if(waitingSteps_, [&](int i) {
+            if (steps_[static_cast<std::size_t>(i)].startMs < settled) {
+                ready.push_back(i);
+                return true;
+            }
+            return false;
+        });
+        std::stable_sort(ready.begin(), ready.end(), [&](int a, int b) {
+            return steps_[static_cast<std::size_t>(a)].startMs < steps_[static_cast<std::size_t>(b)].startMs;
+        });
+        for (int i : ready) {
+            newIndex_[static_cast<std::size_t>(i)] = handedSteps_++;
+            out.steps.push_back(steps_[static_cast<std::size_t>(i)]);
+        }
+        std::vector<Pending> due;
+        std::erase_if(pending_, [&](const Pending& p) {
+            if (p.e.atMs < settled) {
+                due.push_back(p);
+                return true;
+            }
+            return false;
+        });
+        std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+            if (a.e.atMs != b.e.atMs)
+                return a.e.atMs < b.e.atMs;
+            if (a.order != b.order)
+                return a.order < b.order;
+            if (a.rawStep != b.rawStep)
+                return a.rawStep < b.rawStep;
+            return a.sub < b.sub;
+        });
+        for (Pending& p : due) {
+            if (p.rawStep >= 0)
+                p.e.step = newIndex_[static_cast<std::size_t>(p.rawStep)];
+            out.events.push_back(p.e);
+        }
+        if (complete)
+            out.endMs = endMs();
+    }
+
 private:
+    // An event waiting to be handed out, with finish()'s sort key: time,
+    // kind (offs, programs, ons), then the order of making.
+    struct Pending {
+        PlayEvent e;
+        int order;
+        int rawStep;
+        int sub;
+    };
+
+    // Sounding length of a step's notes as finish() takes it.
+    double stepSoundMs(std::size_t i, bool last) const
+    {
+        const PlayStep& st = steps_[i];
+        return std::max(0.0, last ? st.soundMs : std::min(st.soundMs, st.noteMs));
+    }
+
+    // Program changes and note-ons of a step. Whether a note sounds at all
+    // depends on its step being the voice's last only when the step takes
+    // no time; such notes wait for queueOffs.
+    void queueOns(std::size_t i)
+    {
+        const PlayStep& st = steps_[i];
+        const int raw = static_cast<int>(i);
+        int sub = 0;
+        for (std::uint32_t program : stepNotes_[i].programs)
+            pending_.push_back({{st.startMs, program, raw}, 1, raw, sub++});
+        if (st.noteMs <= 0)
+            return;
+        // A note shorter than its step ends at the same time either way.
+        const bool offsKnown = offsKnownEarly(st);
+        for (auto [key, velocity] : stepNotes_[i].keys) {
+            if (st.soundMs > 0) {
+                pending_.push_back({{st.startMs, packShortMessage(0x90 + st.channel, key, velocity), raw}, 2, raw, sub});
+                if (offsKnown)
+                    pending_.push_back(
+                        {{st.startMs + st.soundMs, packShortMessage(0x90 + st.channel, key, 0), raw}, 0, raw, sub + 1});
+            }
+            sub += 2;
+        }
+    }
+
+    static bool offsKnownEarly(const PlayStep& st) { return st.noteMs > 0 && st.soundMs <= st.noteMs; }
+
+    void queueOffs(std::size_t i, bool last)
+    {
+        const PlayStep& st = steps_[i];
+        const int raw = static_cast<int>(i);
+        if (offsKnownEarly(st))
+            return;
+        const double soundMs = stepSoundMs(i, last);
+        int sub = static_cast<int>(stepNotes_[i].programs.size());
+        for (auto [key, velocity] : stepNotes_[i].keys) {
+            if (soundMs > 0) {
+                if (st.noteMs <= 0)
+                    pending_.push_back(
+                        {{st.startMs, packShortMessage(0x90 + st.channel, key, velocity), raw}, 2, raw, sub});
+                pending_.push_back(
+                    {{st.startMs + soundMs, packShortMessage(0x90 + st.channel, key, 0), raw}, 0, raw, sub + 1});
+            }
+            sub += 2;
+        }
+    }
+
+    // The end of the play, as finish() reckons it.
+    double endMs() const
+    {
+        std::vector<int> lastStep(pos_.size(), -1);
+        for (std::size_t i = 0; i < steps_.size(); ++i)
+            lastStep[static_cast<std::size_t>(steps_[i].voice)] = static_cast<int>(i);
+        double end = 0;
+        for (std::size_t i = 0; i < steps_.size(); ++i) {
+            const PlayStep& st = steps_[i];
+            const bool last = lastStep[static_cast<std::size_t>(st.voice)] == static_cast<int>(i);
+            const double soundMs = stepSoundMs(i, last);
+            if (soundMs > 0 && !stepNotes_[i].keys.empty())
+                end = std::max(end, st.startMs + soundMs);
+            const bool writtenEnd = st.voice >= 1 && st.voice <= ChannelMap::voiceCount &&
+                                    setup_.style[static_cast<std::size_t>(st.voice)] == 1;
+            const double lastMs = writtenEnd ? st.noteMs : st.soundMs;
+            end = std::max(end, st.startMs + (last ? std::max(0.0, lastMs) : 0.0));
+        }
+        return end;
+    }
+
+    std::vector<Pending> pending_;
+    std::vector<int> waitingSteps_;
+    std::vector<int> newIndex_;
+    std::vector<int> latest_;
+    std::vector<bool> lastSettled_;
+    std::size_t seen_ = 0;
+    int handedSteps_ = 0;
+    int swept_ = 0;
+    bool left_ = false;
+    bool programsQueued_ = false;
+
+private:
+    static constexpr int drumChannel = 9;
+    static std::size_t channelOf(std::uint32_t message) { return message & 0x0F; }
+
+    // A bar column's section: the voice (or every voice) takes its values and
+    // the channel map is built again; program changes go out for the
+    // channels whose program changed.
+    void applySection(int v, const PlayWalkFrame::SectionChange& change, StepNotes& notes)
+    {
+        if (change.marker) {
+            setup_ = change.setup;
+        } else if (v >= 1 && v <= ChannelMap::voiceCount) {
+            const auto i = static_cast<std::size_t>(v);
+            setup_.program[i] = change.setup.program[i];
+            setup_.percussion[i] = change.setup.percussion[i];
+        }
+        map_ = BuildChannelMap(setup_.percussion, setup_.program, std::max(1, score_.voices));
+        const auto programs = map_.programChanges();
+        for (int u = 1; u <= score_.voices && u <= ChannelMap::voiceCount; ++u) {
+            const std::uint32_t m = programs[static_cast<std::size_t>(u - 1)];
+            if (programOn_[channelOf(m)] != m) {
+                programOn_[channelOf(m)] = m;
+                notes.programs.push_back(m);
+            }
+        }
+    }
+
+    // The key a note sends: a percussion voice on a numbered line plays the
+    // drum key chosen for the voice; with style 1 the written pitch moves it
+    // (middle C gives the chosen drum).
+    int soundingKey(int v, const CompiledNote& n) const
+    {
+        if (v < 1 || v > ChannelMap::voiceCount || n.staff ||
+            map_.channel[static_cast<std::size_t>(v)] != drumChannel)
+            return n.key;
+        const auto i = static_cast<std::size_t>(v);
+        const int key = setup_.style[i] == 0 ? setup_.program[i] : n.key + setup_.program[i] - 60;
+        return std::clamp(key, 0, 127);
+    }
+
     bool flag(int v, int kind, int number) const
     {
         auto it = flags_.find({v, kind, number});
@@ -280,13 +557,17 @@ private:
         StepNotes notes;
         if (col->structure) {
             step.barColumn = true;
+            auto it = sectionChanges_.find(cellKey(p.column, p.line));
+            if (it != sectionChanges_.end())
+                applySection(v, *it->second, notes);
         } else {
             step.noteMs = col->notes.front()->noteMs;
             step.soundMs = col->notes.front()->soundMs;
             for (const CompiledNote* n : col->notes)
                 if (!n->rest && !n->tiedOn && n->velocity > 0)
-                    notes.keys.emplace_back(n->key, n->velocity);
+                    notes.keys.emplace_back(soundingKey(v, *n), n->velocity);
         }
+        step.channel = v >= 1 && v <= ChannelMap::voiceCount ? map_.channel[static_cast<std::size_t>(v)] : 0;
         p.timeMs += step.noteMs;
         steps_.push_back(step);
         stepNotes_.push_back(std::move(notes));
@@ -307,6 +588,7 @@ private:
             std::size_t seq;
         };
         std::vector<Ordered> events;
+        events.reserve(2 * steps_.size() + 16);
         std::size_t seq = 0;
         const auto programs = score_.channels.programChanges();
         for (int v = 1; v <= score_.voices && v <= ChannelMap::voiceCount; ++v)
@@ -315,9 +597,9 @@ private:
             const PlayStep& st = steps_[i];
             const bool last = lastStep[static_cast<std::size_t>(st.voice)] == static_cast<int>(i);
             const double soundMs = std::max(0.0, last ? st.soundMs : std::min(st.soundMs, st.noteMs));
-            const int channel = st.voice <= ChannelMap::voiceCount
-                                    ? score_.channels.channel[static_cast<std::size_t>(st.voice)]
-                                    : 0;
+            const int channel = st.channel;
+            for (std::uint32_t program : stepNotes_[i].programs)
+                events.push_back({{st.startMs, program, static_cast<int>(i)}, 1, seq++});
             for (auto [key, velocity] : stepNotes_[i].keys) {
                 if (soundMs <= 0)
                     continue;
@@ -328,10 +610,15 @@ private:
                                   0, seq++});
                 out.endMs = std::max(out.endMs, st.startMs + soundMs);
             }
-            // A voice's play is over when its last step (a rest too) has ended.
-            out.endMs = std::max(out.endMs, st.startMs + (last ? std::max(0.0, st.soundMs) : 0.0));
+            // A voice's play is over when its last step (a rest too) has ended;
+            // for a style-1 voice, when its written length is over.
+            const bool writtenEnd = st.voice >= 1 && st.voice <= ChannelMap::voiceCount &&
+                                    setup_.style[static_cast<std::size_t>(st.voice)] == 1;
+            const double lastMs = writtenEnd ? st.noteMs : st.soundMs;
+            out.endMs = std::max(out.endMs, st.startMs + (last ? std::max(0.0, lastMs) : 0.0));
         }
-        std::stable_sort(events.begin(), events.end(), [](const Ordered& a, const Ordered& b) {
+        // The order is total (seq breaks every tie): a plain sort keeps it.
+        std::sort(events.begin(), events.end(), [](const Ordered& a, const Ordered& b) {
             if (a.e.atMs != b.e.atMs)
                 return a.e.atMs < b.e.atMs;
             if (a.order != b.order)
@@ -369,6 +656,10 @@ private:
     std::unordered_map<std::int64_t, std::string> voltaTexts_;
     std::unordered_map<std::int64_t, VoltaVisits> voltas_;
     std::unordered_map<std::int64_t, bool> measureRepeatArmed_;
+    std::unordered_map<std::int64_t, const PlayWalkFrame::SectionChange*> sectionChanges_;
+    PlayWalkFrame::VoiceSetup setup_;  // in force as the walk goes
+    ChannelMap map_;
+    std::array<std::uint32_t, 16> programOn_{};  // the program change last sent on each channel
     std::map<std::tuple<int, int, int>, int> flags_;
     std::vector<VoicePos> pos_;
     std::vector<PlayStep> steps_;
@@ -402,6 +693,44 @@ PlayWalkFrame PlayWalkFrameFromScore(const CompiledScore& score, std::string_vie
     f.lastColumn = g.lastColumn();
     f.lastLineIndex = static_cast<int>(settings().whole(S::lastLineIndex));
     f.startLine = ClampPlayStartLine(startLineText, f.lastLineIndex);
+    const SettingsArray& s = settings();
+    f.voiceSetupKnown = true;
+    for (int v = 1; v <= ChannelMap::voiceCount; ++v) {
+        const auto i = static_cast<std::size_t>(v);
+        f.voiceSetup.program[i] = score.channels.program[i];
+        f.voiceSetup.percussion[i] = s.isOne(S::voicePercussion + v - 1);
+        f.voiceSetup.style[i] = static_cast<int>(s.whole(S::voiceStyle + v - 1));
+    }
+    for (const CompiledMark& m : score.marks) {
+        if (m.row != Row::Structure || (m.column == g.firstColumn() && m.line == 0))
+            continue;
+        const int record = SectionRecordOfMark(g, m.column, m.row, m.line);
+        if (record < 0)
+            continue;
+        const SectionRecord& r = tables().sections[record];
+        PlayWalkFrame::SectionChange change;
+        change.column = m.column;
+        change.line = m.line;
+        const SectionRecord* from = &r;
+        if (r.v[0] == 1) {
+            change.marker = true;
+        } else if (r.v[0] == 0 && r.v[1] >= 0 && r.v[1] <= lastSectionRecord &&
+                   tables().sections[r.v[1]].v[0] == 1) {
+            // The bar refers to the section in force from an earlier bar.
+            from = &tables().sections[r.v[1]];
+        } else {
+            continue;
+        }
+        change.setup = f.voiceSetup;
+        for (int v = 1; v <= ChannelMap::voiceCount; ++v) {
+            const auto i = static_cast<std::size_t>(v);
+            change.setup.program[i] = std::clamp<int>(from->v[static_cast<std::size_t>(27 + v - 1)], 0, 127);
+            change.setup.percussion[i] = from->v[static_cast<std::size_t>(69 + v - 1)] == 1;
+            if (change.marker)
+                change.setup.style[i] = from->v[static_cast<std::size_t>(48 + v - 1)];
+        }
+        f.sectionChanges.push_back(change);
+    }
     for (const CompiledMark& m : score.marks)
         if (m.type == Sym::VoltaStart && m.row == Row::VoltaText) {
             const ScoreCell* c = g.find(m.column, m.row, m.line);
@@ -415,6 +744,50 @@ PlayWalk WalkScore(const CompiledScore& score, const PlayWalkFrame& frame, int m
 {
     return Walker(score, frame).run(maxSteps);
 }
+
+struct PlayWalkStream::Impl {
+    Impl(CompiledScore s, PlayWalkFrame f, int max) : score(std::move(s)), frame(std::move(f)), maxSteps(max) {}
+    CompiledScore score;
+    PlayWalkFrame frame;
+    int maxSteps;
+    Walker walker{score, frame};
+    bool begun = false;
+    bool complete = false;
+    double settled = 0;
+};
+
+PlayWalkStream::PlayWalkStream(CompiledScore score, PlayWalkFrame frame, int maxSteps)
+    : impl_(std::make_unique<Impl>(std::move(score), std::move(frame), maxSteps))
+{
+}
+
+PlayWalkStream::~PlayWalkStream() = default;
+
+bool PlayWalkStream::walkOn(PlayWalk& out, int sweeps)
+{
+    Impl& d = *impl_;
+    if (d.complete)
+        return true;
+    if (!d.begun) {
+        d.begun = true;
+        d.walker.begin();
+    }
+    for (int i = 0; i < sweeps; ++i)
+        if (!d.walker.sweep(d.maxSteps))
+            break;
+    d.walker.settle(out, d.settled);
+    if (d.settled == std::numeric_limits<double>::infinity()) {
+        // Every voice is over: the next sweep finds nothing, and the end is known.
+        d.walker.sweep(d.maxSteps);
+        d.walker.settle(out, d.settled);
+        d.complete = true;
+    }
+    return d.complete;
+}
+
+bool PlayWalkStream::complete() const { return impl_->complete; }
+
+double PlayWalkStream::settledMs() const { return impl_->settled; }
 
 std::string DumpPlayEvents(const PlayWalk& walk)
 {

@@ -10,7 +10,9 @@
 // measure-repeat visits) belongs to one walk: every play starts afresh.
 // Bar columns take no time and send nothing; each note gets one note-off.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,29 @@ struct PlayWalkFrame {
     // The MIDI file's reading: a volta column still acts on the structure
     // mark where the voice then stands (playback takes no mark there).
     bool voltaColumnActsOnMark = false;
+
+    // What each voice plays with, element v for voice v: its program (the
+    // drum key of a percussion voice), percussion flag and style (1: a drum
+    // key moves with the written pitch, and the end waits for the written
+    // length). When `voiceSetupKnown` is false the walk takes the programs
+    // of the compiled channel map, percussion where the channel is 9, style 0.
+    struct VoiceSetup {
+        std::array<int, 17> program{};
+        std::array<bool, 17> percussion{};
+        std::array<int, 17> style{};
+    };
+    bool voiceSetupKnown = false;
+    VoiceSetup voiceSetup;
+    // Sections that bar columns put in force, by the cell of the bar's
+    // structure mark. A marker (the bar's own section) sets every voice's
+    // programs, percussion flags and styles; otherwise only the voice passing
+    // the bar takes the program and percussion flag of the section it names.
+    struct SectionChange {
+        int column = 0, line = 0;
+        bool marker = false;
+        VoiceSetup setup;
+    };
+    std::vector<SectionChange> sectionChanges;
 };
 
 // The frame of the open score, with the start line read from the text of
@@ -57,6 +82,7 @@ struct PlayStep {
     double startMs = 0;
     double noteMs = 0;   // written length (0 for a bar column)
     double soundMs = 0;  // sounding length
+    int channel = 0;     // the voice's channel from this step on
     bool barColumn = false;  // a column holding a structure mark: no cursor
     int voiceStepIndex = 0;  // 0-based count of this voice's steps
 };
@@ -70,6 +96,32 @@ struct PlayWalk {
 // Walks the compiled score (playback kind). `maxSteps` bounds a walk that
 // never meets its end (a voice looping for ever): the walk stops there.
 PlayWalk WalkScore(const CompiledScore& score, const PlayWalkFrame& frame, int maxSteps = 1000000);
+
+// The same walk handed out in pieces, so that a play can start on its first
+// seconds while the rest is still being walked. Each piece holds the events
+// and steps that nothing walked later can come before; pieces appended one
+// after the other give exactly what WalkScore gives. The stream owns the
+// compiled score and the frame it walks.
+class PlayWalkStream {
+public:
+    PlayWalkStream(CompiledScore score, PlayWalkFrame frame, int maxSteps = 1000000);
+    ~PlayWalkStream();
+    PlayWalkStream(const PlayWalkStream&) = delete;
+    PlayWalkStream& operator=(const PlayWalkStream&) = delete;
+
+    // Walks up to `sweeps` more sweeps (every voice one column) and appends
+    // to `out` what is now settled; at the end sets out.endMs. Returns true
+    // when the walk is complete.
+    bool walkOn(PlayWalk& out, int sweeps);
+    bool complete() const;
+    // Every event and step before this time (at normal speed) has been
+    // handed out; infinity once the walk is complete.
+    double settledMs() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // The events in a readable form, one a line ("600 on ch0 60 110"), for tests.
 std::string DumpPlayEvents(const PlayWalk& walk);

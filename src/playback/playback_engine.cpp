@@ -1,7 +1,9 @@
 #include "playback/playback_engine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/clock.h"
@@ -12,7 +14,8 @@ namespace {
 
 bool isNoteOn(std::uint32_t m) { return (m & 0xF0) == 0x90 && ((m >> 16) & 0xFF) > 0; }
 bool isNoteOff(std::uint32_t m) { return (m & 0xF0) == 0x90 && ((m >> 16) & 0xFF) == 0; }
-std::uint32_t offOf(std::uint32_t on) { return on & 0xFFFF; }
+std::size_t noteIndex(std::uint32_t m) { return (m & 0x0F) * 128 + ((m >> 8) & 0x7F); }
+constexpr double never = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
@@ -24,6 +27,64 @@ PlaybackEngine::PlaybackEngine(Scheduler& scheduler, Clock& clock, Hooks hooks)
 PlaybackEngine::~PlaybackEngine()
 {
     scheduler_.cancel(task_);
+    stopWorker();
+}
+
+void PlaybackEngine::startWorker(std::unique_ptr<PlayWalkStream> stream)
+{
+    stopWorker_ = false;
+    worker_ = std::thread([this, stream = std::move(stream)] {
+        while (!stopWorker_.load()) {
+            PlayWalk piece;
+            const bool done = stream->walkOn(piece, 64);
+            {
+                std::lock_guard lock(mutex_);
+                appendWalk(std::move(piece), done, stream->settledMs());
+            }
+            grown_.notify_all();
+            if (done)
+                break;
+        }
+    });
+}
+
+void PlaybackEngine::stopWorker()
+{
+    stopWorker_ = true;
+    if (worker_.joinable())
+        worker_.join();
+    stopWorker_ = false;
+}
+
+void PlaybackEngine::appendWalk(PlayWalk&& piece, bool complete, double settledMs)
+{
+    walk_.events.insert(walk_.events.end(), piece.events.begin(), piece.events.end());
+    for (const PlayStep& st : piece.steps) {
+        voices_ = std::max(voices_, st.voice);
+        if (static_cast<std::size_t>(st.voice) >= currentStep_.size())
+            currentStep_.resize(static_cast<std::size_t>(st.voice) + 1, -1);
+    }
+    walk_.steps.insert(walk_.steps.end(), piece.steps.begin(), piece.steps.end());
+    if (complete)
+        walk_.endMs = piece.endMs;
+    complete_ = complete;
+    knownMs_ = complete ? never : settledMs;
+}
+
+std::size_t PlaybackEngine::firstStepAt(double ms) const
+{
+    return static_cast<std::size_t>(
+        std::lower_bound(walk_.steps.begin(), walk_.steps.end(), ms,
+                         [](const PlayStep& s, double t) { return s.startMs < t; }) -
+        walk_.steps.begin());
+}
+
+std::size_t PlaybackEngine::firstEventAt(double ms) const
+{
+    return static_cast<std::size_t>(
+        std::lower_bound(walk_.events.begin(), walk_.events.end(), ms,
+                         [](const PlayEvent& e, double t) { return e.atMs < t; }) -
+        walk_.events.begin());
 }
 
 double PlaybackEngine::musicMsAt(std::int64_t clockUs) const
@@ -36,29 +97,53 @@ std::int64_t PlaybackEngine::clockUsOf(double musicMs) const
     return baseClockUs_ + static_cast<std::int64_t>(std::ceil((musicMs - baseMusicMs_) * 1000.0 / rate_));
 }
 
+void PlaybackEngine::play(std::unique_ptr<PlayWalkStream> stream, int speed, int snapshotSpacing, double leadMs)
+{
+    halt(State::Stopped);
+    stopWorker();
+    PlayWalk first;
+    bool done = false;
+    while (!(done = stream->walkOn(first, 4)) && stream->settledMs() < leadMs) {
+    }
+    start(std::move(first), speed, snapshotSpacing, done ? never : stream->settledMs());
+    if (!done)
+        startWorker(std::move(stream));
+    schedule();
+}
+
 void PlaybackEngine::play(PlayWalk walk, int speed, int snapshotSpacing)
 {
     halt(State::Stopped);
+    stopWorker();
+    start(std::move(walk), speed, snapshotSpacing, never);
+    schedule();
+}
+
+void PlaybackEngine::start(PlayWalk walk, int speed, int snapshotSpacing, double knownMs)
+{
     {
         std::lock_guard lock(mutex_);
         walk_ = std::move(walk);
+        complete_ = knownMs == never;
+        knownMs_ = knownMs;
         nextEvent_ = nextStep_ = 0;
         rate_ = std::max(1, speed) / 4.0;
         baseMusicMs_ = 0;
         baseClockUs_ = clock_.nowUs();
         pausedAtMs_ = 0;
-        sounding_.clear();
-        int voices = 0;
+        sounding_.reset();
+        out_.reserve(256);
+        started_.reserve(64);
+        voices_ = 0;
         for (const PlayStep& s : walk_.steps)
-            voices = std::max(voices, s.voice);
-        currentStep_.assign(static_cast<std::size_t>(voices) + 1, -1);
+            voices_ = std::max(voices_, s.voice);
+        currentStep_.assign(static_cast<std::size_t>(std::max(voices_, ChannelMap::voiceCount)) + 1, -1);
         snapshotSpacing_ = std::clamp(snapshotSpacing, 1, 100);
         voice1Steps_ = 0;
         snapshot_[0] = snapshot_[1] = -1;
         snapshotSlot_ = snapshotCount_ = 0;
         state_ = State::Playing;
     }
-    schedule();
 }
 
 void PlaybackEngine::schedule()
@@ -73,16 +158,29 @@ void PlaybackEngine::schedule()
 
 std::int64_t PlaybackEngine::onTime(std::int64_t /*dueUs*/)
 {
+    // The lists are reused from tick to tick: no allocation while playing.
     std::vector<std::uint32_t> out;
     std::vector<int> started;
+    out.swap(out_);
+    started.swap(started_);
+    out.clear();
+    started.clear();
+    std::array<std::uint32_t, 16> startPrograms{};
+    std::size_t startProgramCount = 0;
     bool ended = false;
     std::int64_t next = -1;
     {
-        std::lock_guard lock(mutex_);
-        if (state_ != State::Playing)
+        std::unique_lock lock(mutex_);
+        if (state_ != State::Playing) {
+            out_.swap(out);
+            started_.swap(started);
             return -1;
+        }
         // A hair of slack so that rounding never leaves an event due but unsent.
         const double now = musicMsAt(clock_.nowUs()) + 1e-6;
+        // The play has caught up with the walk: the next piece is moments away.
+        if (!complete_ && knownMs_ <= now)
+            grown_.wait(lock, [&] { return complete_ || knownMs_ > now; });
         while (nextStep_ < walk_.steps.size() && walk_.steps[nextStep_].startMs <= now) {
             const PlayStep& s = walk_.steps[nextStep_];
             if (static_cast<std::size_t>(s.voice) < currentStep_.size())
@@ -103,11 +201,13 @@ std::int64_t PlaybackEngine::onTime(std::int64_t /*dueUs*/)
         while (nextEvent_ < walk_.events.size() && walk_.events[nextEvent_].atMs <= now) {
             const std::uint32_t m = walk_.events[nextEvent_].message;
             if (isNoteOn(m)) {
-                sounding_.insert(offOf(m));
+                sounding_.set(noteIndex(m));
                 out.push_back(m);
             } else if (isNoteOff(m)) {
-                if (sounding_.erase(offOf(m)))
+                if (sounding_.test(noteIndex(m))) {
+                    sounding_.reset(noteIndex(m));
                     out.push_back(m);
+                }
             } else {
                 out.push_back(m);
             }
@@ -120,9 +220,18 @@ std::int64_t PlaybackEngine::onTime(std::int64_t /*dueUs*/)
             next = clockUsOf(at);
         } else if (nextStep_ < walk_.steps.size()) {
             next = clockUsOf(walk_.steps[nextStep_].startMs);
+        } else if (!complete_) {
+            next = clockUsOf(knownMs_);
         } else if (now >= walk_.endMs) {
             ended = true;
             state_ = State::Ended;
+            // The score-start programs go out again for whatever plays next.
+            for (const PlayEvent& e : walk_.events) {
+                if (e.atMs > 0 || startProgramCount == startPrograms.size())
+                    break;
+                if ((e.message & 0xF0) == 0xC0)
+                    startPrograms[startProgramCount++] = e.message;
+            }
         } else {
             next = clockUsOf(walk_.endMs);
         }
@@ -133,17 +242,14 @@ std::int64_t PlaybackEngine::onTime(std::int64_t /*dueUs*/)
     if (hooks_.stepStarted)
         for (int s : started)
             hooks_.stepStarted(s);
+    out_.swap(out);
+    started_.swap(started);
     if (ended) {
         if (hooks_.silence)
             hooks_.silence();
-        // The score-start programs go out again for whatever plays next.
         if (hooks_.send)
-            for (const PlayEvent& e : walk_.events) {
-                if (e.atMs > 0)
-                    break;
-                if ((e.message & 0xF0) == 0xC0)
-                    hooks_.send(e.message);
-            }
+            for (std::size_t i = 0; i < startProgramCount; ++i)
+                hooks_.send(startPrograms[i]);
         if (hooks_.ended)
             hooks_.ended();
     }
@@ -161,7 +267,7 @@ void PlaybackEngine::halt(State next)
         if (state_ == State::Playing || state_ == State::Paused)
             state_ = next;
         silence = true;
-        sounding_.clear();
+        sounding_.reset();
     }
     if (silence && hooks_.silence)
         hooks_.silence();
@@ -187,14 +293,31 @@ void PlaybackEngine::resume()
         baseClockUs_ = clock_.nowUs();
         state_ = State::Playing;
     }
-    // The programs are sent again: the output was silenced meanwhile.
-    if (hooks_.send)
-        for (const PlayEvent& e : walk_.events) {
-            if (e.atMs > 0)
+    // The programs in force at the position are sent again: the output was
+    // silenced meanwhile, and a section may have changed them since the start.
+    std::vector<std::uint32_t> programs;
+    {
+        std::lock_guard lock(mutex_);
+        std::uint32_t last[16] = {};
+        bool seen[16] = {};
+        for (std::size_t i = 0; i < walk_.events.size(); ++i) {
+            const PlayEvent& e = walk_.events[i];
+            if (i >= nextEvent_ && e.atMs > 0)
                 break;
-            if ((e.message & 0xF0) == 0xC0)
-                hooks_.send(e.message);
+            if ((e.message & 0xF0) == 0xC0) {
+                last[e.message & 0x0F] = e.message;
+                if (!seen[e.message & 0x0F]) {
+                    seen[e.message & 0x0F] = true;
+                    programs.push_back(e.message & 0x0F);
+                }
+            }
         }
+        for (std::uint32_t& p : programs)
+            p = last[p];
+    }
+    if (hooks_.send)
+        for (std::uint32_t m : programs)
+            hooks_.send(m);
     schedule();
 }
 
@@ -214,6 +337,12 @@ void PlaybackEngine::restoreTo(int step)
     for (std::size_t i = 0; i < static_cast<std::size_t>(step); ++i) {
         const PlayStep& s = walk_.steps[i];
         if (static_cast<std::size_t>(s.voice) < currentStep_.size())
+            currentStep_[static_cast<std::size_t>(s.voice)] = static_cast<int>(i);
+    }
+    // The steps that start at the restored moment are where the cursors stand.
+    for (std::size_t i = static_cast<std::size_t>(step); i < walk_.steps.size() && walk_.steps[i].startMs <= at; ++i) {
+        const PlayStep& s = walk_.steps[i];
+        if (static_cast<std::size_t>(s.voice) < currentStep_.size() && !s.barColumn)
             currentStep_[static_cast<std::size_t>(s.voice)] = static_cast<int>(i);
     }
 }
@@ -248,6 +377,114 @@ void PlaybackEngine::setSpeed(int speed)
             return;
         task_ = scheduler_.callAt(clock_.nowUs(), [this](std::int64_t due) { return onTime(due); });
     }
+}
+
+void PlaybackEngine::resume(std::unique_ptr<PlayWalkStream> stream)
+{
+    if (state() != State::Paused) {
+        resume();
+        return;
+    }
+    stopWorker();  // the old walk is of no more use
+    // Where the play stands in the old walk.
+    double eventMs = never, stepMs = never, pausedMs = 0, anchorMs = 0;
+    double snapshotMs[2] = {-1, -1};
+    int anchorColumn = 0, anchorLine = 0, anchorArrival = 0;
+    {
+        std::lock_guard lock(mutex_);
+        eventMs = nextEvent_ < walk_.events.size() ? walk_.events[nextEvent_].atMs : knownMs_;
+        stepMs = nextStep_ < walk_.steps.size() ? walk_.steps[nextStep_].startMs : knownMs_;
+        pausedMs = pausedAtMs_;
+        const int a = currentStep_.size() > 1 ? currentStep_[1] : -1;
+        if (a >= 0) {
+            const PlayStep& at = walk_.steps[static_cast<std::size_t>(a)];
+            anchorColumn = at.column;
+            anchorLine = at.line;
+            anchorMs = at.startMs;
+            for (int i = 0; i <= a; ++i) {
+                const PlayStep& s = walk_.steps[static_cast<std::size_t>(i)];
+                if (s.voice == 1 && s.column == anchorColumn && s.line == anchorLine)
+                    ++anchorArrival;
+            }
+        }
+        for (int k = 0; k < 2; ++k)
+            if (snapshot_[k] >= 0)
+                snapshotMs[k] = walk_.steps[static_cast<std::size_t>(snapshot_[k])].startMs;
+    }
+    // The same place in the new walk: walk on until it is found and
+    // everything up to it is known.
+    PlayWalk fresh;
+    bool done = false;
+    bool found = anchorArrival == 0;
+    double shift = 0;
+    int arrivals = 0;
+    std::size_t scanned = 0;
+    for (;;) {
+        done = stream->walkOn(fresh, 16);
+        for (; !found && scanned < fresh.steps.size(); ++scanned) {
+            const PlayStep& s = fresh.steps[scanned];
+            if (s.voice == 1 && s.column == anchorColumn && s.line == anchorLine && ++arrivals == anchorArrival) {
+                found = true;
+                shift = s.startMs - anchorMs;
+            }
+        }
+        if (done || (found && stream->settledMs() > std::max({eventMs, stepMs, pausedMs}) + shift))
+            break;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        walk_ = std::move(fresh);
+        complete_ = done;
+        knownMs_ = done ? never : stream->settledMs();
+        voices_ = 0;
+        for (const PlayStep& st : walk_.steps)
+            voices_ = std::max(voices_, st.voice);
+        nextEvent_ = firstEventAt(eventMs + shift);
+        nextStep_ = firstStepAt(stepMs + shift);
+        pausedAtMs_ = pausedMs + shift;
+        sounding_.reset();
+        std::fill(currentStep_.begin(), currentStep_.end(), -1);
+        for (std::size_t i = 0; i < nextStep_; ++i) {
+            const PlayStep& st = walk_.steps[i];
+            if (static_cast<std::size_t>(st.voice) < currentStep_.size())
+                currentStep_[static_cast<std::size_t>(st.voice)] = static_cast<int>(i);
+        }
+        for (int k = 0; k < 2; ++k)
+            if (snapshot_[k] >= 0) {
+                const std::size_t i = firstStepAt(snapshotMs[k] + shift);
+                snapshot_[k] = i < walk_.steps.size() ? static_cast<int>(i) : -1;
+            }
+    }
+    if (!done)
+        startWorker(std::move(stream));
+    resume();
+}
+
+const PlayWalk& PlaybackEngine::walk() const
+{
+    std::unique_lock lock(mutex_);
+    grown_.wait(lock, [&] { return complete_; });
+    return walk_;
+}
+
+PlayStep PlaybackEngine::stepAt(int i) const
+{
+    std::lock_guard lock(mutex_);
+    if (i < 0 || static_cast<std::size_t>(i) >= walk_.steps.size())
+        return {};
+    return walk_.steps[static_cast<std::size_t>(i)];
+}
+
+int PlaybackEngine::stepCount() const
+{
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(walk_.steps.size());
+}
+
+int PlaybackEngine::voiceCount() const
+{
+    std::lock_guard lock(mutex_);
+    return voices_;
 }
 
 PlaybackEngine::State PlaybackEngine::state() const

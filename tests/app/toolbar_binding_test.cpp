@@ -165,7 +165,7 @@ TEST_F(ToolBarBindingTest, HiddenBarsAndNotYetBuiltKeys)
     EXPECT_EQ(window->statusPanel(1)->text().toStdString(), "系统信息：正在演奏");
     EXPECT_EQ(window->toolButton("a3")->toolTip().toStdString(), "停止演奏");
     click("a3");  // stop
-    EXPECT_EQ(window->toolButton("a3")->toolTip().toStdString(), "试听乐曲");
+    EXPECT_EQ(window->toolButton("a3")->toolTip().toStdString(), "演奏乐曲");
     EXPECT_FALSE(window->toolButton("a3")->isChecked());
     expectButtonsShowTheModel();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,6 +58,53 @@ void expectOneOffPerOn(const PlayWalk& w)
     }
     for (auto [id, n] : sounding)
         EXPECT_EQ(n, 0) << "note " << id << " never ends";
+}
+
+// The walk handed out in pieces, appended, is the whole walk: on every score
+// of the test data, from two start lines, with and without a step bound,
+// whatever the size of the pieces.
+TEST(PlayWalkStream, PiecesAddUpToTheWholeWalk)
+{
+    int scores = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(test::dataPath("."))) {
+        if (entry.path().extension() != ".mjp")
+            continue;
+        SetOptionDefaults();
+        if (!LoadScoreFile(entry.path().string()))
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const CompiledScore score = CompileScoreForPlayback();
+        ++scores;
+        for (const char* startLine : {"1", "3"})
+            for (int maxSteps : {1000000, 7})
+                for (int sweeps : {1, 3, 64}) {
+                    SCOPED_TRACE(std::string("start ") + startLine + ", bound " + std::to_string(maxSteps) +
+                                 ", sweeps " + std::to_string(sweeps));
+                    const PlayWalkFrame frame = PlayWalkFrameFromScore(score, startLine);
+                    const PlayWalk whole = WalkScore(score, frame, maxSteps);
+                    PlayWalkStream stream(score, frame, maxSteps);
+                    PlayWalk pieces;
+                    int calls = 0;
+                    while (!stream.walkOn(pieces, sweeps))
+                        ASSERT_LT(++calls, 1000000);
+                    EXPECT_EQ(DumpPlayEvents(pieces), DumpPlayEvents(whole));
+                    ASSERT_EQ(pieces.events.size(), whole.events.size());
+                    for (std::size_t i = 0; i < whole.events.size(); ++i)
+                        ASSERT_EQ(pieces.events[i].step, whole.events[i].step) << "event " << i;
+                    ASSERT_EQ(pieces.steps.size(), whole.steps.size());
+                    for (std::size_t i = 0; i < whole.steps.size(); ++i) {
+                        const PlayStep& a = pieces.steps[i];
+                        const PlayStep& b = whole.steps[i];
+                        ASSERT_TRUE(a.voice == b.voice && a.column == b.column && a.line == b.line &&
+                                    a.startMs == b.startMs && a.noteMs == b.noteMs && a.soundMs == b.soundMs &&
+                                    a.channel == b.channel && a.barColumn == b.barColumn &&
+                                    a.voiceStepIndex == b.voiceStepIndex)
+                            << "step " << i;
+                    }
+                    EXPECT_EQ(pieces.endMs, whole.endMs);
+                }
+    }
+    EXPECT_GE(scores, 10);
 }
 
 TEST(PlayWalkFixtures, PianoRepeatsFollowVoltasRepeatsDalSegnoAndFine)
@@ -196,6 +244,81 @@ TEST_F(PlayWalkTest, StartLineTextPicksTheSystemOfThatLine)
             if (first[static_cast<std::size_t>(s.voice - 1)] < 0)
                 first[static_cast<std::size_t>(s.voice - 1)] = s.line;
         EXPECT_EQ(first, c.firstLines) << "start line text \"" << c.text << "\"";
+    }
+}
+
+// Program changes on one channel, with their times.
+std::vector<std::pair<double, int>> programsOn(const PlayWalk& w, int channel)
+{
+    std::vector<std::pair<double, int>> out;
+    for (const PlayEvent& e : w.events)
+        if ((e.message & 0xFF) == 0xC0u + static_cast<unsigned>(channel))
+            out.emplace_back(e.atMs, static_cast<int>((e.message >> 8) & 0xFF));
+    return out;
+}
+
+TEST_F(PlayWalkTest, BarSectionChangesProgramsAsItsBarStartsAndOnlyThere)
+{
+    setVoices(2);
+    settings().voiceProgram(0) = 40;
+    settings().voiceProgram(1) = 0;
+    num(3, 1), num(5, 2);
+    bar(7, 0, Sym::BarLine, 5);  // voice 1's bar names record 5: violin -> flute
+    bar(7, 1, Sym::BarLine, 2);  // voice 2's bar names an unused record: nothing changes
+    num(8, 3), num(10, 4);
+    bar(12, 0, Sym::BarLine, 5);  // the same section again: no second program change
+    num(13, 5);
+    num(3, 1, 12, 1), num(8, 1, 12, 1);
+    WriteStartSection();
+    tables().sections[5] = tables().sections[0];
+    tables().sections[5].voiceProgram(0) = 73;
+    tables().sections[5].voiceProgram(1) = 0;
+    const CompiledScore score = compile();
+    const PlayWalk w = WalkScore(score, PlayWalkFrameFromScore(score, "1"));
+    EXPECT_EQ(programsOn(w, 0), (std::vector<std::pair<double, int>>{{0, 40}, {1200, 73}}));
+    EXPECT_EQ(programsOn(w, 1), (std::vector<std::pair<double, int>>{{0, 0}}));
+    // At the bar's time the program change comes before the note-on it concerns.
+    std::size_t program = 0, note = 0;
+    for (std::size_t i = 0; i < w.events.size(); ++i) {
+        if (w.events[i].message == 0xC0u + (73u << 8))
+            program = i;
+        if ((w.events[i].message & 0xFF) == 0x90 && w.events[i].atMs == 1200 && ((w.events[i].message >> 16) & 0xFF))
+            note = i;
+    }
+    EXPECT_LT(program, note);
+}
+
+TEST_F(PlayWalkTest, PercussionOnANumberedLinePlaysTheVoicesDrumKey)
+{
+    settings().voicePercussion(0) = 1;
+    settings().voiceProgram(0) = 38;
+    num(3, 1), num(5, 3), num(7, 5);
+    struct Case {
+        int style;
+        bool movesWithPitch;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}}) {
+        settings().voiceStyle(0) = static_cast<float>(c.style);
+        const CompiledScore score = compile();
+        ASSERT_EQ(score.channels.channel[1], 9);
+        std::vector<int> expected;
+        for (int column : {3, 5, 7})
+            expected.push_back(c.movesWithPitch ? noteAt(score, column).key + 38 - 60 : 38);
+        EXPECT_EQ(noteOnKeys(WalkScore(score, PlayWalkFrameFromScore(score, "1")), 9), expected) << "style " << c.style;
+    }
+}
+
+TEST_F(PlayWalkTest, StyleOneVoiceEndsWhenItsWrittenLengthIsOver)
+{
+    num(3, 1);
+    num(5, 2);
+    for (int style : {0, 1}) {
+        settings().voiceStyle(0) = static_cast<float>(style);
+        const CompiledScore score = compile();
+        const CompiledNote& last = noteAt(score, 5);
+        ASSERT_LT(last.soundMs, last.noteMs);
+        const PlayWalk w = WalkScore(score, PlayWalkFrameFromScore(score, "1"));
+        EXPECT_DOUBLE_EQ(w.endMs, 600 + (style == 1 ? last.noteMs : last.soundMs)) << "style " << style;
     }
 }
 

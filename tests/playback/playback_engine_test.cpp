@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "compile_test_support.h"
@@ -72,6 +73,84 @@ protected:
         return t;
     }
 };
+
+// A play that starts on the first piece of the walk and takes the rest from
+// the walking thread sends what the whole walk sends, at the same times.
+TEST_F(PlaybackEngineTest, PlayOnAWalkStillBeingMadeSendsTheWholeWalk)
+{
+    const PlayWalk whole = eightNotes();
+    const CompiledScore score = compile();
+    engine.play(std::make_unique<PlayWalkStream>(score, PlayWalkFrameFromScore(score, "1")), 4, 15, 0);
+    scheduler.runDue();
+    runFor(8 * 600 + 100);
+    ASSERT_GT(sent.size(), whole.events.size());
+    for (std::size_t i = 0; i < whole.events.size(); ++i) {
+        EXPECT_EQ(sent[i].message, whole.events[i].message) << "event " << i;
+        EXPECT_EQ(sent[i].atMs - 1000, static_cast<std::int64_t>(std::ceil(whole.events[i].atMs))) << "event " << i;
+    }
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(engine.walk().steps.size(), whole.steps.size());
+}
+
+// Edits made while paused are heard on the resume, which goes on from the
+// same note: the fourth, 500 ms after the resume (paused 100 ms into the third).
+TEST_F(PlaybackEngineTest, ResumeOnAFreshWalkHearsEditsAndGoesOnFromTheSameNote)
+{
+    struct Case {
+        const char* name;
+        int column;     // the cell edited while paused (0 none)
+        int degree;     // its new degree (0 keeps it)
+        int duration;   // its new duration code (0 keeps it)
+    };
+    const Case cases[] = {
+        {"no edit", 0, 0, 0},
+        {"the next note's pitch", 9, 1, 0},
+        {"a later note's pitch", 13, 2, 0},
+        {"an earlier note twice as long", 3, 0, 24},
+    };
+    const PlayWalk walk = eightNotes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.play(walk);
+        scheduler.runDue();
+        runFor(1300);  // three notes started (0, 600, 1200)
+        engine.pause();
+        runFor(1000);
+        ScoreCell& cell = grid().at(c.column ? c.column : 3, Row::Main, 0);
+        const ScoreCell kept = cell;
+        if (c.column) {
+            if (c.degree)
+                cell.音符头 = static_cast<std::uint8_t>(degreeBit(c.degree));
+            if (c.duration)
+                cell.增减时线 = static_cast<std::uint8_t>(c.duration);
+        }
+        const CompiledScore score = compile();
+        const PlayWalk edited = WalkScore(score, PlayWalkFrameFromScore(score, "1"));
+        std::vector<int> expected;  // keys from the fourth note on, as edited
+        for (const PlayEvent& e : edited.events)
+            if (noteOn(e.message) && edited.steps[static_cast<std::size_t>(e.step)].column >= 9)
+                expected.push_back(keyOf(e.message));
+        const std::size_t before = sent.size();
+        const std::int64_t resumedAt = clock.nowMs();
+        engine.resume(std::make_unique<PlayWalkStream>(score, PlayWalkFrameFromScore(score, "1")));
+        scheduler.runDue();
+        runFor(4000);
+        std::vector<int> keys;
+        std::int64_t firstOn = -1;
+        for (std::size_t i = before; i < sent.size(); ++i)
+            if (noteOn(sent[i].message)) {
+                keys.push_back(keyOf(sent[i].message));
+                if (firstOn < 0)
+                    firstOn = sent[i].atMs;
+            }
+        EXPECT_EQ(keys, expected);
+        EXPECT_EQ(firstOn - resumedAt, 500);
+        EXPECT_EQ(ends, 1);
+        ends = 0;
+        engine.stop();
+        cell = kept;
+    }
+}
 
 TEST_F(PlaybackEngineTest, SendsEveryEventOnTimeAndEndsOnce)
 {
@@ -146,6 +225,9 @@ TEST_F(PlaybackEngineTest, JumpBackWhilePausedReplaysWholeStepsChordIncluded)
     engine.pause();
     const std::vector<int> before = onKeys();
     ASSERT_TRUE(engine.jumpBack());
+    // The cursor stands at the restored step, the chord's column.
+    ASSERT_GE(engine.currentStep(1), 0);
+    EXPECT_EQ(engine.walk().steps[static_cast<std::size_t>(engine.currentStep(1))].column, 11);
     sent.clear();
     engine.resume();
     scheduler.runDue();
@@ -154,6 +236,26 @@ TEST_F(PlaybackEngineTest, JumpBackWhilePausedReplaysWholeStepsChordIncluded)
     std::vector<int> keys = onKeys();
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys, (std::vector<int>{before[before.size() - 2], before.back()}));
+}
+
+TEST_F(PlaybackEngineTest, ResumeSendsTheProgramsInForceWhereThePlayStopped)
+{
+    settings().voiceProgram(0) = 40;
+    num(3, 1), num(5, 2);
+    bar(7, 0, Sym::BarLine, 5);  // the bar's section changes the program to 73
+    num(8, 3), num(10, 4);
+    WriteStartSection();
+    tables().sections[5] = tables().sections[0];
+    tables().sections[5].voiceProgram(0) = 73;
+    const CompiledScore score = compile();
+    engine.play(WalkScore(score, PlayWalkFrameFromScore(score, "1")));
+    scheduler.runDue();
+    runFor(1500);
+    engine.pause();
+    sent.clear();
+    engine.resume();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().message, 0xC0u | (73u << 8));
 }
 
 TEST_F(PlaybackEngineTest, JumpBackOnlyActsWhilePaused)
