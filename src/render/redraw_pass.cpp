@@ -1,6 +1,7 @@
 #include "render/redraw_pass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <exception>
 #include <optional>
@@ -187,6 +188,17 @@ void drawColumn(long column, long line, long d)
     });
 }
 
+// Limits the screen canvas to the band for the time of a band redraw.
+struct BandClip {
+    Canvas* canvas = nullptr;
+    explicit BandClip(Canvas* c, const QRect& band) : canvas(c)
+    {
+        canvas->setClip(band);
+        canvas->clearRect(band);
+    }
+    ~BandClip() { canvas->setClip(std::nullopt); }
+};
+
 // One shown line: its lyrics and labels, then its columns left to right.
 void drawLine(long d, long line, long onlyColumn)
 {
@@ -224,6 +236,31 @@ struct PassGuard {
 
 }  // namespace
 
+QRect BandRectPixels(long column)
+{
+    const long first = settings().whole(S::firstVisibleLine);
+    const long count = CurrentLineCount();
+    double left = 0, right = 0;
+    bool any = false;
+    for (long d = first; d < first + count; ++d) {
+        const std::optional<long> line = shownLine(d);
+        if (!line)
+            continue;
+        const double step = std::fabs(ColumnToX(column + 1, *line) - ColumnToX(column, *line));
+        const double half = std::max(step / 2, 15.0);
+        const double l = ColumnToX(column - 1, *line) - half, r = ColumnToX(column + 2, *line) + half;
+        left = any ? std::min(left, l) : l;
+        right = any ? std::max(right, r) : r;
+        any = true;
+    }
+    if (!any)
+        return {};
+    const int x0 = static_cast<int>(std::floor(left / 15)) - 1;
+    const int x1 = static_cast<int>(std::ceil(right / 15)) + 1;
+    const int height = 1 << 20;  // every row of the picture
+    return QRect(x0, 0, std::max(1, x1 - x0), height);
+}
+
 void RedrawScore(long onlyColumn)
 {
     RedrawState& rs = redrawState();
@@ -237,10 +274,17 @@ void RedrawScore(long onlyColumn)
     const long savedGlyph = cursorGlyph().code;
     resetFonts();
 
+    Canvas* screen = drawingTargets().Pic0;
+    std::optional<BandClip> band;
+    if (onlyColumn != 0 && screen && screen->clips() && !printing()) {
+        // Everything is drawn, limited to the band.
+        band.emplace(screen, BandRectPixels(onlyColumn));
+        onlyColumn = 0;
+    }
     const bool whole = onlyColumn == 0;
-    if (whole) {
-        if (Canvas* c = drawingTargets().Pic0)
-            c->clear();
+    if (whole && !band) {
+        if (screen)
+            screen->clear();
     }
     const long first = settings().whole(S::firstVisibleLine);
     const long count = CurrentLineCount();
