@@ -30,7 +30,8 @@ void RedrawScore(long onlyColumn = 0);
 
 // The band of a band redraw around column c on the screen canvas, in
 // logical pixels: from half a column step left of column c - 1 to half a
-// step right of column c + 2 on every shown line, full height.
+// step right of column c + 2 on every shown line, widened to the beam
+// groups reaching into it, full height.
 QRect BandRectPixels(long column);
 
 }  // namespace sonorel
