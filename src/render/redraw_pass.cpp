@@ -209,15 +209,16 @@ struct BandClip {
 constexpr long HeaderReachColumns = 8;
 
 // Cells whose drawing reaches other columns or carries state to later
-// columns of the pass (curves, spans, line tools, octave lines, free text,
-// grace notes, key and clef changes, repeat and jump marks).
+// columns of the pass (curves, spans, line tools, octave lines, grace
+// notes, key and clef changes, repeat and jump marks). Free text reaches
+// only rightwards and carries nothing: the band redraw draws it alone.
 bool carriesAcross(int type, long column)
 {
     switch (type) {
     case Sym::TupletStart: case Sym::TupletEnd: case Sym::SlurStart: case Sym::SlurEnd:
     case Sym::TieStart: case Sym::TieEnd: case Sym::VoltaStart: case Sym::VoltaEnd:
     case Sym::Hairpin1Start: case Sym::Hairpin1End: case Sym::Hairpin2Start: case Sym::Hairpin2End:
-    case Sym::Text: case Sym::GraceAfter: case Sym::GraceBefore: case Sym::OctaveLineDown: case 128:
+    case Sym::GraceAfter: case Sym::GraceBefore: case Sym::OctaveLineDown: case 128:
     case Sym::OctaveLineUp: case 1016: case 1017:
         return true;
     case Sym::Key: case Sym::ClefTreble: case Sym::ClefBass: case Sym::ClefAlto:
@@ -324,6 +325,16 @@ void drawLine(long d, long line, long onlyColumn, long bandColumn = 0, long span
     if (from > g.firstNoteColumn() && onlyColumn == bandColumn && bandColumn != 0 &&
         bandColumn - 1 <= g.firstNoteColumn() + HeaderReachColumns)
         drawLineHeader(line, d);
+    if (onlyColumn == bandColumn && bandColumn != 0) {
+        // Free text left of the visited columns may run on into the band.
+        for (long column = g.firstColumn() - 2; column < from; ++column) {
+            if (g.get(column, Row::Counter, line).符号类别 == 0)
+                continue;
+            for (long row = Row::ElementFirst; row <= Row::ElementLast; ++row)
+                if (g.get(column, row, line).符号类别 == Sym::Text)
+                    guarded([&] { DrawCell(CellPlace{ColumnX(column, line, d), RowY(row, d), d, column, row, line}); });
+        }
+    }
     for (long column = from; column <= to; ++column)
         drawColumn(column, line, d);
 }
