@@ -466,12 +466,13 @@ void CanvasDoubleClick()
     CanvasHit hit;
     if (!CanvasHitAt(x, y, hit))
         return;
-    const double pageRow = std::trunc((y - static_cast<double>(drawingState().PageShiftY) -
-                                       layoutMetrics().ScoreTop + 30) / 60);
     if (hit.row < -3 || hit.row > 44)
         return;
+    // The hit test already bounds y by the shown lines (first visible line
+    // through the last one the page holds), so every shown line erases; a
+    // fixed page-row window used to leave the lowest lines out.
     ScoreGrid& g = grid();
-    if (hit.column > g.lastColumn() || hit.column < g.firstColumn() || pageRow < 19 || pageRow > 107 ||
+    if (hit.column > g.lastColumn() || hit.column < g.firstColumn() ||
         !g.contains(hit.column, hit.row, hit.line) || !g.contains(hit.column, Row::Counter, hit.line)) {
         fullRedraw();
         return;

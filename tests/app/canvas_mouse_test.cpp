@@ -19,6 +19,7 @@
 #include "commands/run_toolbar_command.h"
 #include "commands/undo_commands.h"
 #include "edit/place_symbol.h"
+#include "model/drawing_state.h"
 #include "model/layout_coordinates.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
@@ -64,11 +65,15 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
-    // A pixel point whose hit test gives (c, row) on the first shown line.
-    QPointF pointOf(int c, int row) const
+    // A pixel point whose hit test gives (c, row) on the shown line at
+    // `position` (the first shown line by default).
+    QPointF pointOf(int c, int row, long position = -1) const
     {
-        const double x = ColumnToX(c, line);
-        const double y = static_cast<double>(LineTopY(row, static_cast<long>(settings().whole(S::firstVisibleLine))));
+        if (position < 0)
+            position = static_cast<long>(settings().whole(S::firstVisibleLine));
+        const int ln = tables().lineMap[static_cast<int>(position)];
+        const double x = ColumnToX(c, ln);
+        const double y = static_cast<double>(LineTopY(row, position));
         const QPointF guess(std::round(x / 15), std::round(y / 15));
         for (int dy = 0; dy <= 6; ++dy)
             for (int sy : {1, -1})
@@ -76,7 +81,8 @@ protected:
                     for (int sx : {1, -1}) {
                         const QPointF p = guess + QPointF(sx * dx, sy * dy);
                         CanvasHit hit;
-                        if (CanvasHitAt(p.x() * 15, p.y() * 15, hit) && hit.column == c && hit.row == row)
+                        if (CanvasHitAt(p.x() * 15, p.y() * 15, hit) && hit.column == c && hit.row == row &&
+                            hit.position == position)
                             return p;
                     }
         ADD_FAILURE() << "no point hits column " << c << " row " << row;
@@ -172,20 +178,31 @@ TEST_F(CanvasMouseTest, TheMiddleButtonStepsTheDegreeAndARightClickLeavesMovesSi
     EXPECT_EQ(cell(23).符号类别, 0);
 }
 
-TEST_F(CanvasMouseTest, ADoubleClickErasesOnceAndOneUndoBringsTheNoteBack)
+TEST_F(CanvasMouseTest, ADoubleClickErasesOnEveryShownLineAndOneUndoBringsTheNoteBack)
 {
-    cell(23).符号类别 = Sym::JianpuNote;
-    cell(23).音符头 = 16;
-    cell(22).符号类别 = Sym::OctaveUp1;
-    cell(24).符号类别 = Sym::Dur8th;
-    grid()(column, Row::Counter, line).符号类别 = 3;
-    const ScoreGrid before = grid();
-    doubleClick(pointOf(column, 23));
-    for (int r : {22, 23, 24})
-        EXPECT_EQ(cell(r).符号类别, 0) << "row " << r;
-    PerformUndo();
-    for (int r = ScoreGrid::lowRow; r <= ScoreGrid::highRow; ++r)
-        EXPECT_EQ(cell(r), before(column, r, line)) << "row " << r;
+    // Six shown lines, as a window at least 1000 px wide shows them.
+    drawingState().VisibleLines = 6;
+    RedrawScore(0);
+    const long first = static_cast<long>(settings().whole(S::firstVisibleLine));
+    const long last = first + CurrentLineCount() - 1;
+    ASSERT_EQ(last - first, 5);
+    // The first shown line and the two lowest ones.
+    for (long position : {first, last - 1, last}) {
+        SCOPED_TRACE(position);
+        line = tables().lineMap[static_cast<int>(position)];
+        cell(23).符号类别 = Sym::JianpuNote;
+        cell(23).音符头 = 16;
+        cell(22).符号类别 = Sym::OctaveUp1;
+        cell(24).符号类别 = Sym::Dur8th;
+        grid()(column, Row::Counter, line).符号类别 = 3;
+        const ScoreGrid before = grid();
+        doubleClick(pointOf(column, 23, position));
+        for (int r : {22, 23, 24})
+            EXPECT_EQ(cell(r).符号类别, 0) << "row " << r;
+        PerformUndo();
+        for (int r = ScoreGrid::lowRow; r <= ScoreGrid::highRow; ++r)
+            EXPECT_EQ(cell(r), before(column, r, line)) << "row " << r;
+    }
 }
 
 TEST_F(CanvasMouseTest, ADoubleClickOnAStaffLineKeepsTheNeighbouringNotes)
