@@ -136,6 +136,8 @@ public:
     virtual void setClip(std::optional<QRect> /*logicalPixels*/) {}
     // Whether the canvas honours setClip.
     virtual bool clips() const { return false; }
+    // The limit set by setClip, in logical pixels (nothing: no limit).
+    virtual std::optional<QRect> clipPixels() const { return std::nullopt; }
     // Clears a rectangle of logical pixels to white.
     virtual void clearRect(const QRect& /*logicalPixels*/) {}
 

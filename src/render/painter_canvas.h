@@ -31,6 +31,7 @@ public:
     void clear() override;
     void setClip(std::optional<QRect> logicalPixels) override;
     bool clips() const override { return true; }
+    std::optional<QRect> clipPixels() const override { return clip_; }
     void clearRect(const QRect& logicalPixels) override;
     void fillOutline(const QPainterPath& outline, const QColor& colour) override;
 

@@ -259,15 +259,22 @@ void bandColumns(long line, long spanFrom, long spanTo, long& from, long& to)
     // of the whole line.
     if (IsStaffLine(static_cast<int>(line)))
         return;
-    for (long column = lo; column <= hi; ++column) {
-        const ScoreCell* top = g.find(column, Row::ElementFirst, line);
-        const ScoreCell* counter = g.find(column, Row::Counter, line);
-        if (!top || !counter || counter->符号类别 == 0)
-            continue;
-        // The rows of one column lie a row's width apart in the grid.
-        const std::ptrdiff_t stride = (counter - top) / (Row::Counter - Row::ElementFirst);
-        for (long k = 0; k <= Row::Structure - Row::ElementFirst; ++k) {
-            const ScoreCell& cell = top[k * stride];
+    // The cells of one row lie side by side in the grid: the line is scanned
+    // row by row, over the columns whose fill counter is set.
+    const ScoreCell* counters = g.find(lo, Row::Counter, line);
+    if (!counters || !g.contains(hi, Row::Structure, line))
+        return;
+    std::array<bool, 512> filledColumn{};
+    if (hi - lo + 1 > static_cast<long>(filledColumn.size()))
+        return;
+    for (long column = lo; column <= hi; ++column)
+        filledColumn[static_cast<std::size_t>(column - lo)] = counters[column - lo].符号类别 != 0;
+    for (long row = Row::ElementFirst; row <= Row::Structure; ++row) {
+        const ScoreCell* cells = g.find(lo, row, line);
+        for (long column = lo; column <= hi; ++column) {
+            if (!filledColumn[static_cast<std::size_t>(column - lo)])
+                continue;
+            const ScoreCell& cell = cells[column - lo];
             const int type = cell.符号类别;
             if (type == Sym::Empty)
                 continue;
