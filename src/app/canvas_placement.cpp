@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/canvas_mouse.h"
 #include "app/main_timer.h"
 #include "app/score_canvas.h"
 #include "edit/note_entry.h"
 #include "edit/place_symbol.h"
 #include "model/layout_coordinates.h"
+#include "model/palette_glyphs.h"
 #include "model/settings.h"
 #include "model/tool_state.h"
+#include "render/glyph_cache.h"
 #include "render/image_canvas.h"
 #include "render/redraw_pass.h"
 
@@ -21,33 +24,72 @@ namespace {
 
 long roundedTwips(double v) { return static_cast<long>(std::lround(v)); }
 
+int buttonOf(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return CanvasLeft;
+    case Qt::RightButton: return CanvasRight;
+    case Qt::MiddleButton: return CanvasMiddle;
+    default: return 0;
+    }
+}
+
+int shiftOf(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
 }  // namespace
 
-void RedrawColumnBand(ScoreCanvas& canvas, int column, int line)
+void RedrawColumnBand(ScoreCanvas& canvas, int column, int)
 {
-    ImageCanvas& target = canvas.drawing();
-    const double step = ColumnToX(column + 1, line) - ColumnToX(column, line);
-    const double half = std::max(std::fabs(step) / 2, 15.0);
-    const double left = ColumnToX(column - 1, line) - half;
-    const double right = ColumnToX(column + 2, line) + half;
-    // The page items and the guide lines cross the band and the column
-    // redraw does not draw them: the picture is drawn whole, and only the
-    // band is shown again.
-    RedrawScore(0);
-    const int x0 = static_cast<int>(std::floor(left / 15)) - 1;
-    const int x1 = static_cast<int>(std::ceil(right / 15)) + 1;
-    canvas.update(QRect(x0, 0, x1 - x0, target.height()));
+    RedrawScore(column);
+    canvas.update(BandRectPixels(column) & canvas.rect());
+}
+
+QImage CursorPreviewGlyph()
+{
+    const GlyphCache& cache = glyphCache();
+    const GlyphCacheRect& r = cache.rect(cursorGlyph().code);
+    if (cache.pic5.isNull() || r.width <= 0 || r.height <= 0)
+        return {};
+    const double ratio = cache.pic5.devicePixelRatio();
+    QImage glyph = cache.pic5.copy(QRect(static_cast<int>(std::lround(r.left * ratio)),
+                                         static_cast<int>(std::lround(r.top * ratio)),
+                                         static_cast<int>(std::lround(r.width * ratio)),
+                                         static_cast<int>(std::lround(r.height * ratio))));
+    glyph.setDevicePixelRatio(ratio);
+    return glyph;
 }
 
 void LinkCanvasPlacement(ScoreCanvas* canvas)
 {
     PlacementHooks& p = placementHooks();
     NoteEntryHooks& n = noteEntryHooks();
+    CanvasMouseHooks& m = canvasMouseHooks();
     if (!canvas) {
         p = PlacementHooks{};
         n = NoteEntryHooks{};
+        m.beginDrag = nullptr;
+        m.showPreview = nullptr;
+        m.hidePreview = nullptr;
+        m.movePointer = nullptr;
+        m.redraw = nullptr;
         return;
     }
+    canvas->mousePressed = [](Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y) {
+        CanvasPress(buttonOf(button), shiftOf(shift), x, y);
+    };
+    canvas->mouseMoved = [](int buttons, Qt::KeyboardModifiers shift, double x, double y) {
+        CanvasMove(buttons, shiftOf(shift), x, y);
+    };
+    canvas->doubleClicked = [] { CanvasDoubleClick(); };
+    canvas->dropped = [](double x, double y) { CanvasDrop(x, y); };
+    m.beginDrag = [canvas](double x, double y) { canvas->startElementDrag(CursorPreviewGlyph(), x, y); };
+    m.showPreview = [canvas](int px, int py) { canvas->showPreview(CursorPreviewGlyph(), QPoint(px, py)); };
+    m.hidePreview = [canvas] { canvas->hidePreview(); };
+    m.movePointer = [canvas](int x, int y) { QCursor::setPos(canvas->mapToGlobal(QPoint(x, y))); };
+    p.drawCursorPreview = [canvas] { canvas->hidePreview(); };
     auto band = [canvas](int column, int line) { RedrawColumnBand(*canvas, column, line); };
     p.redrawBand = band;
     n.redrawBand = band;

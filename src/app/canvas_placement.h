@@ -3,6 +3,8 @@
 // current tool at the point; the placement redraws only the band of columns
 // around the click.
 
+#include <QImage>
+
 namespace sonorel {
 
 class ScoreCanvas;
@@ -11,11 +13,15 @@ class ScoreCanvas;
 // message boxes, the note-off the timer sends); nullptr disconnects.
 void LinkCanvasPlacement(ScoreCanvas* canvas);
 
+// The image of the current tool's glyph (cursorGlyph().code) from the glyph cache.
+QImage CursorPreviewGlyph();
+
 // A left-button release at (x, y) twips on the canvas.
 void CanvasLeftReleased(double x, double y);
 
 // Clears columns column - 1 .. column + 2 of the canvas from top to bottom,
-// draws them again from the score and repaints only that rectangle.
+// draws into them again everything of the score that reaches there, and
+// repaints only that rectangle.
 void RedrawColumnBand(ScoreCanvas& canvas, int column, int line);
 
 }  // namespace sonorel

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QToolBar>
 
+#include "app/canvas_mouse.h"
 #include "app/canvas_placement.h"
 #include "app/main_window.h"
 #include "app/score_canvas.h"
@@ -145,15 +146,13 @@ void MainWindow::buildToolBars()
 
     toolbarHooks().showStatus = [this](const std::string& text) { showStatus(QString::fromStdString(text)); };
     CommandHooks& hooks = commandHooks();
-    hooks.canvasPointerMoved = [this](int, int, double x, double y) {
+    hooks.canvasPointerMoved = [this](int button, int shift, double x, double y) {
         if (canvas_->pointerMoved)
             canvas_->pointerMoved(x, y);
+        CanvasMove(button, shift, x, y);
     };
     canvas_->mouseReleased = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y) {
-        if (button == Qt::RightButton)
-            RightButtonReleased(rightClickCycleState_, buttonCode(button), shiftCode(shift), x, y);
-        else if (button == Qt::LeftButton)
-            CanvasLeftReleased(x, y);
+        CanvasRelease(buttonCode(button), shiftCode(shift), x, y);
     };
     LinkCanvasPlacement(canvas_);
 

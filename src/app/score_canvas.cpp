@@ -1,5 +1,7 @@
 #include "app/score_canvas.h"
 
+#include <QDrag>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -20,6 +22,7 @@ ScoreCanvas::ScoreCanvas(QWidget* parent)
 {
     setObjectName("Pic0");
     setMouseTracking(true);
+    setAcceptDrops(true);
     setFixedSize(800, 700);
 }
 
@@ -64,6 +67,101 @@ void ScoreCanvas::paintEvent(QPaintEvent*)
     // nothing is drawn.
     p.setCompositionMode(QPainter::CompositionMode_Multiply);
     p.drawImage(QPoint(0, 0), drawing_->image());
+    if (previewShown_ && !previewGlyph_.isNull())
+        p.drawImage(previewRect().topLeft(), previewGlyph_);
+}
+
+QRect ScoreCanvas::previewRect() const
+{
+    const QSize size = previewGlyph_.isNull() ? QSize(0, 0) : previewGlyph_.deviceIndependentSize().toSize();
+    return QRect(previewCentre_ - QPoint(size.width() / 2, size.height() / 2), size);
+}
+
+namespace {
+
+// The 40 x 140-pixel rectangle the preview may cover around its centre.
+QRect previewArea(QPoint centre, const QRect& glyph)
+{
+    return QRect(centre - QPoint(20, 70), QSize(40, 140)).united(glyph);
+}
+
+}  // namespace
+
+void ScoreCanvas::showPreview(const QImage& glyph, QPoint centre)
+{
+    if (previewShown_)
+        update(previewArea(previewCentre_, previewRect()));
+    previewGlyph_ = glyph;
+    previewCentre_ = centre;
+    previewShown_ = true;
+    update(previewArea(previewCentre_, previewRect()));
+}
+
+void ScoreCanvas::hidePreview()
+{
+    if (!previewShown_)
+        return;
+    update(previewArea(previewCentre_, previewRect()));
+    previewShown_ = false;
+}
+
+namespace {
+
+constexpr const char* ElementMime = "application/x-sonorel-element";
+
+double twips(double pixels) { return pixels * ScreenTwipsPerPixel; }
+
+}  // namespace
+
+void ScoreCanvas::startElementDrag(const QImage& glyph, double, double)
+{
+    auto* drag = new QDrag(this);
+    auto* data = new QMimeData;
+    data->setData(ElementMime, QByteArray("1"));
+    drag->setMimeData(data);
+    if (!glyph.isNull())
+        drag->setPixmap(QPixmap::fromImage(glyph));
+    drag->exec(Qt::MoveAction);
+}
+
+void ScoreCanvas::mousePressEvent(QMouseEvent* event)
+{
+    if (mousePressed)
+        mousePressed(event->button(), event->modifiers(), twips(event->position().x()), twips(event->position().y()));
+    QWidget::mousePressEvent(event);
+}
+
+void ScoreCanvas::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Only the double-click handling runs for the second press, never the press.
+    if (event->button() == Qt::LeftButton) {
+        if (doubleClicked)
+            doubleClicked();
+        event->accept();
+        return;
+    }
+    mousePressEvent(event);
+}
+
+void ScoreCanvas::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->source() == this && event->mimeData()->hasFormat(ElementMime))
+        event->acceptProposedAction();
+}
+
+void ScoreCanvas::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->source() == this && event->mimeData()->hasFormat(ElementMime))
+        event->acceptProposedAction();
+}
+
+void ScoreCanvas::dropEvent(QDropEvent* event)
+{
+    if (event->source() != this || !event->mimeData()->hasFormat(ElementMime))
+        return;
+    event->acceptProposedAction();
+    if (dropped)
+        dropped(twips(event->position().x()), twips(event->position().y()));
 }
 
 void ScoreCanvas::wheelEvent(QWheelEvent* event)
@@ -80,6 +178,10 @@ void ScoreCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     if (pointerMoved)
         pointerMoved(event->position().x() * ScreenTwipsPerPixel, event->position().y() * ScreenTwipsPerPixel);
+    if (mouseMoved)
+        mouseMoved(static_cast<int>(event->buttons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)),
+                   event->modifiers(), event->position().x() * ScreenTwipsPerPixel,
+                   event->position().y() * ScreenTwipsPerPixel);
     QWidget::mouseMoveEvent(event);
 }
 

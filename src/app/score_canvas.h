@@ -37,17 +37,43 @@ public:
     std::function<void(double x, double y)> pointerMoved;
     // A mouse button was released over the canvas (x, y in twips).
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y)> mouseReleased;
+    // A button was pressed (the second press of a double-click comes as
+    // doubleClicked only), the pointer moved with the buttons held (1 left,
+    // 2 right, 4 middle), an element dragged inside the canvas was dropped.
+    std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y)> mousePressed;
+    std::function<void(int buttons, Qt::KeyboardModifiers shift, double x, double y)> mouseMoved;
+    std::function<void()> doubleClicked;
+    std::function<void(double x, double y)> dropped;
+
+    // Drags an element picked up at (x, y) twips, showing its glyph; only a
+    // drop on this canvas ends it with dropped.
+    void startElementDrag(const QImage& glyph, double x, double y);
+
+    // The cursor preview over the picture: the glyph centred at (px, py)
+    // pixels. Only the old and the new rectangle are repainted.
+    void showPreview(const QImage& glyph, QPoint centre);
+    void hidePreview();
+    bool previewShown() const { return previewShown_; }
+    QRect previewRect() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     std::unique_ptr<ImageCanvas> drawing_;
     QColor back_ = Qt::white;
     QImage picture_;
+    QImage previewGlyph_;
+    QPoint previewCentre_;
+    bool previewShown_ = false;
 };
 
 // A Windows RGB value (red in the low byte) as a colour.

@@ -161,7 +161,14 @@ int KeyTranspositionAt(int column, int line)
 {
     const ScoreGrid& g = grid();
     const int voices = settings().voices();
+    // Without a key cell of its own the voice takes the score's key cell
+    // (the first line's, at its first column).
     int transposition = 0;
+    if (!IsStaffLine(0)) {
+        const ScoreCell& scoreKey = g.get(g.firstColumn(), Row::KeyCell, 0);
+        if (scoreKey.符号类别 == Sym::Key)
+            transposition = scoreKey.音符头 - 2;
+    }
     for (int l = ((line % voices) + voices) % voices; l <= line; l += voices) {
         if (IsStaffLine(l))
             continue;

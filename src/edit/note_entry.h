@@ -33,7 +33,8 @@ std::int64_t NoteOffLengthMs(int durationSelector, double tempo);
 // The transposition in semitones of the numbered key in force at (column,
 // line): the last key cell of the line's voice before that point, read in
 // playing order (earlier lines of the voice, then the columns of the line up
-// to column); 0 when there is none. Staff lines are skipped (their key cell
+// to column); else the score's key cell (first column of line 0); 0 when
+// there is none. Staff lines are skipped (their key cell
 // holds a clef).
 int KeyTranspositionAt(int column, int line);
 // The transposition that note entry uses (shared with the compile pass's

@@ -3,6 +3,7 @@
 #include "model/instrument_set.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "edit/bar_line_setup.h"
 #include "edit/begin_undo_step.h"
@@ -129,22 +130,6 @@ constexpr AccidentalKind accidentalKinds[] = {
     {Sym::Natural, Accidental::Natural, false},
 };
 
-// Staff accidentals go into the note clicked or the one right of it.
-void putAccidentalOnStaffNote(int column, int row, int line, int code)
-{
-    for (int c : {column, column + 1}) {
-        ScoreCell* cell = grid().find(c, row, line);
-        if (cell && cell->符号类别 == Sym::StaffNote) {
-            RecordUndoCell(c, row, line);
-            RecordUndoCell(c, Row::Counter, line);
-            cell->升降记号 = static_cast<std::int16_t>(code);
-            raiseCounter(c, line);
-            break;
-        }
-    }
-    RequestRedraw();
-}
-
 void sendShort(int status, int key, int velocity)
 {
     if (key < 0 || key > 127)
@@ -196,6 +181,30 @@ void placePercussionNote(int column, int row, int line, int staffPitch)
     cell.符号类别 = Sym::JianpuNote;
 }
 
+// The line tools: the first click writes the start cell (kind + 40), the
+// second gives the start cell its end column.
+void placeLineTool(int kind, int column, int row, int line)
+{
+    SettingsArray& s = settings();
+    if (s[S::lineToolState + kind] == 2) {
+        s[S::lineToolState + kind] = 1;
+        setType(column, row, line, kind + 40);
+        s[S::curveHeadColumn] = static_cast<float>(column);
+        s[S::curveHeadLine] = static_cast<float>(line);
+        s[S::curveHeadRow] = static_cast<float>(row);
+        return;
+    }
+    s[S::lineToolState + kind] = 2;
+    const int hc = static_cast<int>(s.whole(S::curveHeadColumn));
+    const int hr = static_cast<int>(s.whole(S::curveHeadRow));
+    const int hl = static_cast<int>(s.whole(S::curveHeadLine));
+    if (ScoreCell* head = grid().find(hc, hr, hl)) {
+        RecordUndoCell(hc, hr, hl);
+        head->音符头 = static_cast<std::uint8_t>(column & 0xFF);
+    }
+    RequestRedraw();
+}
+
 }  // namespace
 
 int AccidentalStateAt(int row, int line)
@@ -231,6 +240,98 @@ int StaffPitchAt(int row, int line)
 }
 
 PlacementHooks& placementHooks() { return processState<PlacementHooks>(); }
+
+void PutAccidentalOnNote(int column, int row, int line, int accidental)
+{
+    for (int c : {column, column + 1}) {
+        ScoreCell* cell = grid().find(c, row, line);
+        if (cell && cell->符号类别 == Sym::StaffNote) {
+            RecordUndoCell(c, row, line);
+            RecordUndoCell(c, Row::Counter, line);
+            cell->升降记号 = static_cast<std::int16_t>(accidental);
+            raiseCounter(c, line);
+            break;
+        }
+    }
+    RequestRedraw();
+}
+
+void FindNoteWithAttribute(int column, int, int line, int layer, int duration, int dots)
+{
+    ScoreGrid& g = grid();
+    for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r) {
+        ScoreCell* cell = g.find(column, r, line);
+        if (!cell || (cell->符号类别 != Sym::JianpuNote && cell->符号类别 != Sym::StaffNote) ||
+            cell->共旋律号 != layer)
+            continue;
+        RecordUndoCell(column, r, line);
+        cell->增减时线 = static_cast<std::uint8_t>(duration & 0xFF);
+        cell->附点音符 = static_cast<std::uint8_t>(dots & 0xFF);
+    }
+}
+
+void AddDotToStaffNote(int column, int row, int line)
+{
+    const ScoreGrid& g = grid();
+    auto staffNote = [&](int c) {
+        const ScoreCell* cell = g.find(c, row, line);
+        return cell && cell->符号类别 == Sym::StaffNote ? cell : nullptr;
+    };
+    int target = 0, dots = -1;
+    if (const ScoreCell* n = staffNote(column - 1); n && n->附点音符 <= 2) {
+        target = column - 1;
+        dots = n->附点音符 == 1 ? 2 : 1;
+    } else if (const ScoreCell* n = staffNote(column); n && n->附点音符 <= 2) {
+        target = column;
+        dots = n->附点音符 == 1 ? 2 : 1;
+    } else if (const ScoreCell* n = staffNote(column - 2); n && n->附点音符 <= 1) {
+        target = column - 2;
+        dots = n->附点音符 + 1;
+    }
+    if (dots > 0) {
+        const ScoreCell& n = *staffNote(target);
+        FindNoteWithAttribute(target, row, line, n.共旋律号, n.增减时线, dots);
+    }
+    if (settings()[S::autoGrouping] == 0) {
+        if (IsStaffLine(line))
+            CheckMeasureDurationAlt(column, row, line);
+        else
+            CheckMeasureDuration(column, row, line);
+    }
+    // The new dot shows at once whatever the grouping setting.
+    RequestRedraw();
+}
+
+void SetCellType(int column, int row, int line, const std::string& value)
+{
+    ScoreGrid& g = grid();
+    ScoreCell* cell = g.find(column, row, line);
+    if (!cell)
+        return;
+    char* end = nullptr;
+    const double number = std::strtod(value.c_str(), &end);
+    const bool numeric = !value.empty() && end && *end == 0 && number >= -32768 && number <= 32767;
+    RecordUndoCell(column, row, line);
+    if (numeric) {
+        cell->符号类别 = static_cast<std::int16_t>(std::lround(number));
+        return;
+    }
+    cell->文本串 = value;
+    for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r) {
+        ScoreCell* other = g.find(column, r, line);
+        if (other && other->符号类别 != 0) {
+            RecordUndoCell(column, r, line);
+            other->文本串 = value;
+        }
+    }
+}
+
+void DrawCursorPreview()
+{
+    if (const auto& f = placementHooks().drawCursorPreview)
+        f();
+    settings()[S::pageRepainted] = 1;
+}
 
 void PutSymbolOnVoiceLines(int column, int row, int line, int type)
 {
@@ -417,6 +518,8 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
         else if (type != Sym::JianpuNote && type != Sym::StaffNote && kind != 210)
             ClearCell(column, row, line);
     }
+    if (kind >= 30 && kind <= 40)
+        placeLineTool(kind, column, row, line);
     if (chordRowChosen && clickedRow != Row::Main)
         s[S::undoBeforeClear] = 1;
 
@@ -432,9 +535,18 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
         RequestRedraw();
         return true;
     }
-    if (kind == 976 || kind == 977) {
+    if (kind == 976) {
         if (const auto& f = placementHooks().modeEntry)
             f(kind, column, row, line);
+        return true;
+    }
+    if (kind == 977) {
+        s[S::graceColumn] = static_cast<float>(column);
+        s[S::graceLine] = static_cast<float>(line);
+        setType(column, row, line, Sym::GraceBefore);
+        if (const auto& f = placementHooks().graceNoteDialog)
+            f(column, line);
+        RequestRedraw();
         return true;
     }
     if (kind == 374) {
@@ -466,7 +578,7 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
     if (kind >= 200 && kind <= 204) {
         const AccidentalKind& a = accidentalKinds[kind - 200];
         if (IsStaffLine(line)) {
-            putAccidentalOnStaffNote(column, row, line, a.staffCode);
+            PutAccidentalOnNote(column, row, line, a.staffCode);
             return true;
         }
         if (!isChordRow(row)) {
@@ -482,7 +594,10 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
         return finish();
     }
     if (kind >= 141 && kind <= 151) {
+        if (ColumnHasNote(column, line))
+            return true;
         PutSymbolOnSystem(kind + 100, column, row, line);
+        DrawCursorPreview();
         RequestRedraw();
         return true;
     }
@@ -494,14 +609,17 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
         return finish();
     }
     if (kind == 52) {
+        if (ColumnHasNote(column, line))
+            return true;
         PutSymbolOnSystem(Sym::BarLine, column, row, line);
+        DrawCursorPreview();
         RequestRedraw();
+        s[S::pageRepainted] = 1;
         return true;
     }
     if (kind == 42) {
         if (IsStaffLine(line)) {
-            if (const auto& f = placementHooks().modeEntry)
-                f(42, column, row, line);
+            AddDotToStaffNote(column, row, line);
             return true;
         }
         if (!isChordRow(row))
@@ -514,6 +632,11 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
         CheckMeasureDuration(column, row, line);
         RequestRedraw();
         return true;
+    }
+    if (kind == 5) {
+        if (const auto& f = placementHooks().enterStaffNote)
+            f(column, row, line);
+        return finish();
     }
     if (kind == 1) {
         if (EnterJianpuNote(column, row, line))

@@ -25,6 +25,12 @@ struct PlacementHooks {
     std::function<void(int column, int line)> redrawBand;
     // The canvas height in twips: clicks within 300 twips of its bottom are refused.
     std::function<double()> canvasHeightTwips;
+    // Takes the cursor preview off the canvas.
+    std::function<void()> drawCursorPreview;
+    // The grace-note dialog for the grace cell at (column, 20, line).
+    std::function<void(int column, int line)> graceNoteDialog;
+    // The staff note tool (kind 5): writes nothing unless filled in.
+    std::function<void(int column, int row, int line)> enterStaffNote;
 };
 PlacementHooks& placementHooks();
 
@@ -59,6 +65,20 @@ int StaffPitchAt(int row, int line);
 // FirstNoteColumn while clefAddingManual is 0) into that cell of every line of
 // the voice, counting formerly empty cells, then redraws.
 void PutSymbolOnVoiceLines(int column, int row, int line, int type);
+// Puts an accidental code on the staff note at the cell or the one right of
+// it (recorded, its column counted), then redraws.
+void PutAccidentalOnNote(int column, int row, int line, int accidental);
+// Gives every note of the column on the melodic layer the duration and dots.
+void FindNoteWithAttribute(int column, int row, int line, int layer, int duration, int dots);
+// The dot tool on a staff line: cycles the dots of the note left of the
+// click (one or two columns) or at it, on every note of its layer.
+void AddDotToStaffNote(int column, int row, int line);
+// A number sets the cell's type; any other text becomes the text of the cell
+// and of every filled cell of rows -3..44 of its column.
+void SetCellType(int column, int row, int line, const std::string& value);
+// Takes the cursor preview off the canvas after a mark was placed.
+void DrawCursorPreview();
+
 // Writes a column-wide mark into every line of the clicked line's system
 // (row 45, or the clicked row for the volta types 34 and 35).
 void PutSymbolOnSystem(int type, int column, int row, int line);

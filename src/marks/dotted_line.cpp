@@ -3,6 +3,7 @@
 #include <QLineF>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "render/canvas.h"
@@ -16,12 +17,29 @@ void DrawDottedLine(Canvas& canvas, double x1, double y1, double x2, double y2, 
     if (length <= 0)
         return;
     const double ux = (x2 - x1) / length, uy = (y2 - y1) / length;
+    // Under a clip only the dots that can touch it are drawn (with a margin
+    // of the pen width and antialiasing); the others leave no pixel.
+    double left = -HUGE_VAL, right = HUGE_VAL, top = -HUGE_VAL, bottom = HUGE_VAL;
+    if (const std::optional<QRect> clip = canvas.clipPixels()) {
+        const double mx = canvas.twipsPerPixelX(), my = canvas.twipsPerPixelY();
+        const double margin = canvas.drawWidth() + 2.0;
+        left = (clip->left() - margin) * mx;
+        right = (clip->right() + 1 + margin) * mx;
+        top = (clip->top() - margin) * my;
+        bottom = (clip->bottom() + 1 + margin) * my;
+    }
     std::vector<QLineF> dots;
     dots.reserve(static_cast<std::size_t>(length / Period) + 1);
     for (double s = 0; s < length; s += Period) {
         const double e = std::min(s + Dot, length);
-        dots.emplace_back(x1 + ux * s, y1 + uy * s, x1 + ux * e, y1 + uy * e);
+        const QLineF dot(x1 + ux * s, y1 + uy * s, x1 + ux * e, y1 + uy * e);
+        if (std::max(dot.x1(), dot.x2()) < left || std::min(dot.x1(), dot.x2()) > right ||
+            std::max(dot.y1(), dot.y2()) < top || std::min(dot.y1(), dot.y2()) > bottom)
+            continue;
+        dots.push_back(dot);
     }
+    if (dots.empty())
+        return;
     canvas.lines(dots, colour);
 }
 

@@ -130,6 +130,16 @@ public:
     virtual void blitAnd(const QImage& source, const QRect& sourceBox, const QPoint& destination) = 0;
     // Clears the drawing to white and puts the current position at (0, 0).
     virtual void clear() = 0;
+    // Limits every later drawing to a rectangle of logical pixels (nothing:
+    // no limit). Pixels inside come out as they would without the limit.
+    // Canvases that cannot limit their drawing ignore it.
+    virtual void setClip(std::optional<QRect> /*logicalPixels*/) {}
+    // Whether the canvas honours setClip.
+    virtual bool clips() const { return false; }
+    // The limit set by setClip, in logical pixels (nothing: no limit).
+    virtual std::optional<QRect> clipPixels() const { return std::nullopt; }
+    // Clears a rectangle of logical pixels to white.
+    virtual void clearRect(const QRect& /*logicalPixels*/) {}
 
     // Music engraving. A glyph of the music font by its name
     // ("noteheads.s2"), black, with its origin at (x, y) and `em` twips to

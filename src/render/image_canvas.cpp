@@ -102,8 +102,9 @@ void ImageCanvas::fillOutline(const QPainterPath& outline, const QColor& colour)
         PainterCanvas::fillOutline(outline, colour);
         return;
     }
-    const int left = std::max(0, static_cast<int>(std::floor(a.x())));
-    const int right = std::min(image_.width(), static_cast<int>(std::ceil(b.x())));
+    const QRect bounds = drawable();
+    const int left = std::max(bounds.left(), static_cast<int>(std::floor(a.x())));
+    const int right = std::min(bounds.right() + 1, static_cast<int>(std::ceil(b.x())));
     uchar* bits = nullptr;
     const std::uint32_t red = static_cast<std::uint32_t>(colour.red()),
                         green = static_cast<std::uint32_t>(colour.green()),
@@ -116,8 +117,8 @@ void ImageCanvas::fillOutline(const QPainterPath& outline, const QColor& colour)
         const double t = ((x0 + x1) / 2 - a.x()) / (b.x() - a.x());
         const double e1 = a.y() + (b.y() - a.y()) * t, e2 = d.y() + (c.y() - d.y()) * t;
         const double top = std::min(e1, e2), bottom = std::max(e1, e2);
-        const int from = std::max(0, static_cast<int>(std::floor(top)));
-        const int to = std::min(image_.height(), static_cast<int>(std::ceil(bottom)));
+        const int from = std::max(bounds.top(), static_cast<int>(std::floor(top)));
+        const int to = std::min(bounds.bottom() + 1, static_cast<int>(std::ceil(bottom)));
         if (from >= to)
             continue;
         if (!bits)
@@ -192,10 +193,11 @@ void ImageCanvas::musicGlyph(double x, double y, double em, std::string_view nam
     const GlyphImage& g = *picture;
     int dx = static_cast<int>(wholeX) + g.left, dy = static_cast<int>(wholeY) + g.top;
     int sx = 0, sy = 0, w = g.picture.width(), h = g.picture.height();
-    if (dx < 0) { w += dx; sx -= dx; dx = 0; }
-    if (dy < 0) { h += dy; sy -= dy; dy = 0; }
-    w = std::min(w, image_.width() - dx);
-    h = std::min(h, image_.height() - dy);
+    const QRect bounds = drawable();
+    if (dx < bounds.left()) { w -= bounds.left() - dx; sx += bounds.left() - dx; dx = bounds.left(); }
+    if (dy < bounds.top()) { h -= bounds.top() - dy; sy += bounds.top() - dy; dy = bounds.top(); }
+    w = std::min(w, bounds.right() + 1 - dx);
+    h = std::min(h, bounds.bottom() + 1 - dy);
     if (w <= 0 || h <= 0)
         return;
     uchar* to = pixels();
@@ -243,6 +245,35 @@ void ImageCanvas::clear()
     resetPosition();
 }
 
+QRect ImageCanvas::drawable() const
+{
+    if (!clip())
+        return image_.rect();
+    const double ratio = image_.devicePixelRatio();
+    const QRect& c = *clip();
+    const QRect device(static_cast<int>(std::lround(c.x() * ratio)), static_cast<int>(std::lround(c.y() * ratio)),
+                       static_cast<int>(std::lround(c.width() * ratio)),
+                       static_cast<int>(std::lround(c.height() * ratio)));
+    return device & image_.rect();
+}
+
+void ImageCanvas::clearRect(const QRect& logicalPixels)
+{
+    const double ratio = image_.devicePixelRatio();
+    const QRect device = QRect(static_cast<int>(std::lround(logicalPixels.x() * ratio)),
+                               static_cast<int>(std::lround(logicalPixels.y() * ratio)),
+                               static_cast<int>(std::lround(logicalPixels.width() * ratio)),
+                               static_cast<int>(std::lround(logicalPixels.height() * ratio))) &
+                         image_.rect();
+    if (device.isEmpty())
+        return;
+    uchar* bits = pixels();
+    for (int row = device.top(); row <= device.bottom(); ++row) {
+        auto* d = reinterpret_cast<std::uint32_t*>(bits + row * image_.bytesPerLine()) + device.left();
+        std::fill(d, d + device.width(), 0xFFFFFFFFu);
+    }
+}
+
 uchar* ImageCanvas::pixels()
 {
     // The painter draws straight into the pixels, so it may go on unless
@@ -260,7 +291,7 @@ void ImageCanvas::lines(std::span<const QLineF> segments, const QColor& colour)
         PainterCanvas::lines(segments, colour);
         return;
     }
-    const QRect picture = image_.rect();
+    const QRect picture = drawable();
     const std::uint32_t value = colour.rgba();
     uchar* bits = nullptr;
     for (const QLineF& s : segments) {
@@ -295,20 +326,21 @@ void ImageCanvas::blitAnd(const QImage& source, const QRect& sourceBox, const QP
         PainterCanvas::blitAnd(source, sourceBox, destination);
         return;
     }
-    uchar* to = pixels();
     auto device = [ratio](int v) { return static_cast<int>(std::lround(v * ratio)); };
     int sx = device(sourceBox.x()), sy = device(sourceBox.y());
     int w = device(sourceBox.width()), h = device(sourceBox.height());
     int dx = device(destination.x()), dy = device(destination.y());
-    // Clip against both pictures.
+    // Clip against both pictures and the clip.
+    const QRect bounds = drawable();
     if (sx < 0) { w += sx; dx -= sx; sx = 0; }
     if (sy < 0) { h += sy; dy -= sy; sy = 0; }
-    if (dx < 0) { w += dx; sx -= dx; dx = 0; }
-    if (dy < 0) { h += dy; sy -= dy; dy = 0; }
-    w = std::min({w, source.width() - sx, image_.width() - dx});
-    h = std::min({h, source.height() - sy, image_.height() - dy});
+    if (dx < bounds.left()) { w -= bounds.left() - dx; sx += bounds.left() - dx; dx = bounds.left(); }
+    if (dy < bounds.top()) { h -= bounds.top() - dy; sy += bounds.top() - dy; dy = bounds.top(); }
+    w = std::min({w, source.width() - sx, bounds.right() + 1 - dx});
+    h = std::min({h, source.height() - sy, bounds.bottom() + 1 - dy});
     if (w <= 0 || h <= 0)
         return;
+    uchar* to = pixels();
     const uchar* from = source.constBits();
     const qsizetype fromStride = source.bytesPerLine(), toStride = image_.bytesPerLine();
     for (int row = 0; row < h; ++row) {

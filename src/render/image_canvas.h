@@ -35,6 +35,7 @@ public:
     // would fill); others go as the base class draws them.
     void lines(std::span<const QLineF> segments, const QColor& colour) override;
     void clear() override;
+    void clearRect(const QRect& logicalPixels) override;
     // Music glyphs are drawn once per size and sub-pixel place into small
     // pictures of their own, then combined with the picture as the glyph
     // cache's boxes are (bitwise AND): the origin's y lies at the middle of
@@ -54,6 +55,8 @@ private:
 
     // Lets the pixels be written directly (ends painting if the picture is shared).
     uchar* pixels();
+    // The device pixels drawing may change: the picture, within the clip.
+    QRect drawable() const;
 
     QImage image_;
 };

@@ -52,8 +52,26 @@ QPainter& PainterCanvas::painter()
         painter_ = std::make_unique<QPainter>(&paintDevice());
         painter_->setRenderHint(QPainter::Antialiasing);
         painter_->setRenderHint(QPainter::TextAntialiasing);
+        if (clip_)
+            painter_->setClipRect(*clip_);
     }
     return *painter_;
+}
+
+void PainterCanvas::setClip(std::optional<QRect> logicalPixels)
+{
+    clip_ = logicalPixels;
+    if (!painter_)
+        return;
+    if (clip_)
+        painter_->setClipRect(*clip_);
+    else
+        painter_->setClipping(false);
+}
+
+void PainterCanvas::clearRect(const QRect& logicalPixels)
+{
+    painter().fillRect(logicalPixels, Qt::white);
 }
 
 void PainterCanvas::endPainting()

@@ -29,6 +29,10 @@ public:
     void charAt(double x, double y, int code) override;
     void blitAnd(const QImage& source, const QRect& sourceBox, const QPoint& destination) override;
     void clear() override;
+    void setClip(std::optional<QRect> logicalPixels) override;
+    bool clips() const override { return true; }
+    std::optional<QRect> clipPixels() const override { return clip_; }
+    void clearRect(const QRect& logicalPixels) override;
     void fillOutline(const QPainterPath& outline, const QColor& colour) override;
 
 protected:
@@ -42,6 +46,8 @@ protected:
     QPainter& painter();
     // Ends painting (before the device's pixels are read or written directly).
     void endPainting();
+    // The drawing limit set by setClip, in logical pixels.
+    const std::optional<QRect>& clip() const { return clip_; }
 
 private:
     void drawText(const QString& text, QPointF topLeft);
@@ -50,6 +56,7 @@ private:
     double twipsPerPixel_;
     std::unique_ptr<QPainter> painter_;
     QPen geometricPen_;
+    std::optional<QRect> clip_;
 };
 
 }  // namespace sonorel

@@ -1,6 +1,7 @@
 #include "render/redraw_pass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <exception>
 #include <optional>
@@ -159,18 +160,24 @@ void markLineStart(long line)
     counter = std::max<std::int16_t>(counter, 1);
 }
 
+// The block at the start of a line: key, metre and tempo.
+void drawLineHeader(long line, long d)
+{
+    const ScoreGrid& g = grid();
+    guarded([&] {
+        if (!IsStaffLine(static_cast<int>(line)))
+            DrawScoreHeader(d, line);
+        else if (settings()[S::filterEmptyBarLines] == 1 ||
+                 g.get(g.firstColumn() - 1, Row::Structure, line).velocity != 2)
+            DrawTempoMark(d, line);
+    });
+}
+
 void drawColumn(long column, long line, long d)
 {
     const ScoreGrid& g = grid();
-    if (column == g.firstNoteColumn()) {
-        guarded([&] {
-            if (!IsStaffLine(static_cast<int>(line)))
-                DrawScoreHeader(d, line);
-            else if (settings()[S::filterEmptyBarLines] == 1 ||
-                     g.get(g.firstColumn() - 1, Row::Structure, line).velocity != 2)
-                DrawTempoMark(d, line);
-        });
-    }
+    if (column == g.firstNoteColumn())
+        drawLineHeader(line, d);
     if (g.get(column, Row::Counter, line).符号类别 != 0) {
         // The rows of one column lie a row's width apart in the grid.
         const ScoreCell* top = g.find(column, Row::ElementFirst, line);
@@ -187,14 +194,127 @@ void drawColumn(long column, long line, long d)
     });
 }
 
+// Limits the screen canvas to the band for the time of a band redraw.
+struct BandClip {
+    Canvas* canvas = nullptr;
+    explicit BandClip(Canvas* c, const QRect& band) : canvas(c)
+    {
+        canvas->setClip(band);
+        canvas->clearRect(band);
+    }
+    ~BandClip() { canvas->setClip(std::nullopt); }
+};
+
+// How many columns right of the first note column a line's header block may reach.
+constexpr long HeaderReachColumns = 8;
+
+// Cells whose drawing reaches other columns or carries state to later
+// columns of the pass (curves, spans, line tools, octave lines, grace
+// notes, key and clef changes, repeat and jump marks). Free text reaches
+// only rightwards and carries nothing: the band redraw draws it alone.
+bool carriesAcross(int type, long column)
+{
+    switch (type) {
+    case Sym::TupletStart: case Sym::TupletEnd: case Sym::SlurStart: case Sym::SlurEnd:
+    case Sym::TieStart: case Sym::TieEnd: case Sym::VoltaStart: case Sym::VoltaEnd:
+    case Sym::Hairpin1Start: case Sym::Hairpin1End: case Sym::Hairpin2Start: case Sym::Hairpin2End:
+    case Sym::GraceAfter: case Sym::GraceBefore: case Sym::OctaveLineDown: case 128:
+    case Sym::OctaveLineUp: case 1016: case 1017:
+        return true;
+    case Sym::Key: case Sym::ClefTreble: case Sym::ClefBass: case Sym::ClefAlto:
+        return column > grid().firstNoteColumn();
+    default:
+        return (type >= Sym::LegacyCurve70 && type <= 80) || (type >= Sym::RepeatStart && type <= Sym::FinalBar &&
+                                                              type != Sym::DoubleBar);
+    }
+}
+
+// Whether a note of the column continues a beam group from the left (2, 3)
+// or opens one to the right (1, 2).
+bool beamJoins(long column, long line, bool fromLeft)
+{
+    const ScoreGrid& g = grid();
+    if (g.get(column, Row::Counter, line).符号类别 == 0)
+        return false;
+    for (long row = Row::ElementFirst; row <= Row::ElementLast; ++row) {
+        const ScoreCell& cell = g.get(column, row, line);
+        if (cell.符号类别 != Sym::JianpuNote && cell.符号类别 != Sym::StaffNote)
+            continue;
+        const int mark = cell.共组合标;
+        if (fromLeft ? (mark == 2 || mark == 3) : (mark == 1 || mark == 2))
+            return true;
+    }
+    return false;
+}
+
+// The columns of a line a band redraw around column c visits: the band with
+// two filled columns to spare on each side, widened to whole beam groups;
+// the whole line when something on it reaches across columns, and on a
+// staff line.
+void bandColumns(long line, long spanFrom, long spanTo, long& from, long& to)
+{
+    const ScoreGrid& g = grid();
+    const long lo = from, hi = to;
+    // A staff line's chords, stems and beams are engraved from the groups
+    // of the whole line.
+    if (IsStaffLine(static_cast<int>(line)))
+        return;
+    // The cells of one row lie side by side in the grid: the line is scanned
+    // row by row, over the columns whose fill counter is set.
+    const ScoreCell* counters = g.find(lo, Row::Counter, line);
+    if (!counters || !g.contains(hi, Row::Structure, line))
+        return;
+    std::array<bool, 512> filledColumn{};
+    if (hi - lo + 1 > static_cast<long>(filledColumn.size()))
+        return;
+    for (long column = lo; column <= hi; ++column)
+        filledColumn[static_cast<std::size_t>(column - lo)] = counters[column - lo].符号类别 != 0;
+    for (long row = Row::ElementFirst; row <= Row::Structure; ++row) {
+        const ScoreCell* cells = g.find(lo, row, line);
+        for (long column = lo; column <= hi; ++column) {
+            if (!filledColumn[static_cast<std::size_t>(column - lo)])
+                continue;
+            const ScoreCell& cell = cells[column - lo];
+            const int type = cell.符号类别;
+            if (type == Sym::Empty)
+                continue;
+            if (type == Sym::JianpuNote || type == Sym::StaffNote) {
+                // Curve heads, tuplet marks and notes drawn on another line.
+                if (cell.curveFlags != 0 || cell.crossStaff != 0 || !cell.文本串.empty())
+                    return;
+            } else if (carriesAcross(type, column)) {
+                return;
+            }
+        }
+    }
+    from = std::max(lo, spanFrom);
+    to = std::min(hi, spanTo);
+    // The two filled columns before and after the band with the empty ones
+    // between: a note's duration dashes and glyphs reach over empty columns.
+    auto filled = [&](long column) { return g.get(column, Row::Counter, line).符号类别 != 0; };
+    for (int met = 0; from > lo && met < 2;)
+        met += filled(--from) ? 1 : 0;
+    for (int met = 0; to < hi && met < 2;)
+        met += filled(++to) ? 1 : 0;
+    // Each side widened again to a whole beam group.
+    while (from > lo && beamJoins(from, line, true))
+        --from;
+    while (to < hi && beamJoins(to, line, false))
+        ++to;
+}
+
 // One shown line: its lyrics and labels, then its columns left to right.
-void drawLine(long d, long line, long onlyColumn)
+void drawLine(long d, long line, long onlyColumn, long bandColumn = 0, long spanFrom = 0, long spanTo = 0)
 {
     const ScoreGrid& g = grid();
     long from = g.firstColumn() - 2, to = g.lastColumn() - 1;
     if (onlyColumn != 0) {
         from = std::max(from, onlyColumn - 1);
         to = std::min(to, onlyColumn + 2);
+    } else if (bandColumn != 0) {
+        bandColumns(line, spanFrom, spanTo, from, to);
+        if (from > g.firstColumn() - 2 || to < g.lastColumn() - 1)
+            onlyColumn = bandColumn;
     }
     if (settings()[S::processLyrics] == 0) {
         // A partial redraw does not clear the canvas: only the syllables of
@@ -208,6 +328,20 @@ void drawLine(long d, long line, long onlyColumn)
     markLineStart(line);
     if (IsStaffLine(static_cast<int>(line)))
         guarded([&] { DrawStaffLineFrame(line, d, from, to, onlyColumn != 0); });
+    // The header block lies at the line start: a band far to its right does not reach it.
+    if (from > g.firstNoteColumn() && onlyColumn == bandColumn && bandColumn != 0 &&
+        bandColumn - 1 <= g.firstNoteColumn() + HeaderReachColumns)
+        drawLineHeader(line, d);
+    if (onlyColumn == bandColumn && bandColumn != 0) {
+        // Free text left of the visited columns may run on into the band.
+        for (long column = g.firstColumn() - 2; column < from; ++column) {
+            if (g.get(column, Row::Counter, line).符号类别 == 0)
+                continue;
+            for (long row = Row::ElementFirst; row <= Row::ElementLast; ++row)
+                if (g.get(column, row, line).符号类别 == Sym::Text)
+                    guarded([&] { DrawCell(CellPlace{ColumnX(column, line, d), RowY(row, d), d, column, row, line}); });
+        }
+    }
     for (long column = from; column <= to; ++column)
         drawColumn(column, line, d);
 }
@@ -222,7 +356,59 @@ struct PassGuard {
     }
 };
 
+// The columns of the band around column c: c - 1 .. c + 2, widened on
+// every shown line to the beam groups reaching into it (a note added to a
+// group may change its stems and beams).
+void bandSpan(long column, long& a, long& b)
+{
+    const ScoreGrid& g = grid();
+    const long lo = g.firstColumn() - 2, hi = g.lastColumn() - 1;
+    a = std::max(lo, column - 1);
+    b = std::min(hi, column + 2);
+    const long first = settings().whole(S::firstVisibleLine);
+    const long count = CurrentLineCount();
+    for (long d = first; d < first + count; ++d) {
+        const std::optional<long> line = shownLine(d);
+        if (!line)
+            continue;
+        long l = std::max(lo, column - 1), r = std::min(hi, column + 2);
+        while (l > lo && beamJoins(l, *line, true))
+            --l;
+        while (r < hi && beamJoins(r, *line, false))
+            ++r;
+        a = std::min(a, l);
+        b = std::max(b, r);
+    }
+}
+
 }  // namespace
+
+QRect BandRectPixels(long column)
+{
+    long a = 0, b = 0;
+    bandSpan(column, a, b);
+    const long first = settings().whole(S::firstVisibleLine);
+    const long count = CurrentLineCount();
+    double left = 0, right = 0;
+    bool any = false;
+    for (long d = first; d < first + count; ++d) {
+        const std::optional<long> line = shownLine(d);
+        if (!line)
+            continue;
+        const double step = std::fabs(ColumnToX(column + 1, *line) - ColumnToX(column, *line));
+        const double half = std::max(step / 2, 15.0);
+        const double l = ColumnToX(a, *line) - half, r = ColumnToX(b, *line) + half;
+        left = any ? std::min(left, l) : l;
+        right = any ? std::max(right, r) : r;
+        any = true;
+    }
+    if (!any)
+        return {};
+    const int x0 = static_cast<int>(std::floor(left / 15)) - 2;
+    const int x1 = static_cast<int>(std::ceil(right / 15)) + 2;
+    const int height = 1 << 20;  // every row of the picture
+    return QRect(x0, 0, std::max(1, x1 - x0), height);
+}
 
 void RedrawScore(long onlyColumn)
 {
@@ -237,10 +423,20 @@ void RedrawScore(long onlyColumn)
     const long savedGlyph = cursorGlyph().code;
     resetFonts();
 
+    Canvas* screen = drawingTargets().Pic0;
+    std::optional<BandClip> band;
+    long bandColumn = 0, spanFrom = 0, spanTo = 0;
+    if (onlyColumn != 0 && screen && screen->clips() && !printing()) {
+        // Everything that reaches the band is drawn, limited to the band.
+        band.emplace(screen, BandRectPixels(onlyColumn));
+        bandColumn = onlyColumn;
+        bandSpan(bandColumn, spanFrom, spanTo);
+        onlyColumn = 0;
+    }
     const bool whole = onlyColumn == 0;
-    if (whole) {
-        if (Canvas* c = drawingTargets().Pic0)
-            c->clear();
+    if (whole && !band) {
+        if (screen)
+            screen->clear();
     }
     const long first = settings().whole(S::firstVisibleLine);
     const long count = CurrentLineCount();
@@ -255,7 +451,7 @@ void RedrawScore(long onlyColumn)
 
     for (long d = first; d < first + count; ++d) {
         if (const std::optional<long> line = shownLine(d))
-            drawLine(d, *line, onlyColumn);
+            drawLine(d, *line, onlyColumn, bandColumn, spanFrom, spanTo);
     }
 
     cursorGlyph().code = savedGlyph;

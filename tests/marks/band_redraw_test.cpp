@@ -1,0 +1,97 @@
+// The band redraw around a column on the screen picture: for the marks
+// fixtures (staff voices, slurs and ties across many columns, repeats and
+// voltas, clef changes) and a numbered fixture, the picture after a band
+// redraw is the picture a whole redraw draws, before and after a note is
+// written into the band; and nothing outside the band changes.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "marks/mark_pass.h"
+#include "model/drawing_state.h"
+#include "model/startup_services.h"
+#include "render/image_canvas.h"
+#include "mark_test_support.h"
+#include "render/redraw_pass.h"
+#include "render/redraw_services.h"
+#include "render/redraw_support.h"
+
+namespace sonorel {
+namespace {
+
+// The box around the pixels where two pictures differ.
+QRect differences(const QImage& a, const QImage& b)
+{
+    QRect diff;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                diff |= QRect(x, y, 1, 1);
+    return diff;
+}
+
+std::string describe(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+class BandRedraw : public test::RedrawTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        RedrawTest::SetUp();
+        startupServices().buildLineMaps = [] {
+            test::ShowEveryLine();
+            for (long line = 0; line < 40; ++line)
+                tables().lines[line].staffCount = settings().voices();
+        };
+    }
+};
+
+TEST_P(BandRedraw, TheBandComesOutAsAWholeRedrawDrawsIt)
+{
+    load(std::string(GetParam()) + ".mjp");
+    const int lines = static_cast<int>(settings().whole(S::lastLineIndex)) + 1;
+    drawingState().VisibleLines = std::min(lines, 8);
+    ImageCanvas picture(810, 420 + 96 * drawingState().VisibleLines, 1);
+    drawingTargets().Pic0 = &picture;
+    const ScoreGrid& g = grid();
+    for (int column = g.firstNoteColumn() + 1; column < g.lastColumn() - 2; column += 5) {
+        SCOPED_TRACE(column);
+        RedrawScore();
+        const QImage before = picture.image().copy();
+        RedrawScore(column);
+        ASSERT_TRUE(differences(before, picture.image()).isEmpty())
+            << "band redraw of an unchanged score differs at " << describe(differences(before, picture.image()))
+            << "; band " << describe(BandRectPixels(column));
+
+        // A note written into the band of line 0 (numbered or staff).
+        ScoreCell& cell = grid().at(column, 23, 0);
+        const ScoreCell saved = cell;
+        const std::int16_t counter = grid().at(column, Row::Counter, 0).符号类别;
+        if (cell.符号类别 == Sym::Empty) {
+            cell.符号类别 = IsStaffLine(0) ? Sym::StaffNote : Sym::JianpuNote;
+            cell.音符头 = IsStaffLine(0) ? 1 : 8;
+            cell.增减时线 = 12;
+            grid().at(column, Row::Counter, 0).符号类别 += 1;
+        }
+        RedrawScore(column);
+        const QImage band = picture.image().copy();
+        RedrawScore();
+        EXPECT_TRUE(differences(band, picture.image()).isEmpty())
+            << "band redraw after an edit differs at " << describe(differences(band, picture.image())) << "; band "
+            << describe(BandRectPixels(column));
+        cell = saved;
+        grid().at(column, Row::Counter, 0).符号类别 = counter;
+    }
+    drawingTargets().Pic0 = &canvas;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, BandRedraw,
+                         ::testing::Values("marks_piano_repeats", "marks_four_staff_curves", "marks_staff_clefs",
+                                           "draw_four_voices", "staff_beams"));
+
+}  // namespace
+}  // namespace sonorel
