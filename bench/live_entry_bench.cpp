@@ -44,6 +44,12 @@ public:
             lastNoteOnUs = nowUs();
     }
     std::string name() const override { return "stamped fluidsynth"; }
+
+protected:
+    MidiOutStatus openDevice() override { return synth_.open(); }
+    void closeDevice() override { synth_.close(); }
+
+public:
     std::int64_t lastNoteOnUs = 0;
 
 private:
@@ -82,6 +88,7 @@ Session start()
     auto synth = std::make_unique<StampedSynth>();
     s.synth = synth.get();
     setMidiOutBackend(std::move(synth));
+    midiOut().open();
     RunToolbarKey("a20", toolBarModel().find("a20")->bar);
     // The band redraw the window linked, timed.
     auto band = placementHooks().redrawBand;

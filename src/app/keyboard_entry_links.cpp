@@ -75,7 +75,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != window_)
@@ -93,12 +93,6 @@ public:
         if (code == 0)
             return false;
         const bool entry = entryModeOn();
-        if (type == QEvent::ShortcutOverride) {
-            // During entry the routed keys are the entry's, not the menus'.
-            if (entry)
-                event->accept();
-            return false;
-        }
         if (type == QEvent::KeyPress) {
             FormKeyDown(code, shiftCode(key->modifiers()));
             return entry;
@@ -244,6 +238,10 @@ void LinkKeyboardEntry(MainWindow* window)
     l.preview = new KeyPreview(window);
     qApp->installEventFilter(l.preview);
     ScoreCanvas* canvas = &window->canvas();
+    // The canvas is the window's focus sink: a click on it takes the keys
+    // back from a text field, and the window starts with the keys there.
+    canvas->setFocusPolicy(Qt::ClickFocus);
+    canvas->setFocus();
     auto* label = new QLabel(QStringLiteral("V"), canvas);
     label->setObjectName("Label1");
     label->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));

@@ -144,6 +144,7 @@ TEST_F(KeyboardEntryTest, TheCursorWrapsToTheSameVoiceAndGrowsTheScore)
 
 TEST_F(KeyboardEntryTest, OutsideEntryKeysChooseToolsAndBoxTextIsTheBoxes)
 {
+    window->canvas().setFocus();
     type(Qt::Key_5);
     EXPECT_EQ(toolState().CurrentDegree, 16);
     EXPECT_TRUE(toolBarModel().pressed("a35"));
