@@ -82,7 +82,7 @@ public:
             return false;
         // Each key once: where it is delivered, not again as it passes up
         // to the parents of that widget.
-        if (event == lastEvent_ && lastReceiver_ && widget->isAncestorOf(lastReceiver_))
+        if (event == lastEvent_ && lastReceiver_ && widget != lastReceiver_ && widget->isAncestorOf(lastReceiver_))
             return false;
         lastEvent_ = event;
         lastReceiver_ = widget;
