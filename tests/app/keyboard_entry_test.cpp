@@ -44,7 +44,6 @@ protected:
         window->load();
         window->show();
         out = &useRecordingMidiOut();
-        BuildLineMaps();
         RedrawScore(0);
     }
     void TearDown() override { window.reset(); }
@@ -62,9 +61,7 @@ protected:
     RecordingMidiOut* out = nullptr;
 };
 
-// The grid cells the typed notes land in are checked on the program under
-// xvfb; here the keys' way through the window: tool, cursor, buttons.
-TEST_F(KeyboardEntryTest, TypedKeysChooseTheToolAndMoveTheCursor)
+TEST_F(KeyboardEntryTest, TypedKeysEnterNotesAtTheMovingCursor)
 {
     const int c = grid().firstNoteColumn() + 1;
     settings()[S::durationSelector] = 0;
@@ -82,14 +79,29 @@ TEST_F(KeyboardEntryTest, TypedKeysChooseTheToolAndMoveTheCursor)
         type(key);
         at += 4;
         EXPECT_EQ(toolState().CurrentDegree, degree);
+        EXPECT_EQ(degreeAt(at - 4), degree);
         EXPECT_EQ(liveEntryState().LiveCursor[0], at);
     }
+    bool sounded = false;
+    for (std::uint32_t m : out->packed())
+        sounded = sounded || (m & 0xF0) == 0x90;
+    EXPECT_TRUE(sounded);
 
     // W: one octave up for the next note only.
     type(Qt::Key_W);
     EXPECT_TRUE(toolBarModel().pressed("a7"));
     type(Qt::Key_A);
     EXPECT_FALSE(toolBarModel().pressed("a7"));
+    EXPECT_EQ(grid()(at, 22, 0).符号类别, Sym::OctaveUp1);
+    type(Qt::Key_A);
+    EXPECT_EQ(degreeAt(at + 4), 1);
+    EXPECT_EQ(grid()(at + 4, 22, 0).符号类别, 0);
+
+    // A bar line in the cursor's column is stepped over.
+    grid()(at + 8, Row::Structure, 0).符号类别 = Sym::BarLine;
+    type(Qt::Key_1);
+    EXPECT_FALSE(noteAt(at + 8));
+    EXPECT_EQ(degreeAt(at + 9), 1);
 
     // Keypad * four times: three, two, one octaves up, then the middle.
     const char* expected[] = {"a55", "a8", "a7", nullptr};
@@ -99,9 +111,12 @@ TEST_F(KeyboardEntryTest, TypedKeysChooseTheToolAndMoveTheCursor)
             EXPECT_EQ(toolBarModel().pressed(0, k), key && std::string(key) == k) << k;
     }
 
-    // Restart: the start of the line.
+    // Restart, then 1: the note at the start of the line.
+    grid()(c, 23, 0).音符头 = 0;
     toolbarHooks().cursorControl("大回头");
     EXPECT_EQ(liveEntryState().LiveCursor[0], c);
+    type(Qt::Key_1);
+    EXPECT_EQ(degreeAt(c), 1);
 
     // The button again ends it.
     run("a20");
