@@ -60,7 +60,9 @@ TEST(MainTimerTest, TickCountNeverStopsAutosaving)
     EXPECT_EQ(counts.autosaves, 1);
 }
 
-TEST(MainTimerTest, InputModeOnlyMovesTheCursor)
+// An input mode moves the cursor instead of the page step and the marquee,
+// but the copy is still kept: ticks go on counting towards the autosave.
+TEST(MainTimerTest, InputModeMovesTheCursorAndStillAutosaves)
 {
     for (int field : {S::liveKeyboardInput, S::midiKeyboardInput}) {
         settings()[field] = 1;
@@ -68,9 +70,9 @@ TEST(MainTimerTest, InputModeOnlyMovesTheCursor)
         mainTimerState().timerTicks = 2599;
         MainTimerTick(hooksFor(counts));
         EXPECT_EQ(counts.cursorMoves, 1);
-        EXPECT_EQ(counts.autosaves, 0);
+        EXPECT_EQ(counts.autosaves, 1);
         EXPECT_TRUE(counts.pageSteps.empty());
-        EXPECT_EQ(mainTimerState().timerTicks, 2599) << "ticks in an input mode are not counted";
+        EXPECT_EQ(mainTimerState().timerTicks, 2600);
         settings()[field] = 0;
     }
 }

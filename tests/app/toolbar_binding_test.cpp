@@ -17,6 +17,8 @@
 #include "app/tool_bar_table.h"
 #include "app_fixture.h"
 #include "home_files.h"
+#include "model/score_grid.h"
+#include "model/live_entry_state.h"
 #include "model/score_header.h"
 #include "commands/key_handlers.h"
 #include "model/cell_ops.h"
@@ -152,8 +154,10 @@ TEST_F(ToolBarBindingTest, HiddenBarsAndNotYetBuiltKeys)
     EXPECT_TRUE(arc->isChecked());
     EXPECT_EQ(toolState().CurrentSymbol, 30);
 
+    // The cursor bar's commands move the input cursor: restart puts it at the start of its line.
+    liveEntryState().LiveCursor[0] = 40;
     window->toolButton("大回头")->trigger();
-    EXPECT_EQ(window->statusPanel(1)->text().toStdString(), "该功能尚未提供。");
+    EXPECT_EQ(liveEntryState().LiveCursor[0], grid().firstNoteColumn() + 1);
     std::string control;
     toolbarHooks().cursorControl = [&](const std::string& key) { control = key; };
     window->toolButton("大回头")->trigger();
