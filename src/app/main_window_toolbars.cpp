@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QToolBar>
 
+#include "app/block_edit_links.h"
 #include "app/canvas_placement.h"
 #include "app/main_window.h"
 #include "app/score_canvas.h"
@@ -156,6 +157,7 @@ void MainWindow::buildToolBars()
             CanvasLeftReleased(x, y);
     };
     LinkCanvasPlacement(canvas_);
+    LinkBlockEditing(this);
 
     // Undo and redo follow the rings.
     undoServices().undoRedoEnabledChanged = [this](bool undo, bool redo) {
@@ -178,6 +180,7 @@ void MainWindow::releaseToolBars()
     toolbarHooks().showStatus = nullptr;
     commandHooks().canvasPointerMoved = nullptr;
     LinkCanvasPlacement(nullptr);
+    LinkBlockEditing(nullptr);
     undoServices().undoRedoEnabledChanged = nullptr;
 }
 

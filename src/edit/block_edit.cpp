@@ -7,7 +7,9 @@
 
 #include "edit/begin_undo_step.h"
 #include "edit/column_shifts.h"
+#include "edit/line_maps.h"
 #include "model/cell_ops.h"
+#include "model/layout_metrics.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
@@ -373,6 +375,10 @@ bool ReachScoreLine(int line)
     if (grid().upperLine() < grown + 17 && !grid().resizeLines(grown + 17))
         return false;
     settings()[S::lastLineIndex] = static_cast<float>(grown);
+    // The new lines are laid out like the others and the scroll bar reaches them.
+    BuildLineMaps();
+    CalcLineExtents();
+    RequestVerticalScroll(-1, grown + 1);
     return true;
 }
 

@@ -7,8 +7,10 @@
 #include "edit/bar_line_setup.h"
 #include "edit/block_edit.h"
 #include "edit/line_count.h"
+#include "edit/line_maps.h"
 #include "edit/set_up_voices.h"
 #include "model/cell_ops.h"
+#include "model/layout_metrics.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
@@ -112,6 +114,10 @@ bool ConvertVoiceCount(double oldCount, int newCount)
         ClearColumnSelection();
     }
     TrimLineCount();
+    // Every line is laid out afresh: the moved line records keep their own
+    // extra height, and the added lines get the line spacing.
+    BuildLineMaps();
+    CalcLineExtents();
     RequestRedraw();
     return true;
 }

@@ -103,6 +103,7 @@ TEST_F(BlockPasteTest, PasteAtTheEndGrowsTheScoreForTheWholeBlock)
     EXPECT_EQ(pitch(56, 15), 40);
     EXPECT_EQ(pitch(3, 18), 40) << "the rest of the block on the next system";
     EXPECT_EQ(pitch(3, 20), 42);
+    EXPECT_EQ(tables().lines[20].height, tables().lines[0].height) << "the new lines are laid out";
     EXPECT_EQ(settings()[S::pasteKind], 0);
 }
 

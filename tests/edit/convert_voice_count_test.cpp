@@ -69,7 +69,9 @@ TEST(ConvertVoiceCountTest, OneVoiceToTwo)
         EXPECT_EQ(grid().get(KeyColumn, Row::Counter, 2 * k + 1).符号类别, 1);
         EXPECT_EQ(tables().lineLyrics[2 * k], "词" + std::to_string(k));
         EXPECT_EQ(tables().lineLyrics[2 * k + 1], "");
+        EXPECT_EQ(tables().lines[2 * k + 1].height, tables().lines[0].height) << "laid out as the others";
     }
+    EXPECT_GT(tables().lines[0].height, 0);
     EXPECT_FALSE(UndoEnabled());
 }
 
