@@ -1,8 +1,11 @@
 // Block copy and paste on a large score, and the voice-count conversion.
 //  - CopyWholeBlock: copy 1 of 100 systems of 4 voices, every note column
 //    filled (a note and a lyric), into the block buffer;
-//  - PasteWholeBlock: paste 1 of that block at the start of the score: the
-//    gap opened by moving the whole score on, the writing, the undo step;
+//  - PasteWholeBlock: paste 1 of that block at the start of the score, whose
+//    lines reach far enough: the gap opened by moving the whole score on,
+//    the writing, the undo step;
+//  - PasteWholeBlockGrowing: the same where the score first grows by the
+//    400 lines the block needs (the grid's new lines are cleared);
 //  - ConvertToEightVoices: a 500-line 4-voice score re-packed into 8 voices.
 // The buffer's size after the copy is reported as the counter bufferMB.
 
@@ -19,14 +22,15 @@
 namespace sonorel {
 namespace {
 
-void makeScore(int lines, int voices)
+// `lines` filled lines in `voices` voices; the score's lines reach `room` more.
+void makeScore(int lines, int voices, int room = 0)
 {
     ResetScoreDefaults();
     SettingsArray& s = settings();
     s[S::voicesPerSystem] = static_cast<float>(voices);
-    s[S::lastLineIndex] = static_cast<float>(lines - 1);
+    s[S::lastLineIndex] = static_cast<float>(lines + room - 1);
     ScoreGrid& g = grid();
-    g.allocate(g.firstColumn(), g.lastColumn(), lines + 16);
+    g.allocate(g.firstColumn(), g.lastColumn(), lines + room + 16);
     for (int l = 0; l < lines; ++l) {
         ScoreCell& key = g.at(g.firstColumn(), 5, l);
         key.符号类别 = Sym::Key;
@@ -66,11 +70,11 @@ void CopyWholeBlock(benchmark::State& state)
 }
 BENCHMARK(CopyWholeBlock)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void PasteWholeBlock(benchmark::State& state)
+void pasteWholeBlock(benchmark::State& state, int room)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        makeScore(400, 4);
+        makeScore(400, 4, room);
         CreateUndoPool();
         selectAll(399);
         blockBuffer().erase();
@@ -84,7 +88,18 @@ void PasteWholeBlock(benchmark::State& state)
     }
     state.counters["lastLine"] = settings()[S::lastLineIndex];
 }
+
+void PasteWholeBlock(benchmark::State& state)
+{
+    pasteWholeBlock(state, 400);
+}
 BENCHMARK(PasteWholeBlock)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void PasteWholeBlockGrowing(benchmark::State& state)
+{
+    pasteWholeBlock(state, 0);
+}
+BENCHMARK(PasteWholeBlockGrowing)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void ConvertToEightVoices(benchmark::State& state)
 {

@@ -352,6 +352,23 @@ void writePosition(int n, int column, int line, BlockBuffer::Column& cells)
     }
 }
 
+// The grid's lines raised to `upperLine`: a fresh block (cleared lazily by
+// the system) takes the kept lines, which lie at its start because lines
+// vary slowest. Cheaper than growing the block in place, which copies it
+// and then clears every new line.
+bool growGridLines(int upperLine)
+{
+    ScoreGrid& g = grid();
+    ScoreGrid fresh;
+    if (!fresh.allocate(g.firstColumn(), g.lastColumn(), upperLine))
+        return false;
+    fresh.setFirstNoteColumn(g.firstNoteColumn());
+    std::memcpy(static_cast<void*>(&fresh.at(g.lowColumn(), ScoreGrid::lowRow, ScoreGrid::lowLine)),
+                &g.at(g.lowColumn(), ScoreGrid::lowRow, ScoreGrid::lowLine), g.cellCount() * sizeof(ScoreCell));
+    g.swap(fresh);
+    return true;
+}
+
 }  // namespace
 
 bool ScoreCanReach(int line)
@@ -372,7 +389,7 @@ bool ReachScoreLine(int line)
         return true;
     // The 16-line steps taken at once: the grid is resized one time only.
     const int grown = last + (line - last + 15) / 16 * 16;
-    if (grid().upperLine() < grown + 17 && !grid().resizeLines(grown + 17))
+    if (grid().upperLine() < grown + 17 && !growGridLines(grown + 17))
         return false;
     settings()[S::lastLineIndex] = static_cast<float>(grown);
     // The new lines are laid out like the others and the scroll bar reaches them.
@@ -396,6 +413,8 @@ void EditCopy::Writen()
     BlockBuffer::Column cells;
     int lastColumn = -1;
     const int limit = lastLine();
+    if (!pastingIntoEmptyGrid)
+        ReserveUndoCells(static_cast<std::size_t>(std::max(0, settingWhole(S::copiedWidth))) * 3);
     // The walk is bounded by the score: a position past its last line is
     // not written (the callers grow the score for the whole block first).
     const int reached = walkPaste1(lastColumn, [&](int n, int column, int line) {

@@ -130,6 +130,8 @@ bool wholeLineShift()
 void applyMoves(const std::vector<ColumnMove>& moves)
 {
     ScoreGrid& g = grid();
+    // A column mostly holds a few cells: each is recorded twice (destination, source).
+    ReserveUndoCells(moves.size() * 6);
     for (const ColumnMove& m : moves)
         for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row) {
             ScoreCell* from = g.find(m.fromColumn, row, m.fromLine);

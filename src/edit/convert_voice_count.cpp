@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "edit/bar_line_setup.h"
@@ -24,9 +25,8 @@ namespace {
 
 // Writes a key cell (type, key or clef code, sharps or flats) into an added
 // line, counting the cell when it was empty.
-void writeKeyCell(int column, int row, int line, const ScoreCell& key)
+void writeKeyCell(ScoreGrid& g, int column, int row, int line, const ScoreCell& key)
 {
-    ScoreGrid& g = grid();
     ScoreCell* to = g.find(column, row, line);
     ScoreCell* counter = g.find(column, Row::Counter, line);
     if (!to || !counter)
@@ -56,10 +56,22 @@ bool ConvertVoiceCount(double oldCount, int newCount)
                        " 行，超过了乐谱最多的 " + std::to_string(MaxLastLineIndex + 1) + " 行，乐谱没有改变。");
         return false;
     }
-    if (g.upperLine() < newLast + 17 && !g.resizeLines(newLast + 17)) {
+    // The cells move into a fresh grid of the new size (its pages are
+    // cleared lazily), so nothing is moved twice or copied in place.
+    // Sized for the line count after the trim below (whole blocks of 16 lines),
+    // so the trim never has to grow it again.
+    const int blockLast = (newLast / 16 + 1) * 16 - 1;
+    ScoreGrid fresh;
+    if (!fresh.allocate(g.firstColumn(), g.lastColumn(), blockLast + 17)) {
         ShowStatusText("内存不足，无法转换声部，乐谱没有改变。");
         return false;
     }
+    fresh.setFirstNoteColumn(g.firstNoteColumn());
+    // The spare lines before the score stay as they are.
+    const std::size_t lineCells = static_cast<std::size_t>(g.columnCount()) * ScoreGrid::rowCount;
+    for (int l = ScoreGrid::lowLine; l < 0; ++l)
+        std::memcpy(static_cast<void*>(&fresh.at(g.lowColumn(), ScoreGrid::lowRow, l)),
+                    &g.at(g.lowColumn(), ScoreGrid::lowRow, l), lineCells * sizeof(ScoreCell));
     s[S::lastLineIndex] = static_cast<float>(newLast);
     RequestVerticalScroll(-1, newLast + 1);
     CreateUndoPool();
@@ -76,21 +88,20 @@ bool ConvertVoiceCount(double oldCount, int newCount)
                     continue;
                 // The system's bar-line marks go to the added lines too.
                 if (v == o - 1)
-                    if (const ScoreCell mark = g.get(c, Row::Structure, source); mark.符号类别 != 0)
+                    if (const ScoreCell& mark = g.get(c, Row::Structure, source); mark.符号类别 != 0)
                         for (int t = firstAdded; t <= lastAdded; ++t) {
-                            CopyStoredFields(g.at(c, Row::Structure, t), mark);
-                            g.at(c, Row::Counter, t).符号类别 += 1;
+                            CopyStoredFields(fresh.at(c, Row::Structure, t), mark);
+                            fresh.at(c, Row::Counter, t).符号类别 += 1;
                         }
                 for (int r = BlockBuffer::firstRow; r <= BlockBuffer::lastRow; ++r) {
-                    const ScoreCell kept = g.get(c, r, source);
+                    const ScoreCell& kept = g.get(c, r, source);
                     if (kept.符号类别 == 0)
                         continue;
-                    ClearCell(c, r, source);
                     // Each voice keeps its own key cell; added voices take voice 0's.
                     if (kept.符号类别 == Sym::Key && v == 0)
                         for (int t = firstAdded; t <= lastAdded; ++t)
-                            writeKeyCell(c, r, t, kept);
-                    CopyStoredFields(g.at(c, r, d), kept);
+                            writeKeyCell(fresh, c, r, t, kept);
+                    CopyStoredFields(fresh.at(c, r, d), kept);
                 }
             }
             if (d != source) {
@@ -103,6 +114,7 @@ bool ConvertVoiceCount(double oldCount, int newCount)
             }
         }
     }
+    g.swap(fresh);
 
     s[S::voicesPerSystem] = static_cast<float>(n);
     callService(setUpVoicesHooks().markVoiceCount);

@@ -49,6 +49,8 @@ public:
     // Appends one saved cell, with the current firstVisibleLine. A cell joined
     // while no step is being restored marks the last action as a new edit.
     void Join(int x, int y, int line, const ScoreCell& content);
+    // Room for `more` saved cells, for an edit that knows it records many.
+    void reserve(std::size_t more) { cells_.reserve(cells_.size() + more); }
     // Appends one saved line text (edits that move whole lines move their texts).
     void JoinLineText(int line, const std::string& text);
 
@@ -72,6 +74,8 @@ private:
 // step (slot undoPos of the undo ring). A position outside the grid holds no
 // cell and saves nothing.
 void RecordUndoCell(int column, int row, int line);
+// Makes room in the current undo step for `cells` more saved cells.
+void ReserveUndoCells(std::size_t cells);
 // Saves the current text of line `line` into the current undo step; a line
 // outside the text table saves nothing.
 void RecordUndoLineText(int line);

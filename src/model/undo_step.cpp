@@ -94,6 +94,11 @@ void RecordUndoCell(int column, int row, int line)
         UndoRing(RingPosition(S::undoPos)).Join(column, row, line, *cell);
 }
 
+void ReserveUndoCells(std::size_t cells)
+{
+    UndoRing(RingPosition(S::undoPos)).reserve(cells);
+}
+
 void RecordUndoLineText(int line)
 {
     const auto& lineTexts = tables().lineLyrics;
