@@ -115,6 +115,7 @@ bool ScoreGrid::resizeLines(int upperLine)
     (void)cells_.release();
     const std::size_t kept = count_;
     adopt(p, count);
+    adviseLargePages(p, count);  // a grown block may have moved: ask again
     if (count > kept)
         std::memset(static_cast<void*>(p + kept), 0, (count - kept) * sizeof(ScoreCell));
     upperLine_ = upperLine;
