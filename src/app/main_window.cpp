@@ -18,6 +18,7 @@
 #include "app/midi_import_command.h"
 #include "app/instance_lock.h"
 #include "app/line_controls.h"
+#include "app/score_dialog_links.h"
 #include "app/main_timer.h"
 #include "app/option_menus.h"
 #include "app/recent_files.h"
@@ -62,6 +63,7 @@ MainWindow::MainWindow()
     timer_.setInterval(MainTimerIntervalMs);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
     LinkSettingsDialogs(this);
+    LinkScoreDialogs(this);
 }
 
 MainWindow::~MainWindow()
@@ -77,6 +79,7 @@ MainWindow::~MainWindow()
     app.documentChanged = nullptr;
     app.showStatus = nullptr;
     UnlinkSettingsDialogs();
+    UnlinkScoreDialogs();
     LinkMidiImport(nullptr);
 }
 
