@@ -21,6 +21,7 @@
 #include "app/playback_links.h"
 #include "app/instance_lock.h"
 #include "app/line_controls.h"
+#include "app/score_dialog_links.h"
 #include "app/main_timer.h"
 #include "app/option_menus.h"
 #include "app/recent_files.h"
@@ -68,6 +69,7 @@ MainWindow::MainWindow()
     LinkSettingsDialogs(this);
     LinkCurveDialogs(canvas_);
     LinkKeyboardEntry(this);
+    LinkScoreDialogs(this);
 }
 
 MainWindow::~MainWindow()
@@ -85,6 +87,7 @@ MainWindow::~MainWindow()
     UnlinkSettingsDialogs();
     LinkCurveDialogs(nullptr);
     LinkKeyboardEntry(nullptr);
+    UnlinkScoreDialogs();
     LinkMidiImport(nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "app/main_timer.h"
 #include "app/view_commands.h"
 #include "app/wav_capture.h"
+#include "dialogs/new_score_wizard.h"
 #include "model/drawing_state.h"
 #include "model/settings.h"
 #include "model/view_hooks.h"
@@ -46,8 +47,10 @@ void writeReport()
 void InstallTestHooks()
 {
     hookState().reportPath = env("SONOREL_TEST_REPORT");
-    if (!hookState().reportPath.empty())
+    if (!hookState().reportPath.empty()) {
         answerMessageBoxes();  // default buttons, no window
+        wizardHooks().closeAtOnce = true;  // the new-score wizard closes as it shows
+    }
     std::string ticks = env("SONOREL_TEST_AUTOSAVE_TICKS");
     if (!ticks.empty()) {
         long n = std::strtol(ticks.c_str(), nullptr, 10);
