@@ -24,6 +24,7 @@
 #include "dialogs/fine_adjust_dialog.h"
 #include "edit/set_up_voices.h"
 #include "instruments/keyboard_window.h"
+#include "midiin/midi_input_session.h"
 #include "model/background_picture.h"
 #include "model/option_defaults.h"
 #include "model/score_header.h"
@@ -232,6 +233,8 @@ void MainWindow::runMenuItem(const std::string& name)
         setTimerRunning(true);
         redrawScore();
         settings()[S::pageRepainted] = 1;
+    } else if (name == "xzmdsrsb") {
+        ChooseMidiInDevice();
     } else if (name == "jxjx") {
         callService(appServices().addBarLines);
     } else if (name == "jccw" || name == "zdbqxz") {
