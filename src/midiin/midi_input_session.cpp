@@ -125,6 +125,7 @@ void LoadMidiInChoice()
 
 void ChooseMidiInDevice()
 {
+    LoadMidiInChoice();
     MidiInDeviceState& d = midiInDeviceState();
     d.MidiInPreviousId = d.MidiInDeviceId;
     d.MidiInDeviceId = NoMidiInDevice;

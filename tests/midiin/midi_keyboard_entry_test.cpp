@@ -213,13 +213,16 @@ TEST_F(MidiEntryTest, SixthKeyHeldIsIgnoredAndAnEleventhPressReusesTheTenthEntry
         press(i, 60 + 2 * i);
     EXPECT_EQ(midiEntryState().jianpu.ChordHeld, 5);
     EXPECT_EQ(midiEntryState().jianpu.ChordCount, 5);
-    // Release and press again within the window until past ten entries.
+    // Release one key and press another within the window until past ten entries.
+    std::vector<int> held = {60, 62, 64, 65, 67};
     for (int i = 0; i < 8; ++i) {
-        release(10 + i, 60);
-        press(10 + i, 60);
+        release(10 + i, held[static_cast<std::size_t>(i)]);
+        press(10 + i, 70 + i);
+        held.push_back(70 + i);
     }
     EXPECT_EQ(midiEntryState().jianpu.ChordCount, 10);
-    EXPECT_EQ(midiEntryState().jianpu.ChordNotes[10], 60);
+    EXPECT_EQ(midiEntryState().jianpu.ChordNotes[10], 77);
+    EXPECT_EQ(midiEntryState().jianpu.ChordHeld, 5);
 }
 
 TEST_F(MidiEntryTest, EntryPastTheLastLineGrowsTheScoreAndScrolls)
@@ -354,8 +357,8 @@ TEST_F(MidiEntryTest, StaffNotesOffTheStaffMoveAnOctaveWithAMark)
     start(2);
     begin();
     int at = col();
-    press(0, 108);  // far above the treble staff
-    release(1000, 108);
+    press(0, 120);  // above the treble staff's rows
+    release(1000, 120);
     int row = -100;
     for (int r = -1; r <= 44; ++r)
         if (cell(at, r).符号类别 == Sym::StaffNote)
@@ -363,8 +366,8 @@ TEST_F(MidiEntryTest, StaffNotesOffTheStaffMoveAnOctaveWithAMark)
     ASSERT_NE(row, -100);
     EXPECT_EQ(cell(at, row - 2).符号类别, Sym::NoteOctaveUp);
     at = col();
-    press(5000, 21);  // far below
-    release(6000, 21);
+    press(5000, 30);  // below them
+    release(6000, 30);
     row = -100;
     for (int r = -1; r <= 44; ++r)
         if (cell(at, r).符号类别 == Sym::StaffNote)
