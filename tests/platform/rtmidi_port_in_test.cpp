@@ -7,6 +7,9 @@
 #include <rtmidi/RtMidi.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 #include "platform/clock.h"
@@ -18,14 +21,26 @@
 namespace sonorel {
 namespace {
 
+// True when a JACK server (JACK_DEFAULT_SERVER, else "default") listens:
+// RtMidi cannot tell a missing server from one without ports, and making a
+// port with no server behind it crashes.
+bool jackServerRuns()
+{
+    const char* name = std::getenv("JACK_DEFAULT_SERVER");
+    const std::string socket = "/dev/shm/jack-" + std::to_string(::getuid()) + "/" + (name ? name : "default") + "/jack_0";
+    struct stat st {};
+    return ::stat(socket.c_str(), &st) == 0;
+}
+
 // A virtual output port named `name` on the first system that can make one.
 std::unique_ptr<RtMidiOut> virtualSender(const std::string& name)
 {
     for (RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK}) {
         try {
-            RtMidiIn probe(api, "probe");
-            if (api == RtMidi::UNIX_JACK && probe.getPortCount() == 0)
-                continue;  // no JACK server
+            if (api == RtMidi::UNIX_JACK && !jackServerRuns())
+                continue;
+            if (api == RtMidi::LINUX_ALSA)
+                RtMidiIn probe(api, "probe");  // throws without a sequencer
             auto out = std::make_unique<RtMidiOut>(api, "Sonorel test sender");
             out->openVirtualPort(name);
             return out;
