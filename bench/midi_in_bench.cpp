@@ -6,15 +6,17 @@
 //    it reaches the output, with the interface thread idle (0) or redrawing
 //    a dense page over and over (1). Target: under 5 ms.
 //  - HandOff/busy:<0|1>: the note's arrival until the interface thread hands
-//    it to the entry routine, the interface thread running its event loop
-//    idle (0) or with a whole redraw of a dense page between events (1).
+//    it to the entry routine, the interface thread waiting in its event loop
+//    (0) or redrawing the dense page whole whenever the loop is idle (1).
 // Each reports median, p99 and maximum in microseconds, the count and the
 // core count.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -185,16 +187,19 @@ void HandOff(benchmark::State& state)
         std::string error;
         in->open("keys", error);
         std::vector<std::int64_t> sent;
-        std::atomic<bool> done = false;
+        // The interface thread waits in its event loop, as the program's does;
+        // busy, it redraws the page again whenever it has nothing else to do.
+        QEventLoop loop;
+        QTimer redraw;
+        QObject::connect(&redraw, &QTimer::timeout, [] { RedrawScore(); });
+        if (busy)
+            redraw.start(0);
         std::thread sender([&] {
             sendNotes(*port, sent);
-            done = true;
+            QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
         });
-        while (!done) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            if (busy)
-                RedrawScore();
-        }
+        loop.exec();
+        redraw.stop();
         sender.join();
         QCoreApplication::processEvents();
         in->close();
