@@ -1,10 +1,13 @@
-// MIDI input from a real port: with an ALSA sequencer or a running JACK
-// server, a virtual sender plays into the input and every message arrives
-// in order; with neither, listing and opening fail with a reason.
+// MIDI input from a real port: with an ALSA sequencer or a JACK server (one
+// runs, or the test starts jackd with the dummy driver when it is
+// installed), a virtual sender plays into the input and every message
+// arrives in order; with neither, listing and opening fail with a reason.
 
 #include <gtest/gtest.h>
 
 #include <rtmidi/RtMidi.h>
+
+#include <QProcess>
 
 #include <chrono>
 #include <cstdlib>
@@ -31,6 +34,46 @@ bool jackServerRuns()
     struct stat st {};
     return ::stat(socket.c_str(), &st) == 0;
 }
+
+// A JACK server with the dummy driver under a name of its own, started for
+// the test when jackd is installed and no server runs; ended with the test.
+class DummyJackServer {
+public:
+    DummyJackServer()
+    {
+        if (jackServerRuns())
+            return;
+        const std::string name = "sonorel-test-" + std::to_string(::getpid());
+        // jackd keeps its metadata beside the default server's socket folder.
+        ::mkdir(("/dev/shm/jack-" + std::to_string(::getuid())).c_str(), 0700);
+        ::mkdir(("/dev/shm/jack-" + std::to_string(::getuid()) + "/default").c_str(), 0700);
+        process_.setProgram("jackd");
+        process_.setArguments({"-n", QString::fromStdString(name), "-d", "dummy", "-r", "48000", "-p", "1024"});
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start();
+        if (!process_.waitForStarted(2000))
+            return;
+        ::setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+        named_ = true;
+        for (int i = 0; i < 300 && !jackServerRuns(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~DummyJackServer()
+    {
+        if (named_)
+            ::unsetenv("JACK_DEFAULT_SERVER");
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.terminate();
+        if (!process_.waitForFinished(3000))
+            process_.kill();
+        process_.waitForFinished(1000);
+    }
+
+private:
+    QProcess process_;
+    bool named_ = false;
+};
 
 // A virtual output port named `name` on the first system that can make one.
 std::unique_ptr<RtMidiOut> virtualSender(const std::string& name)
@@ -66,6 +109,7 @@ TEST(RtMidiPortIn, WithoutAMidiSystemEverythingFailsWithAReason)
 
 TEST(RtMidiPortIn, AVirtualKeyboardPlaysAChordAndAMelodyIn)
 {
+    DummyJackServer jack;
     std::unique_ptr<RtMidiOut> sender = virtualSender("test keys");
     if (!sender)
         GTEST_SKIP() << "no ALSA sequencer and no JACK server: no real MIDI port to play into";
