@@ -50,6 +50,7 @@ public:
     void updateCaption();
     // Starts and stops the main timer.
     void setTimerRunning(bool on);
+    bool timerRunning() const { return timer_.isActive(); }
     // Runs a menu item's command by its control name (tests, shortcuts).
     void runMenuItem(const std::string& name);
 
@@ -85,6 +86,7 @@ private:
     void chooseBackgroundColour();
     void chooseBackgroundPicture();
     void openHelp();
+    void openJukebox();
     // main_window_toolbars.cpp
     void buildToolBars();
     void toolButtonClicked(const std::string& key, int bar);

@@ -14,6 +14,8 @@
 #include "app/app_services.h"
 #include "app/document.h"
 #include "app/file_commands.h"
+#include "app/help_window.h"
+#include "app/link_menus.h"
 #include "app/main_window.h"
 #include "app/menu_table.h"
 #include "app/midi_import_command.h"
@@ -30,11 +32,14 @@
 #include "edit/convert_voice_count.h"
 #include "edit/set_up_voices.h"
 #include "instruments/keyboard_window.h"
+#include "midiin/midi_input_session.h"
 #include "model/background_picture.h"
+#include "model/jukebox_hooks.h"
 #include "model/option_defaults.h"
 #include "model/score_header.h"
 #include "model/settings.h"
 #include "model/startup_services.h"
+#include "platform/current_midi_out.h"
 #include "platform/file_places.h"
 #include "platform/message_box.h"
 #include "uitext/messages.h"
@@ -51,8 +56,6 @@ const char* const voiceSetupItems[] = {"DSBYY", "DSBECZ", "声部设置3", "DSBS
 // The conversion items of 耐心转换, for 2 .. 16 voices.
 const char* const conversionItems[] = {"ytor", "zhd3g", "ytos", "zhd5g", "zhd6g", "zhd7g", "ytob", "zhd9g",
                                        "zhd10g", "zhd11g", "zhd12g", "zhd13g", "zhd14g", "zhd15g", "yto16"};
-// Items that open web pages; their addresses are empty unless configured.
-const char* const webItems[] = {"fwzyy", "fwzy", "yyjlts", "yyjlt", "cxzlt", "xzxb", "xzyq", "sczp"};
 
 QString menuText(const std::string& caption)
 {
@@ -99,9 +102,8 @@ void MainWindow::buildMenus()
     QObject::connect(menus_.at("XXSZ"), &QMenu::aboutToShow, this, [this] { markVoiceCount(); });
     QObject::connect(menus_.at("nxzh"), &QMenu::aboutToShow, this, [this] { enableConversionItems(); });
     QObject::connect(menus_.at("M4"), &QMenu::aboutToShow, this, [this] { rewriteToolsCaptions(); });
-    // No web addresses are configured: the web items stay but do nothing.
-    for (const char* item : webItems)
-        menuItem(item)->setEnabled(false);
+    // The web items and the companion programs follow the user's links.ini.
+    ApplyLinkMenus([this](const std::string& item) { return menuItem(item); });
 }
 
 void MainWindow::markVoiceCount()
@@ -188,15 +190,34 @@ void MainWindow::chooseBackgroundPicture()
 
 void MainWindow::openHelp()
 {
-    std::string help = programDataDir() + "/help/index.html";
-    if (!isReadableRegularFile(help) ||
-        !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(help))))
-        messageBox(messages().MsgNoHelp.toStdString());
+    ShowHelpManual(this);
+}
+
+void MainWindow::openJukebox()
+{
+    JukeboxHooks& hooks = jukeboxHooks();
+    if (!hooks.showJukebox) {
+        showStatus("该功能尚未提供。");
+        return;
+    }
+    settings()[2] = 0;
+    hide();
+    setTimerRunning(false);
+    canvas_->setEnabled(false);
+    // The jukebox plays on the same output: every note of this window stops.
+    midiOut().silence();
+    hooks.showJukebox([this] {
+        show();
+        setTimerRunning(true);
+        canvas_->setEnabled(true);
+    });
 }
 
 void MainWindow::runMenuItem(const std::string& name)
 {
     if (RunOptionItem(name, optionAccess()))
+        return;
+    if (RunLinkItem(name, *this))
         return;
     if (name == "opennew") {
         NewScore();
@@ -247,6 +268,10 @@ void MainWindow::runMenuItem(const std::string& name)
         setTimerRunning(true);
         redrawScore();
         settings()[S::pageRepainted] = 1;
+    } else if (name == "m31") {
+        openJukebox();
+    } else if (name == "xzmdsrsb") {
+        ChooseMidiInDevice();
     } else if (name == "jxjx") {
         callService(appServices().addBarLines);
     } else if (name == "jccw" || name == "zdbqxz") {

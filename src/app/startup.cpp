@@ -18,8 +18,11 @@
 #include "app/settings_file.h"
 #include "app/startup_decision.h"
 #include "app/test_hooks.h"
+#include "app/tips_fetch.h"
 #include "app/tool_icons.h"
 #include "app/view_commands.h"
+#include "model/link_settings.h"
+#include "model/online_tips.h"
 #include "model/cell_ops.h"
 #include "model/layout_metrics.h"
 #include "model/new_score.h"
@@ -124,6 +127,8 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
 
     // 6, 7. Program state and the settings file, marked as running.
     InitializeProgram();
+    FillTips();
+    LoadLinkSettings();
     Loadini();
     auto window = std::make_unique<MainWindow>();
     LinkDrawingToWindow(window.get());
@@ -147,6 +152,11 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
     splash.reset();
     if (!midi.status.empty())
         window->showStatus(QString::fromStdString(midi.status));
+    if (!linkSettings().problems.empty())
+        window->showStatus(QString::fromStdString(std::string(LinkSettingsFileName) + "：" +
+                                                  linkSettings().problems.front()));
+    // The tips list, when the user set its address: off the start-up path.
+    StartTipsFetch(window.get());
 
     // 10. The first content.
     OpenFirstContent(*window, CommandLineScorePath(arguments));

@@ -35,7 +35,7 @@ void SetMessageTexts()
     m.MsgCannotCloseNow = u"现在不能关闭程序"_s;
     m.MsgUniversalPrint = u"请在打印预览中使用万能打印功能，万能打印适合于有背景图的打印，也适合于精密打印不正常的情况，万能打印只打印当前页，打印下一页请按“下一页”按钮后打印。"_s;
     m.MsgNoHelp = u"无法显示帮助目录，该工程没有相关联的帮助。"_s;
-    m.MsgRestartForMidiIn = u"选择好MIDI输入设备后，请重新启动本程序，如果还是有问题，请重新启动电脑！"_s;
+    m.MsgRestartForMidiIn = u"选择好MIDI输入设备后，请关闭再打开“MIDI键盘输入”，新选的设备从下一次打开时起使用；如果还是有问题，请检查MIDI键盘是否已连接。"_s;
     m.MsgNotInRootFolder = u"请不要将软件安装在根目录下,这将导致软件运行不正常。"_s;
     m.MsgFirstRun = u"欢迎第一次运行Sonorel软件，运行前，请确保安装后您已经重新启动过电脑,否则程序将严重出错,如果您已经重启（非休眠和待机），且每次运行都有此提示，请删除用户数据目录下的setup.tmp即可。"_s;
     m.MsgPathHasSpaces = u"您的音乐文件所在目录或者文件名含有空格，超过了API函数的处理能力，请把此文件拷贝到一个不带空格的目录、或者改动文件名，按下确定终止终止此次操作。"_s;

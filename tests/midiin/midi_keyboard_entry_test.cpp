@@ -1,0 +1,425 @@
+// MIDI-keyboard note entry: chords, held-time values, cursor moves, octave
+// marks and dots, accidentals, growth, for staff and numbered voices.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "edit/line_maps.h"
+#include "midi_test_support.h"
+#include "midiin/midi_keyboard_entry.h"
+#include "model/key_cells.h"
+#include "model/live_entry_state.h"
+#include "model/score_grid.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+#include "model/view_hooks.h"
+
+namespace sonorel {
+namespace {
+
+class MidiEntryTest : public ::testing::Test {
+protected:
+    void start(int notationKind, int tempo = 60)
+    {
+        test::startImportModel(notationKind);
+        SettingsArray& s = settings();
+        s[S::tempo] = static_cast<float>(tempo);
+        s[S::autoGrouping] = 1;
+        s[S::firstVisibleLine] = 0;
+        BuildLineMaps();
+        midiEntryHooks().redraw = [this](long c) { redraws.push_back(c); };
+        midiEntryHooks().status = [this](const std::string& t) { statusTexts.push_back(t); };
+        viewHooks().setVerticalScroll = [this](int v, int m) { scrolls.push_back({v, m}); };
+    }
+    void begin()
+    {
+        BeginMidiInput();
+        redraws.clear();
+    }
+    static void press(std::int64_t t, int note) { MidiNoteEvent(t, note, 100, 1); }
+    static void release(std::int64_t t, int note) { MidiNoteEvent(t, note, 0, -1); }
+    static int col() { return liveEntryState().LiveCursor[0]; }
+    static int startCol() { return grid().firstNoteColumn() + 1; }
+    static const ScoreCell& cell(int c, int r, int l = 0) { return grid().get(c, r, l); }
+    static int counter(int c, int l = 0) { return grid().get(c, Row::Counter, l).符号类别; }
+
+    std::vector<long> redraws;
+    std::vector<std::string> statusTexts;
+    std::vector<std::pair<int, int>> scrolls;
+};
+
+TEST(MidiEntryValues, HeldTimeClassesAtTheirEdges)
+{
+    struct Case {
+        double k;
+        std::int64_t held;
+        int cls;
+    };
+    const Case cases[] = {
+        {1, 9, 0},     {1, 10, 32},   {1, 135, 32},  {1, 136, 16},   {1, 300, 16},  {1, 301, 8},
+        {1, 600, 8},   {1, 601, 4},   {1, 1250, 4},  {1, 1251, 2},   {1, 2300, 2},  {1, 2301, 3},
+        {1, 3300, 3},  {1, 3301, 1},  {1, -5, 1},    {0.5, 4, 0},    {0.5, 5, 32},  {0.5, 68, 16},
+        {0.5, 150, 16}, {0.5, 151, 8}, {0.5, 625, 4}, {0.5, 626, 2},  {0.5, 1651, 1}, {0, 1, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HeldTimeClass(c.held, c.k), c.cls) << "k " << c.k << " held " << c.held;
+    const int classes[] = {32, 16, 8, 4, 2, 3, 1, 0};
+    const int codes[] = {96, 48, 24, 12, 6, 4, 3, 12};
+    const int wide[] = {1, 1, 2, 4, 8, 12, 16, 0};
+    const int dense[] = {1, 1, 2, 1, 4, 6, 8, 0};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(DurationCodeOfClass(classes[i]), codes[i]);
+        EXPECT_EQ(CursorAdvance(classes[i], 0), wide[i]);
+        EXPECT_EQ(CursorAdvance(classes[i], 1), dense[i]);
+    }
+}
+
+// ---- numbered entry ----
+
+TEST_F(MidiEntryTest, NumberedDegreesAndOctaveDotsInC)
+{
+    start(1);
+    begin();
+    EXPECT_EQ(settings().whole(S::transcriptionKey), 2);
+    EXPECT_DOUBLE_EQ(midiEntryState().EntryBeatSeconds, 1.0);
+    struct Case {
+        int note, degree, dot;
+    };
+    const Case cases[] = {{60, 1, 0}, {72, 1, Sym::OctaveUp1}, {59, 64, Sym::OctaveDown1},
+                          {84, 1, Sym::OctaveUp2}, {36, 1, Sym::OctaveDown2}};
+    std::int64_t t = 1000;
+    for (const Case& c : cases) {
+        const int at = col();
+        press(t, c.note);
+        release(t + 1000, c.note);
+        t += 3000;
+        EXPECT_EQ(cell(at, 23).符号类别, Sym::JianpuNote) << c.note;
+        EXPECT_EQ(cell(at, 23).音符头, c.degree) << c.note;
+        EXPECT_EQ(cell(at, 22).符号类别, c.dot) << c.note;
+        EXPECT_EQ(cell(at, 23).增减时线, 12) << c.note;
+        EXPECT_EQ(counter(at), 1) << c.note;
+        EXPECT_EQ(col(), at + 4) << c.note;
+    }
+}
+
+TEST_F(MidiEntryTest, NumberedEntryInGUsesTheKeyInForce)
+{
+    start(1);
+    SetNumberedKeyCell(grid().firstColumn(), Row::KeyCell, 0, 9);  // 1=G
+    begin();
+    EXPECT_EQ(settings().whole(S::transcriptionKey), 9);
+    const int at = col();
+    press(0, 66);
+    release(1000, 66);
+    EXPECT_EQ(cell(at, 23).音符头, 64);
+    EXPECT_EQ(cell(at, 22).符号类别, Sym::OctaveDown1);
+    const int at2 = col();
+    press(5000, 61);
+    release(6000, 61);
+    EXPECT_EQ(cell(at2, 23).音符头, 16);
+    EXPECT_EQ(cell(at2, 23).升降记号, Accidental::Flat);
+}
+
+TEST_F(MidiEntryTest, NumberedChordIsStackedSortedAndAdvancesOnce)
+{
+    for (int spacing : {0, 1}) {
+        start(1);
+        settings()[S::inputSpacingMode] = static_cast<float>(spacing);
+        begin();
+        const int at = col();
+        press(100, 64);
+        press(150, 60);
+        press(200, 67);
+        // Provisional notes go straight onto rows 23, 17, 11 as quarters.
+        EXPECT_EQ(cell(at, 23).音符头, 4);
+        EXPECT_EQ(cell(at, 17).音符头, 1);
+        EXPECT_EQ(cell(at, 11).音符头, 16);
+        EXPECT_EQ(col(), at);
+        release(1050, 60);
+        release(1080, 64);
+        release(1100, 67);
+        // Sorted with the highest on top; one quarter chord.
+        EXPECT_EQ(cell(at, 11).音符头, 16);
+        EXPECT_EQ(cell(at, 17).音符头, 4);
+        EXPECT_EQ(cell(at, 23).音符头, 1);
+        for (int r : {11, 17, 23})
+            EXPECT_EQ(cell(at, r).增减时线, 12);
+        EXPECT_EQ(counter(at), 3);
+        EXPECT_EQ(col(), at + (spacing ? 1 : 4));
+        EXPECT_EQ(redraws.back(), 0) << "a chord is redrawn whole";
+    }
+}
+
+TEST_F(MidiEntryTest, NumberedShortKeyStaysAQuarterAndTheCursorStays)
+{
+    start(1);
+    begin();
+    const int at = col();
+    press(0, 62);
+    release(5, 62);
+    EXPECT_EQ(cell(at, 23).音符头, 2);
+    EXPECT_EQ(cell(at, 23).增减时线, 12);
+    EXPECT_EQ(col(), at);
+    EXPECT_EQ(redraws.back(), at) << "a one-note write redraws its band";
+}
+
+TEST_F(MidiEntryTest, NumberedKeyOutsideThePitchTableWritesNothing)
+{
+    start(1);
+    begin();
+    const int at = col();
+    press(0, 10);
+    release(1000, 10);
+    EXPECT_EQ(cell(at, 23).符号类别, 0);
+    EXPECT_EQ(cell(at, 23).升降记号, 0);
+    EXPECT_EQ(counter(at), 0);
+}
+
+TEST_F(MidiEntryTest, NumberedReplacingAnotherDegreeRedrawsWholeWithoutCheck)
+{
+    start(1);
+    begin();
+    const int at = col();
+    press(0, 60);
+    release(1000, 60);
+    liveEntryState().LiveCursor[0] = at;
+    redraws.clear();
+    press(5000, 62);
+    EXPECT_EQ(cell(at, 23).音符头, 2);
+    EXPECT_EQ(redraws.back(), 0);
+    EXPECT_EQ(counter(at), 1);
+}
+
+TEST_F(MidiEntryTest, NumberedColumnMarkMovesTheNoteOneColumn)
+{
+    start(1);
+    begin();
+    const int at = col();
+    grid()(at, Row::Structure, 0).符号类别 = Sym::BarLine;
+    press(0, 60);
+    release(1000, 60);
+    EXPECT_EQ(cell(at, 23).符号类别, 0);
+    EXPECT_EQ(cell(at + 1, 23).音符头, 1);
+    EXPECT_EQ(col(), at + 1 + 4);
+}
+
+TEST_F(MidiEntryTest, SixthKeyHeldIsIgnoredAndAnEleventhPressReusesTheTenthEntry)
+{
+    start(1);
+    begin();
+    for (int i = 0; i < 6; ++i)
+        press(i, 60 + 2 * i);
+    EXPECT_EQ(midiEntryState().jianpu.ChordHeld, 5);
+    EXPECT_EQ(midiEntryState().jianpu.ChordCount, 5);
+    // Release one key and press another within the window until past ten entries.
+    std::vector<int> held = {60, 62, 64, 65, 67};
+    for (int i = 0; i < 8; ++i) {
+        release(10 + i, held[static_cast<std::size_t>(i)]);
+        press(10 + i, 70 + i);
+        held.push_back(70 + i);
+    }
+    EXPECT_EQ(midiEntryState().jianpu.ChordCount, 10);
+    EXPECT_EQ(midiEntryState().jianpu.ChordNotes[10], 77);
+    EXPECT_EQ(midiEntryState().jianpu.ChordHeld, 5);
+}
+
+TEST_F(MidiEntryTest, EntryPastTheLastLineGrowsTheScoreAndScrolls)
+{
+    start(1);
+    begin();
+    SettingsArray& s = settings();
+    const long long last = s.whole(S::lastLineIndex);
+    liveEntryState().LiveLine = static_cast<int>(last + 1);
+    press(0, 60);
+    EXPECT_EQ(s.whole(S::lastLineIndex), last + 16);
+    EXPECT_EQ(s.whole(S::firstVisibleLine), last + 1);
+    ASSERT_FALSE(scrolls.empty());
+    EXPECT_EQ(scrolls.back().first, last + 1);
+    EXPECT_EQ(cell(col(), 23, static_cast<int>(last + 1)).音符头, 1);
+}
+
+TEST_F(MidiEntryTest, EntryStopsAtTheGridsBoundAndSaysSo)
+{
+    start(1);
+    begin();
+    settings()[S::lastLineIndex] = ScoreGrid::maxUpperLine - 20;
+    liveEntryState().LiveLine = ScoreGrid::maxUpperLine - 10;
+    press(0, 60);
+    release(1000, 60);
+    ASSERT_FALSE(statusTexts.empty());
+    EXPECT_EQ(statusTexts.back(), MsgEntryAtLastLine);
+    EXPECT_TRUE(midiEntryState().stopped);
+}
+
+TEST_F(MidiEntryTest, CursorWrapsToTheNextLineOfTheVoice)
+{
+    start(1);
+    begin();
+    liveEntryState().LiveCursor[0] = grid().lastColumn() - 1;
+    press(0, 60);
+    release(1000, 60);
+    EXPECT_EQ(liveEntryState().LiveLine, 1);
+    EXPECT_EQ(col(), startCol());
+}
+
+// ---- staff entry ----
+
+TEST_F(MidiEntryTest, StaffChordOfThreeKeysHeldOneBeat)
+{
+    for (int spacing : {0, 1}) {
+        start(2);
+        settings()[S::inputSpacingMode] = static_cast<float>(spacing);
+        begin();
+        const int at = col();
+        press(1000, 60);
+        press(1050, 64);
+        press(1100, 67);
+        EXPECT_EQ(col(), at);
+        release(2000, 60);
+        release(2000, 64);
+        release(2000, 67);
+        int notes = 0;
+        for (int r = -1; r <= 44; ++r)
+            if (cell(at, r).符号类别 == Sym::StaffNote) {
+                ++notes;
+                EXPECT_EQ(cell(at, r).增减时线, 12);
+                EXPECT_EQ(cell(at, r).音符头, 1);
+            }
+        EXPECT_EQ(notes, 3);
+        EXPECT_EQ(col(), at + (spacing ? 1 : 4));
+    }
+}
+
+TEST_F(MidiEntryTest, StaffKeyAfterTheWindowStartsANewChordAndTimesTheFirst)
+{
+    start(2);
+    begin();
+    const int at = col();
+    press(0, 60);
+    press(200, 62);  // still holding 60
+    int row60 = -100;
+    for (int r = -1; r <= 44; ++r)
+        if (cell(at, r).符号类别 == Sym::StaffNote)
+            row60 = r;
+    ASSERT_NE(row60, -100);
+    EXPECT_EQ(cell(at, row60).增减时线, 48) << "200 ms at k = 1 is a sixteenth";
+    EXPECT_EQ(col(), at + 1);
+}
+
+TEST_F(MidiEntryTest, StaffHeldTimesGiveTheirValues)
+{
+    struct Case {
+        std::int64_t held;
+        int code, advance;
+    };
+    const Case cases[] = {{5, 12, 0}, {100, 96, 1}, {1000, 12, 4}, {2000, 6, 8}, {3000, 4, 12}, {4000, 3, 16}};
+    for (const Case& c : cases) {
+        start(2);
+        begin();
+        const int at = col();
+        press(0, 71);
+        release(c.held, 71);
+        int code = -1;
+        for (int r = -1; r <= 44; ++r)
+            if (cell(at, r).符号类别 == Sym::StaffNote)
+                code = cell(at, r).增减时线;
+        EXPECT_EQ(code, c.code) << c.held;
+        EXPECT_EQ(col(), at + c.advance) << c.held;
+    }
+}
+
+TEST_F(MidiEntryTest, StaffStepEntryUsesTheChosenValue)
+{
+    struct Case {
+        int value, code;
+    };
+    for (const Case c : {Case{16, 48}, Case{5, 12}, Case{2, 6}}) {
+        start(2);
+        begin();
+        settings()[S::midiKeyboardInput] = 1;
+        liveEntryState().StepInputMode = 1;
+        liveEntryState().StepInputValue = c.value;
+        const int at = col();
+        press(0, 72);
+        release(3000, 72);
+        int code = -1;
+        for (int r = -1; r <= 44; ++r)
+            if (cell(at, r).符号类别 == Sym::StaffNote)
+                code = cell(at, r).增减时线;
+        EXPECT_EQ(code, c.code) << c.value;
+    }
+}
+
+TEST_F(MidiEntryTest, StaffNotesOffTheStaffMoveAnOctaveWithAMark)
+{
+    start(2);
+    begin();
+    int at = col();
+    press(0, 120);  // above the treble staff's rows
+    release(1000, 120);
+    int row = -100;
+    for (int r = -1; r <= 44; ++r)
+        if (cell(at, r).符号类别 == Sym::StaffNote)
+            row = r;
+    ASSERT_NE(row, -100);
+    EXPECT_EQ(cell(at, row - 2).符号类别, Sym::NoteOctaveUp);
+    at = col();
+    press(5000, 30);  // below them
+    release(6000, 30);
+    row = -100;
+    for (int r = -1; r <= 44; ++r)
+        if (cell(at, r).符号类别 == Sym::StaffNote)
+            row = r;
+    ASSERT_NE(row, -100);
+    EXPECT_EQ(cell(at, row - 2).符号类别, Sym::NoteOctaveDown);
+}
+
+TEST_F(MidiEntryTest, StaffNoteOffTheKeyIsTheUpperNeighbourWithAFlat)
+{
+    start(2);
+    begin();
+    const int at = col();
+    press(0, 61);
+    release(1000, 61);
+    int flats = 0;
+    for (int r = -1; r <= 44; ++r)
+        if (cell(at, r).符号类别 == Sym::StaffNote && cell(at, r).升降记号 == Accidental::Flat)
+            ++flats;
+    EXPECT_EQ(flats, 1);
+}
+
+TEST_F(MidiEntryTest, StaffBarLineAtTheCursorMovesTheChordTwoColumns)
+{
+    start(2);
+    begin();
+    const int at = col();
+    grid()(at, Row::Structure, 0).符号类别 = Sym::BarLine;
+    press(0, 67);
+    release(1000, 67);
+    bool found = false;
+    for (int r = -1; r <= 44; ++r)
+        found = found || cell(at + 2, r).符号类别 == Sym::StaffNote;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(col(), at + 2 + 4);
+}
+
+TEST_F(MidiEntryTest, StaffBeginTakesClefsOnlyFromClefSymbols)
+{
+    start(2);
+    SettingsArray& s = settings();
+    s[S::voicesPerSystem] = 2;
+    tables().voiceClefs[0] = 0;
+    tables().voiceClefs[1] = 0;
+    tables().voiceClefs[2] = 7;
+    grid()(grid().firstColumn(), 20, 0).符号类别 = Sym::ClefBass;
+    grid()(grid().firstColumn(), 20, 1).符号类别 = Sym::Sharp;  // a key sign, not a clef
+    begin();
+    EXPECT_EQ(tables().voiceClefs[0], 2);
+    EXPECT_EQ(tables().voiceClefs[1], 0);
+    EXPECT_EQ(tables().voiceClefs[2], 7) << "no voice past the last is touched";
+}
+
+}  // namespace
+}  // namespace sonorel
