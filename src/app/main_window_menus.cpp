@@ -23,6 +23,7 @@
 #include "commands/undo_commands.h"
 #include "dialogs/fine_adjust_dialog.h"
 #include "edit/set_up_voices.h"
+#include "instruments/jukebox_window.h"
 #include "instruments/keyboard_window.h"
 #include "model/background_picture.h"
 #include "model/option_defaults.h"
@@ -232,6 +233,18 @@ void MainWindow::runMenuItem(const std::string& name)
         setTimerRunning(true);
         redrawScore();
         settings()[S::pageRepainted] = 1;
+    } else if (name == "m31") {
+        // The editor gives way to the jukebox until the jukebox closes.
+        settings()[S::jukeboxSource] = 0;
+        jukeboxServices().editorBack = [this] {
+            show();
+            setTimerRunning(true);
+            canvas().setEnabled(true);
+        };
+        hide();
+        setTimerRunning(false);
+        canvas().setEnabled(false);
+        OpenJukebox(this);
     } else if (name == "jxjx") {
         callService(appServices().addBarLines);
     } else if (name == "jccw" || name == "zdbqxz") {
