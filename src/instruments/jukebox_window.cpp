@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <cstdio>
+#include <mutex>
 
 #include "instruments/jukebox_playback.h"
 #include "instruments/jukebox_songs.h"
@@ -29,6 +31,7 @@
 #include "model/process_state.h"
 #include "model/settings.h"
 #include "model/startup_services.h"
+#include "platform/clock.h"
 #include "platform/current_midi_out.h"
 #include "platform/key_codes.h"
 #include "platform/scheduler.h"
@@ -71,6 +74,31 @@ QPixmap iconPicture(int phase)
     return pm;
 }
 
+// Test-only control: SONOREL_TEST_MIDI_LOG=<file> appends every message the
+// jukebox plays to <file> ("milliseconds message-in-hex" lines), so a run
+// without a sound device shows what played. Unset in normal use.
+Scheduler::Sink testMidiLog()
+{
+    const QByteArray path = qgetenv("SONOREL_TEST_MIDI_LOG");
+    if (path.isEmpty())
+        return {};
+    std::shared_ptr<std::FILE> file(std::fopen(path.constData(), "a"), [](std::FILE* f) {
+        if (f)
+            std::fclose(f);
+    });
+    if (!file)
+        return {};
+    auto lock = std::make_shared<std::mutex>();
+    return [file, lock](std::uint32_t message) {
+        {
+            std::lock_guard<std::mutex> hold(*lock);
+            std::fprintf(file.get(), "%lld %06x\n", static_cast<long long>(nowMs()), message);
+            std::fflush(file.get());
+        }
+        midiOut().sendShort(message);
+    };
+}
+
 bool dragFromHere(const QDropEvent* e, const QWidget* window)
 {
     const QObject* source = e->source();
@@ -98,7 +126,10 @@ void InstallJukeboxServices()
 JukeboxWindow::JukeboxWindow(QWidget* parent, bool timingThread)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
 {
-    scheduler_ = std::make_unique<Scheduler>();
+    if (Scheduler::Sink log = testMidiLog())
+        scheduler_ = std::make_unique<Scheduler>(currentClock(), std::move(log));
+    else
+        scheduler_ = std::make_unique<Scheduler>();
     if (timingThread)
         scheduler_->start();
     playback_ = std::make_unique<JukeboxPlayback>(*scheduler_);

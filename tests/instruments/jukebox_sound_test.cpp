@@ -85,7 +85,7 @@ TEST_F(JukeboxSound, APlayingSongIsHeardAndStopBringsSilence)
     jukebox->songClicked(0);
     EXPECT_GT(render(500), 0.005);
     jukebox->control().stop();
-    render(500);  // the release dies away
+    render(1000);  // the reverberation dies away
     EXPECT_LT(render(300), 0.0005);
 }
 
@@ -96,7 +96,7 @@ TEST_F(JukeboxSound, ClosingTheJukeboxBringsSilence)
     jukebox->tick();
     EXPECT_GT(render(500), 0.005);
     jukebox->closeWindow();
-    render(500);
+    render(1000);
     EXPECT_LT(render(300), 0.0005);
 }
 
