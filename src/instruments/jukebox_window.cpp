@@ -43,7 +43,7 @@ namespace {
 
 constexpr const char* SongMime = "application/x-sonorel-jukebox-song";
 // The client area in twips.
-constexpr int ClientWidth = 7215, ClientHeight = 6600;
+constexpr int ClientWidth = 7305, ClientHeight = 6600;
 
 int value(int index)
 {
@@ -274,7 +274,9 @@ void JukeboxWindow::buildControls()
     for (int c = 1; c < folders_->columnCount(); ++c)
         tree_->hideColumn(c);
     tree_->header()->hide();
-    tree_->setGeometry(twips(-15, 5200, 1590, 1380));
+    // Larger than the hot zone that shows it, so deep folders stay readable.
+    tree_->setGeometry(twips(-15, 3600, 3600, 3000));
+    tree_->setIndentation(10);
     tree_->hide();
     tree_->setFocusPolicy(Qt::NoFocus);  // keys stay with the window (the 9, 9, 8 sequence)
     connect(tree_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
@@ -477,10 +479,17 @@ void JukeboxWindow::applyDisplayMode()
     if (board) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // Without a window manager to maximise it, the screen's size.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
         showMaximized();
-    } else if (isMaximized()) {
+    } else if (isMaximized() || width() != ClientWidth / TwipsPerPixel) {
         showNormal();
         setFixedSize(ClientWidth / TwipsPerPixel, ClientHeight / TwipsPerPixel);
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect s = screen->availableGeometry();
+            move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
+        }
     }
 }
 
