@@ -31,6 +31,7 @@
 #include "edit/block_edit.h"
 #include "edit/convert_voice_count.h"
 #include "edit/set_up_voices.h"
+#include "instruments/jukebox_window.h"
 #include "instruments/keyboard_window.h"
 #include "midiin/midi_input_session.h"
 #include "model/background_picture.h"
@@ -196,17 +197,20 @@ void MainWindow::openHelp()
 void MainWindow::openJukebox()
 {
     JukeboxHooks& hooks = jukeboxHooks();
-    if (!hooks.showJukebox) {
-        showStatus("该功能尚未提供。");
-        return;
-    }
-    settings()[2] = 0;
+    // The jukebox window itself, unless a test stands in for it.
+    std::function<void(std::function<void()>)> showJukebox = hooks.showJukebox;
+    if (!showJukebox)
+        showJukebox = [this](std::function<void()> closed) {
+            jukeboxServices().editorBack = std::move(closed);
+            OpenJukebox(this);
+        };
+    settings()[S::jukeboxSource] = 0;
     hide();
     setTimerRunning(false);
     canvas_->setEnabled(false);
     // The jukebox plays on the same output: every note of this window stops.
     midiOut().silence();
-    hooks.showJukebox([this] {
+    showJukebox([this] {
         show();
         setTimerRunning(true);
         canvas_->setEnabled(true);

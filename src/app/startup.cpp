@@ -6,6 +6,7 @@
 
 #include "app/about_window.h"
 #include "app/app_services.h"
+#include "instruments/jukebox_window.h"
 #include "instruments/keyboard_entry.h"
 #include "app/autosave.h"
 #include "app/document.h"
@@ -126,6 +127,7 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
     InitZoom();
 
     // 6, 7. Program state and the settings file, marked as running.
+    InstallJukeboxServices();
     InitializeProgram();
     FillTips();
     LoadLinkSettings();

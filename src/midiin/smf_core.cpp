@@ -39,7 +39,9 @@ bool hasTag(MidiBytes bytes, std::uint64_t at, const char* tag)
 
 }  // namespace
 
-SmfHeaderResult ReadSmfHeader(MidiBytes bytes)
+namespace {
+
+SmfHeaderResult readHeader(MidiBytes bytes, bool smpte)
 {
     SmfHeaderResult r;
     if (!hasTag(bytes, 0, "MThd")) {
@@ -71,12 +73,34 @@ SmfHeaderResult ReadSmfHeader(MidiBytes bytes)
         return r;
     }
     const int div = static_cast<std::int16_t>(static_cast<std::uint16_t>(*division));
+    if (smpte && div < 0) {
+        const int frames = -static_cast<std::int8_t>(static_cast<std::uint8_t>(*division >> 8));
+        const int ticks = static_cast<int>(*division & 0xFF);
+        if ((frames != 24 && frames != 25 && frames != 29 && frames != 30) || ticks == 0) {
+            r.fault = "无效的SMPTE时间分辨率。";
+            return r;
+        }
+        r.header = SmfHeader{static_cast<int>(*format), static_cast<int>(*tracks), 0, frames, ticks};
+        return r;
+    }
     if (div <= 0) {
         r.fault = "文件按SMPTE时间码或无效的时间分辨率计时，无法转换成节拍。";
         return r;
     }
     r.header = SmfHeader{static_cast<int>(*format), static_cast<int>(*tracks), div};
     return r;
+}
+
+}  // namespace
+
+SmfHeaderResult ReadSmfHeader(MidiBytes bytes)
+{
+    return readHeader(bytes, false);
+}
+
+SmfHeaderResult ReadSmfHeaderAnyTiming(MidiBytes bytes)
+{
+    return readHeader(bytes, true);
 }
 
 std::optional<SmfChunk> FindTrackChunk(MidiBytes bytes, std::uint64_t expected, int slack)

@@ -77,7 +77,11 @@ std::optional<std::uint32_t> ReadBigEndian(MidiBytes bytes, std::size_t offset, 
 struct SmfHeader {
     int format = 0;      // 0, 1 or 2
     int trackCount = 0;  // 1..100
-    int division = 0;    // ticks per quarter note, 1..32767
+    int division = 0;    // ticks per quarter note, 1..32767; 0 with SMPTE time
+    // SMPTE time (ReadSmfHeaderAnyTiming only): frames a second (24, 25, 29
+    // for 29.97 drop-frame, 30) and ticks a frame (1..255); 0 otherwise.
+    int smpteFrames = 0;
+    int ticksPerFrame = 0;
 };
 
 // The header chunk "MThd" of length 6, or why the bytes are not a file this
@@ -90,6 +94,9 @@ struct SmfHeaderResult {
 };
 inline constexpr int SmfMaxTracks = 100;
 SmfHeaderResult ReadSmfHeader(MidiBytes bytes);
+// The same, but a division in SMPTE time (frames a second and ticks a frame)
+// is read too, as the player needs; the frame rates 24, 25, 29 and 30 only.
+SmfHeaderResult ReadSmfHeaderAnyTiming(MidiBytes bytes);
 
 // A track chunk's data, found at `expected` or within `slack` bytes of it
 // (tried in the order p, p-1 .. p-slack, p+1 .. p+slack). `next` is where

@@ -12,6 +12,7 @@ namespace sonorel {
 
 namespace S {
 inline constexpr int jukeboxSource = 2;
+inline constexpr int jukeboxPage = 3;
 inline constexpr int keyboardLayout = 6;
 inline constexpr int playSnapshotCount = 8;
 inline constexpr int lastKeyCode = 10;
@@ -53,6 +54,7 @@ inline constexpr int slurToolState = 235;
 inline constexpr int voltaToolState = 236;
 inline constexpr int hairpinToolState = 237;
 inline constexpr int tempo = 299;
+inline constexpr int jukeboxContinuous = 300;
 inline constexpr int scoreBeatVelocity = 320;  // block base
 inline constexpr int saveStateOption = 351;
 inline constexpr int extendedLines = 354;
@@ -90,6 +92,8 @@ inline constexpr int voicePercussion = 700;  // block base
 inline constexpr int voiceStyle = 740;  // block base
 inline constexpr int accentFactor = 782;
 inline constexpr int fermataFactor = 783;
+inline constexpr int jukeboxDisplayMode = 786;
+inline constexpr int jukeboxKeySum = 787;
 inline constexpr int recordCapacityA = 788;
 inline constexpr int recordCapacityB = 789;
 inline constexpr int replayRunning = 790;
@@ -115,6 +119,9 @@ inline constexpr int pickedPoint1 = 912;
 inline constexpr int connectPointsMode = 913;
 inline constexpr int accompanimentOff = 915;
 inline constexpr int conversionSpacing = 916;
+inline constexpr int jukeboxJustStarted = 917;
+inline constexpr int jukeboxIconPhase = 918;
+inline constexpr int jukeboxMarkedButton = 920;
 inline constexpr int hideControlSymbols = 922;
 inline constexpr int normalNoteLength = 923;
 inline constexpr int normalNoteFraction = 924;
@@ -256,6 +263,7 @@ inline constexpr int autoBarDuration = 1600;
 inline constexpr int autoSlurType = 1601;
 
 // Other names met for the same fields.
+inline constexpr int jukeboxPictureMode = jukeboxPicturesOn;  // 0..3, the signboard's mode
 inline constexpr int pasteKind = blockSelectStep;
 inline constexpr int copyKind = columnClearMode;
 inline constexpr int deleteBarScope = deleteOutsideBar;
