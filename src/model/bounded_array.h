@@ -4,6 +4,8 @@
 // std::out_of_range instead of touching memory outside the table.
 
 #include <array>
+#include <utility>
+#include <vector>
 #include <stdexcept>
 #include <string>
 
@@ -38,6 +40,84 @@ private:
         return static_cast<std::size_t>(i - Lo);
     }
     std::array<T, size> data_{};
+};
+
+// The same for a large table of which a score uses only the first few
+// records: storage grows to the highest index written, and every record past
+// it holds the fill value (a default record until fill() says otherwise).
+// Copying, clearing and scanning cost what is in use, not the whole table.
+// Iteration covers the records stored so far; those past them equal the fill
+// value. Room for the whole table is reserved up front (untouched pages cost
+// nothing), so a reference to a record stays valid while others are written.
+template <class T, int Lo, int Hi>
+class GrowingBoundedArray {
+    static_assert(Hi >= Lo);
+
+public:
+    GrowingBoundedArray() { data_.reserve(size); }
+    GrowingBoundedArray(const GrowingBoundedArray& other) : fill_(other.fill_)
+    {
+        data_.reserve(size);
+        data_ = other.data_;
+    }
+    GrowingBoundedArray& operator=(const GrowingBoundedArray& other)
+    {
+        data_.reserve(size);
+        data_ = other.data_;  // within the reserved room: no reallocation
+        fill_ = other.fill_;
+        return *this;
+    }
+    GrowingBoundedArray(GrowingBoundedArray&& other) noexcept
+        : data_(std::move(other.data_)), fill_(std::move(other.fill_))
+    {
+    }
+    GrowingBoundedArray& operator=(GrowingBoundedArray&& other) noexcept
+    {
+        data_ = std::move(other.data_);
+        fill_ = std::move(other.fill_);
+        return *this;
+    }
+
+    static constexpr int low = Lo;
+    static constexpr int high = Hi;
+    static constexpr int size = Hi - Lo + 1;
+
+    static constexpr bool contains(long long i) { return i >= Lo && i <= Hi; }
+
+    T& operator[](long long i)
+    {
+        const std::size_t k = offset(i);
+        if (k >= data_.size()) {
+            if (data_.capacity() < static_cast<std::size_t>(size))
+                data_.reserve(size);  // a moved-from table
+            data_.resize(k + 1, fill_);
+        }
+        return data_[k];
+    }
+    const T& operator[](long long i) const
+    {
+        const std::size_t k = offset(i);
+        return k < data_.size() ? data_[k] : fill_;
+    }
+
+    void fill(const T& v)
+    {
+        data_.clear();
+        fill_ = v;
+    }
+    auto begin() const { return data_.begin(); }
+    auto end() const { return data_.end(); }
+
+private:
+    static std::size_t offset(long long i)
+    {
+        if (!contains(i))
+            throw std::out_of_range("table index " + std::to_string(i) + " outside " +
+                                    std::to_string(Lo) + ".." + std::to_string(Hi));
+        return static_cast<std::size_t>(i - Lo);
+    }
+    std::vector<T> data_;
+    T fill_{};
 };
 
 }  // namespace sonorel

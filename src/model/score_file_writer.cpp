@@ -1,6 +1,8 @@
 // Writing the process's score as a score file of the current version.
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <bit>
 
 #include "model/line_text_layout.h"
@@ -116,14 +118,17 @@ private:
 
     void writeSectionTable()
     {
-        auto& sections = t_.sections;
-        w_.whole(std::count_if(sections.begin(), sections.end(), [](const SectionRecord& r) {
-               return r.v[0] == 1;
-           })).end();
+        // Looked at read-only first: the table stores only the records a score uses.
+        const auto& stored = t_.sections;
+        auto inUse = [&](int n) { return stored[n].v[0] == 1; };
+        int count = 0;
+        for (int n = 0; n <= L::maxSectionRecord; ++n)
+            count += inUse(n) ? 1 : 0;
+        w_.whole(count).end();
         for (int n = 0; n <= L::maxSectionRecord; ++n) {
-            SectionRecord& r = sections[n];
-            if (r.inUse() != 1)
+            if (!inUse(n))
                 continue;
+            SectionRecord& r = t_.sections[n];
             w_.whole(n).end();
             w_.whole(r.inUse()).whole(r.beatsPerBar()).whole(r.beatUnit()).whole(r.tempo()).whole(r.octaveShift()).end();
             for (int l = 0; l < L::voiceSlots; ++l) {
@@ -170,21 +175,31 @@ private:
 
     // Every cell with a type, rows varying fastest. Column LastColumn is kept
     // too: notes may stand there, and readers take any column of the grid.
+    // Each line is scanned in storage order (columns fastest), and what it
+    // holds is then written in file order.
     void writeCells()
     {
         int last = std::min(lastLine_, g_.upperLine());
-        for (int line = 0; line <= last; ++line)
-            for (int column = g_.firstColumn(); column <= g_.lastColumn(); ++column)
-                for (int row = Row::ElementFirst; row <= Row::Structure; ++row) {
-                    const ScoreCell& c = g_.at(column, row, line);
-                    if (c.符号类别 == 0)
-                        continue;
-                    w_.whole(column).whole(row).whole(c.yingl).whole(c.音符头).whole(c.符号类别).whole(line);
-                    w_.string(c.文本串.str());
-                    w_.whole(c.升降记号).whole(c.附点音符).whole(c.增减时线).whole(c.共组合标).whole(c.共旋律号);
-                    w_.whole(c.高低音点).whole(c.共颠倒标).whole(c.beamLevel).whole(c.crossStaff).whole(c.curveFlags);
-                    w_.end();
-                }
+        const int first = g_.firstColumn(), width = g_.lastColumn() - first + 1;
+        std::vector<std::pair<int, int>> used;  // (column, row)
+        for (int line = 0; line <= last; ++line) {
+            used.clear();
+            for (int row = Row::ElementFirst; row <= Row::Structure; ++row) {
+                const ScoreCell* cells = &g_.at(first, row, line);  // the row's columns lie side by side
+                for (int k = 0; k < width; ++k)
+                    if (cells[k].符号类别 != 0)
+                        used.emplace_back(first + k, row);
+            }
+            std::sort(used.begin(), used.end());
+            for (const auto& [column, row] : used) {
+                const ScoreCell& c = g_.at(column, row, line);
+                w_.whole(column).whole(row).whole(c.yingl).whole(c.音符头).whole(c.符号类别).whole(line);
+                w_.string(c.文本串.str());
+                w_.whole(c.升降记号).whole(c.附点音符).whole(c.增减时线).whole(c.共组合标).whole(c.共旋律号);
+                w_.whole(c.高低音点).whole(c.共颠倒标).whole(c.beamLevel).whole(c.crossStaff).whole(c.curveFlags);
+                w_.end();
+            }
+        }
     }
 
     ItemWriter w_;

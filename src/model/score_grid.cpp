@@ -16,19 +16,53 @@
 namespace sonorel {
 namespace {
 
-// The last block of cells a grid let go, kept for the next grid that fits in
-// it. Scores are reset, read and re-read as whole grids (a new score, opening
-// a file, a read that keeps the old grid until it succeeds), and a fresh
-// block of many megabytes costs a page fault on the first touch of each of
-// its pages, where clearing a block already in memory costs a fraction of
-// that. Only blocks of ordinary size are kept; a very large grid goes back to
-// the system at once.
+// The last few blocks of cells grids let go, kept for the next grids that
+// fit in them. Scores are reset, read and re-read as whole grids (a new
+// score, opening a file, a read that keeps the old grid until it succeeds,
+// an import that grows the grid line by line), and a fresh block of many
+// megabytes costs a page fault on the first touch of each of its pages,
+// where clearing a block already in memory costs a fraction of that. Only
+// blocks of ordinary size are kept, and no more than a few; a very large
+// grid goes back to the system at once. Only the interface thread makes
+// and drops grids.
 struct SpareBlock {
     ScoreCell* cells = nullptr;
     std::size_t count = 0;
-    ~SpareBlock() { std::free(cells); }
 };
-SpareBlock spare;
+struct SparePool {
+    static constexpr int slots = 3;
+    SpareBlock blocks[slots];
+    ~SparePool()
+    {
+        for (SpareBlock& b : blocks)
+            std::free(b.cells);
+    }
+    // The smallest kept block of at least `count` cells, taken out of the pool.
+    SpareBlock take(std::size_t count)
+    {
+        SpareBlock* best = nullptr;
+        for (SpareBlock& b : blocks)
+            if (b.cells && b.count >= count && (!best || b.count < best->count))
+                best = &b;
+        return best ? std::exchange(*best, SpareBlock{}) : SpareBlock{};
+    }
+    // Keeps the block in an empty slot, or in place of the smallest kept one.
+    void give(ScoreCell* p, std::size_t count)
+    {
+        SpareBlock* slot = &blocks[0];
+        for (SpareBlock& b : blocks) {
+            if (!b.cells) {
+                slot = &b;
+                break;
+            }
+            if (b.count < slot->count)
+                slot = &b;
+        }
+        std::free(slot->cells);
+        *slot = SpareBlock{p, count};
+    }
+};
+SparePool spare;
 constexpr std::size_t maxSpareCells = (64u << 20) / sizeof(ScoreCell);
 
 // A long score is read, scanned and written a few rows of every line at a
@@ -48,15 +82,15 @@ void adviseLargePages([[maybe_unused]] ScoreCell* p, [[maybe_unused]] std::size_
 #endif
 }
 
-// A zeroed block of count cells: the spare one when it fits without wasting
-// more than it holds, else fresh lazily zeroed pages.
+// A block of at least count cells, the first count of them zeroed: a kept
+// one when one fits, else fresh lazily zeroed pages. blockCount tells how
+// many cells the block holds.
 ScoreCell* takeCells(std::size_t count, std::size_t& blockCount)
 {
-    if (spare.cells && spare.count >= count && spare.count <= 2 * count + 1024) {
-        ScoreCell* p = std::exchange(spare.cells, nullptr);
-        blockCount = std::exchange(spare.count, 0);
-        std::memset(static_cast<void*>(p), 0, count * sizeof(ScoreCell));
-        return p;
+    if (SpareBlock kept = spare.take(count); kept.cells) {
+        blockCount = kept.count;
+        std::memset(static_cast<void*>(kept.cells), 0, count * sizeof(ScoreCell));
+        return kept.cells;
     }
     blockCount = count;
     auto* p = static_cast<ScoreCell*>(std::calloc(count, sizeof(ScoreCell)));
@@ -74,9 +108,7 @@ void ScoreGrid::FreeCells::operator()(ScoreCell* p) const
         std::free(p);
         return;
     }
-    std::free(spare.cells);
-    spare.cells = p;
-    spare.count = count;
+    spare.give(p, count);
 }
 
 bool ScoreGrid::allocate(int firstColumn, int lastColumn, int upperLine)
@@ -109,15 +141,32 @@ bool ScoreGrid::resizeLines(int upperLine)
     if (count > maxCells)
         return false;
     // Lines vary slowest, so every kept cell stays at its offset; new lines start empty.
+    const std::size_t kept = count_;
+    const std::size_t capacity = cells_.get_deleter().count;
+    if (count <= capacity) {
+        // The block holds the new lines already (a kept block is often larger).
+        if (count > kept)
+            std::memset(static_cast<void*>(cells_.get() + kept), 0, (count - kept) * sizeof(ScoreCell));
+        count_ = count;
+        upperLine_ = upperLine;
+        return true;
+    }
+    if (SpareBlock larger = spare.take(count); larger.cells) {
+        if (kept)
+            std::memcpy(static_cast<void*>(larger.cells), cells_.get(), kept * sizeof(ScoreCell));
+        std::memset(static_cast<void*>(larger.cells + kept), 0, (count - kept) * sizeof(ScoreCell));
+        adopt(larger.cells, count);
+        cells_.get_deleter().count = larger.count;
+        upperLine_ = upperLine;
+        return true;
+    }
     auto* p = static_cast<ScoreCell*>(std::realloc(cells_.get(), count * sizeof(ScoreCell)));
     if (!p)
         return false;
     (void)cells_.release();
-    const std::size_t kept = count_;
     adopt(p, count);
     adviseLargePages(p, count);  // a grown block may have moved: ask again
-    if (count > kept)
-        std::memset(static_cast<void*>(p + kept), 0, (count - kept) * sizeof(ScoreCell));
+    std::memset(static_cast<void*>(p + kept), 0, (count - kept) * sizeof(ScoreCell));
     upperLine_ = upperLine;
     return true;
 }
@@ -131,12 +180,17 @@ ScoreGrid& ScoreGrid::operator=(const ScoreGrid& other)
 {
     if (this == &other)
         return *this;
-    auto* p = static_cast<ScoreCell*>(std::malloc(other.count_ * sizeof(ScoreCell) + 1));
-    if (!p)
-        throw std::bad_alloc();
+    SpareBlock kept = spare.take(other.count_ ? other.count_ : 1);
+    if (!kept.cells) {
+        kept.count = other.count_;
+        kept.cells = static_cast<ScoreCell*>(std::malloc(other.count_ * sizeof(ScoreCell) + 1));
+        if (!kept.cells)
+            throw std::bad_alloc();
+    }
     if (other.count_)
-        std::memcpy(static_cast<void*>(p), other.cells_.get(), other.count_ * sizeof(ScoreCell));
-    adopt(p, other.count_);
+        std::memcpy(static_cast<void*>(kept.cells), other.cells_.get(), other.count_ * sizeof(ScoreCell));
+    adopt(kept.cells, other.count_);
+    cells_.get_deleter().count = kept.count;
     firstColumn_ = other.firstColumn_;
     lastColumn_ = other.lastColumn_;
     firstNoteColumn_ = other.firstNoteColumn_;

@@ -85,7 +85,7 @@ private:
 };
 
 struct ScoreTables {
-    BoundedArray<SectionRecord, 0, 5000> sections;
+    GrowingBoundedArray<SectionRecord, 0, 5000> sections;
     BoundedArray<LineRecord, -1, 2000> lines;
     BoundedArray<std::string, -10, 3000> lineLyrics;
     BoundedArray<std::int32_t, -1, 1999> lineMap;   // display position -> grid line; [-1] = -1

@@ -114,8 +114,8 @@ protected:
         setScore(1, 15);
         for (int column = 10; column <= 50; column += 5)
             place({column, 0});  // bars 1..9
-        for (auto& r : tables().sections)
-            r.appliesFrom() = 77;  // stale values from an earlier numbering
+        for (int n = tables().sections.low; n <= tables().sections.high; ++n)
+            tables().sections[n].appliesFrom() = 77;  // stale values from an earlier numbering
     }
     static std::map<int, int> appliesFrom()
     {
