@@ -77,8 +77,9 @@ LineControls::LineControls(QWidget* canvas) : canvas_(canvas)
         box->setTabChangesFocus(true);
         box->document()->setDocumentMargin(1);
         box->setToolTip(QStringLiteral("本行歌词（换行分段）"));
-        box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgba(255, 252, 220, 235); "
+        box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(255, 224, 192); "
                                           "border: 1px solid #8c7a3c; }"));
+        box->setFont(QFont(QStringLiteral("宋体"), 9));
         box->hide();
         box->setEnabled(false);
         QObject::connect(box, &QPlainTextEdit::textChanged, box, [this, i] { boxEdited(i); });
@@ -262,7 +263,11 @@ void LineControls::boxEdited(int i)
     if (line < 0)
         return;
     QPlainTextEdit* box = boxes_[static_cast<std::size_t>(i)];
-    tables().lineLyrics[line] = LyricsOfBoxText(box->toPlainText()).toStdString();
+    const std::string text = LyricsOfBoxText(box->toPlainText()).toStdString();
+    if (tables().lineLyrics[line] == text)
+        return;
+    tables().lineLyrics[line] = text;
+    settings()[S::documentModified] = 1;
     // The redraw gives the focus to the window; typing goes on in the box.
     const bool typing = box->hasFocus();
     RequestRedraw();

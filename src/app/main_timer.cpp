@@ -123,6 +123,9 @@ void MainTimerTick(const MainTimerHooks& hooks)
     if (inputModeOn(hooks)) {
         if (hooks.moveInputCursor)
             hooks.moveInputCursor();
+        // The last typed note still stops after its length, and the copy is still kept.
+        autosaveStep(hooks);
+        noteOffStep();
         return;
     }
     setPageStep(hooks);

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's 56-ms timer. Each tick, in this order:
 //  1. while an input mode is on (real-time keyboard or MIDI-keyboard
-//     entry) it only moves the input cursor;
+//     entry) it moves the input cursor, counts the autosave tick and sends
+//     a due note-off, and nothing else;
 //  2. sets the page step of the line scroll bar;
 //  3. counts the tick and writes the autosave copy every 2600 ticks while
 //     安全保护 is on;

@@ -1,4 +1,6 @@
 #include "app/main_window.h"
+#include "app/curve_dialog_links.h"
+#include "app/keyboard_entry_links.h"
 #include "app/settings_dialog_links.h"
 #include "dialogs/settings_dialog.h"
 
@@ -62,6 +64,8 @@ MainWindow::MainWindow()
     timer_.setInterval(MainTimerIntervalMs);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
     LinkSettingsDialogs(this);
+    LinkCurveDialogs(canvas_);
+    LinkKeyboardEntry(this);
 }
 
 MainWindow::~MainWindow()
@@ -77,6 +81,8 @@ MainWindow::~MainWindow()
     app.documentChanged = nullptr;
     app.showStatus = nullptr;
     UnlinkSettingsDialogs();
+    LinkCurveDialogs(nullptr);
+    LinkKeyboardEntry(nullptr);
     LinkMidiImport(nullptr);
 }
 

@@ -3,10 +3,12 @@
 #include <QScrollBar>
 
 #include "app/autosave.h"
+#include "app/keyboard_entry_links.h"
 #include "app/main_timer.h"
 #include "app/main_window.h"
 #include "app/test_hooks.h"
 #include "app/view_commands.h"
+#include "model/live_entry_state.h"
 
 namespace sonorel {
 
@@ -19,6 +21,8 @@ void MainWindow::tick()
     };
     hooks.autosave = [this] { autosave(); };
     hooks.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
+    hooks.liveInputOn = [] { return liveEntryState().LiveInputOn == 1; };
+    hooks.moveInputCursor = [] { MoveInputCursorLabel(); };
     MainTimerTick(hooks);
 }
 

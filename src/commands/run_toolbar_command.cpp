@@ -1,6 +1,8 @@
 #include "commands/run_toolbar_command.h"
 
 #include "commands/command_hooks.h"
+#include "commands/curve_keys.h"
+#include "commands/input_mode_keys.h"
 #include "commands/group_keys.h"
 #include "commands/key_handlers.h"
 #include "commands/palette_fonts.h"
@@ -134,6 +136,8 @@ void RegisterDispatcherKeys()
     RegisterScopeKeys();
     RegisterPaletteTabKeys();
     RegisterStaffKeys();
+    RegisterCurveKeys();
+    RegisterInputModeKeys();
     toolbarHooks().runToolbarCommand = [](const std::string& key, int bar) { RunToolbarCommand(key, bar); };
 }
 

@@ -7,6 +7,7 @@
 
 #include "edit/bar_line_setup.h"
 #include "edit/begin_undo_step.h"
+#include "edit/curve_clicks.h"
 #include "edit/erase_symbol.h"
 #include "edit/measure_check.h"
 #include "edit/note_entry.h"
@@ -470,6 +471,10 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
     for (auto [entry, on] : modes) {
         if (!on)
             continue;
+        if (entry == 12) {
+            EraseCurveAt(column, row, line);
+            return true;
+        }
         if (const auto& f = placementHooks().modeEntry)
             f(entry, column, row, line);
         if (entry == 2 && s.isOne(S::insertMode))
@@ -529,6 +534,12 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
             RequestRedraw();
         return true;
     };
+
+    switch (PlaceCurveClick(column, row, line)) {
+    case CurveClick::QuickRedraw: return finish();
+    case CurveClick::Ended: return true;
+    case CurveClick::None: break;
+    }
 
     if (kind > 999) {
         setType(column, row, line, InstrumentInputCode(kind));

@@ -154,6 +154,15 @@ std::string BuildCurveToken(std::string_view text, std::string_view prefix, cons
     return result;
 }
 
+std::string RemoveCurveToken(std::string_view text, std::string_view prefix)
+{
+    std::string result(text);
+    std::size_t pos = result.find(prefix);
+    if (pos != std::string::npos)
+        result.erase(pos, tokenExtent(text, pos, prefix));
+    return result;
+}
+
 long NextCurveId()
 {
     std::int32_t& counter = scoreHeader().curveIdCounter;

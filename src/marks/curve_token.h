@@ -69,6 +69,10 @@ bool ParseCurveToken(std::string_view text, std::string_view prefix, CurveFields
 // is added at the end. An empty direction (0) becomes 'U'.
 std::string BuildCurveToken(std::string_view text, std::string_view prefix, const CurveFields& f);
 
+// The cell text without the token of this kind (its first occurrence);
+// everything else in the text stays. Without one the text is returned as it is.
+std::string RemoveCurveToken(std::string_view text, std::string_view prefix);
+
 // The id for a new curve head: the score's curve id counter plus one, stored
 // back. After CurveIdMax ids start again at 1: a tail finds its head among
 // the few heads still open, so an id reused after 9999 newer curves never

@@ -26,7 +26,7 @@ struct ScoreCell {
     std::uint8_t 共颠倒标 = 0;  // stem direction: 0 up, 1 down
     std::uint8_t 附点音符 = 0;  // augmentation dots 0..2
     std::uint8_t 共旋律号 = 0;  // melodic layer 0..2, 5 = all
-    std::uint8_t crossStaff = 0;  // 99 next line, 0 own, 101 previous line
+    std::uint8_t crossStaff = 0;  // 99 shown on the line above, 0 own line, 101 the line below
     std::uint8_t curveFlags = 0;  // curve-head bit flags
     std::uint8_t spare40 = 0;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "model/line_text_layout.h"
 #include "model/midi_output.h"
 #include "model/score_file.h"
 #include "model/score_file_format.h"
@@ -87,7 +88,7 @@ private:
             w_.single(s_[S::scoreStyleValues + k]).end();
             w_.string(t_.instrumentMarks[k]).end();
         }
-        w_.whole(h_.firstLineIndent).end();
+        w_.whole(StoredFirstLineIndent()).end();
         if (h_.backgroundPicture.empty())
             w_.empty().end();
         else

@@ -1,0 +1,275 @@
+#include "app/keyboard_entry_links.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTextEdit>
+#include <cmath>
+
+#include "app/main_window.h"
+#include "app/score_canvas.h"
+#include "app/view_commands.h"
+#include "commands/command_hooks.h"
+#include "commands/input_mode_keys.h"
+#include "commands/live_entry_keys.h"
+#include "commands/popup_menu.h"
+#include "edit/place_symbol.h"
+#include "model/layout_coordinates.h"
+#include "model/live_entry_state.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+#include "model/startup_services.h"
+#include "model/tool_bar_keys.h"
+#include "model/toolbar_model.h"
+#include "model/view_hooks.h"
+#include "platform/key_codes.h"
+
+namespace sonorel {
+namespace {
+
+bool entryModeOn()
+{
+    const SettingsArray& s = settings();
+    return liveEntryState().LiveInputOn == 1 || s.isOne(S::liveKeyboardInput) || s.isOne(S::midiKeyboardInput);
+}
+
+// A widget that takes typed text: its keys are its own.
+bool takesText(const QWidget* w)
+{
+    if (!w)
+        return false;
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+        qobject_cast<const QTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
+        return true;
+    if (auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->isEditable();
+    return false;
+}
+
+int shiftCode(Qt::KeyboardModifiers m)
+{
+    int shift = 0;
+    if (m & Qt::ShiftModifier)
+        shift |= 1;
+    if (m & Qt::ControlModifier)
+        shift |= 2;
+    if (m & Qt::AltModifier)
+        shift |= 4;
+    return shift;
+}
+
+class KeyPreview : public QObject {
+public:
+    explicit KeyPreview(MainWindow* window) : QObject(window), window_(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != window_)
+            return false;
+        // Each key once: where it is delivered, not again as it passes up
+        // to the parents of that widget.
+        if (event == lastEvent_ && lastReceiver_ && widget->isAncestorOf(lastReceiver_))
+            return false;
+        lastEvent_ = event;
+        lastReceiver_ = widget;
+        if (takesText(widget))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int code = KeyCodeForKeyEvent(*key);
+        if (code == 0)
+            return false;
+        const bool entry = entryModeOn();
+        if (type == QEvent::KeyPress) {
+            FormKeyDown(code, shiftCode(key->modifiers()));
+            return entry;
+        }
+        if (key->isAutoRepeat())
+            return entry;
+        FormKeyUp(code, shiftCode(key->modifiers()));
+        return true;
+    }
+
+private:
+    MainWindow* window_;
+    const QEvent* lastEvent_ = nullptr;
+    QPointer<QWidget> lastReceiver_;
+};
+
+struct Links {
+    QPointer<MainWindow> window;
+    QPointer<KeyPreview> preview;
+    QPointer<QLabel> cursor;
+    QPointer<QMenu> menu;
+    QPointer<QObject> pressFilter;
+};
+Links& links()
+{
+    static Links l;
+    return l;
+}
+
+void showCursorBar(bool on)
+{
+    toolBarModel().setBarVisible(CursorBar, on);
+    if (QLabel* label = links().cursor) {
+        label->setVisible(on);
+        if (on)
+            MoveInputCursorLabel();
+    }
+}
+
+QMenu* buildMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(QStringLiteral("弹出菜单"), parent);
+    menu->setObjectName("tccd");
+    弹出菜单类& p = PopupMenus();
+    QMenu* stems = menu->addMenu(QStringLiteral("强制音符上下"));
+    stems->menuAction()->setObjectName("yfsx");
+    QObject::connect(stems->addAction(QStringLiteral("朝上")), &QAction::triggered, [&p] { p.改变音符上下("up"); });
+    QObject::connect(stems->addAction(QStringLiteral("朝下")), &QAction::triggered, [&p] { p.改变音符上下("down"); });
+    QAction* curve = menu->addAction(QStringLiteral("改变弧线的上下"));
+    curve->setObjectName("huxianshang");
+    QObject::connect(curve, &QAction::triggered, [&p] { p.改变弧线上下("up"); });
+    QMenu* metre = menu->addMenu(QStringLiteral("拍号风格"));
+    metre->menuAction()->setObjectName("paihaofg");
+    metre->addAction(QStringLiteral("完全符号"));
+    metre->addAction(QStringLiteral("简略符号"));
+    QMenu* beams = menu->addMenu(QStringLiteral("移动组合连线"));
+    beams->menuAction()->setObjectName("gaibianzuhesx");
+    QObject::connect(beams->addAction(QStringLiteral("向上")), &QAction::triggered, [&p] { p.组合线上下("UP"); });
+    QObject::connect(beams->addAction(QStringLiteral("向下")), &QAction::triggered, [&p] { p.组合线上下("DOWN"); });
+    QMenu* cross = menu->addMenu(QStringLiteral("音符跨行显示"));
+    cross->menuAction()->setObjectName("kuahang");
+    QObject::connect(cross->addAction(QStringLiteral("显示在上行")), &QAction::triggered, [&p] { p.跨行显示(-1); });
+    QObject::connect(cross->addAction(QStringLiteral("显示在下行")), &QAction::triggered, [&p] { p.跨行显示(1); });
+    QObject::connect(cross->addAction(QStringLiteral("显示在原行")), &QAction::triggered, [&p] { p.跨行显示(0); });
+    return menu;
+}
+
+// The right press on the canvas: the pop-up menu when the cell has one.
+class CanvasPress : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        auto* e = static_cast<QMouseEvent*>(event);
+        弹出菜单类& p = PopupMenus();
+        if (e->button() != Qt::RightButton) {
+            p.弹出标志MOUSEUP = 0;
+            return false;
+        }
+        int column = 0, row = 0, line = 0;
+        if (!CellAtPoint(e->position().x() * 15, e->position().y() * 15, column, row, line))
+            return false;
+        p.X = column;
+        p.Y = row;
+        p.linee = line;
+        auto items = p.坐标相应处理();
+        QMenu* menu = links().menu;
+        if (!items || !menu)
+            return false;
+        for (QAction* a : menu->actions()) {
+            const QString name = a->objectName();
+            if (name == "yfsx")
+                a->setVisible(items->yfsx);
+            else if (name == "huxianshang")
+                a->setVisible(items->huxianshang);
+            else if (name == "paihaofg")
+                a->setVisible(items->paihaofg);
+        }
+        menu->exec(e->globalPosition().toPoint());
+        // The release of this press went to the menu: the next right click is a click again.
+        p.弹出标志MOUSEUP = 0;
+        return true;
+    }
+};
+
+}  // namespace
+
+QMenu* ElementPopupMenu()
+{
+    return links().menu;
+}
+
+void MoveInputCursorLabel()
+{
+    QLabel* label = links().cursor;
+    if (!label || !label->isVisible())
+        return;
+    const LiveEntryState& e = liveEntryState();
+    const auto& map = tables().lineMap;
+    const int line = map.contains(e.LiveLine) ? map[e.LiveLine] : 0;
+    const double x = ColumnToX(e.LiveCursor[0], line) / 15;
+    const double y = static_cast<double>(LineTopY(14, e.LiveLine)) / 15;
+    label->move(static_cast<int>(std::lround(x)) - label->width() / 2, static_cast<int>(std::lround(y)));
+}
+
+void LinkKeyboardEntry(MainWindow* window)
+{
+    Links& l = links();
+    if (!window) {
+        if (l.preview) {
+            qApp->removeEventFilter(l.preview);
+            delete l.preview.data();
+        }
+        inputModeHooks() = InputModeHooks{};
+        liveEntryWindowHooks() = LiveEntryWindowHooks{};
+        commandHooks().popupMenuOpen = nullptr;
+        l = Links{};
+        return;
+    }
+    l.window = window;
+    l.preview = new KeyPreview(window);
+    qApp->installEventFilter(l.preview);
+    ScoreCanvas* canvas = &window->canvas();
+    // The canvas is the window's focus sink: a click on it takes the keys
+    // back from a text field, and the window starts with the keys there.
+    canvas->setFocusPolicy(Qt::ClickFocus);
+    canvas->setFocus();
+    auto* label = new QLabel(QStringLiteral("V"), canvas);
+    label->setObjectName("Label1");
+    label->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
+    label->adjustSize();
+    label->hide();
+    l.cursor = label;
+    l.menu = buildMenu(window);
+    l.pressFilter = new CanvasPress(canvas);
+    canvas->installEventFilter(l.pressFilter);
+
+    InputModeHooks& h = inputModeHooks();
+    h.setSpeedSliderEnabled = [window](bool on) {
+        if (auto* slider = window->findChild<QSlider*>("Slider1"))
+            slider->setEnabled(on);
+    };
+    h.focusCanvas = [canvas] { canvas->setFocus(); };
+    h.showCursorBar = [](bool on) { showCursorBar(on); };
+    h.placeLineControls = [] { RequestRedraw(); };
+    LiveEntryWindowHooks& w = liveEntryWindowHooks();
+    w.setScrollValue = [](int value) {
+        viewState().scroll.value = value;
+        callService(viewServices().scrollChanged);
+    };
+    w.growScrollMaximum = [](int lines) {
+        viewState().scroll.maximum += lines;
+        callService(viewServices().scrollChanged);
+    };
+    commandHooks().popupMenuOpen = [] { return PopupMenus().takeReleaseFlag(); };
+}
+
+}  // namespace sonorel

@@ -1,0 +1,206 @@
+// Computer-keyboard entry on the real window (offscreen): keys sent to the
+// window go through its key preview, the dispatcher and the placement; the
+// "V" cursor, the cursor bar, the line text boxes and the pop-up menu.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+#include "app/keyboard_entry_links.h"
+#include "app/main_window.h"
+#include "app/score_canvas.h"
+#include "app_fixture.h"
+#include "commands/popup_menu.h"
+#include "edit/line_maps.h"
+#include "model/layout_coordinates.h"
+#include "model/live_entry_state.h"
+#include "model/score_grid.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+#include "model/tool_bar_keys.h"
+#include "model/tool_state.h"
+#include "model/toolbar_model.h"
+#include "platform/current_midi_out.h"
+#include "platform/recording_midi_out.h"
+
+namespace sonorel {
+namespace {
+
+class KeyboardEntryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::startModel();
+        window = std::make_unique<MainWindow>();
+        window->load();
+        window->show();
+        out = &useRecordingMidiOut();
+        BuildLineMaps();
+    }
+    void TearDown() override { window.reset(); }
+
+    static void run(const char* key) { RunToolbarKey(key, toolBarModel().find(key)->bar); }
+    void type(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(to, key, m);
+    }
+    static int degreeAt(int column, int line = 0) { return grid()(column, 23, line).音符头; }
+    static bool noteAt(int column, int line = 0) { return grid()(column, 23, line).符号类别 == Sym::JianpuNote; }
+
+    std::unique_ptr<MainWindow> window;
+    RecordingMidiOut* out = nullptr;
+};
+
+TEST_F(KeyboardEntryTest, TypedDigitsAndLettersEnterNotesAtTheMovingCursor)
+{
+    const int c = grid().firstNoteColumn() + 1;
+    settings()[S::durationSelector] = 0;
+    run("a20");
+    ASSERT_EQ(liveEntryState().LiveInputOn, 1);
+    EXPECT_TRUE(toolBarModel().bar(CursorBar)->visible);
+    auto* label = window->findChild<QLabel*>("Label1");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), "V");
+
+    type(Qt::Key_A);
+    type(Qt::Key_S);
+    type(Qt::Key_D);
+    EXPECT_EQ(degreeAt(c), 1);
+    EXPECT_EQ(degreeAt(c + 4), 2);
+    EXPECT_EQ(degreeAt(c + 8), 4);
+    EXPECT_EQ(liveEntryState().LiveCursor[0], c + 12);
+    bool sounded = false;
+    for (std::uint32_t m : out->packed())
+        sounded = sounded || (m & 0xF0) == 0x90;
+    EXPECT_TRUE(sounded);
+
+    // W A: one octave up for one note; the next A is in the middle octave.
+    type(Qt::Key_W);
+    EXPECT_TRUE(toolBarModel().pressed("a7"));
+    type(Qt::Key_A);
+    EXPECT_EQ(degreeAt(c + 12), 1);
+    EXPECT_EQ(grid()(c + 12, 22, 0).符号类别, Sym::OctaveUp1);
+    EXPECT_FALSE(toolBarModel().pressed("a7"));
+    type(Qt::Key_A);
+    EXPECT_EQ(grid()(c + 16, 22, 0).符号类别, 0);
+
+    // A bar line in the cursor's column is stepped over.
+    grid()(c + 20, Row::Structure, 0).符号类别 = Sym::BarLine;
+    type(Qt::Key_1);
+    EXPECT_FALSE(noteAt(c + 20));
+    EXPECT_EQ(degreeAt(c + 21), 1);
+
+    // Keypad * four times: three, two, one octaves up, then the middle.
+    const char* expected[] = {"a55", "a8", "a7", nullptr};
+    for (const char* key : expected) {
+        type(Qt::Key_Asterisk, Qt::KeypadModifier);
+        for (const char* k : {"a55", "a8", "a7", "a9", "a10", "a56"})
+            EXPECT_EQ(toolBarModel().pressed(0, k), key && std::string(key) == k) << k;
+    }
+
+    // Restart, then 1: the note at the start of the line.
+    toolbarHooks().cursorControl("大回头");
+    type(Qt::Key_1);
+    EXPECT_EQ(degreeAt(c), 1);
+
+    // The button again ends it.
+    run("a20");
+    EXPECT_EQ(liveEntryState().LiveInputOn, 0);
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_FALSE(toolBarModel().bar(CursorBar)->visible);
+}
+
+TEST_F(KeyboardEntryTest, TheCursorWrapsToTheSameVoiceAndGrowsTheScore)
+{
+    settings()[S::voicesPerSystem] = 3;
+    BuildLineMaps();
+    run("a20");
+    LiveEntryState& e = liveEntryState();
+    e.LiveLine = tables().lineMap2[2];
+    e.LiveCursor[0] = grid().lastColumn();
+    type(Qt::Key_Right);
+    EXPECT_EQ(e.LiveCursor[0], grid().firstNoteColumn() + 1);
+    EXPECT_EQ(tables().lineMap[e.LiveLine], 5);
+
+    // A note past the last line in use: the score grows by 16 lines and scrolls to it.
+    const int last = static_cast<int>(settings().whole(S::lastLineIndex));
+    e.LiveLine = tables().lineMap2[last + 1];
+    e.LiveCursor[0] = grid().firstNoteColumn() + 1;
+    type(Qt::Key_5);
+    EXPECT_EQ(settings().whole(S::lastLineIndex), last + 16);
+    EXPECT_EQ(settings().whole(S::firstVisibleLine), e.LiveLine);
+    EXPECT_EQ(degreeAt(grid().firstNoteColumn() + 1, last + 1), 16);
+    run("a20");
+}
+
+TEST_F(KeyboardEntryTest, OutsideEntryKeysChooseToolsAndBoxTextIsTheBoxes)
+{
+    window->canvas().setFocus();
+    type(Qt::Key_5);
+    EXPECT_EQ(toolState().CurrentDegree, 16);
+    EXPECT_TRUE(toolBarModel().pressed("a35"));
+    type(Qt::Key_1, Qt::ShiftModifier);
+    EXPECT_EQ(toolState().CurrentDegree, 16);
+
+    // Typed into a line text box: the line's text, modified, no shortcut.
+    settings()[S::documentModified] = 0;
+    run("a59");
+    QPlainTextEdit* box = window->findChild<QPlainTextEdit*>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    box->setFocus();
+    QTest::keyClicks(box, "ad");
+    EXPECT_EQ(toolState().CurrentDegree, 16);
+    bool found = false;
+    for (int l = 0; l <= 3; ++l)
+        found = found || tables().lineLyrics[l] == "ad";
+    EXPECT_TRUE(found);
+    EXPECT_EQ(settings()[S::documentModified], 1);
+    run("a59");
+    EXPECT_FALSE(box->isVisible());
+}
+
+TEST_F(KeyboardEntryTest, ARightPressOnAStaffNoteShowsThePopUpOnce)
+{
+    const int line = tables().lineMap[static_cast<int>(settings().whole(S::firstVisibleLine))];
+    const int column = grid().firstNoteColumn() + 4;
+    ScoreCell& cell = grid()(column, 20, line);
+    cell.符号类别 = Sym::StaffNote;
+    const double x = ColumnToX(column, line);
+    const double y = static_cast<double>(LineTopY(20, static_cast<long>(settings().whole(S::firstVisibleLine))));
+    const QPoint at(static_cast<int>(std::lround(x / 15)), static_cast<int>(std::lround(y / 15)));
+    QStringList shown;
+    int menus = 0;
+    auto close = [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            ++menus;
+            for (QAction* a : menu->actions())
+                if (a->isVisible())
+                    shown << a->text();
+            menu->close();
+        }
+    };
+    QTimer::singleShot(50, close);
+    QTest::mousePress(&window->canvas(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(&window->canvas(), Qt::RightButton, {}, at);
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(shown, (QStringList{"强制音符上下", "移动组合连线", "音符跨行显示"}));
+    EXPECT_EQ(PopupMenus().弹出标志MOUSEUP, 0);
+    // The next right press opens it again.
+    QTimer::singleShot(50, close);
+    QTest::mousePress(&window->canvas(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(&window->canvas(), Qt::RightButton, {}, at);
+    EXPECT_EQ(menus, 2);
+}
+
+}  // namespace
+}  // namespace sonorel
