@@ -77,6 +77,8 @@ private:
     // main_window_menus.cpp
     void buildMenus();
     void enableConversionItems();
+    // Opening 可心工具 rewrites the debug-note captions from the current count.
+    void rewriteToolsCaptions();
     void refreshRecentItems();
     OptionMenuAccess optionAccess();
     void applyBackground();

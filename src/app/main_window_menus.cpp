@@ -5,10 +5,12 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenuBar>
 #include <QUrl>
 
 #include "app/about_window.h"
+#include "app/tools_menu.h"
 #include "app/app_services.h"
 #include "app/document.h"
 #include "app/file_commands.h"
@@ -22,6 +24,8 @@
 #include "commands/measure_commands.h"
 #include "commands/undo_commands.h"
 #include "dialogs/fine_adjust_dialog.h"
+#include "edit/block_edit.h"
+#include "edit/convert_voice_count.h"
 #include "edit/set_up_voices.h"
 #include "instruments/keyboard_window.h"
 #include "model/background_picture.h"
@@ -92,6 +96,7 @@ void MainWindow::buildMenus()
     }
     QObject::connect(menus_.at("XXSZ"), &QMenu::aboutToShow, this, [this] { markVoiceCount(); });
     QObject::connect(menus_.at("nxzh"), &QMenu::aboutToShow, this, [this] { enableConversionItems(); });
+    QObject::connect(menus_.at("M4"), &QMenu::aboutToShow, this, [this] { rewriteToolsCaptions(); });
     // No web addresses are configured: the web items stay but do nothing.
     for (const char* item : webItems)
         menuItem(item)->setEnabled(false);
@@ -109,6 +114,12 @@ void MainWindow::enableConversionItems()
     float voices = settings()[S::voicesPerSystem];
     for (int target = 2; target <= 16; ++target)
         menuItem(conversionItems[target - 2])->setEnabled(!(voices > static_cast<float>(target - 1)));
+}
+
+void MainWindow::rewriteToolsCaptions()
+{
+    menuItem("JWGYF")->setText(menuText(DebugNoteCaption(true)));
+    menuItem("JIANWGYF")->setText(menuText(DebugNoteCaption(false)));
 }
 
 void MainWindow::refreshRecentItems()
@@ -242,6 +253,18 @@ void MainWindow::runMenuItem(const std::string& name)
         else
             AutoFillRests();
         settings()[S::oneShotCommand] = oneShot;
+    } else if (name == "kusjcu") {
+        DeleteSelectedBlock();
+    } else if (isOneOf(name, conversionItems)) {
+        for (int i = 0; i < 15; ++i)
+            if (name == conversionItems[i])
+                ConvertVoiceCount(settings()[S::voicesPerSystem], i + 2);
+    } else if (name == "JWGYF" || name == "JIANWGYF") {
+        showStatus(QString::fromStdString(StepDebugNoteCount(name == "JWGYF" ? 1 : -1)));
+    } else if (name == "WYZSUWES" || name == "YZSDJRS") {
+        const std::string text = StepDebugTempo(name == "WYZSUWES" ? 1 : -1);
+        if (QLabel* panel = statusPanel(2))
+            panel->setText(QString::fromStdString(text));
     } else if (isOneOf(name, voiceSetupItems)) {
         for (int i = 0; i < 16; ++i)
             if (name == voiceSetupItems[i])

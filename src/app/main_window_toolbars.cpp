@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QToolBar>
 
+#include "app/block_edit_links.h"
 #include "app/canvas_mouse.h"
 #include "app/canvas_placement.h"
 #include "app/main_window.h"
@@ -155,6 +156,7 @@ void MainWindow::buildToolBars()
         CanvasRelease(buttonCode(button), shiftCode(shift), x, y);
     };
     LinkCanvasPlacement(canvas_);
+    LinkBlockEditing(this);
 
     // Undo and redo follow the rings.
     undoServices().undoRedoEnabledChanged = [this](bool undo, bool redo) {
@@ -177,6 +179,7 @@ void MainWindow::releaseToolBars()
     toolbarHooks().showStatus = nullptr;
     commandHooks().canvasPointerMoved = nullptr;
     LinkCanvasPlacement(nullptr);
+    LinkBlockEditing(nullptr);
     undoServices().undoRedoEnabledChanged = nullptr;
 }
 

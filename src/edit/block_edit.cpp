@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "edit/begin_undo_step.h"
+#include "edit/column_shifts.h"
+#include "edit/line_maps.h"
 #include "model/cell_ops.h"
+#include "model/layout_metrics.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
@@ -14,6 +17,7 @@
 #include "model/startup_services.h"
 #include "model/undo.h"
 #include "model/undo_rings.h"
+#include "model/toolbar_model.h"
 #include "model/view_hooks.h"
 
 namespace sonorel {
@@ -143,6 +147,14 @@ const std::vector<std::pair<int, ScoreCell>>& BlockBuffer::cellsAt(int n) const
     return n >= 1 && static_cast<std::size_t>(n) < positions_.size() ? positions_[static_cast<std::size_t>(n)] : none;
 }
 
+std::size_t BlockBuffer::memoryBytes() const
+{
+    std::size_t bytes = positions_.capacity() * sizeof(positions_[0]);
+    for (const auto& cells : positions_)
+        bytes += cells.capacity() * sizeof(cells[0]);
+    return bytes;
+}
+
 BlockBuffer& blockBuffer()
 {
     return processState<BlockBuffer>();
@@ -189,9 +201,17 @@ void EditCopy::Copyn()
     int column = settingWhole(S::blockFromColumn) - 1;
     int n = 0;
     std::vector<LineCells> cells = systemCells(system, V);
-    // A line's walk takes its last column too: it may hold notes.
+    // A line's walk takes its last column too when it holds anything (an old
+    // score may keep notes there); an empty one would shift every pasted
+    // system by a column.
+    auto lastColumnHolds = [&] {
+        for (const LineCells& line : cells)
+            if (!line.at(g.lastColumn()).empty())
+                return true;
+        return false;
+    };
     while (system <= lastLine()) {
-        if (++column > g.lastColumn()) {
+        if (++column > g.lastColumn() || (column == g.lastColumn() && !lastColumnHolds())) {
             column = f;
             system += V;
             if (system > lastLine())
@@ -220,7 +240,7 @@ void EditCopy::Copyn2()
     int n = 0;
     LineCells cells(line);
     while (line <= lastLine()) {
-        if (++column > g.lastColumn()) {
+        if (++column > g.lastColumn() || (column == g.lastColumn() && cells.at(column).empty())) {
             column = f;
             line += V;
             if (line > lastLine())
@@ -241,157 +261,180 @@ void EditCopy::Copyn2()
     RedrawAfterBlockEdit();
 }
 
-void EditCopy::Writen()
+namespace {
+
+// Paste 1's walk: calls `write(n, column, line)` for each buffer position of
+// the block in order and returns the last line it reaches (no bound against
+// the score); `lastColumn` gets the last column written.
+template <typename Write>
+int walkPaste1(int& lastColumnWritten, Write&& write)
 {
-    ScoreGrid& g = grid();
-    const BlockBuffer& b = blockBuffer();
-    const int V = voicesNow();
+    const ScoreGrid& g = grid();
+    const int V = std::max(1, voicesNow());
     const int cursorLine = std::max(0, settingWhole(S::editCursorLine));
     int system = cursorLine - cursorLine % V;
     const int width = settingWhole(S::copiedWidth);
     const int f = wrapColumn();
     int column = settingWhole(S::editCursorColumn) - 1;
     int n = 0;
-    BlockBuffer::Column cells;
-    if (system + V - 1 > lastLine())
-        return;
+    int reached = system + V - 1;
+    lastColumnWritten = -1;
+    if (width <= 0 || f > g.lastColumn() - 1)
+        return reached;
     for (;;) {
         if (++column > g.lastColumn() - 1) {
             column = f;
             system += V;
-            if (system + V - 1 > lastLine())
-                return;
+            reached = system + V - 1;
         }
-        for (int v = 0; v < V; ++v) {
-            if (++n > width)
-                continue;
-            const int line = system + v;
-            if (pastingIntoEmptyGrid) {
-                writeKept(b, n, column, line);
-                continue;
-            }
-            b.column(n, cells);
-            for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row) {
-                ScoreCell* target = g.find(column, row, line);
-                if (!target)
-                    continue;
-                const ScoreCell& from = cells[static_cast<std::size_t>(row - BlockBuffer::firstRow)];
-                if (from.符号类别 != 0)
-                    RecordUndoCell(column, row, line);
-                CopyStoredFields(*target, from);
-            }
-        }
-        if (n == width) {
-            settings()[S::lastPastedColumn] = static_cast<float>(column);
-            return;
+        for (int v = 0; v < V && n < width; ++v)
+            write(++n, column, system + v);
+        if (n >= width) {
+            lastColumnWritten = column;
+            return reached;
         }
     }
 }
 
-void EditCopy::Writen2()
+// Paste 2's walk, flowing around the target's bar lines; as walkPaste1.
+template <typename Write>
+int walkPaste2(int& lastColumnWritten, Write&& write)
 {
-    ScoreGrid& g = grid();
+    const ScoreGrid& g = grid();
     const BlockBuffer& b = blockBuffer();
-    const int V = voicesNow();
-    int line = settingWhole(S::editCursorLine);
+    const int V = std::max(1, voicesNow());
+    int line = std::max(0, settingWhole(S::editCursorLine));
     const int width = settingWhole(S::copiedWidth);
     const int f = wrapColumn();
     int column = settingWhole(S::editCursorColumn) - 1;
     int n = 0;
-    BlockBuffer::Column cells;
-    if (line < 0 || line + V - 1 > lastLine())
-        return;
+    // A line is written only while its whole system lies in the score.
+    auto systemEnd = [V](int l) { return l - l % V + V - 1; };
+    int reached = systemEnd(line);
+    lastColumnWritten = -1;
+    if (width <= 0 || f > g.lastColumn() - 1)
+        return reached;
     for (;;) {
         if (++column > g.lastColumn() - 1) {
             column = f;
             line += V;
-            if (line + V - 1 > lastLine())
-                return;
+            reached = systemEnd(line);
         }
         ++n;
         if (holdsStructureMark(column, line)) {
             if (!b.emptyAt(n))
                 --n;  // written at the next column instead
         } else if (n <= width) {
-            b.column(n, cells);
-            for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row) {
-                ScoreCell* target = g.find(column, row, line);
-                if (!target)
-                    continue;
-                const ScoreCell& from = cells[static_cast<std::size_t>(row - BlockBuffer::firstRow)];
-                if (from.符号类别 != 0 || target->符号类别 != 0)
-                    RecordUndoCell(column, row, line);
-                CopyStoredFields(*target, from);
-            }
+            write(n, column, line);
         }
-        if (n == width) {
-            settings()[S::lastPastedColumn] = static_cast<float>(column);
-            return;
+        if (n >= width) {
+            lastColumnWritten = column;
+            return reached;
         }
     }
 }
 
-void EditCopy::Yidongn()
+// Writes buffer position n over cell column of `line`, recording every target
+// cell that changes.
+void writePosition(int n, int column, int line, BlockBuffer::Column& cells)
 {
     ScoreGrid& g = grid();
-    const int V = voicesNow();
-    const int d = settingWhole(S::copiedWidth) / V;
-    if (settingWhole(S::insertDeleteCount) == g.lastColumn() - g.firstColumn()) {
-        int first = settingWhole(S::editCursorLine);
-        first -= first % V;
-        插入一行文本(first);
-    }
-    if (d <= 0)
-        return;
-    const int f = wrapColumn();
-    const int W = g.lastColumn() - f;
-    if (W <= 0)
-        return;
-    const int cursorLine = std::max(0, settingWhole(S::editCursorLine));
-    const int cursorSystem = cursorLine - cursorLine % V;
-    const int cursorColumn = settingWhole(S::editCursorColumn);
-    const int last = lastLine();
-    for (int system = last - last % V; system >= cursorSystem; system -= V) {
-        for (int c = g.lastColumn(); c >= f; --c) {
-            if (system == cursorSystem && c == cursorColumn - 1)
-                return;
-            for (int v = V - 1; v >= 0; --v) {
-                const int line = system + v;
-                if (g.get(c, Row::Counter, line).符号类别 == 0)
-                    continue;
-                const int p = d + c - f;
-                const int toColumn = f + p % W;
-                const int toLine = line + p / W * V;
-                for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row) {
-                    while (toLine > lastLine())
-                        if (!GrowScoreLines())
-                            return;
-                    ScoreCell* from = g.find(c, row, line);
-                    ScoreCell* to = g.find(toColumn, row, toLine);
-                    if (!from || !to || from->符号类别 == 0)
-                        continue;
-                    RecordUndoCell(toColumn, row, toLine);
-                    CopyStoredFields(*to, *from);
-                    RecordUndoCell(c, row, line);
-                    ClearCell(c, row, line);
-                }
-            }
-        }
+    blockBuffer().column(n, cells);
+    for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row) {
+        ScoreCell* target = g.find(column, row, line);
+        if (!target)
+            continue;
+        const ScoreCell& from = cells[static_cast<std::size_t>(row - BlockBuffer::firstRow)];
+        if (!HasStoredFields(from) && !HasStoredFields(*target))
+            continue;
+        RecordUndoCell(column, row, line);
+        CopyStoredFields(*target, from);
     }
 }
 
-void EditCopy::插入一行文本(int& line)
+}  // namespace
+
+bool ScoreCanReach(int line)
 {
-    const SettingsArray& s = settings();
-    if (s.whole(S::toolSubMode) != 9 || !s.isOne(S::insertAllVoices))
-        return;
+    long long last = settings().whole(S::lastLineIndex);
+    if (line <= last)
+        return true;
+    last += (line - last + 15) / 16 * 16;
+    return last <= MaxLastLineIndex && last + 17 <= ScoreGrid::maxUpperLine;
+}
+
+bool ReachScoreLine(int line)
+{
+    if (!ScoreCanReach(line))
+        return false;
+    const int last = lastLine();
+    if (line <= last)
+        return true;
+    // The 16-line steps taken at once: the grid is resized one time only.
+    const int grown = last + (line - last + 15) / 16 * 16;
+    if (grid().upperLine() < grown + 17 && !grid().resizeLines(grown + 17))
+        return false;
+    settings()[S::lastLineIndex] = static_cast<float>(grown);
+    // The new lines are laid out like the others and the scroll bar reaches them.
+    BuildLineMaps();
+    CalcLineExtents();
+    RequestVerticalScroll(-1, grown + 1);
+    return true;
+}
+
+std::string ScoreTooLongText(int line)
+{
+    return "这样编辑后乐谱需要 " + std::to_string(line + 1) + " 行，超过了乐谱最多的 " +
+           std::to_string(MaxLastLineIndex + 1) + " 行，乐谱没有改变。";
+}
+
+void EditCopy::Writen()
+{
     const int V = voicesNow();
-    auto& texts = tables().lineLyrics;
-    for (int i = std::min(lastLine(), 2000); i >= 0; --i)
-        if (i > line + V - 1 && i - V >= 0) {
-            texts[i] = texts[i - V];
-            texts[i - V].clear();
-        }
+    if (V <= 0)
+        return;
+    BlockBuffer::Column cells;
+    int lastColumn = -1;
+    const int limit = lastLine();
+    // The walk is bounded by the score: a position past its last line is
+    // not written (the callers grow the score for the whole block first).
+    const int reached = walkPaste1(lastColumn, [&](int n, int column, int line) {
+        if (line > limit)
+            return;
+        if (pastingIntoEmptyGrid)
+            writeKept(blockBuffer(), n, column, line);
+        else
+            writePosition(n, column, line, cells);
+    });
+    if (lastColumn >= 0 && reached <= limit)
+        settings()[S::lastPastedColumn] = static_cast<float>(lastColumn);
+}
+
+void EditCopy::Writen2()
+{
+    if (voicesNow() <= 0)
+        return;
+    BlockBuffer::Column cells;
+    int lastColumn = -1;
+    const int limit = lastLine();
+    const int reached = walkPaste2(lastColumn, [&](int n, int column, int line) {
+        if (line - line % voicesNow() + voicesNow() - 1 <= limit)
+            writePosition(n, column, line, cells);
+    });
+    if (lastColumn >= 0 && reached <= limit)
+        settings()[S::lastPastedColumn] = static_cast<float>(lastColumn);
+}
+
+int EditCopy::PasteNeedsLastLine() const
+{
+    int lastColumn = -1;
+    return std::max(YidongnNeedsLastLine(), walkPaste1(lastColumn, [](int, int, int) {}));
+}
+
+int EditCopy::Paste2NeedsLastLine() const
+{
+    int lastColumn = -1;
+    return walkPaste2(lastColumn, [](int, int, int) {});
 }
 
 EditCopy& BlockEdit()
@@ -415,22 +458,40 @@ void RedrawAfterBlockEdit()
         RequestRedraw();
 }
 
-void RewriteAndRedraw(int& mode)
+bool RewriteAndRedraw(int& mode)
 {
+    EditCopy& e = BlockEdit();
+    if (!e.pastingIntoEmptyGrid) {
+        // All or nothing: the score grows for the whole block first.
+        const int need = e.PasteNeedsLastLine();
+        if (!ScoreCanReach(need)) {
+            ShowStatusText(ScoreTooLongText(need));
+            return false;
+        }
+        ReachScoreLine(need);
+    }
     if (mode == 0)
         BeginUndoStep();
-    BlockEdit().Yidongn();
-    BlockEdit().Writen();
+    e.Yidongn();
+    e.Writen();
     if (mode == 1)
         CreateUndoPool();
     RedrawAfterBlockEdit();
+    return true;
 }
 
-void RewriteAndRedraw2()
+bool RewriteAndRedraw2()
 {
+    const int need = BlockEdit().Paste2NeedsLastLine();
+    if (!ScoreCanReach(need)) {
+        ShowStatusText(ScoreTooLongText(need));
+        return false;
+    }
+    ReachScoreLine(need);
     BeginUndoStep();
     BlockEdit().Writen2();
     RedrawAfterBlockEdit();
+    return true;
 }
 
 void DeleteSelectedBlock()

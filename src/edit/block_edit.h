@@ -16,6 +16,7 @@
 // leaves the compile-pass fields of its target cells as they were.
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
     void column(int n, Column& out) const;
     // The kept (non-empty) cells of position n, with their rows.
     const std::vector<std::pair<int, ScoreCell>>& cellsAt(int n) const;
+    // Bytes the buffer holds (its position lists and their cells).
+    std::size_t memoryBytes() const;
 
     static constexpr int firstRow = -3, lastRow = 57;
 
@@ -56,7 +59,8 @@ BlockBuffer& blockBuffer();
 
 // Copies every field a score file stores from `from` to `to` (type, pitch
 // byte, head, text, accidental, duration, octave count, beam mark, stem,
-// dots, layer, beam level, cross-staff, curve flags).
+// dots, layer, beam level, cross-staff, curve flags) and the column offset
+// a row-46 cell keeps, so a moved column keeps its place on the line.
 inline void CopyStoredFields(ScoreCell& to, const ScoreCell& from)
 {
     to.yingl = from.yingl;
@@ -73,13 +77,25 @@ inline void CopyStoredFields(ScoreCell& to, const ScoreCell& from)
     to.beamLevel = from.beamLevel;
     to.crossStaff = from.crossStaff;
     to.curveFlags = from.curveFlags;
+    to.xOffset = from.xOffset;
 }
 // True when one of those fields is set.
 inline bool HasStoredFields(const ScoreCell& c)
 {
     return c.yingl || c.音符头 || c.符号类别 || !c.文本串.empty() || c.升降记号 || c.增减时线 || c.高低音点 ||
-           c.共组合标 || c.共颠倒标 || c.附点音符 || c.共旋律号 || c.beamLevel || c.crossStaff || c.curveFlags;
+           c.共组合标 || c.共颠倒标 || c.附点音符 || c.共旋律号 || c.beamLevel || c.crossStaff || c.curveFlags ||
+           c.xOffset != 0;
 }
+
+// The highest lastLineIndex a score may reach: line records end at line 1999.
+inline constexpr int MaxLastLineIndex = 1999;
+// Whether the score can grow (in its 16-line steps) until `line` is in use.
+bool ScoreCanReach(int line);
+// Grows the score in 16-line steps until `line` is in use; false, with
+// nothing changed, when it cannot.
+bool ReachScoreLine(int line);
+// The status text of an edit refused because the score cannot grow enough.
+std::string ScoreTooLongText(int line);
 
 // The cells with stored fields of one line, rows -3..57, by column: read
 // row by row, in the order the grid keeps them.
@@ -107,11 +123,40 @@ public:
     void Writen();  // paste 1: all voices
     void Writen2(); // paste 2: one voice line
     // Opens a gap of copiedWidth / voices columns in all voices at the edit
-    // cursor; the score grows when content moves past its last line.
+    // cursor; the score grows when content moves past its last line. When
+    // the score cannot hold the moved content nothing moves and `refusal`
+    // says why.
     void Yidongn();
+    // Closes a gap of -copiedWidth / voices columns in all voices at the
+    // edit cursor; content moved before the cursor is dropped.
+    void Yidongna();
+    // Deletes insertDeleteCount columns in the cursor's voice; bar lines stay
+    // and the cells after them close up, skipping over bar columns. With
+    // insertMode2Scope 0 only the bar at the cursor is touched.
+    void Yidongd();
+    // Inserts insertDeleteCount columns in the cursor's voice up to the next
+    // bar line; what is pushed past it is dropped. No bar line: nothing.
+    void Yidongc();
+    // Inserts insertDeleteCount columns in the cursor's voice, content
+    // flowing across bar lines (which stay); the score grows for it, or
+    // nothing moves and `refusal` says why.
+    void YidongE();
     // Moves the per-line texts down by one system from the system at `line`
-    // (whole-line inserts with the edit-scope tools only).
+    // (whole-line inserts with the edit-scope tools only); the last system's
+    // texts go on to the system after it. Each text moved is recorded in the
+    // current undo step.
     void 插入一行文本(int& line);
+    // Moves the per-line texts up by one system onto the system at `line`
+    // (whole-line deletes with the edit-scope tools only), recorded likewise.
+    void 删除一行文本(int& line);
+
+    // The last line paste 1 at the edit cursor reaches: Yidongn's moved
+    // content and the written block.
+    int PasteNeedsLastLine() const;
+    // The last line paste 2 at the edit cursor reaches.
+    int Paste2NeedsLastLine() const;
+    // Why the last column shift moved nothing; empty after one that ran.
+    std::string refusal;
 };
 
 // The one block editor of the process.
@@ -132,11 +177,13 @@ void RedrawAfterBlockEdit();
 
 // Pastes the block buffer at the edit cursor (Yidongn, then Writen) and
 // redraws. Mode 0 opens an undo step first; mode 1 renews the undo and redo
-// rings afterwards (the whole score was re-laid).
-void RewriteAndRedraw(int& mode);
+// rings afterwards (the whole score was re-laid). The whole block lands: the
+// score grows for it first, or, when it cannot, nothing changes, the status
+// bar says why and the result is false.
+bool RewriteAndRedraw(int& mode);
 // Pastes the one-voice block buffer at the edit cursor in a new undo step
-// (Writen2) and redraws.
-void RewriteAndRedraw2();
+// (Writen2) and redraws; all or nothing as RewriteAndRedraw.
+bool RewriteAndRedraw2();
 // When the block marks are shown: empties every column marked selected on
 // row 47, in one undo step, and redraws. With columnClearMode 2 a column
 // holding a structure mark stays whole. The duration, beam level,

@@ -520,8 +520,8 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
         const int type = typeAt(column, row, line);
         if (type == 0)
             raiseCounter(column, line);
-        else if (type != Sym::JianpuNote && type != Sym::StaffNote && kind != 210)
-            ClearCell(column, row, line);
+        else if (type != Sym::JianpuNote && type != Sym::StaffNote && kind != 210 && kind != 976)
+            ClearCell(column, row, line);  // the text tool clears only once its dialog is accepted
     }
     if (kind >= 30 && kind <= 40)
         placeLineTool(kind, column, row, line);

@@ -9,6 +9,7 @@
 // soundMs, velocity) keep their current values until the next compile.
 
 #include <QVariant>
+#include <string>
 #include <vector>
 
 #include "model/score_cell.h"
@@ -27,12 +28,19 @@ struct SavedCell {
 // Writes a saved content into a cell: every field but the compile-pass ones.
 void RestoreCellContent(ScoreCell& cell, const ScoreCell& saved);
 
+// One saved per-line text (the text typed in a line's text box).
+struct SavedLineText {
+    int Line = 0;
+    std::string text;
+};
+
 // One undo or redo step.
 class Ctrlz {
 public:
-    // Number of saved cells; 0 for a new step.
-    int count() const { return static_cast<int>(cells_.size()); }
+    // Number of saved cells and line texts; 0 for a new step.
+    int count() const { return static_cast<int>(cells_.size() + texts_.size()); }
     const std::vector<SavedCell>& cells() const { return cells_; }
+    const std::vector<SavedLineText>& lineTexts() const { return texts_; }
 
     // Set by the caller before Back: 1 = being undone (the step lives in the
     // undo ring), 2 = being redone (it lives in the redo ring). Back sets it to 0.
@@ -41,6 +49,8 @@ public:
     // Appends one saved cell, with the current firstVisibleLine. A cell joined
     // while no step is being restored marks the last action as a new edit.
     void Join(int x, int y, int line, const ScoreCell& content);
+    // Appends one saved line text (edits that move whole lines move their texts).
+    void JoinLineText(int line, const std::string& text);
 
     // Writes the saved cells back into the score, last saved first. While
     // undoing, each cell's present content goes to the current redo step
@@ -55,11 +65,15 @@ public:
 
 private:
     std::vector<SavedCell> cells_;
+    std::vector<SavedLineText> texts_;
 };
 
 // Saves the current content of cell (column, row, line) into the current undo
 // step (slot undoPos of the undo ring). A position outside the grid holds no
 // cell and saves nothing.
 void RecordUndoCell(int column, int row, int line);
+// Saves the current text of line `line` into the current undo step; a line
+// outside the text table saves nothing.
+void RecordUndoLineText(int line);
 
 }  // namespace sonorel

@@ -2,6 +2,7 @@
 #include "model/view_hooks.h"
 
 #include "model/score_grid.h"
+#include "model/score_tables.h"
 #include "model/settings.h"
 #include "model/undo_rings.h"
 
@@ -25,9 +26,17 @@ void Ctrlz::Join(int x, int y, int line, const ScoreCell& content)
     cells_.push_back({x, y, line, static_cast<int>(s.whole(S::firstVisibleLine)), content});
 }
 
+void Ctrlz::JoinLineText(int line, const std::string& text)
+{
+    auto& s = settings();
+    if (s[S::undoRestoring] == 0.0f)
+        s[S::undoDirection] = 0;
+    texts_.push_back({line, text});
+}
+
 void Ctrlz::Back()
 {
-    if (cells_.empty())
+    if (cells_.empty() && texts_.empty())
         return;
     auto& s = settings();
     const float direction = s[S::undoDirection];
@@ -39,6 +48,24 @@ void Ctrlz::Back()
         s[S::undoDirection] = Ctrlbz == 2 ? 2.0f : 0.0f;
     }
     s[S::undoRestoring] = 1;
+
+    // Line texts go back first (last saved first); while undoing, the present
+    // text goes to the redo step.
+    auto& lineTexts = tables().lineLyrics;
+    for (auto i = texts_.size(); i-- > 0;) {
+        const SavedLineText entry = texts_[i];
+        if (!lineTexts.contains(entry.Line))
+            continue;
+        if (Ctrlbz == 1)
+            RedoRing(RingPosition(S::redoPos)).JoinLineText(entry.Line, lineTexts[entry.Line]);
+        lineTexts[entry.Line] = entry.text;
+    }
+    if (cells_.empty()) {
+        RequestRedraw();
+        Ctrlbz = 0;
+        s[S::undoRestoring] = 0;
+        return;
+    }
 
     const SavedCell last = cells_.back();
     for (auto i = cells_.size(); i-- > 0;) {
@@ -65,6 +92,13 @@ void RecordUndoCell(int column, int row, int line)
 {
     if (const ScoreCell* cell = grid().find(column, row, line))
         UndoRing(RingPosition(S::undoPos)).Join(column, row, line, *cell);
+}
+
+void RecordUndoLineText(int line)
+{
+    const auto& lineTexts = tables().lineLyrics;
+    if (lineTexts.contains(line))
+        UndoRing(RingPosition(S::undoPos)).JoinLineText(line, lineTexts[line]);
 }
 
 }  // namespace sonorel

@@ -64,7 +64,12 @@ TEST_F(BlockEditTest, CopyWidthsAndMarks)
     EXPECT_EQ(settings()[S::copiedWidth], 10);
     EXPECT_EQ(BlockEdit().CopyBz, 2);
 
-    // A block over a line end takes the line's last column too.
+    // A block over a line end takes the line's last column only when it
+    // holds something: an empty one would shift each pasted system a column.
+    select(55, 0, 5, 2);
+    BlockEdit().Copyn();
+    EXPECT_EQ(settings()[S::copiedWidth], (2 + 2) * 2) << "55, 56, then 3 and 4";
+    cell(57, 23, 1).符号类别 = -1;
     select(55, 0, 5, 2);
     BlockEdit().Copyn();
     EXPECT_EQ(settings()[S::copiedWidth], (3 + 2) * 2) << "55, 56, 57, then 3 and 4";
