@@ -227,6 +227,12 @@ bool NewScore()
 {
     if (!AskToSave())
         return false;
+    StartNewScore();
+    return true;
+}
+
+void StartNewScore()
+{
     document().ScoreFileName.clear();
     document().confirmOverwrite = false;
     ResetScoreDefaults();
@@ -236,7 +242,6 @@ bool NewScore()
     callService(appServices().markVoiceCount);
     redraw();
     tellDocumentChanged();
-    return true;
 }
 
 }  // namespace sonorel

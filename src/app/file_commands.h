@@ -29,6 +29,9 @@ bool SaveScoreAs();
 bool OpenScore();
 // 开始新曲: asks to save, then starts a new score.
 bool NewScore();
+// The new score without the save question: the reset, the new-score wizard,
+// bar lines as the wizard chose, unmodified. Start-up's new score runs it too.
+void StartNewScore();
 // Item k (0..4) of 最近曲目: asks to save, then opens that file.
 bool OpenRecentScore(int k);
 

@@ -20,6 +20,7 @@
 #include "app/midi_import_command.h"
 #include "app/instance_lock.h"
 #include "app/line_controls.h"
+#include "app/score_dialog_links.h"
 #include "app/main_timer.h"
 #include "app/option_menus.h"
 #include "app/recent_files.h"
@@ -66,6 +67,7 @@ MainWindow::MainWindow()
     LinkSettingsDialogs(this);
     LinkCurveDialogs(canvas_);
     LinkKeyboardEntry(this);
+    LinkScoreDialogs(this);
 }
 
 MainWindow::~MainWindow()
@@ -83,6 +85,7 @@ MainWindow::~MainWindow()
     UnlinkSettingsDialogs();
     LinkCurveDialogs(nullptr);
     LinkKeyboardEntry(nullptr);
+    UnlinkScoreDialogs();
     LinkMidiImport(nullptr);
 }
 

@@ -21,6 +21,7 @@
 #include "app/print_commands.h"
 #include "app/recent_files.h"
 #include "app/score_canvas.h"
+#include "app/score_dialog_links.h"
 #include "commands/measure_commands.h"
 #include "commands/undo_commands.h"
 #include "dialogs/fine_adjust_dialog.h"
@@ -271,6 +272,8 @@ void MainWindow::runMenuItem(const std::string& name)
                 SetUpVoices(i + 1);
     } else if (name == "zytj" || name == "YCTZ" || name == "DZJH" || name == "PTYFSJ") {
         ShowFineAdjustDialog(name == "zytj" ? 1 : name == "YCTZ" ? 2 : name == "DZJH" ? 3 : 4, this);
+    } else if (RunScoreDialogItem(this, name.c_str())) {
+        return;
     } else {
         showStatus("该功能尚未提供。");
     }

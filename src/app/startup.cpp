@@ -84,8 +84,11 @@ void OpenFirstContent(MainWindow& window, const std::string& commandLinePath)
         break;
     }
     case FirstContent::newScore:
-        // The new-score wizard comes here once it exists; until then the empty score stays.
-        callService(appServices().showNewScoreWizard);
+        // The same sequence as 开始新曲, without the save question.
+        if (appServices().showNewScoreWizard) {
+            StartNewScore();
+            window.redrawScore();
+        }
         break;
     }
     window.updateCaption();

@@ -6,6 +6,7 @@
 #include "app/document.h"
 #include "app/main_timer.h"
 #include "app/view_commands.h"
+#include "dialogs/new_score_wizard.h"
 #include "model/drawing_state.h"
 #include "model/settings.h"
 #include "model/view_hooks.h"
@@ -45,8 +46,10 @@ void writeReport()
 void InstallTestHooks()
 {
     hookState().reportPath = env("SONOREL_TEST_REPORT");
-    if (!hookState().reportPath.empty())
+    if (!hookState().reportPath.empty()) {
         answerMessageBoxes();  // default buttons, no window
+        wizardHooks().closeAtOnce = true;  // the new-score wizard closes as it shows
+    }
     std::string ticks = env("SONOREL_TEST_AUTOSAVE_TICKS");
     if (!ticks.empty()) {
         long n = std::strtol(ticks.c_str(), nullptr, 10);

@@ -6,7 +6,8 @@
 //   SONOREL_TEST_REPORT=<file>      after start-up and after every autosave,
 //                                   write the document state to <file>
 //                                   (key=value lines); message boxes are
-//                                   answered with their default button.
+//                                   answered with their default button and
+//                                   the new-score wizard closes at once.
 //   SONOREL_TEST_EDIT=<title>       after start-up, set the score title to
 //                                   <title> and mark the score modified, as
 //                                   an edit by the user would.

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 
@@ -19,6 +20,8 @@ void ApplyWindowTexts(QWidget* window, const WindowTexts& texts)
             l->setText(c.text);
         else if (auto* g = qobject_cast<QGroupBox*>(w))
             g->setTitle(c.text);
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(c.text);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "marks/staff_curves.h"
 #include "model/cell_ops.h"
 #include "model/layout_coordinates.h"
+#include "model/layout_values.h"
 #include "model/score_grid.h"
 #include "render/canvas.h"
 #include "render/output_primitives.h"
@@ -125,6 +126,9 @@ double DrawArcFigure(double& x0, double y0, double x1, double y1, long position,
     } else {
         drawFlatSlur(endPoints(x0, y0 - 7, x1, y1 - 7, line, position), yOff);
     }
+    // The compact style's rows are closer: its arcs rise by the ordinary row step.
+    if (layoutValues().compactPreset == 1)
+        return GetColumnStep() / 60.0 * sag + 0.25;
     return rowsPerColumn * sag;
 }
 

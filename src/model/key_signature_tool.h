@@ -13,8 +13,8 @@ struct KeyDialogValues {
     int 五线谱谱号 = 0;
     // Staff key dialog: sharps (+) or flats (-), 7..-7.
     int 五线谱升降数 = 0;
-    // Staff key dialog: 0 when "作用到以后的所有行" is ticked, -1 when clear.
-    int 调号作用到以后所有行 = -1;
+    // Staff key dialog: 0 when "作用到以后的所有行" is ticked (the start), -1 when clear.
+    int 调号作用到以后所有行 = 0;
     // Numbered key dialog: the key code chosen.
     int ChosenKeyCode = 2;
 };

@@ -17,6 +17,7 @@ struct LayoutValues {
     int referenceRow = 0;         // row of the line markers and the lyric origin (27)
     float fontScale = 0;          // extra factor on drawn font sizes (1)
     long barSpacingColumns = 0;   // column period of the automatic bar lines (18)
+    int compactPreset = 0;        // 1 in the compact layout style: flatter slur arcs
     // ColumnXTable: the line start x, then that plus 1, 2 and 3 line spacings.
     std::array<long, 4> columnXTable{};
 };

@@ -11,6 +11,7 @@
 #include <climits>
 
 #include "model/process_state.h"
+#include "model/score_dialog_hooks.h"
 #include "platform/message_box.h"
 #include "uitext/print_messages.h"
 
@@ -52,6 +53,8 @@ std::optional<long> AskPageNumberOffset()
 {
     if (const auto& scripted = printQuestions().pageNumberOffset)
         return scripted();
+    if (const auto& dialog = scoreDialogHooks().pageNumberOffset)
+        return dialog();
     bool ok = false;
     const PrintTexts& t = printTexts();
     const int value = QInputDialog::getInt(QApplication::activeWindow(), t.TitlePageNumber, t.PromptPageNumber, 0,

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <vector>
 
+#include "app/app_services.h"
 #include "app/document.h"
 #include "app/file_commands.h"
 #include "app/recent_files.h"
@@ -14,6 +16,7 @@
 #include "model/score_file.h"
 #include "model/score_grid.h"
 #include "model/score_header.h"
+#include "model/settings.h"
 #include "platform/message_box.h"
 
 namespace sonorel {
@@ -90,6 +93,29 @@ TEST_F(FileCommandsTest, SaveQuestionPathsOfNew)
             EXPECT_TRUE(document().ScoreFileName.empty()) << "a failed save-as adopts no name";
         }
     }
+}
+
+// 开始新曲 runs the wizard once on the fresh score, then adds bar lines as
+// the wizard chose and leaves the score unmodified.
+TEST_F(FileCommandsTest, NewScoreRunsTheWizardBeforeTheBarLines)
+{
+    std::vector<std::string> order;
+    float barsAtBarLines = -9;
+    appServices().showNewScoreWizard = [&] {
+        order.push_back("wizard");
+        settings()[S::barsPerLine] = 1;  // "一行四小节(3/4)"
+        scoreHeader().scoreTitle = "小星星";
+    };
+    appServices().addBarLines = [&] {
+        order.push_back("bar lines");
+        barsAtBarLines = settings()[S::barsPerLine];
+    };
+    answerMessageBoxes();
+    ASSERT_TRUE(NewScore());
+    EXPECT_EQ(order, (std::vector<std::string>{"wizard", "bar lines"}));
+    EXPECT_EQ(barsAtBarLines, 1);
+    EXPECT_EQ(scoreHeader().scoreTitle, "小星星");
+    EXPECT_FALSE(documentModified());
 }
 
 TEST_F(FileCommandsTest, UnchangedScoreAsksNothing)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -17,6 +21,7 @@
 
 #include "app/app_services.h"
 #include "app/line_controls.h"
+#include "dialogs/line_settings_dialog.h"
 #include "app/main_window.h"
 #include "app/view_commands.h"
 #include "app_fixture.h"
@@ -181,8 +186,18 @@ TEST_F(LineControlsTest, SettingsButtonsInLineSettingsMode)
     }
     EXPECT_TRUE(controls().textBox(6)->isHidden()) << "six lines on screen";
 
+    // A button opens the line dialog for the line beside it.
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (auto* d = qobject_cast<LineSettingsDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            d->Text1->setText(QStringLiteral("Vn."));
+            d->Command2->click();
+        }
+    });
     QTest::mouseClick(controls().settingsButton(3), Qt::LeftButton);
-    EXPECT_EQ(window->statusPanel(1)->text().toStdString(), "该功能尚未提供。");
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(tables().lines[controls().lineOfBox(3)].label, "Vn.");
 }
 
 TEST_F(LineControlsTest, ServicesAreFilledWhileTheWindowLivesAndEmptiedAfter)

@@ -13,12 +13,18 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
 #include <string>
 #include <vector>
 
 #include "app/app_services.h"
 #include "app/document.h"
 #include "app/drawing_links.h"
+#include "dialogs/score_dialogs_install.h"
+#include "dialogs/small_score_dialogs.h"
 #include "model/drawing_state.h"
 #include "model/view_hooks.h"
 #include "model/layout_metrics.h"
@@ -261,6 +267,31 @@ TEST_F(PrintCommands, TheTabsLeadToPrintingTheLayoutCentreAndThePreview)
     PrintTabClicked(QStringLiteral("打印乐曲"));
     EXPECT_EQ(calls, std::vector<std::string>{"hide"});
     EXPECT_EQ(shownTexts().back(), "打印被取消，请不要再次取消！");
+}
+
+// Printing asks the page-number offset in its own dialog; page 1 then
+// carries the number offset + 1.
+TEST_F(PrintCommands, ThePageNumberDialogOffsetsThePrintedNumbers)
+{
+    printQuestions().pageNumberOffset = nullptr;
+    InstallScoreDialogs({});
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        if (auto* d = qobject_cast<PageNumberDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            d->Text1->setText(QStringLiteral("5"));
+            d->OKButton->click();
+        }
+    });
+    ASSERT_TRUE(PrecisePrintCommand());
+    EXPECT_TRUE(asked);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                          QStringLiteral("1"), QString::fromStdString(*pdfAnswer), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString page1 = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(page1.contains(QStringLiteral("第 6页"))) << page1.toStdString();
+    UninstallScoreDialogs();
 }
 
 }  // namespace

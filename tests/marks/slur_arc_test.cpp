@@ -5,6 +5,8 @@
 
 #include "marks/slur_arc.h"
 #include "marks/mark_test_support.h"
+#include "model/layout_metrics.h"
+#include "model/layout_values.h"
 
 namespace sonorel {
 namespace {
@@ -67,6 +69,17 @@ TEST_F(SlurArc, ArcsLieAboveTheirEndsWithTheHeightTheyReturn)
     }
     // The four-column slur: (ColumnStep / RowStep) x (2.8 - 2 sqrt(0.975884)) rows.
     EXPECT_NEAR(draw(5, 23, 9, 23, ArcKind::Arc), 180.0 / 60 * (2.8 - 2 * k), 1e-9);
+}
+
+TEST_F(SlurArc, TheCompactStyleRaisesArcsByTheOrdinaryRowStep)
+{
+    const double k = std::sqrt(0.975884);
+    const double sag = (2.8 - 2 * k);  // the four-column slur, in columns
+    layoutMetrics().RowStep = 45;
+    layoutValues().compactPreset = 0;
+    EXPECT_NEAR(draw(5, 23, 9, 23, ArcKind::Arc), columnStep() / 45 * sag, 1e-9);
+    layoutValues().compactPreset = 1;
+    EXPECT_NEAR(draw(5, 23, 9, 23, ArcKind::Arc), columnStep() / 60 * sag + 0.25, 1e-9);
 }
 
 TEST_F(SlurArc, ALongCutCurveIsAFlatSlurSevenRowsUp)
