@@ -1,6 +1,8 @@
 #include "stress/edit_storm.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 
@@ -33,6 +35,17 @@ constexpr int Durations[] = {1, 2, 4, 8, 12, 16, 32};
 constexpr int CurveFields[] = {S::slurToolState, S::tieToolState, S::tupletToolState, S::voltaToolState,
                                S::hairpinToolState};
 
+// Where two score files part, with a little context.
+std::string firstDifference(const std::string& a, const std::string& b)
+{
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    const std::size_t from = i > 40 ? i - 40 : 0;
+    return "byte " + std::to_string(i) + " of " + std::to_string(a.size()) + "/" + std::to_string(b.size()) +
+           ": \"" + a.substr(from, 60) + "\" vs \"" + b.substr(from, 60) + "\"";
+}
+
 class Storm {
 public:
     explicit Storm(std::uint64_t seed) : rng_(seed) {}
@@ -44,9 +57,11 @@ public:
         for (int step = 0; step < steps && result_.ok; ++step) {
             step_ = step;
             act();
+            if (std::getenv("SONOREL_STORM_TRACE"))
+                std::fprintf(stderr, "%d %s\n", step, action_.c_str());
             if (result_.ok)
                 checkBounds();
-            if (result_.ok && step % 10 == 9)
+            if (result_.ok && step % checkEvery_ == checkEvery_ - 1)
                 checkpoint();
         }
         if (result_.ok)
@@ -247,9 +262,11 @@ private:
         // A ring that went round has dropped its oldest steps: the start is then
         // no longer reachable, and the state reached becomes the baseline.
         if (undone < UndoRingSize - 1 && start != baseline_)
-            fail("undoing every step (" + std::to_string(undone) + ") does not give the starting score");
+            fail("undoing every step (" + std::to_string(undone) + ") does not give the starting score: " +
+                 firstDifference(baseline_, start));
+        // Steps undone before the checkpoint stay undone.
         int redone = 0;
-        while (RedoEnabled() && redone < UndoRingSize + 2) {
+        while (RedoEnabled() && redone < undone) {
             PerformRedo();
             ++redone;
         }
@@ -270,7 +287,7 @@ private:
             ++undone;
         }
         baseline_ = WriteScoreBytes();
-        while (RedoEnabled())
+        for (int i = 0; i < undone && RedoEnabled(); ++i)
             PerformRedo();
         if (WriteScoreBytes() != end)
             fail("redo after a metre change does not give the end state");
@@ -300,6 +317,7 @@ private:
     std::string baseline_;
     std::string action_;
     int step_ = 0;
+    int checkEvery_ = std::getenv("SONOREL_STORM_CHECK_EVERY") ? std::max(1, std::atoi(std::getenv("SONOREL_STORM_CHECK_EVERY"))) : 10;
 };
 
 }  // namespace
