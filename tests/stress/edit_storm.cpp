@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/canvas_mouse.h"
+#include "app/drawing_links.h"
 #include "commands/measure_keys.h"
 #include "commands/undo_commands.h"
 #include "edit/block_edit.h"
@@ -90,6 +91,9 @@ private:
     // Two numbered voices and one staff voice per system, sixteen lines.
     void startScore()
     {
+        // The services the program links at start-up (undo steps of the key
+        // tool, curve tokens of a reopened score, the layout refit).
+        LinkDrawingServices();
         ResetScoreDefaults();
         SettingsArray& s = settings();
         s[S::voicesPerSystem] = 3;
