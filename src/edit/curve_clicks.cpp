@@ -348,14 +348,6 @@ void SetCellType(int column, int row, int line, int type)
     }
 }
 
-void SetCellType(int column, int row, int line, const std::string& text)
-{
-    setText(column, row, line, text);
-    for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r)
-        if (r != row && typeAt(column, r, line) != 0)
-            setText(column, r, line, text);
-}
-
 bool MarkCurveHead(int column, int row, int line)
 {
     SettingsArray& s = settings();

@@ -15,9 +15,7 @@ namespace sonorel {
 
 // Writes a symbol type into one cell.
 void SetCellType(int column, int row, int line, int type);
-// Writes a text into the cell and into every occupied cell of rows -3..44
-// of its column on its line.
-void SetCellType(int column, int row, int line, const std::string& text);
+// A text goes into the cell through SetCellType of place_symbol.h.
 
 // Staff lines. The head click of the armed slur, tie or tuplet: the head
 // token (and type 30 on a cell that is no staff note). True when it placed a head.
