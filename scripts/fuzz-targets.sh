@@ -7,11 +7,16 @@ export QT_QPA_PLATFORM=offscreen JACK_NO_START_SERVER=1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
+# Precompiled headers only hit the cache with this sloppiness (see scripts/build).
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros
+
 configure_fuzz_build() {
-  local launcher=()
-  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  local extra=()
+  command -v ccache >/dev/null && extra+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # CI keeps line tables only (enough for the sanitizer reports).
+  [[ "${CI:-}" == true ]] && extra+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSONOREL_FUZZ=ON -DSONOREL_TESTS=OFF -DSONOREL_BENCH=OFF "${launcher[@]}" >/dev/null
+    -DSONOREL_FUZZ=ON -DSONOREL_TESTS=OFF -DSONOREL_BENCH=OFF "${extra[@]}" >/dev/null
 }
 
 # Prints "target seeds..." lines, one per target.
