@@ -160,8 +160,9 @@ TEST(SaveKill, EveryWriterLeavesTheOldOrTheNewFileWhole)
             ASSERT_NE(v0, v1) << "the two versions must differ";
             w.whole = [v0, v1](const std::string& b) { return exactVersion(b, v0, v1); };
         }
-        // Kill within the child's first three saves or so.
-        const auto span = std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count() * 3;
+        // Kill within the child's first few saves (its first save runs slower
+        // than the parent's: every page it writes is copied after the fork).
+        const auto span = std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count() * 3 + 20000;
         std::uniform_int_distribution<long> moment(0, span);
 
         bool sawOther = false;

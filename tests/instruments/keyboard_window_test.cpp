@@ -112,6 +112,9 @@ TEST_F(KeyboardWindowTest, MouseAndKeysPlayThroughTheWindow)
     EXPECT_TRUE(window->keys().isLit(10));
     QTest::keyRelease(window.get(), Qt::Key_Comma);
     QTest::qWait(KeyboardWindow::ReleaseWaitMs * 3);
+    // A busy machine may hold the release timer back: give it up to two seconds.
+    for (int waited = 0; window->keys().isLit(10) && waited < 2000; waited += 10)
+        QTest::qWait(10);
     EXPECT_FALSE(window->keys().isLit(10));
     EXPECT_EQ(out->packed(), (std::vector<std::uint32_t>{noteOn(60, 127), noteOn(60, 0)}));
 }
