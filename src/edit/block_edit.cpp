@@ -391,6 +391,7 @@ bool ReachScoreLine(int line)
     const int grown = last + (line - last + 15) / 16 * 16;
     if (grid().upperLine() < grown + 17 && !growGridLines(grown + 17))
         return false;
+    RecordUndoLastLine();  // undoing the edit takes the added lines back
     settings()[S::lastLineIndex] = static_cast<float>(grown);
     // The new lines are laid out like the others and the scroll bar reaches them.
     BuildLineMaps();
@@ -487,10 +488,14 @@ bool RewriteAndRedraw(int& mode)
             ShowStatusText(ScoreTooLongText(need));
             return false;
         }
+        // The step begins before the score grows, so that undoing takes the
+        // added lines back too.
+        if (mode == 0)
+            BeginUndoStep();
         ReachScoreLine(need);
-    }
-    if (mode == 0)
+    } else if (mode == 0) {
         BeginUndoStep();
+    }
     e.Yidongn();
     e.Writen();
     if (mode == 1)
@@ -506,8 +511,8 @@ bool RewriteAndRedraw2()
         ShowStatusText(ScoreTooLongText(need));
         return false;
     }
+    BeginUndoStep();  // before the score grows: undoing takes the added lines back
     ReachScoreLine(need);
-    BeginUndoStep();
     BlockEdit().Writen2();
     RedrawAfterBlockEdit();
     return true;

@@ -53,6 +53,15 @@ public:
     void reserve(std::size_t more) { cells_.reserve(cells_.size() + more); }
     // Appends one saved line text (edits that move whole lines move their texts).
     void JoinLineText(int line, const std::string& text);
+    // Keeps the score's last line index from before an edit that grows the
+    // score; the first one kept in a step stays. Undoing puts it back, so the
+    // lines the edit added go again.
+    void JoinLastLine(int lastLine)
+    {
+        if (lastLine_ < 0)
+            lastLine_ = lastLine;
+    }
+    int savedLastLine() const { return lastLine_; }
 
     // Writes the saved cells back into the score, last saved first. While
     // undoing, each cell's present content goes to the current redo step
@@ -68,6 +77,7 @@ public:
 private:
     std::vector<SavedCell> cells_;
     std::vector<SavedLineText> texts_;
+    int lastLine_ = -1;  // -1: the step did not change the score's length
 };
 
 // Saves the current content of cell (column, row, line) into the current undo
@@ -79,5 +89,8 @@ void ReserveUndoCells(std::size_t cells);
 // Saves the current text of line `line` into the current undo step; a line
 // outside the text table saves nothing.
 void RecordUndoLineText(int line);
+// Saves the score's last line index into the current undo step, before an
+// edit makes the score longer.
+void RecordUndoLastLine();
 
 }  // namespace sonorel

@@ -36,7 +36,7 @@ void Ctrlz::JoinLineText(int line, const std::string& text)
 
 void Ctrlz::Back()
 {
-    if (cells_.empty() && texts_.empty())
+    if (cells_.empty() && texts_.empty() && lastLine_ < 0)
         return;
     auto& s = settings();
     const float direction = s[S::undoDirection];
@@ -48,6 +48,15 @@ void Ctrlz::Back()
         s[S::undoDirection] = Ctrlbz == 2 ? 2.0f : 0.0f;
     }
     s[S::undoRestoring] = 1;
+
+    // The score's length first: while undoing, the present length goes to the
+    // redo step. The grid keeps its lines; only the score's end moves.
+    if (lastLine_ >= 0) {
+        if (Ctrlbz == 1)
+            RedoRing(RingPosition(S::redoPos)).JoinLastLine(static_cast<int>(s.whole(S::lastLineIndex)));
+        if (lastLine_ + 17 <= grid().upperLine())
+            s[S::lastLineIndex] = static_cast<float>(lastLine_);
+    }
 
     // Line texts go back first (last saved first); while undoing, the present
     // text goes to the redo step.
@@ -104,6 +113,11 @@ void RecordUndoLineText(int line)
     const auto& lineTexts = tables().lineLyrics;
     if (lineTexts.contains(line))
         UndoRing(RingPosition(S::undoPos)).JoinLineText(line, lineTexts[line]);
+}
+
+void RecordUndoLastLine()
+{
+    UndoRing(RingPosition(S::undoPos)).JoinLastLine(static_cast<int>(settings().whole(S::lastLineIndex)));
 }
 
 }  // namespace sonorel
