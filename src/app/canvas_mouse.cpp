@@ -1,5 +1,7 @@
 #include "app/canvas_mouse.h"
 
+#include "model/jianpu_note_pitch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -56,18 +58,11 @@ void fullRedraw()
         RequestRedraw();
 }
 
+// Semitones of a degree above the reference; -1 for no degree.
 int degreeSemitones(int degree)
 {
-    switch (degree) {
-    case 1: return 1;
-    case 2: return 3;
-    case 4: return 5;
-    case 8: return 6;
-    case 16: return 8;
-    case 32: return 10;
-    case 64: return 12;
-    default: return -1;
-    }
+    const int semis = DegreeSemitones(degree);
+    return semis == 0 ? -1 : semis;
 }
 
 int octaveOffset(long long button)

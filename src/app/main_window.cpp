@@ -22,6 +22,7 @@
 #include "app/instance_lock.h"
 #include "app/line_controls.h"
 #include "app/score_dialog_links.h"
+#include "app/dialog_editing_links.h"
 #include "app/main_timer.h"
 #include "app/option_menus.h"
 #include "app/recent_files.h"
@@ -70,6 +71,7 @@ MainWindow::MainWindow()
     LinkCurveDialogs(canvas_);
     LinkKeyboardEntry(this);
     LinkScoreDialogs(this);
+    LinkDialogsToEditing();
 }
 
 MainWindow::~MainWindow()

@@ -1,5 +1,7 @@
 #include "app/midi_export_command.h"
 
+#include "model/score_dialog_hooks.h"
+
 #include <QWidget>
 
 #include "app/app_services.h"
@@ -50,9 +52,11 @@ bool DoneMIDI()
 void MidiExportCommand(QWidget* parent)
 {
     MidiExportDialog dialog(parent);
-    // The stereo dialog comes with the score dialogs.
+    // "立体声": the score dialogs' stereo dialog.
     dialog.showStereo = [] {
-        if (appServices().showStatus)
+        if (const auto& stereo = scoreDialogHooks().stereo)
+            stereo();
+        else if (appServices().showStatus)
             appServices().showStatus("该功能尚未提供。");
     };
     dialog.load();

@@ -4,12 +4,24 @@
 // std::out_of_range instead of touching memory outside the table.
 
 #include <array>
+#include <cstddef>
 #include <utility>
 #include <vector>
 #include <stdexcept>
 #include <string>
 
 namespace sonorel {
+namespace detail {
+// Position of index i in a table of Lo..Hi; throws outside it.
+template <int Lo, int Hi>
+std::size_t boundedOffset(long long i)
+{
+    if (i < Lo || i > Hi)
+        throw std::out_of_range("table index " + std::to_string(i) + " outside " + std::to_string(Lo) + ".." +
+                                std::to_string(Hi));
+    return static_cast<std::size_t>(i - Lo);
+}
+}  // namespace detail
 
 template <class T, int Lo, int Hi>
 class BoundedArray {
@@ -32,13 +44,7 @@ public:
     auto end() const { return data_.end(); }
 
 private:
-    static std::size_t offset(long long i)
-    {
-        if (!contains(i))
-            throw std::out_of_range("table index " + std::to_string(i) + " outside " +
-                                    std::to_string(Lo) + ".." + std::to_string(Hi));
-        return static_cast<std::size_t>(i - Lo);
-    }
+    static std::size_t offset(long long i) { return detail::boundedOffset<Lo, Hi>(i); }
     std::array<T, size> data_{};
 };
 
@@ -109,13 +115,7 @@ public:
     auto end() const { return data_.end(); }
 
 private:
-    static std::size_t offset(long long i)
-    {
-        if (!contains(i))
-            throw std::out_of_range("table index " + std::to_string(i) + " outside " +
-                                    std::to_string(Lo) + ".." + std::to_string(Hi));
-        return static_cast<std::size_t>(i - Lo);
-    }
+    static std::size_t offset(long long i) { return detail::boundedOffset<Lo, Hi>(i); }
     std::vector<T> data_;
     T fill_{};
 };

@@ -2,6 +2,8 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include "platform/rtmidi_connect.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -10,17 +12,8 @@
 namespace sonorel {
 namespace {
 
-constexpr const char* clientName = "Sonorel";
-
-void collectError(RtMidiError::Type, const std::string& text, void* data)
-{
-    auto* out = static_cast<std::string*>(data);
-    if (out->size() > 2000)
-        return;
-    if (!out->empty())
-        *out += "; ";
-    *out += text;
-}
+using rtmidi::clientName;
+using rtmidi::collectError;
 
 std::vector<RtMidi::Api> systems()
 {
@@ -34,34 +27,9 @@ std::vector<RtMidi::Api> systems()
     return out;
 }
 
-// A connection to one MIDI system's input side with its port names, or
-// nothing with the reason. JACK counts only when its server lists a port:
-// its back end cannot open a port with no server behind it.
 std::unique_ptr<RtMidiIn> connect(RtMidi::Api api, std::string& problems, std::vector<std::string>& names)
 {
-    names.clear();
-    std::string errors;
-    try {
-        if (api == RtMidi::UNIX_JACK)
-            setenv("JACK_NO_START_SERVER", "1", 1);
-        auto in = std::make_unique<RtMidiIn>(api, clientName);
-        in->setErrorCallback(&collectError, &errors);
-        unsigned count = in->getPortCount();
-        for (unsigned i = 0; i < count; ++i)
-            names.push_back(in->getPortName(i));
-        in->setErrorCallback(nullptr, nullptr);
-        if (count > 0 || api != RtMidi::UNIX_JACK)
-            return in;
-        if (errors.empty())
-            errors = "no JACK server running";
-    } catch (const RtMidiError& e) {
-        errors = e.getMessage();
-    } catch (const std::exception& e) {
-        errors = e.what();
-    }
-    names.clear();
-    problems += RtMidi::getApiDisplayName(api) + ": " + errors + "\n";
-    return nullptr;
+    return rtmidi::connect<RtMidiIn>(api, problems, names);
 }
 
 void onMessage(double, std::vector<unsigned char>* message, void* data)

@@ -2,6 +2,8 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include "platform/rtmidi_connect.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -10,49 +12,12 @@
 namespace sonorel {
 namespace {
 
-constexpr const char* clientName = "Sonorel";
+using rtmidi::clientName;
+using rtmidi::collectError;
 
-// Collects RtMidi's warnings and errors instead of letting it print or throw
-// (kept short: a port that fails every message must not fill the memory).
-void collectError(RtMidiError::Type, const std::string& text, void* data)
-{
-    auto* out = static_cast<std::string*>(data);
-    if (out->size() > 2000)
-        return;
-    if (!out->empty())
-        *out += "; ";
-    *out += text;
-}
-
-// One connection to a MIDI system's output side with the names of its ports,
-// or nothing with the reason. A JACK connection counts only when the server
-// answers with at least one port: the JACK back end crashes opening a port
-// with no server behind it, and it cannot tell "no server" from "no ports".
 std::unique_ptr<RtMidiOut> connect(RtMidi::Api api, std::string& problems, std::vector<std::string>& names)
 {
-    names.clear();
-    std::string errors;
-    try {
-        if (api == RtMidi::UNIX_JACK)
-            setenv("JACK_NO_START_SERVER", "1", 1);
-        auto out = std::make_unique<RtMidiOut>(api, clientName);
-        out->setErrorCallback(&collectError, &errors);
-        unsigned count = out->getPortCount();
-        for (unsigned i = 0; i < count; ++i)
-            names.push_back(out->getPortName(i));
-        out->setErrorCallback(nullptr, nullptr);
-        if (count > 0 || api != RtMidi::UNIX_JACK)
-            return out;
-        if (errors.empty())
-            errors = "no JACK server running";
-    } catch (const RtMidiError& e) {
-        errors = e.getMessage();
-    } catch (const std::exception& e) {
-        errors = e.what();
-    }
-    names.clear();
-    problems += RtMidi::getApiDisplayName(api) + ": " + errors + "\n";
-    return nullptr;
+    return rtmidi::connect<RtMidiOut>(api, problems, names);
 }
 
 std::vector<RtMidi::Api> systems()
