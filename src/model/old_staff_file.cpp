@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "model/cell_ops.h"
 #include "model/layout_metrics.h"
 #include "model/old_score_versions.h"
 #include "model/score_file_format.h"
@@ -177,6 +178,13 @@ private:
             cell.音符头 = code == 20 ? 2 : 1;
         cell.yingl = static_cast<std::uint8_t>(value & 0xFF);
         cell.增减时线 = static_cast<std::uint8_t>((3 * units) & 0xFF);
+        // The bar-line row holds only structure marks: anything else moves
+        // to the row above, as the score reader moves it, so that the
+        // converted score reads back as it was written.
+        if (row == Row::Structure && !IsStructureMark(cell.符号类别)) {
+            grid().at(x, Row::Structure - 1, n).符号类别 = cell.符号类别;
+            cell.符号类别 = 0;
+        }
         grid().at(x, Row::Counter, n).符号类别 += 1;
     }
 

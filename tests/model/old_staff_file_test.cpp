@@ -8,9 +8,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "model/cell_ops.h"
 #include "model/new_score.h"
 #include "model/old_score_versions.h"
 #include "model/old_staff_file.h"
+#include "model/score_file.h"
 #include "model/score_grid.h"
 #include "model/score_header.h"
 #include "model/score_tables.h"
@@ -184,6 +186,18 @@ TEST(OldStaffFile, RefusalsLeaveTheScore)
             ASSERT_EQ(settings()[i], settingsBefore[i]) << i;
     }
     EXPECT_FALSE(ReadOldStaffFile(test::dataPath("missing.mus")));
+}
+
+// A note code in the bar-line row (found by fuzzing): the converted score
+// must read back and write the same bytes.
+TEST(OldStaffFile, ANoteInTheBarRowReadsBackAsConverted)
+{
+    SetVoiceKinds(5);
+    ASSERT_TRUE(ReadOldStaffBytes(fixture("old_staff_note_on_bar_row.mus"), "/谱/小节线.mus").ok);
+    const std::string written = WriteScoreBytes();
+    ResetScoreDefaults();
+    ASSERT_TRUE(ReadScoreBytes(written).ok);
+    EXPECT_EQ(WriteScoreBytes(), written);
 }
 
 }  // namespace
