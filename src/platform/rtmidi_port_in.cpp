@@ -14,23 +14,7 @@ namespace {
 
 using rtmidi::clientName;
 using rtmidi::collectError;
-
-std::vector<RtMidi::Api> systems()
-{
-    std::vector<RtMidi::Api> compiled;
-    RtMidi::getCompiledApi(compiled);
-    std::vector<RtMidi::Api> out;
-    for (RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK})
-        for (RtMidi::Api c : compiled)
-            if (c == api)
-                out.push_back(api);
-    return out;
-}
-
-std::unique_ptr<RtMidiIn> connect(RtMidi::Api api, std::string& problems, std::vector<std::string>& names)
-{
-    return rtmidi::connect<RtMidiIn>(api, problems, names);
-}
+using rtmidi::systems;
 
 void onMessage(double, std::vector<unsigned char>* message, void* data)
 {
@@ -62,7 +46,7 @@ MidiInPortList RtMidiInBackend::listPorts()
     MidiInPortList list;
     for (RtMidi::Api api : systems()) {
         std::vector<std::string> names;
-        connect(api, list.message, names);
+        rtmidi::connect<RtMidiIn>(api, list.message, names);
         list.ports.insert(list.ports.end(), names.begin(), names.end());
     }
     if (list.ports.empty() && list.message.empty())
@@ -81,7 +65,7 @@ bool RtMidiInBackend::open(const std::string& name, Deliver deliver, std::string
     bool anySystem = false;
     for (RtMidi::Api api : systems()) {
         std::vector<std::string> names;
-        std::unique_ptr<RtMidiIn> in = connect(api, problems, names);
+        std::unique_ptr<RtMidiIn> in = rtmidi::connect<RtMidiIn>(api, problems, names);
         if (!in)
             continue;
         anySystem = true;

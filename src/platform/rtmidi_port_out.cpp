@@ -14,23 +14,7 @@ namespace {
 
 using rtmidi::clientName;
 using rtmidi::collectError;
-
-std::unique_ptr<RtMidiOut> connect(RtMidi::Api api, std::string& problems, std::vector<std::string>& names)
-{
-    return rtmidi::connect<RtMidiOut>(api, problems, names);
-}
-
-std::vector<RtMidi::Api> systems()
-{
-    std::vector<RtMidi::Api> compiled;
-    RtMidi::getCompiledApi(compiled);
-    std::vector<RtMidi::Api> out;
-    for (RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK})
-        for (RtMidi::Api c : compiled)
-            if (c == api)
-                out.push_back(api);
-    return out;
-}
+using rtmidi::systems;
 
 }  // namespace
 
@@ -39,7 +23,7 @@ MidiPortProbe probeMidiOutPorts()
     MidiPortProbe probe;
     for (RtMidi::Api api : systems()) {
         std::vector<std::string> names;
-        connect(api, probe.message, names);
+        rtmidi::connect<RtMidiOut>(api, probe.message, names);
         probe.ports.insert(probe.ports.end(), names.begin(), names.end());
     }
     return probe;
@@ -85,7 +69,7 @@ MidiOutStatus RtMidiPortOut::openDevice()
     bool anySystem = false;
     for (RtMidi::Api api : systems()) {
         std::vector<std::string> names;
-        std::unique_ptr<RtMidiOut> out = connect(api, problems, names);
+        std::unique_ptr<RtMidiOut> out = rtmidi::connect<RtMidiOut>(api, problems, names);
         if (!out)
             continue;
         anySystem = true;
