@@ -23,6 +23,7 @@
 #include "app/line_controls.h"
 #include "app/score_dialog_links.h"
 #include "app/dialog_editing_links.h"
+#include "app/conversion_dialog_links.h"
 #include "app/main_timer.h"
 #include "app/option_menus.h"
 #include "app/recent_files.h"
@@ -72,6 +73,7 @@ MainWindow::MainWindow()
     LinkKeyboardEntry(this);
     LinkScoreDialogs(this);
     LinkDialogsToEditing();
+    LinkConversionDialog(this);
 }
 
 MainWindow::~MainWindow()
@@ -91,6 +93,7 @@ MainWindow::~MainWindow()
     LinkKeyboardEntry(nullptr);
     UnlinkScoreDialogs();
     LinkMidiImport(nullptr);
+    LinkConversionDialog(nullptr);
 }
 
 void MainWindow::load()

@@ -5,12 +5,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -43,6 +45,8 @@ namespace sonorel {
 namespace {
 
 constexpr int Twips = 15;
+// The line the conversion writes into (a field with no name of its own elsewhere).
+constexpr int transcriptionLineField = 785;
 constexpr const char* NotProvided = "该功能尚未提供。";
 constexpr const char* PianoFilter = "Piano Files (*.pan)";
 
@@ -606,6 +610,8 @@ void KeyboardWindow::runItem(const std::string& name)
             show(i + 1);
         else
             messageBox(NotProvided, BoxStyle::okOnly + BoxStyle::information);
+    } else if (name == "ZHWXP" || name == "Command2") {
+        startConversion();
     } else if (name == "BZXX") {
         std::string help = programDataDir() + "/help/keyboard.html";
         if (!isReadableRegularFile(help) ||
@@ -614,6 +620,34 @@ void KeyboardWindow::runItem(const std::string& name)
     } else {
         messageBox(NotProvided, BoxStyle::okOnly + BoxStyle::information);
     }
+}
+
+// 转换简谱: the keyboard steps aside for the numbered-conversion settings
+// and comes back when they close; a started conversion enters what is
+// played from then on, until the window closes.
+void KeyboardWindow::startConversion()
+{
+    const auto& openDialog = keyboardWindowHooks().showConversionDialog;
+    if (!openDialog) {
+        messageBox(NotProvided, BoxStyle::okOnly + BoxStyle::information);
+        return;
+    }
+    SettingsArray& s = settings();
+    s[S::connectorType] = 0;
+    s[transcriptionLineField] = 0;
+    s[S::connectPointsMode] = 0;
+    hide();
+    QPointer<KeyboardWindow> self(this);
+    openDialog([self](bool started) {
+        if (!self || self->unloaded_)
+            return;
+        if (started)
+            settings()[S::liveKeyboardInput] = 1;
+        self->show();
+        self->raise();
+        self->activateWindow();
+    });
+    settings()[S::pageRepainted] = 1;
 }
 
 void KeyboardWindow::replayClicked()
@@ -706,6 +740,13 @@ void RunKeyboardWindow(QWidget* parent)
     KeyboardWindow window(parent);
     window.loadWindow();
     window.exec();
+    // Hidden for the numbered conversion rather than closed: wait for the close.
+    while (!window.unloaded()) {
+        QEventLoop loop;
+        QObject::connect(&window, &QDialog::finished, &loop, &QEventLoop::quit);
+        if (loop.exec() != 0)
+            break;  // the application is ending
+    }
 }
 
 }  // namespace sonorel

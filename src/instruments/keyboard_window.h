@@ -57,6 +57,8 @@ public:
     KeyboardPlayer& player() const { return *player_; }
     Scheduler& scheduler() const { return *scheduler_; }
     const std::string& pianoFileName() const { return pianoFileName_; }
+    // True once the window has been closed (its settings written).
+    bool unloaded() const { return unloaded_; }
     // How long a key release waits for an auto-repeat press (milliseconds).
     static constexpr int ReleaseWaitMs = 15;
 
@@ -82,6 +84,7 @@ private:
     void openRecording();
     void openPianoFile(const std::string& path);
     void unloadWindow();
+    void startConversion();
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<KeyboardPlayer> player_;
@@ -98,7 +101,9 @@ private:
     bool unloaded_ = false;
 };
 
-// 演奏电子琴: shows the keyboard modally; returns when it is closed.
+// 演奏电子琴: shows the keyboard modally; returns when it is closed. The
+// numbered conversion hides it for a while and shows it again without
+// waiting: it still returns only when the window is closed.
 void RunKeyboardWindow(QWidget* parent);
 
 }  // namespace sonorel

@@ -20,6 +20,10 @@ struct KeyboardWindowHooks {
     // The accompaniment's beat-velocity dialog for pattern type 1..4, modal
     // (filled by the window layer, which holds the dialogs).
     std::function<void(int patternType)> showBeatVelocityDialog;
+    // The numbered-conversion settings dialog, shown without waiting; it
+    // calls `closed` once when it closes, with true when it started the
+    // numbered entry. Empty: the conversion command is not available.
+    std::function<void(std::function<void(bool started)> closed)> showConversionDialog;
 };
 
 KeyboardWindowHooks& keyboardWindowHooks();
