@@ -163,7 +163,7 @@ TEST_F(ConversionLinksTest, TheMenuKeyboardWaitsThroughTheConversion)
             ASSERT_NE(dialog, nullptr);
             dialog->Command1->click();
             QTimer::singleShot(0, [&] {
-                backAfterStart = !seen.isNull() && seen->isVisible();
+                backAfterStart = !seen.isNull() && seen->isVisible() && !seen->isModal();
                 if (seen)
                     seen->close();
             });

@@ -127,6 +127,7 @@ TEST_F(ConversionDialogTest, ChoicesComeBackWhenTheDialogOpensAgain)
     EXPECT_EQ(text(second->Command1), "开 始 转 换");
     EXPECT_EQ(second->qca12->text().toStdString(), "选择调性");
     EXPECT_EQ(test::cutOffControls(second).toStdString(), "");
+    test::saveScreenshot(second, "conversion_dialog.png");
 }
 
 TEST_F(ConversionDialogTest, TheStartAppliesTheVoiceCountOnlyWhenTheUserAgrees)
@@ -157,7 +158,8 @@ TEST_F(ConversionDialogTest, TheStartAppliesTheVoiceCountOnlyWhenTheUserAgrees)
         g.at(barColumn, Row::Structure, 0).符号类别 = 4;
         g.at(barColumn, Row::Counter, 0).符号类别 = 1;
         liveEntryState().LiveCursor[0] = 30;
-        MessageBoxAnswerer& boxes = answerMessageBoxes({c.answer});
+        MessageBoxAnswerer& boxes = answerMessageBoxes();
+        boxes.answers = {c.answer};
 
         ConversionDialog* d = open();
         for (int i = 0; i < c.clicksOnCount; ++i)
@@ -181,7 +183,8 @@ TEST_F(ConversionDialogTest, ADamagedVoiceCountStartsWithOneVoice)
     settings()[S::convVoiceCountIndex] = 12;
     settings()[S::convVoiceCount] = 40;
     settings()[S::voicesPerSystem] = 2;
-    MessageBoxAnswerer& boxes = answerMessageBoxes({BoxAnswer::yes});
+    MessageBoxAnswerer& boxes = answerMessageBoxes();
+    boxes.answers = {BoxAnswer::yes};
     EXPECT_TRUE(StartNumberedConversion(std::nullopt));
     EXPECT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(settings()[S::voicesPerSystem], 1);
