@@ -339,16 +339,37 @@ int walkPaste2(int& lastColumnWritten, Write&& write)
 void writePosition(int n, int column, int line, BlockBuffer::Column& cells)
 {
     ScoreGrid& g = grid();
-    blockBuffer().column(n, cells);
+    const BlockBuffer& b = blockBuffer();
+    const auto& kept = b.cellsAt(n);
+    ScoreCell* target = g.find(column, BlockBuffer::firstRow, line);
+    const bool ascending = std::is_sorted(kept.begin(), kept.end(),
+                                          [](const auto& a, const auto& z) { return a.first < z.first; });
+    if (target && ascending) {
+        // The column's rows lie one grid row apart; the kept cells come by row.
+        static const ScoreCell empty;
+        const std::size_t stride = static_cast<std::size_t>(g.columnCount());
+        auto k = kept.begin();
+        for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row, target += stride) {
+            while (k != kept.end() && k->first < row)
+                ++k;
+            const ScoreCell& from = k != kept.end() && k->first == row ? k->second : empty;
+            if (!HasStoredFields(from) && !HasStoredFields(*target))
+                continue;
+            RecordUndoCell(column, row, line);
+            CopyStoredFields(*target, from);
+        }
+        return;
+    }
+    b.column(n, cells);
     for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row) {
-        ScoreCell* target = g.find(column, row, line);
-        if (!target)
+        ScoreCell* t = g.find(column, row, line);
+        if (!t)
             continue;
         const ScoreCell& from = cells[static_cast<std::size_t>(row - BlockBuffer::firstRow)];
-        if (!HasStoredFields(from) && !HasStoredFields(*target))
+        if (!HasStoredFields(from) && !HasStoredFields(*t))
             continue;
         RecordUndoCell(column, row, line);
-        CopyStoredFields(*target, from);
+        CopyStoredFields(*t, from);
     }
 }
 
