@@ -334,6 +334,16 @@ int walkPaste2(int& lastColumnWritten, Write&& write)
     }
 }
 
+bool allZero(const ScoreCell& c)
+{
+    static_assert(sizeof(ScoreCell) == 36);
+    std::uint64_t w[4];
+    std::uint32_t last;
+    std::memcpy(w, &c, sizeof(w));
+    std::memcpy(&last, reinterpret_cast<const unsigned char*>(&c) + sizeof(w), sizeof(last));
+    return (w[0] | w[1] | w[2] | w[3] | last) == 0;
+}
+
 // Writes buffer position n over cell column of `line`, recording every target
 // cell that changes.
 void writePosition(int n, int column, int line, BlockBuffer::Column& cells)
@@ -352,8 +362,10 @@ void writePosition(int n, int column, int line, BlockBuffer::Column& cells)
         for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row, target += stride) {
             while (k != kept.end() && k->first < row)
                 ++k;
-            const ScoreCell& from = k != kept.end() && k->first == row ? k->second : empty;
-            if (!HasStoredFields(from) && !HasStoredFields(*target))
+            const bool keptHere = k != kept.end() && k->first == row;
+            const ScoreCell& from = keptHere ? k->second : empty;
+            // Most rows are empty on both sides: an all-zero cell holds no field.
+            if ((!keptHere || !HasStoredFields(from)) && (allZero(*target) || !HasStoredFields(*target)))
                 continue;
             RecordUndoCell(column, row, line);
             CopyStoredFields(*target, from);

@@ -203,6 +203,10 @@ void walkInsertAllVoices(const Frame& fr, Move&& move)
 std::vector<ColumnMove> planInsertAllVoices(const Frame& fr)
 {
     std::vector<ColumnMove> moves;
+    // At most every column of every voice from the cursor's system on moves.
+    if (fr.usable() && fr.last >= fr.cursorSystem)
+        moves.reserve(static_cast<std::size_t>(fr.last - fr.cursorSystem + fr.V) *
+                      static_cast<std::size_t>(grid().lastColumn() - fr.f + 1));
     walkInsertAllVoices(fr, [&](const ColumnMove& m) { moves.push_back(m); });
     return moves;
 }
