@@ -6,6 +6,7 @@
 //    the writing, the undo step;
 //  - PasteWholeBlockGrowing: the same where the score first grows by the
 //    400 lines the block needs (the grid's new lines are cleared);
+//    both report the cells their undo step saved (undoCells, undoMB);
 //  - ConvertToEightVoices: a 500-line 4-voice score re-packed into 8 voices.
 // The buffer's size after the copy is reported as the counter bufferMB.
 
@@ -87,6 +88,10 @@ void pasteWholeBlock(benchmark::State& state, int room)
         benchmark::DoNotOptimize(RewriteAndRedraw(mode));
     }
     state.counters["lastLine"] = settings()[S::lastLineIndex];
+    // The paste's undo step: cells saved and the memory they fill.
+    const Ctrlz& step = UndoRing(RingPosition(S::undoPos));
+    state.counters["undoCells"] = static_cast<double>(step.cells().size());
+    state.counters["undoMB"] = static_cast<double>(step.cells().size() * sizeof(SavedCell)) / 1e6;
 }
 
 void PasteWholeBlock(benchmark::State& state)

@@ -334,21 +334,54 @@ int walkPaste2(int& lastColumnWritten, Write&& write)
     }
 }
 
+bool allZero(const ScoreCell& c)
+{
+    static_assert(sizeof(ScoreCell) == 36);
+    std::uint64_t w[4];
+    std::uint32_t last;
+    std::memcpy(w, &c, sizeof(w));
+    std::memcpy(&last, reinterpret_cast<const unsigned char*>(&c) + sizeof(w), sizeof(last));
+    return (w[0] | w[1] | w[2] | w[3] | last) == 0;
+}
+
 // Writes buffer position n over cell column of `line`, recording every target
 // cell that changes.
 void writePosition(int n, int column, int line, BlockBuffer::Column& cells)
 {
     ScoreGrid& g = grid();
-    blockBuffer().column(n, cells);
+    const BlockBuffer& b = blockBuffer();
+    const auto& kept = b.cellsAt(n);
+    ScoreCell* target = g.find(column, BlockBuffer::firstRow, line);
+    const bool ascending = std::is_sorted(kept.begin(), kept.end(),
+                                          [](const auto& a, const auto& z) { return a.first < z.first; });
+    if (target && ascending) {
+        // The column's rows lie one grid row apart; the kept cells come by row.
+        static const ScoreCell empty;
+        const std::size_t stride = static_cast<std::size_t>(g.columnCount());
+        auto k = kept.begin();
+        for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row, target += stride) {
+            while (k != kept.end() && k->first < row)
+                ++k;
+            const bool keptHere = k != kept.end() && k->first == row;
+            const ScoreCell& from = keptHere ? k->second : empty;
+            // Most rows are empty on both sides: an all-zero cell holds no field.
+            if ((!keptHere || !HasStoredFields(from)) && (allZero(*target) || !HasStoredFields(*target)))
+                continue;
+            RecordUndoCell(column, row, line);
+            CopyStoredFields(*target, from);
+        }
+        return;
+    }
+    b.column(n, cells);
     for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row) {
-        ScoreCell* target = g.find(column, row, line);
-        if (!target)
+        ScoreCell* t = g.find(column, row, line);
+        if (!t)
             continue;
         const ScoreCell& from = cells[static_cast<std::size_t>(row - BlockBuffer::firstRow)];
-        if (!HasStoredFields(from) && !HasStoredFields(*target))
+        if (!HasStoredFields(from) && !HasStoredFields(*t))
             continue;
         RecordUndoCell(column, row, line);
-        CopyStoredFields(*target, from);
+        CopyStoredFields(*t, from);
     }
 }
 

@@ -124,29 +124,48 @@ bool wholeLineShift()
     return settingWhole(S::insertDeleteCount) == g.lastColumn() - g.firstColumn();
 }
 
+// Empties a cell as ClearCell does: the compile-pass fields stay.
+void ClearCellKeepingCompileFields(ScoreCell& c)
+{
+    ScoreCell cleared;
+    cleared.midiKey = c.midiKey;
+    cleared.noteMs = c.noteMs;
+    cleared.soundMs = c.soundMs;
+    cleared.velocity = c.velocity;
+    c = cleared;
+}
+
 // Moves every non-empty cell (rows -3..57) of each planned column, in plan
 // order: the destination is recorded, written, then the source recorded and
 // cleared. A dropped column's cells are recorded and cleared.
 void applyMoves(const std::vector<ColumnMove>& moves)
 {
     ScoreGrid& g = grid();
-    // A column mostly holds a few cells: each is recorded twice (destination, source).
-    ReserveUndoCells(moves.size() * 6);
-    for (const ColumnMove& m : moves)
-        for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row) {
-            ScoreCell* from = g.find(m.fromColumn, row, m.fromLine);
-            if (!from || from->符号类别 == 0)
+    // A column mostly holds a few cells (a note, its lyric, the counter, the
+    // selection mark): each is recorded twice (destination, source). Room
+    // not used costs no memory that is touched.
+    ReserveUndoCells(moves.size() * 16);
+    // Rows -3..57 of a column lie one grid row apart.
+    const std::size_t stride = static_cast<std::size_t>(g.columnCount());
+    constexpr int rows = BlockBuffer::lastRow - BlockBuffer::firstRow + 1;
+    for (const ColumnMove& m : moves) {
+        ScoreCell* from = g.find(m.fromColumn, BlockBuffer::firstRow, m.fromLine);
+        ScoreCell* to = m.drop ? nullptr : g.find(m.toColumn, BlockBuffer::firstRow, m.toLine);
+        // Outside the grid: never after the plan's check; keep the cells rather than lose them.
+        if (!from || (!m.drop && !to))
+            continue;
+        for (int i = 0; i < rows; ++i, from += stride) {
+            if (from->符号类别 == 0)
                 continue;
-            if (!m.drop) {
-                ScoreCell* to = g.find(m.toColumn, row, m.toLine);
-                if (!to)
-                    continue;  // never after the plan's check: keep the cell rather than lose it
+            const int row = BlockBuffer::firstRow + i;
+            if (to) {
                 RecordUndoCell(m.toColumn, row, m.toLine);
-                CopyStoredFields(*to, *from);
+                CopyStoredFields(to[static_cast<std::size_t>(i) * stride], *from);
             }
             RecordUndoCell(m.fromColumn, row, m.fromLine);
-            ClearCell(m.fromColumn, row, m.fromLine);
+            ClearCellKeepingCompileFields(*from);
         }
+    }
 }
 
 int lastDestination(const std::vector<ColumnMove>& moves, int floor)
@@ -157,26 +176,38 @@ int lastDestination(const std::vector<ColumnMove>& moves, int floor)
     return floor;
 }
 
-std::vector<ColumnMove> planInsertAllVoices(const Frame& fr)
+// Calls `move(m)` for each column the insert in all voices moves, in the
+// order they move (from the end back to the cursor).
+template <typename Move>
+void walkInsertAllVoices(const Frame& fr, Move&& move)
 {
-    std::vector<ColumnMove> moves;
     const int d = settingWhole(S::copiedWidth) / fr.V;
     if (d <= 0 || !fr.usable())
-        return moves;
+        return;
     const ScoreGrid& g = grid();
     for (int system = fr.last - fr.last % fr.V; system >= fr.cursorSystem; system -= fr.V)
         for (int c = g.lastColumn(); c >= fr.f; --c) {
             if (system == fr.cursorSystem && c == fr.cursorColumn - 1)
-                return moves;
+                return;
             for (int v = fr.V - 1; v >= 0; --v) {
                 const int line = system + v;
                 if (!counted(c, line))
                     continue;
                 ColumnMove m{c, line, 0, 0, false};
                 fr.along(c, line, d, m.toColumn, m.toLine);
-                moves.push_back(m);
+                move(m);
             }
         }
+}
+
+std::vector<ColumnMove> planInsertAllVoices(const Frame& fr)
+{
+    std::vector<ColumnMove> moves;
+    // At most every column of every voice from the cursor's system on moves.
+    if (fr.usable() && fr.last >= fr.cursorSystem)
+        moves.reserve(static_cast<std::size_t>(fr.last - fr.cursorSystem + fr.V) *
+                      static_cast<std::size_t>(grid().lastColumn() - fr.f + 1));
+    walkInsertAllVoices(fr, [&](const ColumnMove& m) { moves.push_back(m); });
     return moves;
 }
 
@@ -304,7 +335,8 @@ int lastTextLine()
 int YidongnNeedsLastLine()
 {
     const Frame fr;
-    int need = lastDestination(planInsertAllVoices(fr), fr.cursorSystem + fr.V - 1);
+    int need = fr.cursorSystem + fr.V - 1;
+    walkInsertAllVoices(fr, [&](const ColumnMove& m) { need = std::max(need, m.toLine); });
     const SettingsArray& s = settings();
     if (wholeLineShift() && s.whole(S::toolSubMode) == 9 && s.isOne(S::insertAllVoices)) {
         const int textLine = lastTextLine();

@@ -9,6 +9,7 @@
 // soundMs, velocity) keep their current values until the next compile.
 
 #include <QVariant>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,8 @@ struct SavedLineText {
 class Ctrlz {
 public:
     // Number of saved cells and line texts; 0 for a new step.
-    int count() const { return static_cast<int>(cells_.size() + texts_.size()); }
-    const std::vector<SavedCell>& cells() const { return cells_; }
+    int count() const { return static_cast<int>(cells_.list.size() + texts_.size()); }
+    const std::vector<SavedCell>& cells() const { return cells_.list; }
     const std::vector<SavedLineText>& lineTexts() const { return texts_; }
 
     // Set by the caller before Back: 1 = being undone (the step lives in the
@@ -49,8 +50,12 @@ public:
     // Appends one saved cell, with the current firstVisibleLine. A cell joined
     // while no step is being restored marks the last action as a new edit.
     void Join(int x, int y, int line, const ScoreCell& content);
+    // As Join, but a cell the step already holds is not saved again: restoring
+    // ends with the first content saved, so a later one would change nothing.
+    // It still counts as the last cell joined (for the view undo scrolls to).
+    void JoinOnce(int x, int y, int line, const ScoreCell& content);
     // Room for `more` saved cells, for an edit that knows it records many.
-    void reserve(std::size_t more) { cells_.reserve(cells_.size() + more); }
+    void reserve(std::size_t more);
     // Appends one saved line text (edits that move whole lines move their texts).
     void JoinLineText(int line, const std::string& text);
     // Keeps the score's last line index from before an edit that grows the
@@ -75,14 +80,69 @@ public:
     QVariant Time;
 
 private:
-    std::vector<SavedCell> cells_;
+    // A number no other step holds, naming the step in the index of saved
+    // cells that JoinOnce keeps; a copy of a step gets a number of its own.
+    class Serial {
+    public:
+        Serial() : value_(next()) {}
+        Serial(const Serial&) : value_(next()) {}
+        Serial& operator=(const Serial&)
+        {
+            value_ = next();
+            return *this;
+        }
+        std::uint64_t value() const { return value_; }
+
+    private:
+        static std::uint64_t next();
+        std::uint64_t value_;
+    };
+
+    // The saved cells. A step that is replaced (a new edit reuses its slot,
+    // the rings are emptied) leaves its memory to the next step that grows,
+    // so a large edit does not fault in fresh pages each time.
+    struct CellList {
+        std::vector<SavedCell> list;
+        CellList() = default;
+        CellList(const CellList&) = default;
+        CellList(CellList&&) = default;
+        CellList& operator=(const CellList& other)
+        {
+            if (this != &other) {
+                leaveMemory();
+                list = other.list;
+            }
+            return *this;
+        }
+        CellList& operator=(CellList&& other) noexcept
+        {
+            if (this != &other) {
+                leaveMemory();
+                list = std::move(other.list);
+            }
+            return *this;
+        }
+        ~CellList() = default;
+        // Room for at least `cells` saved cells, from left memory when it holds enough.
+        void reserve(std::size_t cells);
+        void leaveMemory() noexcept;
+    };
+
+    void append(int x, int y, int line, const ScoreCell& content, int viewTopLine);
+
+    CellList cells_;
     std::vector<SavedLineText> texts_;
     int lastLine_ = -1;  // -1: the step did not change the score's length
+    // The last cell joined: undo scrolls to its view.
+    int lastJoinedLine_ = 0;
+    int lastJoinedViewTop_ = 0;
+    Serial serial_;
 };
 
 // Saves the current content of cell (column, row, line) into the current undo
-// step (slot undoPos of the undo ring). A position outside the grid holds no
-// cell and saves nothing.
+// step (slot undoPos of the undo ring), once per step: a cell the step holds
+// already keeps its first (oldest) content. A position outside the grid holds
+// no cell and saves nothing.
 void RecordUndoCell(int column, int row, int line);
 // Makes room in the current undo step for `cells` more saved cells.
 void ReserveUndoCells(std::size_t cells);

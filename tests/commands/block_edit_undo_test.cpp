@@ -126,6 +126,12 @@ TEST(BlockEditUndoTest, EachEditIsOneStep)
         {"paste 1 at the end, growing the score", [] { copy(1, 10, 0, 40, 6); },
          [] { RunClickMode(6, 50, Row::Main, 15); }},
         {"paste 2", [] { copy(2, 10, 1, 40, 4); }, [] { RunClickMode(7, 20, Row::Main, 4); }},
+        // The block's own cells move out for the gap and are written again.
+        {"paste 1 at the block's own start", [] { copy(1, 10, 0, 40, 3); },
+         [] { RunClickMode(6, 10, Row::Main, 0); }},
+        {"paste 1 of the whole score at its start", [] { copy(1, 3, 0, 57, 15); },
+         [] { RunClickMode(6, 3, Row::Main, 0); }},
+        {"paste 2 over its own block", [] { copy(2, 10, 1, 40, 4); }, [] { RunClickMode(7, 12, Row::Main, 1); }},
         {"insert in all voices", [&] { setScope(4, 0, 9, 1, 0); }, [] { RunClickMode(2, 12, Row::Main, 4); }},
         {"whole line inserted with its texts", [&] { setScope(wholeLine, 0, 9, 1, 0); },
          [] { RunClickMode(2, 3, Row::Main, 4); }},

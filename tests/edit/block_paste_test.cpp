@@ -179,6 +179,35 @@ TEST_F(BlockPasteTest, RefusedPastesSayWhy)
     EXPECT_NE(status.find("还没有复制"), std::string::npos) << status;
 }
 
+TEST_F(BlockPasteTest, ABufferFilledInAnyRowOrderPastesEveryRow)
+{
+    const int rows[] = {BlockBuffer::firstRow, Row::Main, Row::Counter, Row::LyricFirst, BlockBuffer::lastRow};
+    for (const bool lastFirst : {false, true}) {
+        SCOPED_TRACE(lastFirst ? "rows put last first" : "rows put first first");
+        SetUp();
+        BlockBuffer& b = blockBuffer();
+        b.erase();
+        b.voices = 3;
+        for (int n = 1; n <= 3; ++n)
+            for (int i = 0; i < 5; ++i) {
+                const int row = rows[lastFirst ? 4 - i : i];
+                ScoreCell c;
+                c.符号类别 = Sym::JianpuNote;
+                c.yingl = static_cast<std::uint8_t>(row + 10 + n);
+                b.put(n, row, c);
+            }
+        SettingsArray& s = settings();
+        s[S::copiedWidth] = 3;
+        s[S::editCursorColumn] = 10;
+        s[S::editCursorLine] = 0;
+        int mode = 0;
+        ASSERT_TRUE(RewriteAndRedraw(mode));
+        for (int n = 1; n <= 3; ++n)
+            for (const int row : rows)
+                EXPECT_EQ(grid().at(10, row, n - 1).yingl, row + 10 + n) << "row " << row << ", voice " << n;
+    }
+}
+
 TEST_F(BlockPasteTest, HundredSystemsOfFourVoicesCopyAndPasteWhole)
 {
     settings()[S::voicesPerSystem] = 4;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "model/cell_ops.h"
@@ -119,6 +120,105 @@ TEST_F(UndoStepTest, CellChangedTwiceInOneStepGetsItsStateBeforeTheFirstChange)
     undoCurrentStep();
 
     EXPECT_EQ(c.音符头, degreeBit(1));
+}
+
+// A cell is saved once per step, however often the step records it. Each
+// sequence changes cells of row 23 (columns 5 and 6 of line 2, column 5 of
+// line 60); undo must bring back the state before the sequence and redo the
+// state after it, and the step must hold each changed cell once.
+TEST_F(UndoStepTest, EachCellIsSavedOncePerStepAndUndoRedoStayExact)
+{
+    struct At {
+        int column, line;
+    };
+    const At watched[] = {{5, 2}, {6, 2}, {5, 60}};
+    auto state = [&] {
+        std::vector<int> v;
+        for (const At& a : watched)
+            v.push_back(grid().get(a.column, 23, a.line).音符头);
+        return v;
+    };
+    auto change = [](int column, int line, int head) {
+        RecordUndoCell(column, 23, line);
+        grid().at(column, 23, line).音符头 = static_cast<std::uint8_t>(head);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;  // before the state the undo must bring back
+        std::function<void()> edit;
+        int saved;
+    };
+    const Case cases[] = {
+        {"written, emptied, written again", [] {},
+         [&] {
+             change(5, 2, 2);
+             change(5, 2, 0);
+             change(5, 2, 3);
+         },
+         1},
+        {"the slot's earlier step held the cell",
+         [&] {
+             change(5, 2, 7);
+             currentUndoStep() = Ctrlz{};  // a new edit takes the slot
+             grid().at(5, 23, 2).音符头 = 8;
+         },
+         [&] { change(5, 2, 3); }, 1},
+        {"another step saved cells in between",
+         [] {},
+         [&] {
+             change(5, 2, 2);
+             Ctrlz other;
+             other.JoinOnce(5, 23, 2, grid().at(5, 23, 2));
+             other.JoinOnce(6, 23, 2, grid().at(6, 23, 2));
+             change(5, 2, 3);
+             change(6, 2, 4);
+         },
+         2},
+        {"a copy of the step saved a cell first",
+         [] {},
+         [&] {
+             change(5, 2, 2);
+             Ctrlz copy = currentUndoStep();
+             copy.JoinOnce(6, 23, 2, grid().at(6, 23, 2));
+             change(6, 2, 4);
+             change(5, 2, 5);
+         },
+         2},
+        {"joined plainly, then recorded",
+         [] {},
+         [&] {
+             currentUndoStep().Join(6, 23, 2, grid().at(6, 23, 2));
+             grid().at(6, 23, 2).音符头 = 2;
+             change(6, 2, 3);
+         },
+         1},
+        {"the grid grows between records",
+         [] {},
+         [&] {
+             change(5, 2, 2);
+             ASSERT_TRUE(grid().resizeLines(grid().upperLine() + 48));
+             change(5, 2, 3);
+             change(5, 60, 4);
+         },
+         2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(grid().allocate(2, 57, 33));
+        CreateUndoPool();
+        grid().at(5, 23, 2).音符头 = 1;
+        grid().at(6, 23, 2).音符头 = 64;
+        k.prepare();
+        const std::vector<int> before = state();
+        k.edit();
+        const std::vector<int> after = state();
+        EXPECT_EQ(currentUndoStep().count(), k.saved);
+        undoCurrentStep();
+        EXPECT_EQ(state(), before);
+        currentRedoStep().Ctrlbz = 2;
+        currentRedoStep().Back();
+        EXPECT_EQ(state(), after);
+    }
 }
 
 TEST_F(UndoStepTest, UndoFillsTheRedoStepOneCellPerEntryInReverseOrder)
