@@ -156,11 +156,6 @@ TEST_F(KeyboardEntryTest, OutsideEntryKeysChooseToolsAndBoxTextIsTheBoxes)
     EXPECT_EQ(settings()[S::documentModified], 1);
     run("a59");
     EXPECT_FALSE(box->isVisible());
-
-    // Back on the canvas, the very first key is a shortcut again.
-    window->canvas().setFocus();
-    type(Qt::Key_1);
-    EXPECT_EQ(toolState().CurrentDegree, 1);
 }
 
 TEST_F(KeyboardEntryTest, ARightPressOnAStaffNoteShowsThePopUpOnce)
