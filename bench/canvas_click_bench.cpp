@@ -33,6 +33,7 @@
 #include "platform/fluidsynth_out.h"
 #include "render/redraw_pass.h"
 #include "support/large_score.h"
+#include "support/program_setup.h"
 #include "uitext/messages.h"
 
 namespace sonorel {
@@ -81,8 +82,7 @@ struct Window {
 
     Window()
     {
-        SetMessageTexts();
-        InitializeProgram();
+        bench::StartLikeTheProgram();
         SetVoiceKinds(1);
         ResetScoreDefaults();
         window = std::make_unique<MainWindow>();

@@ -25,7 +25,6 @@ namespace sonorel {
 namespace {
 
 constexpr const char* MsgNoKeyboardWindow = "电子琴窗口不可用，无法开始电脑键盘输入。";
-constexpr const char* MsgNoMidiInput = "没有打开MIDI输入设备，无法开始MIDI键盘输入。";
 constexpr int DragToolKeyButton = 85;
 
 template <class F, class... A>
@@ -52,7 +51,7 @@ void transportButtonsIdle()
     bars.setEnabled("a6", false);
 }
 
-// Steps shared by both entry modes when they start.
+// The steps of starting real-time entry.
 void startEntry(const char* key)
 {
     LiveEntryState& e = liveEntryState();
@@ -134,37 +133,6 @@ void ToggleRealtimeEntry()
     RequestRedraw();
 }
 
-void ToggleMidiKeyboardEntry()
-{
-    SettingsArray& s = settings();
-    LiveEntryState& e = liveEntryState();
-    InputModeHooks& h = inputModeHooks();
-    if (!s.isOne(S::midiKeyboardInput)) {
-        // The mode turns on only when its input opened.
-        if (!h.openMidiInput || !h.openMidiInput()) {
-            ShowStatusText(h.openMidiInput ? MsgNoMidiInput : "该功能尚未提供。");
-            setButton("a84", false);
-            return;
-        }
-        s[S::midiKeyboardInput] = 1;
-        if (e.LiveInputOn == 1)
-            e.LiveInputOn = 0;
-        else
-            call(h.focusCanvas);
-        startEntry("a84");
-        call(keyboardWindowHooks().loadHidden);
-        call(h.showCursorBar, true);
-        setButton("a84", true);
-        return;
-    }
-    s[S::midiKeyboardInput] = 0;
-    endEntry();
-    setButton("a84", false);
-    call(h.closeMidiInput);
-    call(keyboardWindowHooks().unload);
-    call(h.showCursorBar, false);
-}
-
 void ToggleDragTool()
 {
     SettingsArray& s = settings();
@@ -244,7 +212,6 @@ void ToggleLineTextBoxes()
 void RegisterInputModeKeys()
 {
     SetKeyHandler(20, [] { ToggleRealtimeEntry(); });
-    SetKeyHandler(84, [] { ToggleMidiKeyboardEntry(); });
     SetKeyHandler(DragToolKeyButton, [] { ToggleDragTool(); });
     SetKeyHandler(58, [] { ToggleLineSettingsMode(); });
     SetKeyHandler(59, [] { ToggleLineTextBoxes(); });

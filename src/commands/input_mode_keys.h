@@ -1,9 +1,10 @@
 #pragma once
 // The switches of the input modes and line views: "a20" real-time entry
-// from the computer keyboard, "a84" MIDI-keyboard entry, "a85" the drag
-// tool, "a58" line properties (hidden lines shown, line settings buttons),
-// "a59" and key -10 the line text boxes. Each mode locks the rest of the
-// interface while it is on and leaves its own button usable to end it.
+// from the computer keyboard, "a85" the drag tool, "a58" line properties
+// (hidden lines shown, line settings buttons), "a59" and key -10 the line
+// text boxes. Each mode locks the rest of the interface while it is on and
+// leaves its own button usable to end it. ("a84", MIDI-keyboard entry, is
+// the MIDI keyboard's own switch: commands/midi_keyboard_keys.h.)
 //
 // On a score whose first line is numbered, "a20" runs the window's own
 // numbered input (LiveInputOn) at the moving cursor; on a staff score it
@@ -20,9 +21,6 @@ struct InputModeHooks {
     std::function<void()> focusCanvas;
     // The cursor bar (Toolbar2) and the "V" cursor shown or hidden.
     std::function<void(bool shown)> showCursorBar;
-    // The MIDI input window loaded hidden: true when the input opened.
-    std::function<bool()> openMidiInput;
-    std::function<void()> closeMidiInput;
     // The line buttons and text boxes placed by the flags as they now stand.
     std::function<void()> placeLineControls;
 };
@@ -41,7 +39,6 @@ void RegisterInputModeKeys();
 
 // The handlers (also what the keys run).
 void ToggleRealtimeEntry();
-void ToggleMidiKeyboardEntry();
 void ToggleDragTool();
 void ToggleLineSettingsMode();
 void ToggleLineTextBoxes();

@@ -37,8 +37,13 @@ void NumberMeasures()
     long long section = 0;
     for (long long line = voices - 1; line <= last; line += voices) {
         const long long systemTop = line - voices + 1;
+        // The cells of one row lie side by side: the counter and bar rows
+        // of the system's last line are read straight along.
+        const ScoreCell* counters = &g.at(g.firstColumn(), Row::Counter, line);
+        const ScoreCell* bars = &g.at(g.firstColumn(), Row::Structure, line);
         for (int c = g.firstColumn(); c < g.lastColumn(); ++c) {
-            if (g.at(c, Row::Counter, line).符号类别 == 0 || !IsNumberedBarType(g.at(c, Row::Structure, line).符号类别))
+            const int k = c - g.firstColumn();
+            if (counters[k].符号类别 == 0 || !IsNumberedBarType(bars[k].符号类别))
                 continue;
             ++bar;
             for (long long i = line; i >= systemTop; --i)

@@ -1,12 +1,15 @@
 #include "model/layout_coordinates.h"
+#include "model/line_tops_hold.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "model/drawing_state.h"
 #include "model/layout_metrics.h"
 #include "model/layout_values.h"
+#include "model/process_state.h"
 #include "model/score_grid.h"
 #include "model/score_header.h"
 #include "model/score_tables.h"
@@ -212,17 +215,78 @@ long LineCentreOffset(long k)
     return rowAtTopEdge(h);
 }
 
-long LineTopYFrom(double row, long k)
+namespace {
+
+// The top of the line k places below the first visible one, before the row
+// is added: the first line's top, then half of each line's height and half
+// of the next one's, line after line.
+double lineTopBefore(long top, long k, bool baseSpacing, double a)
 {
     const LayoutMetrics& m = layoutMetrics();
-    const long top = firstVisibleLine();
-    double a = static_cast<double>(m.FirstLineTop + drawingState().PageShiftY);
     for (long i = top; i <= top + k - 1; ++i) {
         double f = nearest(lineHeight(i) / 2);
-        if (i == top && firstLineUsesBaseSpacing())
+        if (i == top && baseSpacing)
             f = nearest(static_cast<double>(m.LineSpacingBase) / 2);
         a = nearest(lineHeight(i + 1) / 2 + f + a);
     }
+    return a;
+}
+
+// The line tops kept while they are held, with what they were worked out from.
+struct HeldLineTops {
+    bool held = false;
+    long top = 0;
+    double start = 0;
+    long spacingBase = 0;
+    bool baseSpacing = false;
+    std::vector<double> tops;  // tops[k]: lineTopBefore(top, k, ...)
+};
+
+HeldLineTops& heldLineTops()
+{
+    return processState<HeldLineTops>();
+}
+
+// The top of line k below the first visible one; from the kept tops while held.
+double lineTop(long k)
+{
+    const LayoutMetrics& m = layoutMetrics();
+    const long top = firstVisibleLine();
+    const double start = static_cast<double>(m.FirstLineTop + drawingState().PageShiftY);
+    const bool baseSpacing = firstLineUsesBaseSpacing();
+    HeldLineTops& h = heldLineTops();
+    constexpr long MostKept = 4096;
+    if (!h.held || k < 0 || k >= MostKept)
+        return lineTopBefore(top, k, baseSpacing, start);
+    if (h.top != top || h.start != start || h.spacingBase != m.LineSpacingBase || h.baseSpacing != baseSpacing ||
+        h.tops.empty()) {
+        h.top = top;
+        h.start = start;
+        h.spacingBase = m.LineSpacingBase;
+        h.baseSpacing = baseSpacing;
+        h.tops.assign(1, start);
+    }
+    // Each further top is one more step of the same walk.
+    while (static_cast<long>(h.tops.size()) <= k) {
+        const long n = static_cast<long>(h.tops.size());
+        h.tops.push_back(lineTopBefore(top + n - 1, 1, baseSpacing && n == 1, h.tops.back()));
+    }
+    return h.tops[static_cast<std::size_t>(k)];
+}
+
+}  // namespace
+
+void HoldLineTops(bool held)
+{
+    HeldLineTops& h = heldLineTops();
+    h.held = held;
+    h.tops.clear();
+}
+
+long LineTopYFrom(double row, long k)
+{
+    const LayoutMetrics& m = layoutMetrics();
+    const double a = lineTop(k);
     long y = roundEven(a + m.RowStep * (row - static_cast<double>(LineCentreOffset(k))));
     if (printing())
         y = std::min(y, drawingState().PageSize[1] - 1400);

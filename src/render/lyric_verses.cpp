@@ -59,7 +59,8 @@ void DrawLyricVerses(long line, long d, double fromColumn, double toColumn)
     OutSetFontName(defaultFont);
     std::array<QString, 11>& verses = redrawState().VerseLines;
     SplitTextLines(QString::fromStdString(t.lineLyrics[line]), verses);
-    callService(redrawServices().placeLineTextBoxes);
+    if (!redrawState().bandPass)
+        callService(redrawServices().placeLineTextBoxes);
 
     Canvas* canvas = drawingTargets().Pic0;
     const bool standardSize = lyric.size == 10 && canvas && canvas->font().name == defaultFont;

@@ -84,8 +84,34 @@ const QPaintDevice& PainterCanvas::measureDevice() const
     return const_cast<PainterCanvas*>(this)->paintDevice();
 }
 
+bool PainterCanvas::textMissesClip(const QString& text, QPointF topLeft) const
+{
+    if (!clip_ || text.isEmpty() || text.contains(QLatin1Char('\t')))
+        return false;
+    // A box no glyph of the text can leave: the text's advance (a single
+    // character's own, else every character as wide as the widest of the
+    // font; a music glyph three ems), and a margin of a line height (three
+    // ems) all round for overhangs and accents.
+    double width = 0, margin = 0;
+    if (musicFontSelected()) {
+        const double em = std::max(font().size, 1.0) * 20 / twipsPerPixel_;
+        width = 3 * em * static_cast<double>(text.size());
+        margin = 3 * em;
+    } else {
+        const QFontMetricsF& m = fontMetrics();
+        margin = m.height();
+        width = text.size() == 1 ? m.horizontalAdvance(text.front())
+                                 : std::max(m.maxWidth(), m.height()) * static_cast<double>(text.size());
+    }
+    const QRectF reach(topLeft.x() - margin, topLeft.y() - margin, 2 * margin + std::max(width, 0.0), 3 * margin);
+    return !reach.intersects(QRectF(*clip_));
+}
+
 void PainterCanvas::drawText(const QString& text, QPointF topLeft)
 {
+    // Text wholly outside the drawing limit is not laid out at all.
+    if (textMissesClip(text, topLeft))
+        return;
     QPainter& p = painter();
     if (musicFontSelected()) {
         PaintMusicText(p, font().name, font().size, text, topLeft, 1 / twipsPerPixel_, foreColor());

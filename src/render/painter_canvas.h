@@ -51,6 +51,8 @@ protected:
 
 private:
     void drawText(const QString& text, QPointF topLeft);
+    // Whether no pixel of the text at topLeft can fall inside the drawing limit.
+    bool textMissesClip(const QString& text, QPointF topLeft) const;
     void strokeLine(QPointF a, QPointF b, const QPen& pen);
 
     double twipsPerPixel_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/layout_coordinates.h"
+#include "model/line_tops_hold.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
@@ -47,11 +48,13 @@ void BeginPassGeometry(long first, long count)
     g.columns = sg.columnCount();
     g.rowY.assign(static_cast<std::size_t>(g.count) * rows, unknown);
     g.columnX.assign(static_cast<std::size_t>(g.count) * static_cast<std::size_t>(g.columns), unknown);
+    HoldLineTops(true);
 }
 
 void EndPassGeometry()
 {
     geometry().active = false;
+    HoldLineTops(false);
 }
 
 double RowY(long row, long d)

@@ -353,6 +353,7 @@ struct PassGuard {
     {
         EndPassGeometry();
         redrawState().passRunning = false;
+        redrawState().bandPass = false;
     }
 };
 
@@ -429,6 +430,7 @@ void RedrawScore(long onlyColumn)
     if (onlyColumn != 0 && screen && screen->clips() && !printing()) {
         // Everything that reaches the band is drawn, limited to the band.
         band.emplace(screen, BandRectPixels(onlyColumn));
+        rs.bandPass = true;
         bandColumn = onlyColumn;
         bandSpan(bandColumn, spanFrom, spanTo);
         onlyColumn = 0;

@@ -14,6 +14,9 @@ struct RedrawState {
     // The lines of the last lyric text or free text split by the pass.
     std::array<QString, 11> VerseLines;
     bool passRunning = false;
+    // The pass is a band redraw: the layout is the one the last whole pass
+    // drew, so the line text boxes stay where that pass put them.
+    bool bandPass = false;
     // A drawing step failed in this pass (its message is shown once, at the end).
     bool failureMet = false;
 };

@@ -3,8 +3,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <cmath>
 
 #include "model/cell_ops.h"
+#include "model/layout_coordinates.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
+#include "platform/current_midi_out.h"
+#include "platform/recording_midi_out.h"
 #include "model/new_score.h"
 #include "model/process_state.h"
 #include "model/startup_init.h"
@@ -41,6 +47,47 @@ std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WindowTest::SetUp()
+{
+    startModel();
+    window = std::make_unique<MainWindow>();
+    window->load();
+    window->show();
+}
+
+void WindowTest::TearDown()
+{
+    window.reset();
+}
+
+RecordingMidiOut& WindowTest::recordMidi()
+{
+    out = &useRecordingMidiOut();
+    return *out;
+}
+
+std::vector<std::uint32_t> WindowTest::noteOns() const
+{
+    std::vector<std::uint32_t> on;
+    if (out)
+        for (std::uint32_t m : out->packed())
+            if ((m & 0xF0) == 0x90 && ((m >> 16) & 0x7F) != 0)
+                on.push_back(m);
+    return on;
+}
+
+int WindowTest::shownLine()
+{
+    return tables().lineMap[static_cast<int>(settings().whole(S::firstVisibleLine))];
+}
+
+QPoint WindowTest::pointOf(int column, int row)
+{
+    const double x = ColumnToX(column, shownLine());
+    const double y = static_cast<double>(LineTopY(row, static_cast<long>(settings().whole(S::firstVisibleLine))));
+    return QPoint(static_cast<int>(std::lround(x / 15)), static_cast<int>(std::lround(y / 15)));
 }
 
 }  // namespace sonorel::test

@@ -27,24 +27,8 @@
 namespace sonorel {
 namespace {
 
-class BlockEditingTest : public ::testing::Test {
+class BlockEditingTest : public test::WindowTest {
 protected:
-    void SetUp() override
-    {
-        test::startModel();
-        window = std::make_unique<MainWindow>();
-        window->load();
-        window->show();
-    }
-    void TearDown() override { window.reset(); }
-
-    int shownLine() const { return tables().lineMap[static_cast<int>(settings().whole(S::firstVisibleLine))]; }
-    QPoint pointOf(int column, int row) const
-    {
-        const double x = ColumnToX(column, shownLine());
-        const double y = static_cast<double>(LineTopY(row, static_cast<long>(settings().whole(S::firstVisibleLine))));
-        return QPoint(static_cast<int>(std::lround(x / 15)), static_cast<int>(std::lround(y / 15)));
-    }
     void click(int column, int row = 23)
     {
         RedrawScore(0);
@@ -58,7 +42,6 @@ protected:
         grid().at(c, 23, l).增减时线 = 24;
         grid().at(c, Row::Counter, l).符号类别 += 1;
     }
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(BlockEditingTest, CopyByTwoClicksPasteByOneAndUndo)

@@ -45,25 +45,21 @@ public:
     }
 };
 
-class CanvasMouseTest : public ::testing::Test {
+class CanvasMouseTest : public test::WindowTest {
 protected:
     void SetUp() override
     {
-        test::startModel();
-        window = std::make_unique<MainWindow>();
-        window->load();
-        window->show();
-        out = &useRecordingMidiOut();
+        WindowTest::SetUp();
+        recordMidi();
         toolState().CurrentSymbol = 1;
         toolState().CurrentDegree = 1;
         settings()[S::octaveButton] = 0;
         settings()[S::autoGrouping] = 1;
         RedrawScore(0);
         QApplication::processEvents();
-        line = tables().lineMap[static_cast<int>(settings().whole(S::firstVisibleLine))];
+        line = shownLine();
         column = grid().firstNoteColumn() + 4;
     }
-    void TearDown() override { window.reset(); }
 
     // A pixel point whose hit test gives (c, row) on the shown line at
     // `position` (the first shown line by default).
@@ -111,19 +107,8 @@ protected:
         release(at);
     }
 
-    std::vector<std::uint32_t> noteOns() const
-    {
-        std::vector<std::uint32_t> v;
-        for (std::uint32_t m : out->packed())
-            if ((m & 0xF0) == 0x90 && ((m >> 16) & 0x7F) != 0)
-                v.push_back(m);
-        return v;
-    }
-
     ScoreCell& cell(int row, int c = -1) { return grid()(c < 0 ? column : c, row, line); }
 
-    std::unique_ptr<MainWindow> window;
-    RecordingMidiOut* out = nullptr;
     int line = 0, column = 0;
 };
 

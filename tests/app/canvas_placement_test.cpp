@@ -23,29 +23,13 @@
 namespace sonorel {
 namespace {
 
-class CanvasPlacementTest : public ::testing::Test {
+class CanvasPlacementTest : public test::WindowTest {
 protected:
     void SetUp() override
     {
-        test::startModel();
-        window = std::make_unique<MainWindow>();
-        window->load();
-        window->show();
-        out = &useRecordingMidiOut();
+        WindowTest::SetUp();
+        recordMidi();
     }
-    void TearDown() override { window.reset(); }
-
-    // The pixel point of (column, row) on the line shown at display position 0.
-    QPoint pointOf(int column, int row)
-    {
-        const int line = tables().lineMap[static_cast<int>(settings().whole(S::firstVisibleLine))];
-        const double x = ColumnToX(column, line);
-        const double y = static_cast<double>(LineTopY(row, static_cast<long>(settings().whole(S::firstVisibleLine))));
-        return QPoint(static_cast<int>(std::lround(x / 15)), static_cast<int>(std::lround(y / 15)));
-    }
-
-    std::unique_ptr<MainWindow> window;
-    RecordingMidiOut* out = nullptr;
 };
 
 TEST_F(CanvasPlacementTest, ALeftClickPlacesAndSoundsTheNote)
@@ -53,7 +37,7 @@ TEST_F(CanvasPlacementTest, ALeftClickPlacesAndSoundsTheNote)
     toolState().CurrentSymbol = 1;
     toolState().CurrentDegree = 1;
     settings()[S::octaveButton] = 0;
-    const int line = tables().lineMap[static_cast<int>(settings().whole(S::firstVisibleLine))];
+    const int line = shownLine();
     const int column = grid().firstNoteColumn() + 4;
     RedrawScore(0);
     QTest::mouseClick(&window->canvas(), Qt::LeftButton, {}, pointOf(column, 23));
@@ -65,8 +49,8 @@ TEST_F(CanvasPlacementTest, ALeftClickPlacesAndSoundsTheNote)
     ASSERT_NE(found, -1) << "no note near the clicked column";
     EXPECT_EQ(grid()(found, 23, line).音符头, 1);
     bool noteOn = false;
-    for (std::uint32_t m : out->packed())
-        noteOn = noteOn || ((m & 0xF0) == 0x90 && ((m >> 16) & 0x7F) == 0x77);
+    for (std::uint32_t m : noteOns())
+        noteOn = noteOn || ((m >> 16) & 0x7F) == 0x77;
     EXPECT_TRUE(noteOn);
 
     // The band redraw leaves the picture a full redraw would give.

@@ -35,18 +35,14 @@
 namespace sonorel {
 namespace {
 
-class KeyboardEntryTest : public ::testing::Test {
+class KeyboardEntryTest : public test::WindowTest {
 protected:
     void SetUp() override
     {
-        test::startModel();
-        window = std::make_unique<MainWindow>();
-        window->load();
-        window->show();
-        out = &useRecordingMidiOut();
+        WindowTest::SetUp();
+        recordMidi();
         RedrawScore(0);
     }
-    void TearDown() override { window.reset(); }
 
     static void run(const char* key) { RunToolbarKey(key, toolBarModel().find(key)->bar); }
     void type(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
@@ -57,8 +53,6 @@ protected:
     static int degreeAt(int column, int line = 0) { return grid()(column, 23, line).音符头; }
     static bool noteAt(int column, int line = 0) { return grid()(column, 23, line).符号类别 == Sym::JianpuNote; }
 
-    std::unique_ptr<MainWindow> window;
-    RecordingMidiOut* out = nullptr;
 };
 
 TEST_F(KeyboardEntryTest, TypedKeysEnterNotesAtTheMovingCursor)
@@ -82,10 +76,7 @@ TEST_F(KeyboardEntryTest, TypedKeysEnterNotesAtTheMovingCursor)
         EXPECT_EQ(degreeAt(at - 4), degree);
         EXPECT_EQ(liveEntryState().LiveCursor[0], at);
     }
-    bool sounded = false;
-    for (std::uint32_t m : out->packed())
-        sounded = sounded || (m & 0xF0) == 0x90;
-    EXPECT_TRUE(sounded);
+    EXPECT_FALSE(noteOns().empty());
 
     // W: one octave up for the next note only.
     type(Qt::Key_W);
@@ -169,13 +160,11 @@ TEST_F(KeyboardEntryTest, OutsideEntryKeysChooseToolsAndBoxTextIsTheBoxes)
 
 TEST_F(KeyboardEntryTest, ARightPressOnAStaffNoteShowsThePopUpOnce)
 {
-    const int line = tables().lineMap[static_cast<int>(settings().whole(S::firstVisibleLine))];
+    const int line = shownLine();
     const int column = grid().firstNoteColumn() + 4;
     ScoreCell& cell = grid()(column, 20, line);
     cell.符号类别 = Sym::StaffNote;
-    const double x = ColumnToX(column, line);
-    const double y = static_cast<double>(LineTopY(20, static_cast<long>(settings().whole(S::firstVisibleLine))));
-    const QPoint at(static_cast<int>(std::lround(x / 15)), static_cast<int>(std::lround(y / 15)));
+    const QPoint at = pointOf(column, 20);
     QStringList shown;
     int menus = 0;
     auto close = [&] {

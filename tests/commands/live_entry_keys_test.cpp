@@ -13,7 +13,9 @@
 
 #include "commands/command_hooks.h"
 #include "commands/input_mode_keys.h"
+#include "commands/key_handlers.h"
 #include "commands/live_entry_keys.h"
+#include "commands/midi_keyboard_keys.h"
 #include "commands/transport_keys.h"
 #include "dispatcher_fixture.h"
 #include "model/drawing_state.h"
@@ -21,6 +23,7 @@
 #include "model/layout_metrics.h"
 #include "model/line_text_layout.h"
 #include "model/live_entry_state.h"
+#include "model/midi_keyboard_hooks.h"
 #include "model/score_header.h"
 #include "model/score_tables.h"
 #include "edit/line_maps.h"
@@ -315,23 +318,41 @@ TEST_F(LiveEntryKeysTest, InputModeSwitches)
     EXPECT_EQ(unloads, 1);
     EXPECT_EQ(s[S::liveKeyboardInput], 0);
 
-    // MIDI keyboard: on only when its input opened.
-    status.clear();
-    ToggleMidiKeyboardEntry();
+    // MIDI keyboard ("a84", registered after these switches as the window
+    // does): on only when its input opened.
+    ClearKeyHandlers();
+    RegisterInputModeKeys();
+    RegisterMidiKeyboardKeys();
+    const KeyHandler* a84 = KeyHandlerFor(84);
+    ASSERT_NE(a84, nullptr);
+    MidiKeyboardHooks& midi = midiKeyboardHooks();
+    std::vector<std::string> midiCalls;
+    midi.closeInput = [&] { midiCalls.push_back("close"); };
+    midi.showEntryControls = [&](bool on) { midiCalls.push_back(on ? "controls shown" : "controls hidden"); };
+    (*a84)();
+    EXPECT_EQ(s[S::midiKeyboardInput], 0) << "no input to open";
+    midi.openInput = [&] {
+        midiCalls.push_back("open");
+        return false;
+    };
+    (*a84)();
     EXPECT_EQ(s[S::midiKeyboardInput], 0);
-    h.openMidiInput = [] { return false; };
-    ToggleMidiKeyboardEntry();
-    EXPECT_EQ(s[S::midiKeyboardInput], 0);
-    EXPECT_EQ(status.size(), 2U);
     EXPECT_FALSE(toolBarModel().pressed("a84"));
     EXPECT_FALSE(UiLockedForPlayback());
-    h.openMidiInput = [] { return true; };
-    ToggleMidiKeyboardEntry();
+    midi.openInput = [&] {
+        midiCalls.push_back("open");
+        return true;
+    };
+    (*a84)();
     EXPECT_EQ(s[S::midiKeyboardInput], 1);
+    EXPECT_TRUE(toolBarModel().pressed("a84"));
     EXPECT_TRUE(UiLockedForPlayback());
-    ToggleMidiKeyboardEntry();
+    (*a84)();
     EXPECT_EQ(s[S::midiKeyboardInput], 0);
+    EXPECT_FALSE(toolBarModel().pressed("a84"));
     EXPECT_FALSE(UiLockedForPlayback());
+    EXPECT_EQ(midiCalls, (std::vector<std::string>{"open", "open", "controls shown", "close", "controls hidden"}));
+    ClearKeyHandlers();
 
     // The drag tool gives back the cursor glyph and drag mode it found.
     cursorGlyph().code = 37;

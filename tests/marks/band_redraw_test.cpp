@@ -1,8 +1,9 @@
 // The band redraw around a column on the screen picture: for the marks
 // fixtures (staff voices, slurs and ties across many columns, repeats and
-// voltas, clef changes) and a numbered fixture, the picture after a band
-// redraw is the picture a whole redraw draws, before and after a note is
-// written into the band; and nothing outside the band changes.
+// voltas, clef changes) and a numbered fixture, also with lyric verses and
+// line labels on every line, the picture after a band redraw is the picture
+// a whole redraw draws, before and after a note is written into the band;
+// and nothing outside the band changes.
 
 #include <gtest/gtest.h>
 
@@ -50,10 +51,25 @@ protected:
     }
 };
 
+// Two verses under every line, Chinese and Latin syllables, and a label
+// before every line: texts that reach into the band from either side.
+void addVersesAndLabels(int lines)
+{
+    for (int line = 0; line < lines; ++line) {
+        tables().lineLyrics[line] = "春眠不觉晓 处处闻啼鸟 夜来风雨声 花落知多少\r\nla la lo-ve a long word 一二三四五六七八";
+        tables().lines[line].label = "第" + std::to_string(line + 1) + "行";
+    }
+}
+
 TEST_P(BandRedraw, TheBandComesOutAsAWholeRedrawDrawsIt)
 {
-    load(std::string(GetParam()) + ".mjp");
+    std::string fixture = GetParam();
+    const std::size_t plus = fixture.find('+');
+    const bool withTexts = plus != std::string::npos;
+    load(fixture.substr(0, plus) + ".mjp");
     const int lines = static_cast<int>(settings().whole(S::lastLineIndex)) + 1;
+    if (withTexts)
+        addVersesAndLabels(lines);
     drawingState().VisibleLines = std::min(lines, 8);
     ImageCanvas picture(810, 420 + 96 * drawingState().VisibleLines, 1);
     drawingTargets().Pic0 = &picture;
@@ -92,6 +108,9 @@ TEST_P(BandRedraw, TheBandComesOutAsAWholeRedrawDrawsIt)
 INSTANTIATE_TEST_SUITE_P(Fixtures, BandRedraw,
                          ::testing::Values("marks_piano_repeats", "marks_four_staff_curves", "marks_staff_clefs",
                                            "draw_four_voices", "staff_beams"));
+INSTANTIATE_TEST_SUITE_P(WithLyricsAndLabels, BandRedraw,
+                         ::testing::Values("draw_four_voices+texts", "marks_four_staff_curves+texts",
+                                           "marks_piano_repeats+texts"));
 
 }  // namespace
 }  // namespace sonorel

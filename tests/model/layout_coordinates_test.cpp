@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/drawing_state.h"
 #include "model/layout_coordinates.h"
 #include "model/layout_metrics.h"
 #include "model/layout_values.h"
+#include "model/line_tops_hold.h"
 #include "model/score_grid.h"
 #include "model/score_header.h"
 #include "model/score_tables.h"
@@ -114,6 +117,42 @@ TEST_F(LayoutCoordinates, RowsOfLinesOnTheScreen)
     EXPECT_EQ(LineTopY(23, 2), 2880 + 2 * 1440 + 600);
     settings()[S::firstVisibleLine] = 1;  // the top line of the view counts with the base spacing
     EXPECT_EQ(LineTopY(23, 1), 2880);
+}
+
+TEST_F(LayoutCoordinates, HeldLineTopsAreTheTopsWorkedOutEachTime)
+{
+    for (int line = 0; line <= 20; ++line)
+        tables().lines[line].extraHeight = 37 * (line % 5);  // odd halves round both ways
+    CalcLineExtents();
+    struct View {
+        int firstVisible;
+        long pageShiftY;
+    };
+    // The tops asked for out of order, while the view moves under them.
+    for (const View view : {View{0, 0}, View{3, 0}, View{3, 125}, View{0, -45}}) {
+        SCOPED_TRACE(view.firstVisible);
+        settings()[S::firstVisibleLine] = static_cast<float>(view.firstVisible);
+        drawingState().PageShiftY = view.pageShiftY;
+        std::vector<long> each;
+        for (long d = 0; d <= 12; ++d)
+            each.push_back(LineTopY(23.5, view.firstVisible + d));
+        const long above = LineTopY(23, view.firstVisible - 1);
+        HoldLineTops(true);
+        for (long d : {12L, 0L, 5L, 6L, 1L, 12L, 11L})
+            EXPECT_EQ(LineTopY(23.5, view.firstVisible + d), each[static_cast<std::size_t>(d)]) << d;
+        EXPECT_EQ(LineTopY(23, view.firstVisible - 1), above) << "above the view";
+        HoldLineTops(false);
+    }
+    // Held across a change of the view: the tops follow it.
+    settings()[S::firstVisibleLine] = 0;
+    drawingState().PageShiftY = 0;
+    HoldLineTops(true);
+    const long before = LineTopY(23, 4);
+    settings()[S::firstVisibleLine] = 2;
+    const long after = LineTopY(23, 4);
+    HoldLineTops(false);
+    EXPECT_EQ(after, LineTopY(23, 4));
+    EXPECT_NE(before, after);
 }
 
 TEST_F(LayoutCoordinates, LineUnderAPointTellsNoLineFromTheFirstLine)
