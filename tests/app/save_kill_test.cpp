@@ -1,8 +1,8 @@
 // A save killed at any moment leaves the file whole. A forked child saves,
-// over and over, two different versions to one path with each of the
-// program's writers in turn; the test kills it with SIGKILL at random moments
-// and then finds at the path exactly the complete old or the complete new
-// file. Temporary files a kill leaves behind never take the file's name, so
+// over and over, two different versions to one path (or a group of small
+// files in turn) with each of the program's writers in turn; the test kills
+// it with SIGKILL at random moments and then finds at every path exactly
+// the complete old or the complete new file. Temporary files a kill leaves behind never take the file's name, so
 // nothing reads them as a score, a list or settings.
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 #include <QPrinter>
 #include <chrono>
 #include <csignal>
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -25,10 +27,16 @@
 #include "app/recent_files.h"
 #include "app/settings_file.h"
 #include "home_files.h"
+#include "instruments/jukebox_songs.h"
 #include "instruments/keyboard_files.h"
 #include "instruments/piano_file.h"
+#include "marks/bar_numbers.h"
+#include "midiin/midi_port_ini.h"
+#include "model/process_state.h"
 #include "model/score_file.h"
+#include "model/settings.h"
 #include "platform/file_places.h"
+#include "playback/midi_export.h"
 #include "render/gif_writer.h"
 #include "render/page_outputs.h"
 #include "render/page_pictures.h"
@@ -40,6 +48,20 @@ namespace {
 std::string readBytes(const std::string& path)
 {
     return readRegularFile(path).value_or("<missing>");
+}
+
+std::vector<std::string> readAll(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> all;
+    for (const std::string& path : paths)
+        all.push_back(readBytes(path));
+    return all;
+}
+
+// Puts a version back between kills (no need to wait for the disk here).
+void putBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 std::string fixture(const std::string& name)
@@ -57,10 +79,29 @@ QImage picture(int variant)
     return image;
 }
 
-// One of the program's writers: `write(v)` saves version v (0 or 1) to `path`.
+// The jukebox's first disc: version 0 holds one song, version 1 a second
+// song dropped on it; going back removes that song again.
+void saveDisc(const std::string& folder, int v)
+{
+    ChooseDisc(0);  // reads the disc file as it is now
+    JukeboxDrag& drag = jukeboxLists().drag;
+    if (v == 1) {
+        drag = {0, 0, 0, {folder, "第二首.mid"}};
+        ASSERT_TRUE(AddDraggedSong());
+    } else if (jukeboxLists().discs[0].size() >= 2) {
+        drag = {1, 1, 0, {folder, "第二首.mid"}};
+        ASSERT_TRUE(RemoveDraggedSong());
+    } else {
+        drag = {0, 0, 0, {folder, "第一首.mid"}};
+        ASSERT_TRUE(AddDraggedSong());
+    }
+}
+
+// One of the program's writers: `write(v)` saves version v (0 or 1) to its
+// path, or to each of its paths (a group of small files saved in turn).
 struct Writer {
     std::string name;
-    std::string path;
+    std::vector<std::string> paths;
     std::function<void(int)> write;
     // A file is whole when it equals one of the two versions; where the bytes
     // differ from run to run (a PDF carries its time of making) `whole` says.
@@ -78,7 +119,7 @@ std::vector<Writer> writers(const std::string& dir)
     const std::string scores[2] = {fixture("draw_one_voice.mjp"), fixture("print_little_star.mjp")};
     std::vector<Writer> all;
     auto add = [&](std::string name, std::string path, std::function<void(int)> write) {
-        all.push_back({std::move(name), std::move(path), std::move(write), {}});
+        all.push_back({std::move(name), {std::move(path)}, std::move(write), {}});
     };
     const std::string scorePath = dir + "/score.mjp";
     add("score file", scorePath, [scores, scorePath](int v) {
@@ -106,6 +147,29 @@ std::vector<Writer> writers(const std::string& dir)
         ASSERT_TRUE(loadpiano(pianos[v], &error)) << error;
         ASSERT_TRUE(SAVEPIANO(pianoPath, &error)) << error;
     });
+    const std::string midiPath = dir + "/take.mid";
+    add("MIDI export", midiPath, [scores, midiPath](int v) {
+        ASSERT_TRUE(ReadScoreBytes(scores[v]).ok);
+        const MidiExportResult r = WriteMidiFile(midiPath);
+        ASSERT_TRUE(r.ok) << r.reason;
+    });
+    add("disc list", DiscFilePath(0), [dir](int v) { saveDisc(dir, v); });
+    // The small files of the user data folder, each changed by one value.
+    all.push_back({"user data files",
+                   {userDataFile(MoreSettingsFileName), userDataFile(MidiOutPortFileName), userDataFile(MidiPortIniName),
+                    userDataFile(KeyboardSettingsFileName), userDataFile("zdy3"), userDataFile(KeyboardRecentFileName)},
+                   [dir](int v) {
+                       barNumberStyle().shown = v;
+                       ASSERT_TRUE(Saveini());
+                       ASSERT_TRUE(saveMidiOutPortName(v ? "输出 B" : "输出 A"));
+                       ASSERT_TRUE(SaveMidiIni(v, {"输入 A", "输入 B"}));
+                       settings()[S::keyboardTempo] = v ? 96 : 120;
+                       ASSERT_TRUE(saveinidzq());
+                       settings()[S::keyCodes] = v ? 65 : 81;
+                       ASSERT_TRUE(SaveKeyLayout(3));
+                       ASSERT_TRUE(savefilechange2(dir + (v ? "/b.pan" : "/a.pan")));
+                   },
+                   {}});
     const std::string pdfPath = dir + "/score.pdf";
     add("PDF file", pdfPath, [pdfPath](int v) {
         QPrinter printer(QPrinter::HighResolution);
@@ -131,7 +195,7 @@ std::vector<std::string> leftovers(const std::string& dir, const std::vector<Wri
         const std::string path = dir + "/" + n.toStdString();
         bool written = false;
         for (const Writer& w : all)
-            written = written || w.path == path;
+            written = written || std::find(w.paths.begin(), w.paths.end(), path) != w.paths.end();
         if (!written)
             names.push_back(n.toStdString());
     }
@@ -151,14 +215,14 @@ TEST(SaveKill, EveryWriterLeavesTheOldOrTheNewFileWhole)
         w.write(0);  // a list holds both entries only from the second save on
         const auto start = std::chrono::steady_clock::now();
         w.write(1);
-        const std::string v1 = readBytes(w.path);
+        const std::vector<std::string> v1 = readAll(w.paths);
         w.write(0);
-        const std::string v0 = readBytes(w.path);
+        const std::vector<std::string> v0 = readAll(w.paths);
         const auto saveTime = (std::chrono::steady_clock::now() - start) / 2;
-        ASSERT_NE(v0, "<missing>");
-        if (!w.whole) {
-            ASSERT_NE(v0, v1) << "the two versions must differ";
-            w.whole = [v0, v1](const std::string& b) { return exactVersion(b, v0, v1); };
+        for (std::size_t i = 0; i < w.paths.size(); ++i) {
+            ASSERT_NE(v0[i], "<missing>") << w.paths[i];
+            if (!w.whole)
+                ASSERT_NE(v0[i], v1[i]) << w.paths[i] << ": the two versions must differ";
         }
         // Kill within the child's first few saves (its first save runs slower
         // than the parent's: every page it writes is copied after the fork).
@@ -187,13 +251,16 @@ TEST(SaveKill, EveryWriterLeavesTheOldOrTheNewFileWhole)
             int status = 0;
             waitpid(child, &status, 0);
             ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped on its own";
-            const std::string now = readBytes(w.path);
-            const int version = w.whole(now);
-            ASSERT_GE(version, 0) << "after kill " << k << " the file holds " << now.size() << " bytes that are neither version";
-            // Back to version 0, so the next child's first save is a change.
-            if (now != v0) {
-                sawOther = true;
-                ASSERT_TRUE(writeFileAtomically(w.path, v0));
+            for (std::size_t i = 0; i < w.paths.size(); ++i) {
+                const std::string now = readBytes(w.paths[i]);
+                const int version = w.whole ? w.whole(now) : exactVersion(now, v0[i], v1[i]);
+                ASSERT_GE(version, 0) << "after kill " << k << " " << w.paths[i] << " holds " << now.size()
+                                      << " bytes that are neither version";
+                // Back to version 0, so the next child's first save is a change.
+                if (now != v0[i]) {
+                    sawOther = true;
+                    putBytes(w.paths[i], v0[i]);
+                }
             }
         }
         EXPECT_TRUE(sawOther) << "no kill came after a completed save: the child never saved";
@@ -203,6 +270,39 @@ TEST(SaveKill, EveryWriterLeavesTheOldOrTheNewFileWhole)
         EXPECT_EQ(name.find(".mjp", name.size() >= 4 ? name.size() - 4 : 0), std::string::npos) << name;
         EXPECT_NE(name, SettingsFileName);
     }
+}
+
+// Where the file system has no unnamed temporary files, a kill in mid-save
+// leaves the save's temporary file beside the file, named "<file>.XXXXXX"
+// (a print to PDF always leaves one). The next start reads every file by its
+// own name and lists only songs ending in ".mid", so such a leftover, here
+// the first half of another score, is never read.
+TEST(SaveKill, TemporaryFilesAKillLeavesAreNotReadAtTheNextStart)
+{
+    const std::string dir = test::homePath();
+    const std::string midiPath = dir + "/take.mid";
+    ASSERT_TRUE(ReadScoreBytes(fixture("print_little_star.mjp")).ok);
+    const std::string score = WriteScoreBytes();
+    ASSERT_TRUE(WriteAutosave().ok);
+    ASSERT_TRUE(Saveini1());  // the run is killed: the next start recovers the autosave copy
+    ASSERT_TRUE(Savefilechange(dir + "/a.mjp"));
+    saveDisc(dir, 0);
+    ASSERT_TRUE(WriteMidiFile(midiPath).ok);
+    const std::string half = fixture("draw_one_voice.mjp").substr(0, 600);
+    for (const std::string& path : {autosavePath(), userDataFile(SettingsFileName), userDataFile(RecentFilesFileName),
+                                    DiscFilePath(0), midiPath})
+        ASSERT_TRUE(writeFileAtomically(path + ".q7Xk2Z", half)) << path;
+
+    resetProcessState();  // the next start
+    EXPECT_EQ(Loadini(), SettingsRecordItems);
+    EXPECT_EQ(settings()[S::sessionRunningMarker], 1);
+    ASSERT_TRUE(RecoverAutosave().ok);
+    EXPECT_EQ(WriteScoreBytes(), score);
+    Savefilelist();
+    EXPECT_EQ(recentFileCaption(0), dir + "/a.mjp");
+    ChooseDisc(0);
+    EXPECT_EQ(jukeboxLists().discs[0], (std::vector<DiscRecord>{{dir, "第一首.mid"}}));
+    EXPECT_EQ(ListMidiFiles(dir).names, std::vector<std::string>{"take.mid"});
 }
 
 }  // namespace
