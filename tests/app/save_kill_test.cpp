@@ -18,6 +18,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -187,6 +188,55 @@ std::vector<Writer> writers(const std::string& dir)
     return all;
 }
 
+// A forked child that saves versions 1, 0, 1, ... with a writer until it is
+// killed. It sends one byte through `pipeFd` before its first save and one after
+// every save.
+struct SavingChild {
+    pid_t pid = -1;
+    int pipeFd = -1;
+};
+
+SavingChild startSaving(const Writer& w)
+{
+    std::fflush(nullptr);
+    int ends[2];
+    if (pipe(ends) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ends[0]);
+        (void)!::write(ends[1], "r", 1);
+        for (int v = 1;; v ^= 1) {
+            w.write(v);
+            (void)!::write(ends[1], "s", 1);
+        }
+    }
+    close(ends[1]);
+    return {pid, ends[0]};
+}
+
+// Waits up to `limitMs` for the child's next byte.
+bool awaitSignal(const SavingChild& child, int limitMs)
+{
+    pollfd p{child.pipeFd, POLLIN, 0};
+    char byte;
+    return child.pid > 0 && poll(&p, 1, limitMs) == 1 && read(child.pipeFd, &byte, 1) == 1;
+}
+
+// Kills the child; returns its wait status.
+int stop(SavingChild& child)
+{
+    int status = 0;
+    if (child.pid > 0) {
+        ::kill(child.pid, SIGKILL);
+        waitpid(child.pid, &status, 0);
+    }
+    if (child.pipeFd >= 0)
+        close(child.pipeFd);
+    child = {};
+    return status;
+}
+
 // Files in `dir` that a kill may leave: anything but the written paths.
 std::vector<std::string> leftovers(const std::string& dir, const std::vector<Writer>& all)
 {
@@ -224,44 +274,47 @@ TEST(SaveKill, EveryWriterLeavesTheOldOrTheNewFileWhole)
             if (!w.whole)
                 ASSERT_NE(v0[i], v1[i]) << w.paths[i] << ": the two versions must differ";
         }
-        // Kill within the child's first few saves (its first save runs slower
-        // than the parent's: every page it writes is copied after the fork).
-        const auto span = std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count() * 3 + 20000;
-        std::uniform_int_distribution<long> moment(0, span);
-
+        // Back to version 0 at every path, so the next child's first save is a change.
         bool sawOther = false;
-        for (int k = 0; k < killsPerWriter; ++k) {
-            std::fflush(nullptr);
-            int ready[2];
-            ASSERT_EQ(pipe(ready), 0);
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                close(ready[0]);
-                (void)!::write(ready[1], "r", 1);
-                for (int v = 1;; v ^= 1)
-                    w.write(v);
-            }
-            close(ready[1]);
-            char byte;
-            ASSERT_EQ(read(ready[0], &byte, 1), 1);  // the child is about to save
-            close(ready[0]);
-            usleep(static_cast<useconds_t>(moment(random)));
-            ::kill(child, SIGKILL);
-            int status = 0;
-            waitpid(child, &status, 0);
-            ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped on its own";
+        auto checkAndRestore = [&](const std::string& when) {
             for (std::size_t i = 0; i < w.paths.size(); ++i) {
                 const std::string now = readBytes(w.paths[i]);
                 const int version = w.whole ? w.whole(now) : exactVersion(now, v0[i], v1[i]);
-                ASSERT_GE(version, 0) << "after kill " << k << " " << w.paths[i] << " holds " << now.size()
+                ASSERT_GE(version, 0) << when << " " << w.paths[i] << " holds " << now.size()
                                       << " bytes that are neither version";
-                // Back to version 0, so the next child's first save is a change.
                 if (now != v0[i]) {
                     sawOther = true;
                     putBytes(w.paths[i], v0[i]);
                 }
             }
+        };
+        // The child's first save runs slower than the parent's (every page it
+        // writes is copied after the fork, and more so in a large process):
+        // one child shows how long it takes.
+        SavingChild probe = startSaving(w);
+        const bool started = awaitSignal(probe, 10000);
+        const auto forked = std::chrono::steady_clock::now();
+        const bool saved = started && awaitSignal(probe, 10000);
+        const auto firstSave = std::chrono::steady_clock::now() - forked;
+        stop(probe);
+        ASSERT_TRUE(saved) << "a forked child did not finish its first save within 10 s";
+        checkAndRestore("after the first child");
+        // Kill within the child's first few saves.
+        using std::chrono::duration_cast, std::chrono::microseconds;
+        const auto span = std::max(duration_cast<microseconds>(saveTime).count() * 3,
+                                   duration_cast<microseconds>(firstSave).count() * 2) + 20000;
+        std::uniform_int_distribution<long> moment(0, span);
+
+        sawOther = false;
+        for (int k = 0; k < killsPerWriter; ++k) {
+            SavingChild child = startSaving(w);
+            const bool started = awaitSignal(child, 10000);  // the child is about to save
+            if (started)
+                usleep(static_cast<useconds_t>(moment(random)));
+            const int status = stop(child);
+            ASSERT_TRUE(started);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped on its own";
+            checkAndRestore("after kill " + std::to_string(k));
         }
         EXPECT_TRUE(sawOther) << "no kill came after a completed save: the child never saved";
     }
