@@ -93,9 +93,15 @@ void resetStepPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// The folder of the files written, removed at the end of the program.
+const QTemporaryDir& folder()
+{
+    static const QTemporaryDir dir;
+    return dir;
+}
+
 struct Session {
-    QTemporaryDir dir;
-    std::string path(const char* name) const { return QDir(dir.path()).filePath(QString::fromUtf8(name)).toStdString(); }
+    std::string path(const char* name) const { return QDir(folder().path()).filePath(QString::fromUtf8(name)).toStdString(); }
     std::string bytes;  // the score file of the large score
     FakeClock* clock = nullptr;
     RecordingMidiOut* out = nullptr;
