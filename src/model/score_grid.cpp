@@ -1,5 +1,6 @@
 #include "model/score_grid.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #ifdef __linux__
@@ -80,6 +81,39 @@ void adviseLargePages([[maybe_unused]] ScoreCell* p, [[maybe_unused]] std::size_
     if (end > first)
         madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 #endif
+}
+
+// A copy of a very large grid goes to fresh lazily zeroed small pages (not
+// large ones), so that only the pages the copy writes take memory: a copy
+// kept to restore the score (opening a file) then costs the rows in use.
+bool copiesInUseOnly(std::size_t count)
+{
+    return count > maxSpareCells;
+}
+
+bool allZero(const unsigned char* p, std::size_t n)
+{
+    return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0);
+}
+
+// Copies the bytes into zeroed memory a page of the target at a time,
+// leaving out the pages that would receive only zero bytes: a long score
+// uses a few rows of every line, and a copy of it then costs the memory of
+// those rows, not of the whole grid.
+void copyInUse(ScoreCell* to, const ScoreCell* from, std::size_t count)
+{
+    constexpr std::size_t page = 4096;
+    auto* target = reinterpret_cast<unsigned char*>(to);
+    const auto* source = reinterpret_cast<const unsigned char*>(from);
+    const std::size_t bytes = count * sizeof(ScoreCell);
+    std::size_t at = 0;
+    while (at < bytes) {
+        const std::size_t toPageEnd = page - reinterpret_cast<std::uintptr_t>(target + at) % page;
+        const std::size_t n = std::min(toPageEnd, bytes - at);
+        if (!allZero(source + at, n))
+            std::memcpy(target + at, source + at, n);
+        at += n;
+    }
 }
 
 // A block of at least count cells, the first count of them zeroed: a kept
@@ -180,15 +214,24 @@ ScoreGrid& ScoreGrid::operator=(const ScoreGrid& other)
 {
     if (this == &other)
         return *this;
-    SpareBlock kept = spare.take(other.count_ ? other.count_ : 1);
-    if (!kept.cells) {
+    SpareBlock kept;
+    if (copiesInUseOnly(other.count_)) {
         kept.count = other.count_;
-        kept.cells = static_cast<ScoreCell*>(std::malloc(other.count_ * sizeof(ScoreCell) + 1));
+        kept.cells = static_cast<ScoreCell*>(std::calloc(other.count_, sizeof(ScoreCell)));
         if (!kept.cells)
             throw std::bad_alloc();
+        copyInUse(kept.cells, other.cells_.get(), other.count_);
+    } else {
+        kept = spare.take(other.count_ ? other.count_ : 1);
+        if (!kept.cells) {
+            kept.count = other.count_;
+            kept.cells = static_cast<ScoreCell*>(std::malloc(other.count_ * sizeof(ScoreCell) + 1));
+            if (!kept.cells)
+                throw std::bad_alloc();
+        }
+        if (other.count_)
+            std::memcpy(static_cast<void*>(kept.cells), other.cells_.get(), other.count_ * sizeof(ScoreCell));
     }
-    if (other.count_)
-        std::memcpy(static_cast<void*>(kept.cells), other.cells_.get(), other.count_ * sizeof(ScoreCell));
     adopt(kept.cells, other.count_);
     cells_.get_deleter().count = kept.count;
     firstColumn_ = other.firstColumn_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/cell_ops.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
@@ -89,6 +91,37 @@ TEST(ScoreGrid, LargeScoreStaysCompact)
     ASSERT_TRUE(grid().allocate(2, 57, 2017));
     EXPECT_LT(grid().memoryBytes(), 300u * 1024 * 1024);
     EXPECT_LE(sizeof(ScoreCell), 36u);
+}
+
+TEST(ScoreGrid, CopyHoldsEveryCellOfSmallAndLargeGrids)
+{
+    // A small grid copies whole; a very large one copies only what is not
+    // empty, a page at a time: cells on both sides of every page edge, the
+    // first and the last cell must all arrive.
+    for (int upperLine : {40, 2017}) {
+        SCOPED_TRACE(upperLine);
+        ScoreGrid g;
+        ASSERT_TRUE(g.allocate(2, 57, upperLine));
+        std::vector<ScoreCell*> filled{&g.at(g.lowColumn(), ScoreGrid::lowRow, ScoreGrid::lowLine),
+                                       &g.at(g.highColumn(), ScoreGrid::highRow, upperLine)};
+        for (int line = upperLine - 3; line <= upperLine; ++line)
+            for (int row = ScoreGrid::lowRow; row <= ScoreGrid::highRow; row += 7)
+                for (int column = g.lowColumn(); column <= g.highColumn(); column += 5)
+                    filled.push_back(&g.at(column, row, line));
+        for (ScoreCell* c : filled)
+            *c = fullCell();
+        g.at(30, 23, upperLine / 2).spare40 = 1;  // one byte alone in its page
+
+        const ScoreGrid copy(g);
+        ASSERT_EQ(copy.cellCount(), g.cellCount());
+        for (int line = upperLine - 4; line <= upperLine; ++line)
+            for (int row = ScoreGrid::lowRow; row <= ScoreGrid::highRow; ++row)
+                for (int column = g.lowColumn(); column <= g.highColumn(); ++column)
+                    ASSERT_EQ(copy.at(column, row, line), g.at(column, row, line)) << column << "," << row << "," << line;
+        EXPECT_EQ(copy.at(g.lowColumn(), ScoreGrid::lowRow, ScoreGrid::lowLine), fullCell());
+        EXPECT_EQ(copy.at(30, 23, upperLine / 2).spare40, 1);
+        EXPECT_EQ(copy.at(31, 23, upperLine / 2), ScoreCell{});
+    }
 }
 
 TEST(CellOps, ClearKeepsCompileFieldsCopyKeepsDestinationOwnFields)
