@@ -1,4 +1,4 @@
-# Sourced by scripts/run-fuzz and scripts/fuzz-long: configures the fuzz
+# Sourced by scripts/run-tests, run-fuzz and fuzz-long: configures the fuzz
 # build (clang, libFuzzer, AddressSanitizer, UBSan) and reads the table of
 # targets in fuzz/targets.txt.
 root=${root:?}
