@@ -328,7 +328,10 @@ TEST_F(BarLines, APassLeavesTheScoresOwnSettingsAsItFoundThem)
     section.voicePercussion(0) = 1;
     tables().sections[4].appliesFrom() = 3;
     redrawServices().applySettingsMark = [](int column, int row, int line, int) {
-        const long long bar = roundEven(grid().get(column, row, line).noteMs);
+        const double mark = grid().get(column, row, line).noteMs;
+        if (!std::isfinite(mark))
+            return 0;
+        const long long bar = roundEven(mark);
         if (!tables().sections.contains(bar) || tables().sections[bar].inUse() != 1)
             return 0;
         settings()[S::tempo] = static_cast<float>(tables().sections[bar].tempo());
