@@ -39,6 +39,8 @@ class Ctrlz {
 public:
     // Number of saved cells and line texts; 0 for a new step.
     int count() const { return static_cast<int>(cells_.size() + texts_.size()); }
+    // True when the step holds nothing to put back (no cell, text or length).
+    bool empty() const { return cells_.empty() && texts_.empty() && lastLine_ < 0; }
     const std::vector<SavedCell>& cells() const { return cells_; }
     const std::vector<SavedLineText>& lineTexts() const { return texts_; }
 
