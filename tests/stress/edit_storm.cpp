@@ -311,8 +311,7 @@ private:
         }
         const std::string again = WriteScoreBytes();
         if (again != saved)
-            fail("save, reopen and save again gives other bytes (" + std::to_string(saved.size()) + " vs " +
-                 std::to_string(again.size()) + ")");
+            fail("save, reopen and save again gives other bytes: " + firstDifference(saved, again));
         setBaseline(again);
     }
 
