@@ -6,24 +6,39 @@
 namespace sonorel {
 namespace {
 
+// The step on top of the undo ring is empty when the last edit changed
+// nothing; undo passes over it to the edit before, and nothing lies beyond
+// it to redo.
+void passEmptyStep()
+{
+    const int pos = RingPosition(S::undoPos);
+    if (pos == RingPosition(S::undoStart) || !UndoRing(pos).empty())
+        return;
+    StepBackRingPosition(S::undoPos);
+    settings()[S::redoStart] = static_cast<float>(RingPosition(S::undoPos));
+}
+
 bool undoStepAvailable()
 {
     const int pos = RingPosition(S::undoPos);
-    return pos != RingPosition(S::undoStart) && UndoRing(pos).count() > 0;
+    return pos != RingPosition(S::undoStart) && !UndoRing(pos).empty();
 }
 
 bool redoStepAvailable()
 {
-    return RingPosition(S::undoPos) != RingPosition(S::redoStart) &&
-           RedoRing(RingPosition(S::redoPos)).count() > 0;
+    return RingPosition(S::undoPos) != RingPosition(S::redoStart) && !RedoRing(RingPosition(S::redoPos)).empty();
 }
 
 }  // namespace
 
 void PerformUndo()
 {
-    if (!undoStepAvailable())
+    passEmptyStep();
+    if (!undoStepAvailable()) {
+        if (UndoEnabled())
+            SetUndoEnabled(false);
         return;
+    }
     Ctrlz& step = UndoRing(RingPosition(S::undoPos));
     SetRedoEnabled(true);
     AdvanceRingPosition(S::redoPos);

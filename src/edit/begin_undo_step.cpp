@@ -7,12 +7,17 @@ namespace sonorel {
 
 void BeginUndoStep()
 {
+    // An edit that changed nothing left its step empty: the new edit takes
+    // that step over, so no empty step ever lies between two edits.
+    const bool reuse = UndoEnabled() && RingPosition(S::undoPos) != RingPosition(S::undoStart) &&
+                       UndoRing(RingPosition(S::undoPos)).empty();
     SetUndoEnabled(true);
     SetRedoEnabled(false);
-    AdvanceRingPosition(S::undoPos);
+    if (!reuse)
+        AdvanceRingPosition(S::undoPos);
     const int pos = RingPosition(S::undoPos);
     UndoRing(pos) = Ctrlz{};
-    if (pos == RingPosition(S::undoStart))
+    if (!reuse && pos == RingPosition(S::undoStart))
         AdvanceRingPosition(S::undoStart);
     settings()[S::redoStart] = static_cast<float>(pos);
 }

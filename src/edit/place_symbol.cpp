@@ -518,7 +518,9 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
     }
     if (anyTwoClickState() || !(kind == 52 || (kind >= 141 && kind <= 147))) {
         const int type = typeAt(column, row, line);
-        if (type == 0)
+        // The key tool counts the cells it fills itself, each recorded for
+        // undo before it changes.
+        if (type == 0 && kind != 210)
             raiseCounter(column, line);
         else if (type != Sym::JianpuNote && type != Sym::StaffNote && kind != 210 && kind != 976)
             ClearCell(column, row, line);  // the text tool clears only once its dialog is accepted

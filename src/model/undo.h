@@ -40,6 +40,8 @@ class Ctrlz {
 public:
     // Number of saved cells and line texts; 0 for a new step.
     int count() const { return static_cast<int>(cells_.list.size() + texts_.size()); }
+    // True when the step holds nothing to put back (no cell, text or length).
+    bool empty() const { return cells_.list.empty() && texts_.empty() && lastLine_ < 0; }
     const std::vector<SavedCell>& cells() const { return cells_.list; }
     const std::vector<SavedLineText>& lineTexts() const { return texts_; }
 

@@ -165,18 +165,32 @@ TEST_F(UndoCommandsTest, EditUndoRedoFromEveryRingPosition)
     }
 }
 
-TEST_F(UndoCommandsTest, StepWithoutCellsEnablesUndoThatDoesNothing)
+// A click that begins a step and changes nothing (a refused shift, a paste
+// of nothing) must not cut the edits before it off from undo.
+TEST_F(UndoCommandsTest, StepWithoutCellsDoesNotBlockTheEditsBeforeIt)
 {
     edit(0);
-    BeginUndoStep();
-    const Positions before = positions();
+    edit(1);
+    PerformUndo();
+    BeginUndoStep();  // changes nothing; edit 1 can no longer be redone
 
     PerformUndo();
+    EXPECT_EQ(cellOf(0).音符头, 0);
+    EXPECT_EQ(positions().undoPos, 0);
+    expectControls(false, true);
 
-    EXPECT_EQ(positions(), before);
+    PerformRedo();
     EXPECT_EQ(cellOf(0).音符头, 1);
+    EXPECT_EQ(cellOf(1).音符头, 0);
     expectControls(true, false);
-    EXPECT_EQ(redraws, 0);
+
+    PerformUndo();  // undone again: the empty step left no gap
+    EXPECT_EQ(cellOf(0).音符头, 0);
+
+    BeginUndoStep();  // nothing left below it to undo
+    PerformUndo();
+    EXPECT_EQ(cellOf(0).音符头, 0);
+    EXPECT_FALSE(UndoEnabled());
 }
 
 TEST_F(UndoCommandsTest, NewEditAfterUndoMakesRedoUnavailable)

@@ -56,10 +56,30 @@ TEST(BeginUndoStepTest, ThirtyOneStepsWrapAndDropTheOldest)
     for (int call = 1; call <= 31; ++call) {
         SCOPED_TRACE(call);
         BeginUndoStep();
+        UndoRing(RingPosition(S::undoPos)).Join(3, 23, 0, ScoreCell{});  // the edit changes a cell
         EXPECT_EQ(s[S::undoPos], call % 31);
         EXPECT_EQ(s[S::undoStart], call == 31 ? 1 : 0);
         EXPECT_EQ(s[S::redoStart], call % 31);
     }
+}
+
+// An edit that changed nothing leaves its step empty; the next edit takes it
+// over, so undo never meets an empty step between two edits.
+TEST(BeginUndoStepTest, TheNextEditTakesOverAnEmptyStep)
+{
+    auto& s = settings();
+    BeginUndoStep();
+    UndoRing(RingPosition(S::undoPos)).Join(3, 23, 0, ScoreCell{});
+    BeginUndoStep();  // changes nothing
+    ASSERT_EQ(s[S::undoPos], 2);
+
+    BeginUndoStep();
+
+    EXPECT_EQ(s[S::undoPos], 2);
+    EXPECT_EQ(s[S::redoStart], 2);
+    EXPECT_EQ(s[S::undoStart], 0);
+    EXPECT_EQ(UndoRing(1).count(), 1);
+    EXPECT_TRUE(UndoEnabled());
 }
 
 TEST(BeginUndoStepTest, FullRingMovesTheBoundaryWithWrapAround)
@@ -69,6 +89,7 @@ TEST(BeginUndoStepTest, FullRingMovesTheBoundaryWithWrapAround)
         SCOPED_TRACE(pos);
         settings()[S::undoPos] = static_cast<float>(pos);
         settings()[S::undoStart] = static_cast<float>(start);
+        UndoRing(pos).Join(3, 23, 0, ScoreCell{});  // the full ring's top step holds an edit
         BeginUndoStep();
         EXPECT_EQ(settings()[S::undoPos], start);
         EXPECT_EQ(settings()[S::undoStart], start == 30 ? 0 : start + 1);

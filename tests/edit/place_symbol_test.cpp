@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "edit/begin_undo_step.h"
 #include "edit/erase_symbol.h"
 #include "edit/note_entry.h"
 #include "edit/place_symbol.h"
 #include "model/instrument_set.h"
+#include "model/key_services.h"
+#include "model/key_signature_tool.h"
 #include "model/edit_hooks.h"
 #include "model/midi_output.h"
 #include "model/process_state.h"
@@ -323,6 +326,46 @@ TEST_F(PlaceSymbolTest, TheEraserRemovesWhatWasClickedAndUndoBringsItBack)
             for (int r = ScoreGrid::lowRow; r <= ScoreGrid::highRow; ++r)
                 for (int c = C - 1; c <= C + 1; ++c)
                     EXPECT_EQ(grid()(c, r, l), before(c, r, l)) << "undo, column " << c << " row " << r;
+    }
+}
+
+// A key-tool click changes only cells its undo step holds: the fill counters
+// of the columns it writes come back with one undo, and a click that writes
+// nothing changes nothing.
+TEST_F(PlaceSymbolTest, AKeyToolClickIsTakenBackWholeByOneUndo)
+{
+    keyServices().beginUndoStep = [] { BeginUndoStep(); };
+    keyDialogValues().ChosenKeyCode = 5;
+    struct Case {
+        const char* what;
+        int row, line;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"numbered key in an empty cell of the body", 11, 0, true},
+        {"staff line without a staff clef chosen", 11, 2, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        SetUp();
+        keyServices().beginUndoStep = [] { BeginUndoStep(); };
+        tool(210);
+        const ScoreGrid before = grid();
+        const int stepBefore = RingPosition(S::undoPos);
+
+        PlaceSymbolAtCell(C, k.row, k.line, 0);
+
+        EXPECT_EQ(grid()(C, k.row, k.line).符号类别 == Sym::Key, k.writes);
+        if (!k.writes) {
+            EXPECT_EQ(RingPosition(S::undoPos), stepBefore);
+            for (int r = ScoreGrid::lowRow; r <= ScoreGrid::highRow; ++r)
+                EXPECT_EQ(grid()(C, r, k.line), before(C, r, k.line)) << "row " << r;
+            continue;
+        }
+        undo();
+        for (int l = 0; l <= 2; ++l)
+            for (int r = ScoreGrid::lowRow; r <= ScoreGrid::highRow; ++r)
+                EXPECT_EQ(grid()(C, r, l), before(C, r, l)) << "undo, line " << l << " row " << r;
     }
 }
 

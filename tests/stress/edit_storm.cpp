@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "app/canvas_mouse.h"
 #include "app/drawing_links.h"
@@ -54,7 +55,7 @@ public:
     StormResult run(int steps)
     {
         startScore();
-        baseline_ = WriteScoreBytes();
+        setBaseline(WriteScoreBytes());
         for (int step = 0; step < steps && result_.ok; ++step) {
             step_ = step;
             act();
@@ -198,7 +199,7 @@ private:
             const int to = std::min(16, v + pick(1, 2));
             describe("convert voices", v, to);
             if (ConvertVoiceCount(v, to))
-                baseline_ = WriteScoreBytes();
+                setBaseline(WriteScoreBytes());
         } else if (what < 86) {
             int c = pick(0, 9) < 5 ? pick(grid().firstColumn(), 9) : column;
             setTool(210);
@@ -256,16 +257,15 @@ private:
         const std::string end = WriteScoreBytes();
         int undone = 0;
         while (UndoEnabled() && undone < UndoRingSize + 2) {
-            const std::string before = WriteScoreBytes();
             PerformUndo();
             ++undone;
-            if (!UndoEnabled() && WriteScoreBytes() == before)
-                break;
         }
         const std::string start = WriteScoreBytes();
-        // A ring that went round has dropped its oldest steps: the start is then
-        // no longer reachable, and the state reached becomes the baseline.
-        if (undone < UndoRingSize - 1 && start != baseline_)
+        // A ring that went round has dropped its oldest steps (its start moved):
+        // the baseline is then no longer reachable, and the state reached
+        // becomes the baseline.
+        const bool ringWentRound = settings().whole(S::undoStart) != baselineUndoStart_;
+        if (!ringWentRound && start != baseline_)
             fail("undoing every step (" + std::to_string(undone) + ") does not give the starting score: " +
                  firstDifference(baseline_, start));
         // Steps undone before the checkpoint stay undone.
@@ -278,7 +278,7 @@ private:
             fail("redoing every step (" + std::to_string(redone) + " of " + std::to_string(undone) +
                  ") does not give the end state");
         ++result_.checkpoints;
-        baseline_ = start;
+        setBaseline(start);
     }
 
     // The undo-all state after a change undo does not reach.
@@ -290,7 +290,7 @@ private:
             PerformUndo();
             ++undone;
         }
-        baseline_ = WriteScoreBytes();
+        setBaseline(WriteScoreBytes());
         for (int i = 0; i < undone && RedoEnabled(); ++i)
             PerformRedo();
         if (WriteScoreBytes() != end)
@@ -311,14 +311,20 @@ private:
         }
         const std::string again = WriteScoreBytes();
         if (again != saved)
-            fail("save, reopen and save again gives other bytes (" + std::to_string(saved.size()) + " vs " +
-                 std::to_string(again.size()) + ")");
-        baseline_ = again;
+            fail("save, reopen and save again gives other bytes: " + firstDifference(saved, again));
+        setBaseline(again);
     }
 
     std::mt19937_64 rng_;
     StormResult result_;
+    void setBaseline(std::string bytes)
+    {
+        baseline_ = std::move(bytes);
+        baselineUndoStart_ = settings().whole(S::undoStart);
+    }
+
     std::string baseline_;
+    long long baselineUndoStart_ = 0;
     std::string action_;
     int step_ = 0;
     int checkEvery_ = std::getenv("SONOREL_STORM_CHECK_EVERY") ? std::max(1, std::atoi(std::getenv("SONOREL_STORM_CHECK_EVERY"))) : 10;

@@ -26,13 +26,23 @@ void expectClean(int steps, std::uint64_t seed)
                       << "\nreproduce: scripts/stress " << (r.failedStep + 1) << " " << seed;
 }
 
-// Disabled until undo takes back the lines a paste or shift grew the score
-// by: seed 20261214 fails at step 76 (undoing a paste 2 that grew the score
-// leaves lastLineIndex and the empty added lines). Run it with
-// --gtest_also_run_disabled_tests (scripts/stress does).
+// 1,000 steps run clean but take about 7 CPU-seconds: the scores grow to
+// hundreds of lines and every round trip writes the whole score three times.
+// Run it with --gtest_also_run_disabled_tests (scripts/stress does) until
+// writing a score costs what the score holds.
 TEST(EditStorm, DISABLED_RandomEditsKeepTheScoreWholeAndUndoable)
 {
     expectClean(static_cast<int>(envNumber("SONOREL_STORM_STEPS", 1000)), envNumber("SONOREL_STORM_SEED", 20261214));
+}
+
+// Seeds that found faults: an edit that changed nothing (a refused column
+// shift, a paste or block delete of nothing) left an empty undo step that cut
+// every earlier edit off from undo (seeds 8, 10, 13, 20); the key tool raised
+// a fill counter its undo step did not hold (seed 5).
+TEST(EditStorm, SeedsOfFoundFaults)
+{
+    for (std::uint64_t seed : {5u, 8u, 10u, 13u, 20u})
+        expectClean(200, seed);
 }
 
 }  // namespace
