@@ -3,7 +3,6 @@
 #include "app/settings_file.h"
 #include "model/process_state.h"
 #include "model/recent_lists.h"
-#include "model/score_file_items.h"
 #include "platform/file_places.h"
 
 namespace sonorel {
@@ -13,20 +12,10 @@ struct RecentFilesHook {
     std::function<void()> changed;
 };
 
-constexpr int spareEntry = 6;
-
 void announceChange()
 {
     if (auto& changed = recentFilesChanged())
         changed();
-}
-
-std::string listFileBytes()
-{
-    ItemWriter w;
-    for (int i = 1; i <= RecentFilesShown; ++i)
-        w.string(recentFileCaption(i - 1)).end();
-    return w.take();
 }
 
 }  // namespace
@@ -49,16 +38,8 @@ std::string recentFileCaption(int k)
 
 void Savefilelist()
 {
-    if (auto bytes = readUserDataFile(RecentFilesFileName)) {
-        auto& files = recentLists().files;
-        ItemReader reader(*bytes);
-        try {
-            for (int i = 1; i <= spareEntry && !reader.atEnd(); ++i)
-                files[i] = reader.readString();
-        } catch (const ItemError&) {
-            // the entries read so far stand
-        }
-    }
+    if (auto bytes = readUserDataFile(RecentFilesFileName))
+        ReadRecentList(recentLists().files, *bytes);
     announceChange();
 }
 
@@ -66,7 +47,7 @@ bool Savefilechange(const std::string& path, std::string* error)
 {
     if (!MoveToTopOfRecentList(recentLists().files, path))
         return true;
-    bool written = writeFileAtomically(userDataFile(RecentFilesFileName), listFileBytes(), error);
+    bool written = writeFileAtomically(userDataFile(RecentFilesFileName), RecentListFileBytes(recentLists().files), error);
     announceChange();
     return written;
 }

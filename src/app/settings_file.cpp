@@ -219,7 +219,7 @@ bool writeUserDataFile(const char* name, const std::string& bytes, std::string* 
 bool saveWithMarker(int runningMarker, std::string* error)
 {
     return writeUserDataFile(SettingsFileName, settingsRecordBytes(runningMarker), error) &&
-           writeUserDataFile(MoreSettingsFileName, recordBytes(moreSettingsRecord, 0), error);
+           writeUserDataFile(MoreSettingsFileName, moreSettingsRecordBytes(), error);
 }
 
 }  // namespace
@@ -239,6 +239,16 @@ int applySettingsRecord(std::string_view bytes)
     return applyRecord(settingsRecord, bytes);
 }
 
+std::string moreSettingsRecordBytes()
+{
+    return recordBytes(moreSettingsRecord, 0);
+}
+
+int applyMoreSettingsRecord(std::string_view bytes)
+{
+    return applyRecord(moreSettingsRecord, bytes);
+}
+
 bool Saveini(std::string* error)
 {
     return saveWithMarker(0, error);
@@ -252,7 +262,7 @@ bool Saveini1(std::string* error)
 int Loadini()
 {
     if (auto more = readUserDataFile(MoreSettingsFileName))
-        applyRecord(moreSettingsRecord, *more);
+        applyMoreSettingsRecord(*more);
     auto bytes = readUserDataFile(SettingsFileName);
     return bytes ? applySettingsRecord(*bytes) : 0;
 }
@@ -260,9 +270,12 @@ int Loadini()
 std::string loadMidiOutPortName()
 {
     auto bytes = readUserDataFile(MidiOutPortFileName);
-    if (!bytes)
-        return {};
-    ItemReader reader(*bytes);
+    return bytes ? midiOutPortNameOf(*bytes) : std::string();
+}
+
+std::string midiOutPortNameOf(std::string_view bytes)
+{
+    ItemReader reader(bytes);
     if (reader.atEnd())
         return {};
     try {
@@ -272,11 +285,16 @@ std::string loadMidiOutPortName()
     }
 }
 
-bool saveMidiOutPortName(const std::string& portName, std::string* error)
+std::string midiOutPortFileBytes(const std::string& portName)
 {
     ItemWriter w;
     w.string(portName).end();
-    return writeUserDataFile(MidiOutPortFileName, w.bytes(), error);
+    return w.take();
+}
+
+bool saveMidiOutPortName(const std::string& portName, std::string* error)
+{
+    return writeUserDataFile(MidiOutPortFileName, midiOutPortFileBytes(portName), error);
 }
 
 std::optional<std::string> readUserDataFile(const std::string& name)

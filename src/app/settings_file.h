@@ -51,12 +51,18 @@ int Loadini();
 std::string settingsRecordBytes(int runningMarker);
 // Takes the items of a record into their values; returns how many were taken.
 int applySettingsRecord(std::string_view bytes);
+// The same for the record of "kelv2.ini".
+std::string moreSettingsRecordBytes();
+int applyMoreSettingsRecord(std::string_view bytes);
 
 // The external MIDI output port the user chose; empty for the embedded
 // synthesizer (the default, also when the file is missing or unreadable).
 std::string loadMidiOutPortName();
 // Stores the choice at once; an empty name goes back to the embedded synthesizer.
 bool saveMidiOutPortName(const std::string& portName, std::string* error = nullptr);
+// The file's bytes for a port name, and the name they hold (empty when they hold none).
+std::string midiOutPortFileBytes(const std::string& portName);
+std::string midiOutPortNameOf(std::string_view bytes);
 
 // The bytes of a small file of the user data folder; nothing when it cannot be read.
 std::optional<std::string> readUserDataFile(const std::string& name);

@@ -385,21 +385,10 @@ void writePosition(int n, int column, int line, BlockBuffer::Column& cells)
     }
 }
 
-// The grid's lines raised to `upperLine`: a fresh block (cleared lazily by
-// the system) takes the kept lines, which lie at its start because lines
-// vary slowest. Cheaper than growing the block in place, which copies it
-// and then clears every new line.
+// The grid's lines raised to `upperLine`, every kept cell where it was.
 bool growGridLines(int upperLine)
 {
-    ScoreGrid& g = grid();
-    ScoreGrid fresh;
-    if (!fresh.allocate(g.firstColumn(), g.lastColumn(), upperLine))
-        return false;
-    fresh.setFirstNoteColumn(g.firstNoteColumn());
-    std::memcpy(static_cast<void*>(&fresh.at(g.lowColumn(), ScoreGrid::lowRow, ScoreGrid::lowLine)),
-                &g.at(g.lowColumn(), ScoreGrid::lowRow, ScoreGrid::lowLine), g.cellCount() * sizeof(ScoreCell));
-    g.swap(fresh);
-    return true;
+    return grid().resizeLines(upperLine);
 }
 
 }  // namespace

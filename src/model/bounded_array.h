@@ -111,6 +111,8 @@ public:
         data_.clear();
         fill_ = v;
     }
+    // Every record past this index holds the fill value.
+    int lastStored() const { return Lo + static_cast<int>(data_.size()) - 1; }
     auto begin() const { return data_.begin(); }
     auto end() const { return data_.end(); }
 

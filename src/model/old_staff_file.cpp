@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <memory>
 
 #include "model/cell_ops.h"
 #include "model/layout_metrics.h"
@@ -48,12 +47,22 @@ bool readFileBytes(const std::string& path, QByteArray& bytes, std::string& why)
     return true;
 }
 
+// The score's tables copied into one copy kept from import to import: they
+// hold a few hundred kilobytes, which a fresh copy would allocate and free
+// every time.
+ScoreTables& tablesCopy()
+{
+    static ScoreTables kept;
+    kept = sonorel::tables();
+    return kept;
+}
+
 // Everything the import changes, put back when it fails.
 struct SavedForImport {
     ScoreGrid grid = std::move(sonorel::grid());
     SettingsArray settings = sonorel::settings();
     ScoreHeader header = scoreHeader();
-    std::unique_ptr<ScoreTables> tables = std::make_unique<ScoreTables>(sonorel::tables());
+    const ScoreTables& tables = tablesCopy();
     LayoutMetrics metrics = layoutMetrics();
 
     void restore()
@@ -61,7 +70,7 @@ struct SavedForImport {
         sonorel::grid() = std::move(grid);
         sonorel::settings() = settings;
         scoreHeader() = std::move(header);
-        sonorel::tables() = std::move(*tables);
+        sonorel::tables() = tables;
         layoutMetrics() = std::move(metrics);
     }
 };

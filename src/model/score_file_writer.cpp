@@ -1,6 +1,7 @@
 // Writing the process's score as a score file of the current version.
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 #include <bit>
@@ -121,11 +122,13 @@ private:
         // Looked at read-only first: the table stores only the records a score uses.
         const auto& stored = t_.sections;
         auto inUse = [&](int n) { return stored[n].v[0] == 1; };
+        const int last = inUse(L::maxSectionRecord) ? L::maxSectionRecord
+                                                    : std::min(stored.lastStored(), L::maxSectionRecord);
         int count = 0;
-        for (int n = 0; n <= L::maxSectionRecord; ++n)
+        for (int n = 0; n <= last; ++n)
             count += inUse(n) ? 1 : 0;
         w_.whole(count).end();
-        for (int n = 0; n <= L::maxSectionRecord; ++n) {
+        for (int n = 0; n <= last; ++n) {
             if (!inUse(n))
                 continue;
             SectionRecord& r = t_.sections[n];
@@ -182,10 +185,16 @@ private:
         int last = std::min(lastLine_, g_.upperLine());
         const int first = g_.firstColumn(), width = g_.lastColumn() - first + 1;
         std::vector<std::pair<int, int>> used;  // (column, row)
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(ScoreCell);
+        const std::vector<unsigned char> emptyRow(rowBytes, 0);
         for (int line = 0; line <= last; ++line) {
+            if (!g_.lineTouched(line))
+                continue;
             used.clear();
             for (int row = Row::ElementFirst; row <= Row::Structure; ++row) {
                 const ScoreCell* cells = &g_.at(first, row, line);  // the row's columns lie side by side
+                if (std::memcmp(cells, emptyRow.data(), rowBytes) == 0)
+                    continue;  // most rows of a line are wholly empty
                 for (int k = 0; k < width; ++k)
                     if (cells[k].符号类别 != 0)
                         used.emplace_back(first + k, row);

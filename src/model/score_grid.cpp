@@ -17,15 +17,51 @@
 namespace sonorel {
 namespace {
 
+using Touched = ScoreGrid::Touched;
+
+// Zeroes the cells from..to of a block that lie in its touched range, and
+// takes them out of the range when they lie at one of its ends.
+void clearTouched(ScoreCell* p, Touched& t, std::size_t from, std::size_t to)
+{
+    const std::size_t first = std::max(from, t.first), last = std::min(to, t.last);
+    if (first >= last)
+        return;
+    std::memset(static_cast<void*>(p + first), 0, (last - first) * sizeof(ScoreCell));
+    if (first == t.first && last == t.last)
+        t = Touched{};
+    else if (last == t.last)
+        t.last = first;
+    else if (first == t.first)
+        t.first = last;
+}
+
+// The touched range of `t` that lies within the first `count` cells.
+Touched touchedWithin(Touched t, std::size_t count)
+{
+    t.last = std::min(t.last, count);
+    return t.empty() ? Touched{} : t;
+}
+
+// Copies the touched cells of the first `count` cells of `from` into the
+// all-zero block `to`; returns the range copied.
+Touched copyTouched(ScoreCell* to, const ScoreCell* from, Touched t, std::size_t count)
+{
+    t = touchedWithin(t, count);
+    if (!t.empty())
+        std::memcpy(static_cast<void*>(to + t.first), from + t.first, (t.last - t.first) * sizeof(ScoreCell));
+    return t;
+}
+
 // The last few blocks of cells grids let go, kept for the next grids that
 // fit in them. Scores are reset, read and re-read as whole grids (a new
 // score, opening a file, a read that keeps the old grid until it succeeds,
 // an import that grows the grid line by line), and a fresh block of many
 // megabytes costs a page fault on the first touch of each of its pages,
-// where clearing a block already in memory costs a fraction of that. Only
-// blocks of ordinary size are kept, and no more than a few; a very large
-// grid goes back to the system at once. Only the interface thread makes
-// and drops grids.
+// where clearing the lines used of a block already in memory costs a
+// fraction of that. A kept block is all zero bytes (it is cleared as it is
+// let go). Only blocks of ordinary size are kept, and no more than a few; a
+// very large grid goes back to the system at once. Only the interface
+// thread makes and drops grids.
 struct SpareBlock {
     ScoreCell* cells = nullptr;
     std::size_t count = 0;
@@ -47,9 +83,10 @@ struct SparePool {
                 best = &b;
         return best ? std::exchange(*best, SpareBlock{}) : SpareBlock{};
     }
-    // Keeps the block in an empty slot, or in place of the smallest kept one.
-    void give(ScoreCell* p, std::size_t count)
+    // Keeps the block, cleared, in an empty slot or in place of the smallest kept one.
+    void give(ScoreCell* p, std::size_t count, Touched touched)
     {
+        clearTouched(p, touched, 0, count);
         SpareBlock* slot = &blocks[0];
         for (SpareBlock& b : blocks) {
             if (!b.cells) {
@@ -116,14 +153,12 @@ void copyInUse(ScoreCell* to, const ScoreCell* from, std::size_t count)
     }
 }
 
-// A block of at least count cells, the first count of them zeroed: a kept
-// one when one fits, else fresh lazily zeroed pages. blockCount tells how
-// many cells the block holds.
+// An all-zero block of at least count cells: a kept one when one fits, else
+// fresh lazily zeroed pages. blockCount tells how many cells the block holds.
 ScoreCell* takeCells(std::size_t count, std::size_t& blockCount)
 {
     if (SpareBlock kept = spare.take(count); kept.cells) {
         blockCount = kept.count;
-        std::memset(static_cast<void*>(kept.cells), 0, count * sizeof(ScoreCell));
         return kept.cells;
     }
     blockCount = count;
@@ -142,7 +177,7 @@ void ScoreGrid::FreeCells::operator()(ScoreCell* p) const
         std::free(p);
         return;
     }
-    spare.give(p, count);
+    spare.give(p, count, touched);
 }
 
 bool ScoreGrid::allocate(int firstColumn, int lastColumn, int upperLine)
@@ -158,8 +193,7 @@ bool ScoreGrid::allocate(int firstColumn, int lastColumn, int upperLine)
     ScoreCell* p = takeCells(count, blockCount);
     if (!p)
         return false;
-    adopt(p, count);
-    cells_.get_deleter().count = blockCount;
+    adopt(p, count, blockCount, Touched{});
     firstColumn_ = firstColumn;
     lastColumn_ = lastColumn;
     upperLine_ = upperLine;
@@ -177,30 +211,33 @@ bool ScoreGrid::resizeLines(int upperLine)
     // Lines vary slowest, so every kept cell stays at its offset; new lines start empty.
     const std::size_t kept = count_;
     const std::size_t capacity = cells_.get_deleter().count;
+    Touched& touched = cells_.get_deleter().touched;
     if (count <= capacity) {
-        // The block holds the new lines already (a kept block is often larger).
+        // The block holds the new lines already (a kept block is often
+        // larger); lines dropped earlier may still hold cells.
         if (count > kept)
-            std::memset(static_cast<void*>(cells_.get() + kept), 0, (count - kept) * sizeof(ScoreCell));
+            clearTouched(cells_.get(), touched, kept, count);
         count_ = count;
         upperLine_ = upperLine;
         return true;
     }
     if (SpareBlock larger = spare.take(count); larger.cells) {
-        if (kept)
-            std::memcpy(static_cast<void*>(larger.cells), cells_.get(), kept * sizeof(ScoreCell));
-        std::memset(static_cast<void*>(larger.cells + kept), 0, (count - kept) * sizeof(ScoreCell));
-        adopt(larger.cells, count);
-        cells_.get_deleter().count = larger.count;
+        const Touched copied = copyTouched(larger.cells, cells_.get(), touched, kept);
+        adopt(larger.cells, count, larger.count, copied);
         upperLine_ = upperLine;
         return true;
     }
+    // Growing in place keeps the cells without copying them; the grown part
+    // holds whatever the system left there.
+    Touched grown = touched;
+    clearTouched(cells_.get(), grown, kept, capacity);
     auto* p = static_cast<ScoreCell*>(std::realloc(cells_.get(), count * sizeof(ScoreCell)));
     if (!p)
         return false;
     (void)cells_.release();
-    adopt(p, count);
+    std::memset(static_cast<void*>(p + capacity), 0, (count - capacity) * sizeof(ScoreCell));
+    adopt(p, count, count, grown);
     adviseLargePages(p, count);  // a grown block may have moved: ask again
-    std::memset(static_cast<void*>(p + kept), 0, (count - kept) * sizeof(ScoreCell));
     upperLine_ = upperLine;
     return true;
 }
@@ -214,26 +251,26 @@ ScoreGrid& ScoreGrid::operator=(const ScoreGrid& other)
 {
     if (this == &other)
         return *this;
-    SpareBlock kept;
-    if (copiesInUseOnly(other.count_)) {
-        kept.count = other.count_;
-        kept.cells = static_cast<ScoreCell*>(std::calloc(other.count_, sizeof(ScoreCell)));
-        if (!kept.cells)
+    if (other.count_ == 0) {  // a moved-from grid
+        adopt(nullptr, 0, 0, Touched{});
+    } else if (copiesInUseOnly(other.count_)) {
+        // Fresh small pages, written only where the copy has non-zero bytes.
+        auto* p = static_cast<ScoreCell*>(std::calloc(other.count_, sizeof(ScoreCell)));
+        if (!p)
             throw std::bad_alloc();
-        copyInUse(kept.cells, other.cells_.get(), other.count_);
+        const Touched copied = touchedWithin(other.cells_.get_deleter().touched, other.count_);
+        if (!copied.empty())
+            copyInUse(p + copied.first, other.cells_.get() + copied.first, copied.last - copied.first);
+        adopt(p, other.count_, other.count_, copied);
     } else {
-        kept = spare.take(other.count_ ? other.count_ : 1);
-        if (!kept.cells) {
-            kept.count = other.count_;
-            kept.cells = static_cast<ScoreCell*>(std::malloc(other.count_ * sizeof(ScoreCell) + 1));
-            if (!kept.cells)
-                throw std::bad_alloc();
-        }
-        if (other.count_)
-            std::memcpy(static_cast<void*>(kept.cells), other.cells_.get(), other.count_ * sizeof(ScoreCell));
+        std::size_t blockCount = 0;
+        ScoreCell* p = takeCells(other.count_, blockCount);
+        if (!p)
+            throw std::bad_alloc();
+        const Touched copied =
+            copyTouched(p, other.cells_.get(), other.cells_.get_deleter().touched, other.count_);
+        adopt(p, other.count_, blockCount, copied);
     }
-    adopt(kept.cells, other.count_);
-    cells_.get_deleter().count = kept.count;
     firstColumn_ = other.firstColumn_;
     lastColumn_ = other.lastColumn_;
     firstNoteColumn_ = other.firstNoteColumn_;

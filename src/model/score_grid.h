@@ -25,6 +25,20 @@ public:
     // No grid holds more cells than this (about 600 MB), whatever a file asks for.
     static constexpr std::size_t maxCells = 16u * 1024 * 1024;
 
+    // A range of cells of a block, as offsets from its first cell.
+    struct Touched {
+        std::size_t first = static_cast<std::size_t>(-1);
+        std::size_t last = 0;
+        bool empty() const { return first >= last; }
+        void add(std::size_t from, std::size_t to)
+        {
+            if (from < first)
+                first = from;
+            if (to > last)
+                last = to;
+        }
+    };
+
     static constexpr int defaultFirstColumn = 2;
     static constexpr int defaultLastColumn = 57;
     static constexpr int defaultFirstNoteColumn = 3;
@@ -63,8 +77,15 @@ public:
                l >= lowLine && l <= upperLine_;
     }
 
-    // Throws std::out_of_range outside the grid.
-    ScoreCell& at(long long c, long long r, long long l) { return cells_[index(c, r, l)]; }
+    // Throws std::out_of_range outside the grid. The writable forms note the
+    // cell's line as touched (see Touched below); a pointer they return may
+    // reach the other cells of that line, never another line.
+    ScoreCell& at(long long c, long long r, long long l)
+    {
+        const std::size_t i = index(c, r, l);
+        touch(l);
+        return cells_[i];
+    }
     const ScoreCell& at(long long c, long long r, long long l) const { return cells_[index(c, r, l)]; }
     ScoreCell& operator()(long long c, long long r, long long l) { return at(c, r, l); }
     const ScoreCell& operator()(long long c, long long r, long long l) const { return at(c, r, l); }
@@ -72,7 +93,10 @@ public:
     // nullptr outside the grid.
     ScoreCell* find(long long c, long long r, long long l)
     {
-        return contains(c, r, l) ? &cells_[offset(c, r, l)] : nullptr;
+        if (!contains(c, r, l))
+            return nullptr;
+        touch(l);
+        return &cells_[offset(c, r, l)];
     }
     const ScoreCell* find(long long c, long long r, long long l) const
     {
@@ -86,6 +110,17 @@ public:
         return p ? *p : none;
     }
 
+    // False for a line no cell of which was handed out for writing since the
+    // grid was made: every cell of it is empty.
+    bool lineTouched(long long l) const
+    {
+        const Touched& t = cells_.get_deleter().touched;
+        if (l < lowLine || l > upperLine_ || t.empty())
+            return false;
+        const std::size_t first = static_cast<std::size_t>(l - lowLine) * lineCells();
+        return first < t.last && first + lineCells() > t.first;
+    }
+
     std::size_t cellCount() const { return count_; }
     std::size_t memoryBytes() const { return count_ * sizeof(ScoreCell); }
 
@@ -96,6 +131,12 @@ private:
                                         (c - lowColumn()));
     }
     std::size_t index(long long c, long long r, long long l) const;
+    std::size_t lineCells() const { return static_cast<std::size_t>(columnCount()) * rowCount; }
+    void touch(long long l)
+    {
+        const std::size_t first = static_cast<std::size_t>(l - lowLine) * lineCells();
+        cells_.get_deleter().touched.add(first, first + lineCells());
+    }
 
     int firstColumn_ = defaultFirstColumn;
     int lastColumn_ = defaultLastColumn;
@@ -105,15 +146,23 @@ private:
     // the system hands out zeroed pages lazily, and a large grid costs
     // nothing until its lines are used. A block of ordinary size that is let
     // go is kept for the next grid instead (see score_grid.cpp).
+    //
+    // Every cell of a block outside its touched range is zero bytes. The
+    // range grows by whole lines as cells are handed out for writing, so
+    // clearing, copying or reusing a block costs the lines a score used,
+    // not the many megabytes a wide grid reserves.
     struct FreeCells {
         FreeCells() noexcept : count(0) {}
         std::size_t count;  // cells the block holds at least
+        Touched touched;
         void operator()(ScoreCell* p) const;
     };
-    void adopt(ScoreCell* p, std::size_t count)
+    // Takes a block whose cells outside `touched` are zero.
+    void adopt(ScoreCell* p, std::size_t count, std::size_t blockCount, Touched touched)
     {
         cells_.reset(p);
-        cells_.get_deleter().count = count;
+        cells_.get_deleter().count = blockCount;
+        cells_.get_deleter().touched = touched;
         count_ = count;
     }
     std::unique_ptr<ScoreCell[], FreeCells> cells_;

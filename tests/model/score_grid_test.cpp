@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "model/cell_ops.h"
@@ -83,6 +85,72 @@ TEST(ScoreGrid, GrowingKeepsContentsAndStopsAtTheBound)
     EXPECT_EQ(settings()[S::lastLineIndex], 2000);
     EXPECT_FALSE(grid().allocate(2, 57, ScoreGrid::maxUpperLine + 1));
     EXPECT_FALSE(grid().allocate(2, 1, 32));
+}
+
+namespace {
+
+// The first cell of the grid that is not all zero bytes, or "" when every cell is empty.
+std::string firstFilledCell(const ScoreGrid& g)
+{
+    const std::vector<unsigned char> zeros(sizeof(ScoreCell) * static_cast<std::size_t>(g.columnCount()), 0);
+    for (int l = ScoreGrid::lowLine; l <= g.upperLine(); ++l)
+        for (int r = ScoreGrid::lowRow; r <= ScoreGrid::highRow; ++r) {
+            const ScoreCell* row = &g.at(g.lowColumn(), r, l);  // a row's columns lie side by side
+            if (std::memcmp(row, zeros.data(), zeros.size()) != 0)
+                return "row " + std::to_string(r) + " of line " + std::to_string(l);
+        }
+    return {};
+}
+
+}  // namespace
+
+TEST(ScoreGrid, ReusedStorageStartsEmptyAndGrowingKeepsEveryCell)
+{
+    // Grids let go are reused, and only the lines a grid wrote are cleared:
+    // whatever a grid wrote before, through any of the writing forms, a new
+    // grid or a grown line is empty and every kept cell stays.
+    struct Case {
+        const char* what;
+        int columns, upperLine;  // the first grid, written on its first and last lines
+        int nextColumns, nextUpperLine;
+    } cases[] = {
+        {"same size", 57, 33, 57, 33},
+        {"narrower, fewer lines", 400, 60, 57, 33},
+        {"wider reuses the lines as other rows", 57, 200, 80, 40},
+        {"more lines", 57, 33, 57, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            ScoreGrid first;
+            ASSERT_TRUE(first.allocate(2, c.columns, c.upperLine));
+            first.at(first.highColumn(), ScoreGrid::highRow, c.upperLine) = fullCell();
+            first(first.lowColumn(), ScoreGrid::lowRow, ScoreGrid::lowLine).符号类别 = 3;
+            first.find(10, 23, c.upperLine / 2)->文本串 = "歌";
+            ScoreGrid copy = first;  // a copy writes nothing of its own but holds the same cells
+            EXPECT_EQ(copy.at(10, 23, c.upperLine / 2).文本串.str(), "歌");
+            EXPECT_EQ(copy.at(copy.highColumn(), ScoreGrid::highRow, c.upperLine), fullCell());
+        }
+        ScoreGrid next;
+        ASSERT_TRUE(next.allocate(2, c.nextColumns, c.nextUpperLine));
+        EXPECT_EQ(firstFilledCell(next), "");
+
+        // Lines dropped and taken back come back empty; kept ones keep their cells.
+        next.at(5, 23, 3) = fullCell();
+        next.at(6, 23, c.nextUpperLine) = fullCell();
+        ASSERT_TRUE(next.resizeLines(10));
+        ASSERT_TRUE(next.resizeLines(c.nextUpperLine + 60));
+        EXPECT_EQ(next.at(5, 23, 3), fullCell());
+        next.at(5, 23, 3) = ScoreCell{};
+        EXPECT_EQ(firstFilledCell(next), "");
+        next.at(7, 30, c.nextUpperLine + 50) = fullCell();
+        ScoreGrid copied(next);
+        ASSERT_TRUE(next.resizeLines(c.nextUpperLine + 120));  // beyond the block: moved or grown
+        EXPECT_EQ(next.at(7, 30, c.nextUpperLine + 50), fullCell());
+        EXPECT_EQ(copied.at(7, 30, c.nextUpperLine + 50), fullCell());
+        next.at(7, 30, c.nextUpperLine + 50) = ScoreCell{};
+        EXPECT_EQ(firstFilledCell(next), "");
+    }
 }
 
 TEST(ScoreGrid, LargeScoreStaysCompact)
