@@ -34,35 +34,13 @@
 #include "render/redraw_pass.h"
 #include "support/large_score.h"
 #include "support/program_setup.h"
+#include "support/stamping_synth.h"
 #include "uitext/messages.h"
 
 namespace sonorel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Hands every message to the embedded synth and notes when a note-on arrived.
-class StampingSynth final : public MidiOut {
-public:
-    StampingSynth() : synth_(FluidSynthOptions{"", false, 44100}) { synth_.open(); }
-    bool isOpen() const override { return synth_.isOpen(); }
-    void sendShort(std::uint32_t message) override
-    {
-        synth_.sendShort(message);
-        if ((message & 0xF0) == 0x90 && ((message >> 16) & 0x7F) != 0)
-            noteOnAt = Clock::now();
-    }
-    std::string name() const override { return "stamping synth"; }
-    void render() { synth_.renderFloat(64); }
-    Clock::time_point noteOnAt{};
-
-protected:
-    MidiOutStatus openDevice() override { return {}; }
-    void closeDevice() override {}
-
-private:
-    FluidSynthOut synth_;
-};
 
 void report(benchmark::State& state, std::vector<double> us)
 {

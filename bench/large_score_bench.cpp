@@ -54,6 +54,7 @@
 #include "render/redraw_services.h"
 #include "support/large_score.h"
 #include "uitext/messages.h"
+#include "support/program_setup.h"
 
 namespace sonorel {
 namespace {
@@ -116,13 +117,7 @@ Session& session()
         auto* made = new Session;
         made->clock = &useFakeClock(1000);  // before the play engine is made
         made->out = &useRecordingMidiOut();
-        SetMessageTexts();
-        InstallDrawingServices();
-        LinkDrawingServices();
-        RegisterProgramFonts();
-        InitZoom();
-        InitializeProgram();
-        InstallPrintServices();
+        bench::StartForPrinting();
         answerMessageBoxes();
         startupServices().buildLineMaps = BuildLineMaps;
         redrawServices().numberMeasures = NumberMeasures;

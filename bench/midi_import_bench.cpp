@@ -29,6 +29,7 @@
 #include "render/print_score.h"
 #include "render/program_fonts.h"
 #include "uitext/messages.h"
+#include "support/program_setup.h"
 
 namespace sonorel {
 namespace {
@@ -147,13 +148,7 @@ void setUpProgram()
     if (done)
         return;
     done = true;
-    SetMessageTexts();
-    InstallDrawingServices();
-    LinkDrawingServices();
-    RegisterProgramFonts();
-    InitZoom();
-    InitializeProgram();
-    InstallPrintServices();
+    bench::StartForPrinting();
     answerMessageBoxes();
 }
 

@@ -8,6 +8,8 @@
 
 #include "app/drawing_links.h"
 #include "app/measure_links.h"
+#include "app/print_commands.h"
+#include "model/layout_metrics.h"
 #include "model/startup_init.h"
 #include "render/drawing_services.h"
 #include "render/program_fonts.h"
@@ -23,6 +25,19 @@ inline void StartLikeTheProgram()
     LinkMeasureServices();
     RegisterProgramFonts();
     InitializeProgram();
+}
+
+// The steps a benchmark of printing and page pictures needs: the drawing
+// as above (without the measure links), the zoom and the print services.
+inline void StartForPrinting()
+{
+    SetMessageTexts();
+    InstallDrawingServices();
+    LinkDrawingServices();
+    RegisterProgramFonts();
+    InitZoom();
+    InitializeProgram();
+    InstallPrintServices();
 }
 
 }  // namespace sonorel::bench
