@@ -124,17 +124,6 @@ bool wholeLineShift()
     return settingWhole(S::insertDeleteCount) == g.lastColumn() - g.firstColumn();
 }
 
-// Empties a cell as ClearCell does: the compile-pass fields stay.
-void ClearCellKeepingCompileFields(ScoreCell& c)
-{
-    ScoreCell cleared;
-    cleared.midiKey = c.midiKey;
-    cleared.noteMs = c.noteMs;
-    cleared.soundMs = c.soundMs;
-    cleared.velocity = c.velocity;
-    c = cleared;
-}
-
 // Moves every non-empty cell (rows -3..57) of each planned column, in plan
 // order: the destination is recorded, written, then the source recorded and
 // cleared. A dropped column's cells are recorded and cleared.

@@ -8,7 +8,11 @@ namespace sonorel {
 
 void ClearCell(int column, int row, int line)
 {
-    ScoreCell& c = grid().at(column, row, line);
+    ClearCellKeepingCompileFields(grid().at(column, row, line));
+}
+
+void ClearCellKeepingCompileFields(ScoreCell& c)
+{
     ScoreCell cleared;
     cleared.midiKey = c.midiKey;
     cleared.noteMs = c.noteMs;

@@ -5,8 +5,12 @@
 
 namespace sonorel {
 
+struct ScoreCell;
+
 // Empties a cell; the compile-pass fields (midiKey, noteMs, soundMs, velocity) stay.
 void ClearCell(int column, int row, int line);
+// The same for a cell already at hand.
+void ClearCellKeepingCompileFields(ScoreCell& c);
 // Copies the musical content of a cell (type, duration, dots, accidental,
 // octave count, degree, text, beam mark, layer); the destination keeps its
 // own pitch byte, stem, cross-staff, beam level, curve flags and offsets.
