@@ -41,16 +41,6 @@ void setButton(const char* key, bool pressed)
         bars.setPressed(b->bar, key, pressed);
 }
 
-// The transport buttons after a mode ends: play and follow usable, pause and jump back not.
-void transportButtonsIdle()
-{
-    ToolBarModel& bars = toolBarModel();
-    bars.setEnabled("a3", true);
-    bars.setEnabled("a4", true);
-    bars.setEnabled("a5", false);
-    bars.setEnabled("a6", false);
-}
-
 // The steps of starting real-time entry.
 void startEntry(const char* key)
 {
@@ -69,7 +59,7 @@ void endEntry()
     call(h.setSpeedSliderEnabled, true);
     call(h.focusCanvas);
     UnlockUiAfterPlayback();
-    transportButtonsIdle();
+    ShowTransportButtonsIdle();
 }
 
 }  // namespace
@@ -150,7 +140,7 @@ void ToggleDragTool()
     }
     s[DragToolOnField] = 0;
     UnlockUiAfterPlayback();
-    transportButtonsIdle();
+    ShowTransportButtonsIdle();
     cursorGlyph().code = saved.glyph;
     s[S::dragMode] = saved.dragMode;
     setButton("a85", false);

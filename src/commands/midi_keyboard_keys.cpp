@@ -24,11 +24,7 @@ void switchOff()
     SettingsArray& s = settings();
     s[S::midiKeyboardInput] = 0;
     UnlockUiAfterPlayback();
-    ToolBarModel& m = toolBarModel();
-    m.setEnabled("a3", true);
-    m.setEnabled("a4", true);
-    m.setEnabled("a5", false);
-    m.setEnabled("a6", false);
+    ShowTransportButtonsIdle();
     setButton(false);
     MidiKeyboardHooks& h = midiKeyboardHooks();
     if (h.closeInput)

@@ -316,6 +316,15 @@ void LockUiForPlayback()
         transportServices().lockInterface(true);
 }
 
+void ShowTransportButtonsIdle()
+{
+    ToolBarModel& m = toolBarModel();
+    m.setEnabled("a3", true);
+    m.setEnabled("a4", true);
+    m.setEnabled("a5", false);
+    m.setEnabled("a6", false);
+}
+
 void UnlockUiAfterPlayback(bool forPause)
 {
     Transport& t = transport();

@@ -60,6 +60,8 @@ void PlaySpeedChanged(int speed);
 // nothing.
 void LockUiForPlayback();
 void UnlockUiAfterPlayback(bool forPause = false);
+// The transport buttons after a mode ends: play and follow usable, pause and jump back not.
+void ShowTransportButtonsIdle();
 bool UiLockedForPlayback();
 
 // The engine of the process (created on first use, on the process clock:

@@ -220,11 +220,7 @@ void ConversionDialog::pointPicked()
         hidMainWindow_ = true;
     }
     UnlockUiAfterPlayback();
-    ToolBarModel& m = toolBarModel();
-    m.setEnabled("a3", true);
-    m.setEnabled("a4", true);
-    m.setEnabled("a5", false);
-    m.setEnabled("a6", false);
+    ShowTransportButtonsIdle();
     ShowStatusText(WelcomeStatus);
     load();
     settings()[S::pageRepainted] = 1;
