@@ -34,6 +34,7 @@
 #include "render/redraw_pass.h"
 #include "support/large_score.h"
 #include "support/program_setup.h"
+#include "support/dense_score_window.h"
 #include "support/stamping_synth.h"
 #include "uitext/messages.h"
 
@@ -53,25 +54,11 @@ void report(benchmark::State& state, std::vector<double> us)
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
 
-struct Window {
-    std::unique_ptr<MainWindow> window;
-    StampingSynth* synth = nullptr;
+struct Window : bench::DenseScoreWindow {
     int line = 0;
 
     Window()
     {
-        bench::StartLikeTheProgram();
-        SetVoiceKinds(1);
-        ResetScoreDefaults();
-        window = std::make_unique<MainWindow>();
-        window->load();
-        window->show();
-        bench::MakeLargeScore(false);
-        drawingState().VisibleLines = 40;
-        window->canvas().setSizeTwips(12300, 61500);
-        auto out = std::make_unique<StampingSynth>();
-        synth = out.get();
-        setMidiOutBackend(std::move(out));
         toolState().CurrentSymbol = 1;
         toolState().CurrentDegree = 1;
         settings()[S::chordStack] = 0;

@@ -34,6 +34,7 @@
 #include "render/redraw_pass.h"
 #include "support/large_score.h"
 #include "support/program_setup.h"
+#include "support/dense_score_window.h"
 #include "support/stamping_synth.h"
 #include "uitext/messages.h"
 
@@ -62,24 +63,10 @@ void reportCores(benchmark::State& state)
 }
 
 // The window with the dense score, the stamping synth and real-time entry on.
-struct EntryWindow {
-    std::unique_ptr<MainWindow> window;
-    StampingSynth* synth = nullptr;
+struct EntryWindow : bench::DenseScoreWindow {
 
     EntryWindow()
     {
-        bench::StartLikeTheProgram();
-        SetVoiceKinds(1);
-        ResetScoreDefaults();
-        window = std::make_unique<MainWindow>();
-        window->load();
-        window->show();
-        bench::MakeLargeScore(false);
-        drawingState().VisibleLines = 40;
-        window->canvas().setSizeTwips(12300, 61500);
-        auto out = std::make_unique<StampingSynth>();
-        synth = out.get();
-        setMidiOutBackend(std::move(out));
         settings()[S::durationSelector] = 0;
         RedrawScore(0);
         QApplication::processEvents();

@@ -152,7 +152,7 @@ void MainWindow::buildToolBars()
             canvas_->pointerMoved(x, y);
         CanvasMove(button, shift, x, y);
     };
-    canvas_->mouseReleased = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y) {
+    canvas_->mouseReleased = [](Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y) {
         CanvasRelease(buttonCode(button), shiftCode(shift), x, y);
     };
     LinkCanvasPlacement(canvas_);

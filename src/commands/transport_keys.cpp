@@ -208,13 +208,9 @@ std::string keyOf(int number)
 
 void showEditingButtons()
 {
-    ToolBarModel& m = toolBarModel();
-    m.setEnabled("a3", true);
-    m.setToolTip("a3", PlayTip);
-    m.setToolTip("a5", PauseTip);
-    m.setEnabled("a4", true);
-    m.setEnabled("a5", false);
-    m.setEnabled("a6", false);
+    ShowTransportButtonsIdle();
+    toolBarModel().setToolTip("a3", PlayTip);
+    toolBarModel().setToolTip("a5", PauseTip);
     setTimerRunning(true);
 }
 
