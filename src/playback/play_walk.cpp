@@ -96,32 +96,8 @@ public:
 
     PlayWalk run(int maxSteps)
     {
-        const int voices = std::max(0, score_.voices);
-        pos_.assign(static_cast<std::size_t>(voices) + 1, {});
-        const int s = std::max(1, frame_.startLine);
-        for (int v = 1; v <= voices; ++v) {
-            VoicePos& p = pos_[static_cast<std::size_t>(v)];
-            p.column = frame_.firstColumn - 1;
-            p.systemStart = voices * ((s - 1) / voices);
-        }
-        // Each column is met about once: room for that many steps up front
-        // (repeats add a little).
-        const std::size_t expected = score_.notes.size() + score_.marks.size() + 16;
-        steps_.reserve(expected);
-        stepNotes_.reserve(expected);
-        int total = 0;
-        bool anyLeft = voices > 0;
-        while (anyLeft && total < maxSteps) {
-            anyLeft = false;
-            for (int v = 1; v <= voices; ++v) {
-                VoicePos& p = pos_[static_cast<std::size_t>(v)];
-                if (p.done)
-                    continue;
-                advance(v, p);
-                if (fetch(v, p))
-                    ++total;
-                anyLeft = anyLeft || !p.done;
-            }
+        begin();
+        while (sweep(maxSteps)) {
         }
         return finish();
     }
@@ -138,6 +114,8 @@ public:
             p.column = frame_.firstColumn - 1;
             p.systemStart = voices * ((s - 1) / voices);
         }
+        // Each column is met about once: room for that many steps up front
+        // (repeats add a little).
         const std::size_t expected = score_.notes.size() + score_.marks.size() + 16;
         steps_.reserve(expected);
         stepNotes_.reserve(expected);
