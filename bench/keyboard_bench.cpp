@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <algorithm>
+#include <utility>
 #include <chrono>
 #include <cstdlib>
 #include <limits>
@@ -33,6 +34,7 @@
 #include "platform/recording_midi_out.h"
 #include "platform/scheduler.h"
 #include "uitext/messages.h"
+#include "support/latency_report.h"
 
 namespace sonorel {
 namespace {
@@ -46,15 +48,7 @@ int benchSeconds()
 
 void report(benchmark::State& state, std::vector<std::int64_t> values)
 {
-    if (values.empty())
-        return;
-    std::sort(values.begin(), values.end());
-    auto at = [&](double q) { return double(values[std::min(values.size() - 1, std::size_t(q * values.size()))]); };
-    state.counters["median_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["max_us"] = double(values.back());
-    state.counters["count"] = double(values.size());
-    state.counters["cores"] = double(std::thread::hardware_concurrency());
+    bench::ReportLatencies(state, std::move(values));
 }
 
 void start()

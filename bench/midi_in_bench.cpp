@@ -18,6 +18,7 @@
 #include <QMetaObject>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -44,6 +45,7 @@
 #include "render/redraw_pass.h"
 #include "render/redraw_services.h"
 #include "uitext/messages.h"
+#include "support/latency_report.h"
 
 namespace sonorel {
 namespace {
@@ -53,15 +55,7 @@ constexpr int Voices = 4, ShownLines = 40, LastLine = 47;
 
 void report(benchmark::State& state, std::vector<std::int64_t> values)
 {
-    if (values.empty())
-        return;
-    std::sort(values.begin(), values.end());
-    auto at = [&](double q) { return double(values[std::min(values.size() - 1, std::size_t(q * values.size()))]); };
-    state.counters["median_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["max_us"] = double(values.back());
-    state.counters["count"] = double(values.size());
-    state.counters["cores"] = double(std::thread::hardware_concurrency());
+    bench::ReportLatencies(state, std::move(values));
 }
 
 void fillLine(int line)

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "playback/play_walk.h"
 #include "playback/playback_engine.h"
 #include "support/large_score.h"
+#include "support/latency_report.h"
 
 namespace sonorel {
 namespace {
@@ -42,14 +44,8 @@ void report(benchmark::State& state, std::vector<std::int64_t> values)
 {
     if (values.empty())
         return;
-    std::sort(values.begin(), values.end());
-    auto at = [&](double q) { return double(values[std::min(values.size() - 1, std::size_t(q * values.size()))]); };
-    state.counters["median_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["max_us"] = double(values.back());
-    state.counters["min_us"] = double(values.front());
-    state.counters["count"] = double(values.size());
-    state.counters["cores"] = double(std::thread::hardware_concurrency());
+    state.counters["min_us"] = double(*std::min_element(values.begin(), values.end()));
+    bench::ReportLatencies(state, std::move(values));
 }
 
 bool isNoteOn(std::uint32_t m) { return (m & 0xF0) == 0x90 && ((m >> 16) & 0xFF) > 0; }
