@@ -9,7 +9,9 @@
 // Each step reports, besides its time, the resident memory before it
 // (start_MB), the highest while it ran (step_peak_MB: the system's
 // high-water mark is reset before the step) and the process's peak over all
-// steps so far (process_peak_MB). The aim: no step above 400 MB. Run one
+// steps so far (process_peak_MB), and after it the C library's heaps: the
+// blocks still in use (heap_used_MB) and the freed memory it keeps for
+// reuse (heap_kept_MB). The aim: the whole run under 400 MB. Run one
 // benchmark alone (--benchmark_filter) for a step with only the open score
 // before it.
 
@@ -21,6 +23,10 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/drawing_links.h"
 #include "app/file_commands.h"
@@ -148,6 +154,13 @@ void report(benchmark::State& state, double startMB)
     state.counters["start_MB"] = startMB;
     state.counters["step_peak_MB"] = peak;
     state.counters["process_peak_MB"] = processPeakMB();
+#if defined(__GLIBC__)
+    // The C library's heaps after the step (the grid is a mapping of its
+    // own, not in them): blocks in use, and freed memory kept for reuse.
+    const struct mallinfo2 heap = mallinfo2();
+    state.counters["heap_used_MB"] = static_cast<double>(heap.uordblks) / (1024 * 1024);
+    state.counters["heap_kept_MB"] = static_cast<double>(heap.fordblks) / (1024 * 1024);
+#endif
 }
 
 // Runs `step` once per iteration, the score opened before the first one.
@@ -256,7 +269,7 @@ void BM_PlayToTheEnd(benchmark::State& state)
             RunDuePlayback();
         }
         st.counters["music_min"] = static_cast<double>(musicMs) / 60000;
-        st.counters["messages"] = static_cast<double>(s.out->messages().size());
+        st.counters["messages"] = static_cast<double>(s.out->count());
         return settings()[S::isPlaying] == 0;
     });
 }

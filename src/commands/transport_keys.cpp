@@ -254,7 +254,9 @@ void startPlay()
 
 void stopPlay()
 {
+    // A stop ends the play for good (a later play starts afresh): the walk goes.
     playbackEngine().stop();
+    playbackEngine().release();
     transport().dropPendingSteps();
     SettingsArray& s = settings();
     s[S::isPlaying] = 0;
@@ -465,6 +467,7 @@ void PlaybackEnded()
     UnlockUiAfterPlayback();
     showEditingButtons();
     s[S::playMode] = 0;
+    playbackEngine().release();
 }
 
 void RegisterTransportKeys()

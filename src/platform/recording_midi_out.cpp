@@ -35,6 +35,12 @@ std::vector<std::uint32_t> RecordingMidiOut::packed() const
     return out;
 }
 
+std::size_t RecordingMidiOut::count() const
+{
+    std::lock_guard lock(mutex_);
+    return messages_.size();
+}
+
 void RecordingMidiOut::clear()
 {
     std::lock_guard lock(mutex_);

@@ -31,6 +31,7 @@ public:
     std::vector<RecordedMessage> messages() const;
     // The packed messages alone.
     std::vector<std::uint32_t> packed() const;
+    std::size_t count() const;
     void clear();
     int openCount() const;
     int closeCount() const;

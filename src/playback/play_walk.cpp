@@ -618,6 +618,7 @@ private:
             return false;
         });
         std::vector<int> newIndex(steps_.size());
+        out.steps.reserve(out.steps.size() + order.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
             newIndex[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
             out.steps.push_back(steps_[static_cast<std::size_t>(order[i])]);
@@ -764,6 +765,10 @@ bool PlayWalkStream::walkOn(PlayWalk& out, int sweeps)
 }
 
 bool PlayWalkStream::complete() const { return impl_->complete; }
+
+std::size_t PlayWalkStream::expectedSteps() const { return impl_->score.notes.size() + impl_->score.marks.size() + 16; }
+
+std::size_t PlayWalkStream::expectedEvents() const { return 2 * impl_->score.notes.size() + 16; }
 
 double PlayWalkStream::settledMs() const { return impl_->settled; }
 

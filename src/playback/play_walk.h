@@ -11,6 +11,7 @@
 // Bar columns take no time and send nothing; each note gets one note-off.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -114,6 +115,11 @@ public:
     // when the walk is complete.
     bool walkOn(PlayWalk& out, int sweeps);
     bool complete() const;
+    // Room for the whole walk, as far as it can be told before walking:
+    // a step for every note and mark, an event for every note's start and
+    // end (repeats make more). For a caller that collects the pieces.
+    std::size_t expectedSteps() const;
+    std::size_t expectedEvents() const;
     // Every event and step before this time (at normal speed) has been
     // handed out; infinity once the walk is complete.
     double settledMs() const;

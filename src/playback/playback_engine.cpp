@@ -106,8 +106,17 @@ void PlaybackEngine::play(std::unique_ptr<PlayWalkStream> stream, int speed, int
     while (!(done = stream->walkOn(first, 4)) && stream->settledMs() < leadMs) {
     }
     start(std::move(first), speed, snapshotSpacing, done ? never : stream->settledMs());
-    if (!done)
+    if (!done) {
+        // The whole walk's room taken here: grown piece by piece on the
+        // walking thread, the lists would leave that thread's heap holding
+        // their old copies after the play.
+        {
+            std::lock_guard lock(mutex_);
+            walk_.events.reserve(stream->expectedEvents());
+            walk_.steps.reserve(stream->expectedSteps());
+        }
         startWorker(std::move(stream));
+    }
     schedule();
 }
 
@@ -377,6 +386,33 @@ void PlaybackEngine::setSpeed(int speed)
             return;
         task_ = scheduler_.callAt(clock_.nowUs(), [this](std::int64_t due) { return onTime(due); });
     }
+}
+
+void PlaybackEngine::release()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::Ended && state_ != State::Stopped)
+            return;
+    }
+    stopWorker();
+    PlayWalk gone;
+    {
+        std::lock_guard lock(mutex_);
+        gone = std::move(walk_);
+        walk_ = PlayWalk{};
+        state_ = State::Idle;
+        complete_ = true;
+        knownMs_ = never;
+        nextEvent_ = nextStep_ = 0;
+        pausedAtMs_ = 0;
+        voices_ = 0;
+        std::fill(currentStep_.begin(), currentStep_.end(), -1);
+        voice1Steps_ = 0;
+        snapshot_[0] = snapshot_[1] = -1;
+        snapshotSlot_ = snapshotCount_ = 0;
+    }
+    // `gone` is freed here, outside the lock.
 }
 
 void PlaybackEngine::resume(std::unique_ptr<PlayWalkStream> stream)

@@ -79,6 +79,11 @@ public:
     bool jumpBack();
     // Changes the speed (4 = normal), at once while playing.
     void setSpeed(int speed);
+    // Lets go of a play that has ended or been stopped: the walking thread
+    // (still walking the rest of a stopped play) ends, the walk's events and
+    // steps are given back, and the engine is idle as before its first play
+    // (nothing left to resume). Does nothing while playing or paused.
+    void release();
 
     State state() const;
     // The play clock in milliseconds of music (speed 4) at the present.

@@ -196,6 +196,26 @@ TEST_F(TransportKeys, EveryExitSilencesAndNothingFollows)
     EXPECT_EQ(all.back() & 0xF0, 0xC0u);
 }
 
+// A play that is stopped or has ended keeps nothing of its walk (a large
+// score's walk runs to tens of megabytes); the next play starts afresh.
+TEST_F(TransportKeys, StoppedOrEndedPlayKeepsNoWalk)
+{
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "ended");
+        press(3);
+        advance(stop ? 700 : untilTheEnd());
+        if (stop)
+            press(3);
+        EXPECT_EQ(settings()[S::isPlaying], 0);
+        EXPECT_EQ(playbackEngine().state(), PlaybackEngine::State::Idle);
+        EXPECT_EQ(playbackEngine().stepCount(), 0);
+    }
+    press(3);
+    EXPECT_EQ(playbackEngine().state(), PlaybackEngine::State::Playing);
+    EXPECT_GT(playbackEngine().stepCount(), 0);
+    press(3);
+}
+
 TEST_F(TransportKeys, LockTakesMenusButtonsAndPaletteTabAndGivesThemBack)
 {
     std::vector<std::string> tabPresses;

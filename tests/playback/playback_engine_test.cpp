@@ -178,6 +178,70 @@ TEST_F(PlaybackEngineTest, SendsEveryEventOnTimeAndEndsOnce)
     EXPECT_EQ(ends, 1);
 }
 
+// A play that is over lets go of its walk: the engine is idle, nothing is
+// left to resume, and the next play starts afresh. After a stop the walking
+// thread may still be walking the rest: the release ends it too.
+TEST_F(PlaybackEngineTest, ReleaseAfterTheEndOrAStopForgetsThePlayAndTheNextStartsAfresh)
+{
+    struct Case {
+        const char* name;
+        int playMs;
+        bool stop;
+    };
+    const Case cases[] = {{"after the end", 8 * 600 + 100, false}, {"after a stop in the second note", 700, true}};
+    const PlayWalk whole = eightNotes();
+    const CompiledScore score = compile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.play(std::make_unique<PlayWalkStream>(score, PlayWalkFrameFromScore(score, "1")), 4, 15, 0);
+        scheduler.runDue();
+        runFor(c.playMs);
+        if (c.stop)
+            engine.stop();
+        engine.release();
+        EXPECT_EQ(engine.state(), PlaybackEngine::State::Idle);
+        EXPECT_EQ(engine.stepCount(), 0);
+        EXPECT_EQ(engine.currentStep(1), -1);
+        EXPECT_TRUE(engine.walk().events.empty());
+        sent.clear();
+        engine.resume();
+        runFor(1000);
+        EXPECT_TRUE(sent.empty()) << "a released play does not resume";
+
+        const std::int64_t startMs = clock.nowMs();
+        engine.play(std::make_unique<PlayWalkStream>(score, PlayWalkFrameFromScore(score, "1")), 4, 15, 0);
+        scheduler.runDue();
+        runFor(8 * 600 + 100);
+        ASSERT_GT(sent.size(), whole.events.size());
+        for (std::size_t i = 0; i < whole.events.size(); ++i) {
+            EXPECT_EQ(sent[i].message, whole.events[i].message) << "event " << i;
+            EXPECT_EQ(sent[i].atMs - startMs, static_cast<std::int64_t>(std::ceil(whole.events[i].atMs))) << "event " << i;
+        }
+        EXPECT_EQ(engine.state(), PlaybackEngine::State::Ended);
+        engine.release();
+        sent.clear();
+    }
+}
+
+// While playing or paused the walk stays: the play goes on to its end.
+TEST_F(PlaybackEngineTest, ReleaseWhilePlayingOrPausedChangesNothing)
+{
+    engine.play(eightNotes());
+    scheduler.runDue();
+    runFor(700);
+    engine.release();
+    EXPECT_EQ(engine.state(), PlaybackEngine::State::Playing);
+    engine.pause();
+    engine.release();
+    EXPECT_EQ(engine.state(), PlaybackEngine::State::Paused);
+    EXPECT_GT(engine.stepCount(), 0);
+    engine.resume();
+    scheduler.runDue();
+    runFor(8 * 600);
+    EXPECT_EQ(onKeys().size(), 9u);  // eight notes, the fifth a chord of two
+    EXPECT_EQ(ends, 1);
+}
+
 TEST_F(PlaybackEngineTest, SpeedChangeGoesOnFromWhereTheMusicIsAtTheNewRate)
 {
     engine.play(eightNotes(), 4);
