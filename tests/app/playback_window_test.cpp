@@ -127,7 +127,9 @@ TEST_F(PlaybackWindow, EndOfTheScoreRestoresTheButtons)
 {
     click("a3");
     advance(static_cast<int>(playbackEngine().walk().endMs) + 100);
-    EXPECT_EQ(playbackEngine().state(), PlaybackEngine::State::Ended);
+    // The end was handled: the play is over and its walk let go.
+    EXPECT_EQ(playbackEngine().state(), PlaybackEngine::State::Idle);
+    EXPECT_EQ(playbackEngine().stepCount(), 0);
     EXPECT_EQ(settings()[S::isPlaying], 0);
     EXPECT_EQ(tip("a3"), "演奏乐曲");
     EXPECT_TRUE(window->toolButton("a4")->isEnabled());
