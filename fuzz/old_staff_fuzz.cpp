@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace sonorel;
     startFromEmptyScore();
     SetVoiceKinds(5);  // imported into a staff score
+    fuzzsupport::EmptyScoreAtEnd end;
     InstallLayoutRefitServices();
     if (!ReadOldStaffBytes(std::string_view(reinterpret_cast<const char*>(data), size), "/fuzz/old.mus"))
         return 0;

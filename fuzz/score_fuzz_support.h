@@ -8,6 +8,7 @@
 
 #include "model/new_score.h"
 #include "model/score_grid.h"
+#include "platform/message_box.h"
 
 namespace fuzzsupport {
 
@@ -28,6 +29,31 @@ inline void startFromEmptyScore()
     if (sonorel::grid().memoryBytes() > (64u << 20))
         sonorel::grid() = sonorel::ScoreGrid();
     sonorel::ResetScoreDefaults();
+}
+
+// Ends a run the way the next one starts: with an empty score, and nothing
+// the run allocated still held. libFuzzer counts allocations and frees
+// inside each run and runs again, with a leak check, every input that
+// allocated more than it freed; a score carried over to the next run would
+// make most inputs look like that.
+class EmptyScoreAtEnd {
+public:
+    EmptyScoreAtEnd() = default;
+    EmptyScoreAtEnd(const EmptyScoreAtEnd&) = delete;
+    EmptyScoreAtEnd& operator=(const EmptyScoreAtEnd&) = delete;
+    ~EmptyScoreAtEnd()
+    {
+        startFromEmptyScore();
+    }
+};
+
+// Message boxes an input raises (a grouping that stops half-way, say) are
+// answered with their default button, as a user pressing Enter would; the
+// record of the boxes asked is dropped, so that it neither grows from run to
+// run nor counts as memory a run kept.
+inline void answerBoxesWithDefaults()
+{
+    sonorel::answerMessageBoxes().asked.clear();
 }
 
 }  // namespace fuzzsupport

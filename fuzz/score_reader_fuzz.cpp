@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace sonorel;
     startFromEmptyScore();
+    fuzzsupport::EmptyScoreAtEnd end;
     InstallLayoutRefitServices();  // "jianpu#2.0" scores are refitted as they are read
     if (!ReadScoreBytes(std::string_view(reinterpret_cast<const char*>(data), size)))
         return 0;
