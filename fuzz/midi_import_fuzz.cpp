@@ -44,14 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzsupport::answerBoxesWithDefaults();
     // The import's event lists go with the score at the end of the run.
     struct EndOfRun {
-        fuzzsupport::EmptyScoreAtEnd score;
+        fuzzsupport::EmptyScoreAtEnd score;  // starts with one too
         ~EndOfRun()
         {
             midiImport().reset();
             fuzzsupport::answerBoxesWithDefaults();
         }
-    } end;
-    startFromEmptyScore((choice & 1) ? 2 : 1);
+    } end{fuzzsupport::EmptyScoreAtEnd((choice & 1) ? 2 : 1)};
     // Pieces longer than a few pages are refused: a long silence in a small
     // file would otherwise make one run take seconds under the sanitizers.
     midiImportHooks().maxLastLine = 120;

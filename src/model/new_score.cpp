@@ -1,5 +1,7 @@
 #include "model/new_score.h"
 
+#include <string>
+
 #include "model/drum_map.h"
 #include "model/layout_metrics.h"
 #include "model/layout_values.h"
@@ -18,6 +20,22 @@ namespace {
 // The lines of a fresh score: 0..15 in use, the grid reaching to line 32.
 constexpr int NewScoreLastLine = 15;
 constexpr int NewScoreUpperLine = 32;
+
+// The line records back to their defaults field by field: cheaper than
+// assigning a fresh record to each of the two thousand (a field added to
+// LineRecord belongs here, hence the size check).
+static_assert(sizeof(LineRecord) == 11 * sizeof(std::int32_t) + sizeof(std::string) + 4,
+              "a new LineRecord field must be cleared in clearLineRecords");
+void clearLineRecords(ScoreTables& t)
+{
+    for (LineRecord& r : t.lines) {
+        r.hidden = r.extraHeight = r.height = r.staffCount = r.staffIndex = 0;
+        r.spare20 = 0;
+        r.lineGrouping = r.ownGrouping = r.hasProperties = 0;
+        r.label.clear();
+        r.lineKind = r.lineKindSet = 0;
+    }
+}
 
 }  // namespace
 
@@ -78,7 +96,7 @@ void ResetScoreDefaults()
     header.curveIdCounter = 0;
     layout.referenceRow = 27;
     CreateUndoPool();
-    t.lines.fill(LineRecord{});
+    clearLineRecords(t);
     s[S::lyricGap] = 195;
     s[S::paperClass] = 0;
 
@@ -114,7 +132,8 @@ void ResetScoreDefaults()
 
     t.instrumentMarks.fill(std::string());
     t.keyInfo.fill(0);
-    t.lineLyrics.fill(std::string());
+    for (std::string& text : t.lineLyrics)
+        text.clear();  // as assigning an empty text, without the copy
     t.sections.fill(SectionRecord{});
     callService(services.resetBarChooser);
 
