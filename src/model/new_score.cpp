@@ -1,5 +1,6 @@
 #include "model/new_score.h"
 
+#include <cstring>
 #include <string>
 
 #include "model/drum_map.h"
@@ -78,9 +79,10 @@ void StoreSettingsInSection(int record)
         r.voiceVolume(i) = whole(S::voiceVolume + i);
         r.voiceGrouping(i) = whole(S::voiceGrouping + i);
     }
-    for (int row = DrumMap::lowRow; row <= DrumMap::highRow; ++row)
-        for (int v = 0; v < DrumMap::voices; ++v)
-            r.drumKey(row, v) = t.drumMap.at(v, row);
+    // The record holds the drum map byte for byte: the same rows by the same voices.
+    static_assert(DrumMap::voices == SectionRecord::voiceSlots && DrumMap::lowRow == -3 &&
+                  SectionRecord::drumBytesOffset + DrumMap::byteCount <= sizeof(SectionRecord));
+    std::memcpy(r.drumBytes(), t.drumMap.bytes().data(), DrumMap::byteCount);
 }
 
 void ResetScoreDefaults()
