@@ -41,7 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const std::uint8_t choice = data[size - 1];
-    startFromEmptyScore((choice & 1) ? 2 : 1);
+    fuzzsupport::answerBoxesWithDefaults();
+    // The import's event lists go with the score at the end of the run.
+    struct EndOfRun {
+        fuzzsupport::EmptyScoreAtEnd score;  // starts with one too
+        ~EndOfRun()
+        {
+            midiImport().reset();
+            fuzzsupport::answerBoxesWithDefaults();
+        }
+    } end{fuzzsupport::EmptyScoreAtEnd((choice & 1) ? 2 : 1)};
     // Pieces longer than a few pages are refused: a long silence in a small
     // file would otherwise make one run take seconds under the sanitizers.
     midiImportHooks().maxLastLine = 120;

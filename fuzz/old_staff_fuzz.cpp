@@ -28,8 +28,8 @@ void check(bool ok, const char* what, const std::string& reason = {})
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace sonorel;
-    startFromEmptyScore();
-    SetVoiceKinds(5);  // imported into a staff score
+    fuzzsupport::EmptyScoreAtEnd end;  // starts with one too
+    SetVoiceKinds(5);                  // imported into a staff score
     InstallLayoutRefitServices();
     if (!ReadOldStaffBytes(std::string_view(reinterpret_cast<const char*>(data), size), "/fuzz/old.mus"))
         return 0;

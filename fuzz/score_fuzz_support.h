@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "model/cell_ops.h"
 #include "model/new_score.h"
 #include "model/score_grid.h"
+#include "platform/message_box.h"
 
 namespace fuzzsupport {
 
@@ -20,6 +22,18 @@ inline void check(bool ok, const char* target, const char* what, const std::stri
     }
 }
 
+namespace detail {
+// How the last run ended: with an empty score reset with every voice in
+// this notation kind, or with the kinds the run left (keptKinds); notEmpty
+// when it did not end with an empty score.
+inline constexpr int keptKinds = -1, notEmpty = -2;
+inline int& emptyScoreKinds()
+{
+    static int kinds = notEmpty;
+    return kinds;
+}
+}  // namespace detail
+
 // An empty score, reset in place (fresh tables on every run would make the
 // fuzzer many times slower). A large grid asked for by the last input is
 // dropped rather than carried along.
@@ -28,6 +42,56 @@ inline void startFromEmptyScore()
     if (sonorel::grid().memoryBytes() > (64u << 20))
         sonorel::grid() = sonorel::ScoreGrid();
     sonorel::ResetScoreDefaults();
+    detail::emptyScoreKinds() = detail::notEmpty;
+}
+
+// The start of a run: an empty score with every voice in the notation kind
+// (see SetVoiceKinds), or with the kinds as they are (keptKinds). The empty
+// score the last run ended with serves when it was reset the same way:
+// resetting it again would give the same.
+inline void startRunWithEmptyScore(int notationKind)
+{
+    if (detail::emptyScoreKinds() == notationKind)
+        return;
+    if (notationKind != detail::keptKinds)
+        sonorel::SetVoiceKinds(notationKind);
+    startFromEmptyScore();
+}
+
+// Ends a run the way the next one starts: with an empty score, and nothing
+// the run allocated still held. libFuzzer counts allocations and frees
+// inside each run and runs again, with a leak check, every input that
+// allocated more than it freed; a score carried over to the next run would
+// make most inputs look like that.
+class EmptyScoreAtEnd {
+public:
+    // Starts the run (startRunWithEmptyScore) and ends it with an empty
+    // score in the same notation kind.
+    explicit EmptyScoreAtEnd(int notationKind = detail::keptKinds) : kinds_(notationKind)
+    {
+        startRunWithEmptyScore(kinds_);
+    }
+    EmptyScoreAtEnd(const EmptyScoreAtEnd&) = delete;
+    EmptyScoreAtEnd& operator=(const EmptyScoreAtEnd&) = delete;
+    ~EmptyScoreAtEnd()
+    {
+        if (kinds_ != detail::keptKinds)
+            sonorel::SetVoiceKinds(kinds_);
+        startFromEmptyScore();
+        detail::emptyScoreKinds() = kinds_;
+    }
+
+private:
+    int kinds_;
+};
+
+// Message boxes an input raises (a grouping that stops half-way, say) are
+// answered with their default button, as a user pressing Enter would; the
+// record of the boxes asked is dropped, so that it neither grows from run to
+// run nor counts as memory a run kept.
+inline void answerBoxesWithDefaults()
+{
+    sonorel::answerMessageBoxes().asked.clear();
 }
 
 }  // namespace fuzzsupport

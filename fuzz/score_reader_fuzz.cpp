@@ -25,7 +25,7 @@ void check(bool ok, const char* what, const std::string& reason = {})
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace sonorel;
-    startFromEmptyScore();
+    fuzzsupport::EmptyScoreAtEnd end;  // starts with one too
     InstallLayoutRefitServices();  // "jianpu#2.0" scores are refitted as they are read
     if (!ReadScoreBytes(std::string_view(reinterpret_cast<const char*>(data), size)))
         return 0;

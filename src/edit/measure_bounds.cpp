@@ -23,7 +23,7 @@ bool holdsBoundary(const ScoreGrid& g, int column, int line)
     // The rows of one column lie a row's width apart in the grid.
     const std::ptrdiff_t stride = g.columnCount();
     for (int row = Row::ElementFirst; row <= Row::Structure; ++row, cell += stride)
-        if (IsMeasureBoundaryType(cell->符号类别))
+        if (cell->符号类别 != 0 && IsMeasureBoundaryType(cell->符号类别))  // most rows are empty
             return true;
     return false;
 }

@@ -1,5 +1,6 @@
 #include "model/drum_map.h"
 
+#include <algorithm>
 #include <array>
 
 #include "model/score_tables.h"
@@ -16,12 +17,12 @@ void InitDrumMap()
     static constexpr int lastVoice = 16;
 
     DrumMap& map = tables().drumMap;
-    for (int voice = 0; voice <= lastVoice; ++voice)
-        for (int row = DrumMap::lowRow; row <= DrumMap::highRow; ++row) {
-            const int k = row - firstKitRow;
-            map.at(voice, row) =
-                k >= 0 && k < static_cast<int>(kit.size()) ? kit[static_cast<std::size_t>(k)] : defaultKey;
-        }
+    for (int row = DrumMap::lowRow; row <= DrumMap::highRow; ++row) {
+        const int k = row - firstKitRow;
+        const std::uint8_t key =
+            k >= 0 && k < static_cast<int>(kit.size()) ? kit[static_cast<std::size_t>(k)] : defaultKey;
+        std::fill_n(&map.at(0, row), lastVoice + 1, key);  // a row's voices lie side by side
+    }
 }
 
 }  // namespace sonorel

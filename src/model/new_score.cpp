@@ -1,5 +1,8 @@
 #include "model/new_score.h"
 
+#include <cstring>
+#include <string>
+
 #include "model/drum_map.h"
 #include "model/layout_metrics.h"
 #include "model/layout_values.h"
@@ -18,6 +21,22 @@ namespace {
 // The lines of a fresh score: 0..15 in use, the grid reaching to line 32.
 constexpr int NewScoreLastLine = 15;
 constexpr int NewScoreUpperLine = 32;
+
+// The line records back to their defaults field by field: cheaper than
+// assigning a fresh record to each of the two thousand (a field added to
+// LineRecord belongs here, hence the size check).
+static_assert(sizeof(LineRecord) == 11 * sizeof(std::int32_t) + sizeof(std::string) + 4,
+              "a new LineRecord field must be cleared in clearLineRecords");
+void clearLineRecords(ScoreTables& t)
+{
+    for (LineRecord& r : t.lines) {
+        r.hidden = r.extraHeight = r.height = r.staffCount = r.staffIndex = 0;
+        r.spare20 = 0;
+        r.lineGrouping = r.ownGrouping = r.hasProperties = 0;
+        r.label.clear();
+        r.lineKind = r.lineKindSet = 0;
+    }
+}
 
 }  // namespace
 
@@ -60,9 +79,10 @@ void StoreSettingsInSection(int record)
         r.voiceVolume(i) = whole(S::voiceVolume + i);
         r.voiceGrouping(i) = whole(S::voiceGrouping + i);
     }
-    for (int row = DrumMap::lowRow; row <= DrumMap::highRow; ++row)
-        for (int v = 0; v < DrumMap::voices; ++v)
-            r.drumKey(row, v) = t.drumMap.at(v, row);
+    // The record holds the drum map byte for byte: the same rows by the same voices.
+    static_assert(DrumMap::voices == SectionRecord::voiceSlots && DrumMap::lowRow == -3 &&
+                  SectionRecord::drumBytesOffset + DrumMap::byteCount <= sizeof(SectionRecord));
+    std::memcpy(r.drumBytes(), t.drumMap.bytes().data(), DrumMap::byteCount);
 }
 
 void ResetScoreDefaults()
@@ -78,7 +98,7 @@ void ResetScoreDefaults()
     header.curveIdCounter = 0;
     layout.referenceRow = 27;
     CreateUndoPool();
-    t.lines.fill(LineRecord{});
+    clearLineRecords(t);
     s[S::lyricGap] = 195;
     s[S::paperClass] = 0;
 
@@ -114,7 +134,8 @@ void ResetScoreDefaults()
 
     t.instrumentMarks.fill(std::string());
     t.keyInfo.fill(0);
-    t.lineLyrics.fill(std::string());
+    for (std::string& text : t.lineLyrics)
+        text.clear();  // as assigning an empty text, without the copy
     t.sections.fill(SectionRecord{});
     callService(services.resetBarChooser);
 

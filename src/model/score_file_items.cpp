@@ -151,6 +151,31 @@ float ItemReader::readSingle(const char* what)
 
 long long ItemReader::readWholeOr(const char* what, long long lo, long long hi, long long ifEmpty)
 {
+    // Most items of a score are short plain integers ("12", "-3") standing
+    // right at the reading position: those are taken in one pass. Anything
+    // else (blanks, quotes, fractions, out of range) goes the general way.
+    if (pos_ < data_.size()) {
+        const std::size_t start = pos_;
+        std::size_t i = start + (data_[start] == '-' ? 1 : 0);
+        const std::size_t firstDigit = i;
+        long long v = 0;
+        constexpr std::size_t maxDigits = 15;  // exact as a double too
+        while (i < data_.size() && i - firstDigit < maxDigits && data_[i] >= '0' && data_[i] <= '9')
+            v = v * 10 + (data_[i++] - '0');
+        if (data_[start] == '-')
+            v = -v;
+        const bool endsItem = i == data_.size() || data_[i] == ',' || isLineEnd(data_[i]);
+        if (i > firstDigit && endsItem && v >= lo && v <= hi) {
+            itemStart_ = start;
+            pos_ = i;
+            if (pos_ < data_.size()) {
+                const char c = data_[pos_++];
+                if (c == '\r' && pos_ < data_.size() && data_[pos_] == '\n')
+                    ++pos_;
+            }
+            return v;
+        }
+    }
     Item item = next();
     if (item.text.empty())
         return ifEmpty;
@@ -214,6 +239,14 @@ ItemWriter& ItemWriter::string(std::string_view utf8)
 {
     separate();
     out_ += '"';
+    bool plain = true;  // ASCII without a double quote is stored as it is
+    for (char c : utf8)
+        plain = plain && static_cast<unsigned char>(c) < 0x80 && c != '"';
+    if (plain) {
+        out_.append(utf8);
+        out_ += '"';
+        return *this;
+    }
     // The format has no escape: a double quote would end the item early, so it
     // is stored as the full-width quote.
     std::string text;
@@ -231,6 +264,9 @@ ItemWriter& ItemWriter::string(std::string_view utf8)
 
 ItemWriter& ItemWriter::single(float v)
 {
+    // A whole value below 10^7 is written as formatSingle writes it: its digits.
+    if (v == std::trunc(v) && std::fabs(v) < 1e7f && v != 0)
+        return whole(static_cast<long long>(v));
     separate();
     out_ += formatSingle(v);
     return *this;
@@ -238,10 +274,36 @@ ItemWriter& ItemWriter::single(float v)
 
 ItemWriter& ItemWriter::whole(long long v)
 {
-    separate();
-    char buf[24];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, ec == std::errc() ? end : buf);
+    // The separator and the digits go into the text in one append.
+    char buf[32];
+    char* p = buf;
+    if (inStatement_)
+        *p++ = ',';
+    inStatement_ = true;
+    auto [end, ec] = std::to_chars(p, buf + sizeof buf, v);
+    const char* last = ec == std::errc() ? end : p;
+    out_.append(buf, static_cast<std::size_t>(last - buf));  // (pointer, count): the direct append
+    return *this;
+}
+
+ItemWriter& ItemWriter::wholes(std::initializer_list<long long> values)
+{
+    constexpr std::size_t itemRoom = 21;  // "," and the digits of any long long
+    char buf[16 * itemRoom];
+    char* p = buf;
+    for (long long v : values) {
+        if (p + itemRoom > buf + sizeof buf) {  // a long list: in pieces
+            out_.append(buf, static_cast<std::size_t>(p - buf));
+            p = buf;
+        }
+        if (inStatement_)
+            *p++ = ',';
+        inStatement_ = true;
+        auto [end, ec] = std::to_chars(p, buf + sizeof buf, v);
+        if (ec == std::errc())
+            p = end;
+    }
+    out_.append(buf, static_cast<std::size_t>(p - buf));
     return *this;
 }
 

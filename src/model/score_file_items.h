@@ -12,6 +12,7 @@
 // throws ItemError (with the text line) when the item does not fit.
 
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -72,6 +73,8 @@ public:
     ItemWriter& string(std::string_view utf8);
     ItemWriter& single(float v);
     ItemWriter& whole(long long v);
+    // Several whole items in turn, as whole() for each, in one append.
+    ItemWriter& wholes(std::initializer_list<long long> values);
     ItemWriter& empty();
     // Ends the statement with CR LF.
     void end();

@@ -202,10 +202,10 @@ private:
             std::sort(used.begin(), used.end());
             for (const auto& [column, row] : used) {
                 const ScoreCell& c = g_.at(column, row, line);
-                w_.whole(column).whole(row).whole(c.yingl).whole(c.音符头).whole(c.符号类别).whole(line);
+                w_.wholes({column, row, c.yingl, c.音符头, c.符号类别, line});
                 w_.string(c.文本串.str());
-                w_.whole(c.升降记号).whole(c.附点音符).whole(c.增减时线).whole(c.共组合标).whole(c.共旋律号);
-                w_.whole(c.高低音点).whole(c.共颠倒标).whole(c.beamLevel).whole(c.crossStaff).whole(c.curveFlags);
+                w_.wholes({c.升降记号, c.附点音符, c.增减时线, c.共组合标, c.共旋律号, c.高低音点, c.共颠倒标,
+                           c.beamLevel, c.crossStaff, c.curveFlags});
                 w_.end();
             }
         }

@@ -12,6 +12,8 @@
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
+#include "edit/beam_grouping.h"
+#include "platform/message_box.h"
 
 namespace sonorel {
 namespace {
@@ -166,6 +168,28 @@ TEST_F(MidiImportTest, PickupWithAStartBeat)
 TEST_F(MidiImportTest, AcceptedScoreSavesAndReadsBack)
 {
     ASSERT_TRUE(ImportMidiBytes(test::readData("midi_type1_conductor.mid")).ok);
+    const std::string saved = WriteScoreBytes();
+    ASSERT_TRUE(ReadScoreBytes(saved).ok);
+    EXPECT_EQ(WriteScoreBytes(), saved);
+}
+
+// Found by the import fuzz target: in a staff score a chord note that
+// cannot stand on the staff falls back to the main row with head 2, and the
+// beat it ends in is grouped by hand. The grouping stops at that note and
+// says so in a message box, in the middle of the import; the import still
+// finishes and the score saves and reads back.
+TEST_F(MidiImportTest, StaffImportGoesOnPastABeatItCannotGroup)
+{
+    test::startImportModel(2);
+    midiImportHooks().chooseOptions = [](const MidiImportInfo&, int, ImportOptions& o) {
+        o.chosenBeats = 2;
+        o.chosenBeatUnit = 4;
+    };
+    MessageBoxAnswerer& boxes = answerMessageBoxes();
+    ASSERT_TRUE(ImportMidiBytes(test::readData("midi_staff_unplaced_note_in_beat.mid")).ok);
+    ASSERT_FALSE(boxes.asked.empty());
+    for (const AskedBox& box : boxes.asked)
+        EXPECT_EQ(box.text, ManualGroupFailedText);
     const std::string saved = WriteScoreBytes();
     ASSERT_TRUE(ReadScoreBytes(saved).ok);
     EXPECT_EQ(WriteScoreBytes(), saved);

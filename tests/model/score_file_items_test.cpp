@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -63,6 +64,50 @@ TEST(ScoreFileItems, TypedReadsCheckTheirValues)
     EXPECT_THROW(in.next(), ItemError);
 }
 
+TEST(ScoreFileItems, WholeItemsEndAtEverySeparatorWhateverTheirForm)
+{
+    // Each item is followed by the item 9: the whole read must stop at its
+    // separator (or at the end) in every form, plain digits or not.
+    struct Case {
+        const char* text;
+        long long lo, hi;
+        long long value;  // -99: the read is refused
+    } cases[] = {
+        {"12,9", 0, 255, 12},
+        {"12\r\n9", 0, 255, 12},
+        {"12\r9", 0, 255, 12},
+        {"12\n9", 0, 255, 12},
+        {"-0,9", -5, 5, 0},
+        {"007,9", 0, 255, 7},
+        {"-32768,9", INT16_MIN, INT16_MAX, -32768},
+        {"123456789012345,9", 0, INT64_MAX, 123456789012345},
+        {"1234567890123456,9", 0, INT64_MAX, 1234567890123456},
+        {" 12 ,9", 0, 255, 12},
+        {"1e2,9", 0, 255, 100},
+        {"12.5,9", 0, 255, 12},
+        {"\"12\",9", 0, 255, 12},
+        {",9", 0, 255, 0},
+        {"256,9", 0, 255, -99},
+        {"-1,9", 0, 255, -99},
+        {"-,9", -5, 5, -99},
+        {"12a,9", 0, 255, -99},
+    };
+    for (const Case& c : cases) {
+        ItemReader in(c.text);
+        if (c.value == -99) {
+            EXPECT_THROW(in.readWhole("x", c.lo, c.hi), ItemError) << c.text;
+        } else {
+            EXPECT_EQ(in.readWhole("x", c.lo, c.hi), c.value) << c.text;
+            EXPECT_EQ(in.readWhole("x", 0, 255), 9) << c.text;
+            EXPECT_TRUE(in.atEnd()) << c.text;
+        }
+    }
+    ItemReader last("5");
+    EXPECT_EQ(last.readByte("x"), 5);
+    EXPECT_TRUE(last.atEnd());
+    EXPECT_THROW(last.readByte("x"), ItemError);
+}
+
 TEST(ScoreFileItems, ErrorsNameTheTextLine)
 {
     ItemReader in("1\r\n2\r\n\"open");
@@ -113,6 +158,31 @@ TEST(ScoreFileItems, SinglesUseTheClassicTextAndReadBackExactly)
 
 TEST(ScoreFileItems, WriterSeparatesStatementsAndQuotesTexts)
 {
+    // Singles and lists of wholes write as their one-item forms do.
+    for (float v : {100.0f, -3.0f, 1234567.0f, 9999999.0f, 16777216.0f, 0.0f, -0.0f, 0.375f, -1e7f}) {
+        ItemWriter one;
+        one.whole(1).single(v).end();
+        EXPECT_EQ(one.bytes(), "1," + formatSingle(v) + "\r\n") << v;
+    }
+    std::vector<long long> many(40);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i] = (i % 2 ? -1 : 1) * static_cast<long long>(i * i * i * i * i * i * i * i * i * i * i);
+    many[5] = INT64_MIN;
+    ItemWriter each, list;
+    each.whole(7);
+    list.whole(7);
+    for (long long v : many)
+        each.whole(v);
+    list.wholes({many[0], many[1], many[2], many[3], many[4], many[5], many[6], many[7], many[8], many[9],
+                 many[10], many[11], many[12], many[13], many[14], many[15], many[16], many[17], many[18],
+                 many[19], many[20], many[21], many[22], many[23], many[24], many[25], many[26], many[27],
+                 many[28], many[29], many[30], many[31], many[32], many[33], many[34], many[35], many[36],
+                 many[37], many[38], many[39]});
+    EXPECT_EQ(list.bytes(), each.bytes());
+    ItemWriter fresh;
+    fresh.wholes({1, 2}).end();
+    EXPECT_EQ(fresh.bytes(), "1,2\r\n");
+
     ItemWriter w;
     w.string("jianpuDaz#6.0").end();
     w.string("a").whole(-2).single(0.375f).empty().end();
