@@ -530,15 +530,17 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
     if (chordRowChosen && clickedRow != Row::Main)
         s[S::undoBeforeClear] = 1;
 
-    auto finish = [&] {
-        quickRedraw(column, line);
+    // The band redraw; `oneLine` false when the edit may have written into
+    // other lines too (a volta's head goes on every line of the system).
+    auto finish = [&](bool oneLine = true) {
+        quickRedraw(column, oneLine ? line : -1);
         if (copyMarksCleared)
             RequestRedraw();
         return true;
     };
 
     switch (PlaceCurveClick(column, row, line)) {
-    case CurveClick::QuickRedraw: return finish();
+    case CurveClick::QuickRedraw: return finish(false);
     case CurveClick::Ended: return true;
     case CurveClick::None: break;
     }
