@@ -530,17 +530,19 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
     if (chordRowChosen && clickedRow != Row::Main)
         s[S::undoBeforeClear] = 1;
 
-    // The band redraw; `oneLine` false when the edit may have written into
-    // other lines too (a volta's head goes on every line of the system).
-    auto finish = [&](bool oneLine = true) {
-        quickRedraw(column, oneLine ? line : -1);
+    // The band redraw, kept to the clicked line unless the click may have
+    // written into other lines too: a curve or span tool writes at its head
+    // (on another line, or a volta's on every line of the system).
+    const bool curveTool = anyTwoClickState();
+    auto finish = [&] {
+        quickRedraw(column, curveTool ? -1 : line);
         if (copyMarksCleared)
             RequestRedraw();
         return true;
     };
 
     switch (PlaceCurveClick(column, row, line)) {
-    case CurveClick::QuickRedraw: return finish(false);
+    case CurveClick::QuickRedraw: return finish();
     case CurveClick::Ended: return true;
     case CurveClick::None: break;
     }
