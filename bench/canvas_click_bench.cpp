@@ -122,5 +122,26 @@ void BandRedraw(benchmark::State& state)
 }
 BENCHMARK(BandRedraw)->Iterations(200)->Unit(benchmark::kMillisecond);
 
+// The same band limited to the edited line's area.
+void BandRedrawOneLine(benchmark::State& state)
+{
+    Window w;
+    std::vector<double> us;
+    // The edited line: the first shown one.
+    const long line = tables().lineMap[static_cast<int>(settings().whole(S::firstVisibleLine))];
+    const int column = grid().firstNoteColumn() + 20;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        RedrawScore(column, line);
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    report(state, us);
+    const QRect band = BandRectPixels(column, line) & w.window->canvas().rect();
+    state.counters["band_px"] = static_cast<double>(band.width()) * band.height();
+    state.counters["band_w"] = band.width();
+    state.counters["band_h"] = band.height();
+}
+BENCHMARK(BandRedrawOneLine)->Iterations(200)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace sonorel

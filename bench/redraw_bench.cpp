@@ -162,6 +162,25 @@ void DensePartialRedraw(benchmark::State& state)
 }
 BENCHMARK(DensePartialRedraw)->ArgName("lyrics")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The band around column 20 limited to the area of one edited line in the
+// middle of the page (a note click or a typed note changes that line alone).
+void DenseLinePartialRedraw(benchmark::State& state)
+{
+    setUpDensePage(state.range(0) != 0);
+    drawingTargets().Pic0 = &screen();
+    const long line = tables().lineMap[static_cast<int>(settings().whole(S::firstVisibleLine)) + ShownLines / 2];
+    RedrawScore();
+    RedrawScore(20, line);
+    for (auto _ : state) {
+        RedrawScore(20, line);
+        benchmark::DoNotOptimize(screen().image().constBits());
+    }
+    const QRect band = BandRectPixels(20, line) & screen().image().rect();
+    state.counters["band_px"] = static_cast<double>(band.width()) * band.height();
+    state.counters["band_h"] = band.height();
+}
+BENCHMARK(DenseLinePartialRedraw)->ArgName("lyrics")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void DenseStaffWholeRedraw(benchmark::State& state)
 {
     setUpDensePage(false, true);

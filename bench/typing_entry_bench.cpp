@@ -26,6 +26,7 @@
 #include "model/live_entry_state.h"
 #include "model/new_score.h"
 #include "model/score_grid.h"
+#include "model/score_tables.h"
 #include "model/settings.h"
 #include "model/startup_init.h"
 #include "model/toolbar_model.h"
@@ -165,6 +166,35 @@ void TypedNoteBandRedraw(benchmark::State& state)
     state.counters["band_h"] = band.height();
 }
 BENCHMARK(TypedNoteBandRedraw)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The same band limited to the edited line's area.
+void TypedNoteBandRedrawOneLine(benchmark::State& state)
+{
+    EntryWindow w;
+    if (!w.entryOn()) {
+        state.SkipWithError("real-time entry did not switch on");
+        return;
+    }
+    w.sendKey(QEvent::KeyPress, Qt::Key_5, QStringLiteral("5"));
+    w.sendKey(QEvent::KeyRelease, Qt::Key_5, QStringLiteral("5"));
+    QApplication::processEvents();
+    const int column = grid().firstNoteColumn() + 1;  // where the note went
+    std::vector<double> us;
+    // The edited line: the first shown one.
+    const long line = tables().lineMap[static_cast<int>(settings().whole(S::firstVisibleLine))];
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        RedrawScore(column, line);
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    report(state, "band", us);
+    reportCores(state);
+    const QRect band = BandRectPixels(column, line) & w.window->canvas().rect();
+    state.counters["band_px"] = static_cast<double>(band.width()) * band.height();
+    state.counters["band_w"] = band.width();
+    state.counters["band_h"] = band.height();
+}
+BENCHMARK(TypedNoteBandRedrawOneLine)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sonorel

@@ -41,10 +41,10 @@ int shiftOf(Qt::KeyboardModifiers m)
 
 }  // namespace
 
-void RedrawColumnBand(ScoreCanvas& canvas, int column, int)
+void RedrawColumnBand(ScoreCanvas& canvas, int column, int line)
 {
-    RedrawScore(column);
-    canvas.update(BandRectPixels(column) & canvas.rect());
+    RedrawScore(column, line);
+    canvas.update(BandRectPixels(column, line) & canvas.rect());
 }
 
 QImage CursorPreviewGlyph()

@@ -19,9 +19,10 @@ QImage CursorPreviewGlyph();
 // A left-button release at (x, y) twips on the canvas.
 void CanvasLeftReleased(double x, double y);
 
-// Clears columns column - 1 .. column + 2 of the canvas from top to bottom,
-// draws into them again everything of the score that reaches there, and
-// repaints only that rectangle.
+// Clears columns column - 1 .. column + 2 over the area of grid line `line`
+// (the one line the edit changed; line -1: over the full height) on the
+// canvas, draws into them again everything of the score that reaches there
+// (RedrawScore(column, line)), and repaints only that rectangle.
 void RedrawColumnBand(ScoreCanvas& canvas, int column, int line);
 
 }  // namespace sonorel

@@ -17,7 +17,8 @@ struct NoteEntryHooks {
     std::function<void(std::uint32_t message, std::int64_t soundedAtMs, std::int64_t lengthMs)> scheduleNoteOff;
     // The stored note-off message (0 when none was ever stored).
     std::function<std::uint32_t()> storedNoteOff;
-    // Clears and draws again columns column - 1 .. column + 2 of the shown lines.
+    // Clears and draws again columns column - 1 .. column + 2 of the shown
+    // lines, within the area of grid line `line`, the one the note went into.
     std::function<void(int column, int line)> redrawBand;
 };
 NoteEntryHooks& noteEntryHooks();

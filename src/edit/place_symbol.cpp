@@ -530,8 +530,12 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
     if (chordRowChosen && clickedRow != Row::Main)
         s[S::undoBeforeClear] = 1;
 
+    // The band redraw, kept to the clicked line unless the click may have
+    // written into other lines too: a curve or span tool writes at its head
+    // (on another line, or a volta's on every line of the system).
+    const bool curveTool = anyTwoClickState();
     auto finish = [&] {
-        quickRedraw(column, line);
+        quickRedraw(column, curveTool ? -1 : line);
         if (copyMarksCleared)
             RequestRedraw();
         return true;

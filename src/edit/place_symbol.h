@@ -21,7 +21,9 @@ struct PlacementHooks {
     // An OK box with the application title.
     std::function<void(const std::string& text)> showMessage;
     // The quick redraw after a placement: the band of columns column - 1 ..
-    // column + 2 of the shown lines. Empty: a full redraw.
+    // column + 2 of the shown lines; `line` is the one grid line the edit
+    // changed (the band may keep to its area), -1 when it may have changed
+    // several. Empty: a full redraw.
     std::function<void(int column, int line)> redrawBand;
     // The canvas height in twips: clicks within 300 twips of its bottom are refused.
     std::function<double()> canvasHeightTwips;

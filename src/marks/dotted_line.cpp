@@ -28,9 +28,30 @@ void DrawDottedLine(Canvas& canvas, double x1, double y1, double x2, double y2, 
         top = (clip->top() - margin) * my;
         bottom = (clip->bottom() + 1 + margin) * my;
     }
+    // The stretch of the line inside the clip, widened by a dot: the dots
+    // before it are skipped without looking at each (they keep their places).
+    double from = 0, to = length;
+    auto within = [&](double start, double unit, double low, double high) {
+        if (std::fabs(unit) < 1e-12) {
+            if (start < low || start > high)
+                to = -1;
+            return;
+        }
+        double a = (low - start) / unit, b = (high - start) / unit;
+        if (a > b)
+            std::swap(a, b);
+        from = std::max(from, a - Dot);
+        to = std::min(to, b + Dot);
+    };
+    if (std::isfinite(left)) {
+        within(x1, ux, left, right);
+        within(y1, uy, top, bottom);
+    }
+    if (to < from)
+        return;
     std::vector<QLineF> dots;
-    dots.reserve(static_cast<std::size_t>(length / Period) + 1);
-    for (double s = 0; s < length; s += Period) {
+    dots.reserve(static_cast<std::size_t>((to - from) / Period) + 2);
+    for (double s = std::max(0.0, std::floor(from / Period) * Period); s < length && s <= to; s += Period) {
         const double e = std::min(s + Dot, length);
         const QLineF dot(x1 + ux * s, y1 + uy * s, x1 + ux * e, y1 + uy * e);
         if (std::max(dot.x1(), dot.x2()) < left || std::min(dot.x1(), dot.x2()) > right ||

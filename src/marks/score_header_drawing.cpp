@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <optional>
 
 #include "model/cell_ops.h"
 #include "model/layout_coordinates.h"
@@ -71,9 +72,11 @@ double startTempo()
 // `glyphLeft`, then (unless `withNumber` is false) the score's start tempo
 // from `numberX` on, or right after the glyph when that is further right.
 // The glyph stands level with the number's middle.
-void drawTempo(double glyphLeft, double numberX, double numberTop, bool withNumber)
+void drawTempo(double glyphLeft, double numberX, double numberTop, bool withNumber, bool paint)
 {
     OutSetFontSize(slot7Size() * 11 / 12);
+    if (!paint)
+        return;  // the fonts as the drawing leaves them, nothing painted
     const Canvas* target = CurrentTarget();
     const double middle = numberTop + (target ? target->textHeight(QStringLiteral("9")) / 2 : 0);
     const double width = glyphCache().rect(Glyph::TempoMark).width * ScreenTwipsPerPixel;
@@ -88,7 +91,47 @@ void drawTempo(double glyphLeft, double numberX, double numberTop, bool withNumb
     }
 }
 
+// The grid line shown at display position d, if any.
+std::optional<long> lineAt(long d)
+{
+    const ScoreTables& t = tables();
+    if (!decltype(t.lineMap)::contains(d))
+        return std::nullopt;
+    const long line = t.lineMap[d];
+    const ScoreGrid& g = grid();
+    if (!g.contains(g.firstColumn(), Row::Counter, line))
+        return std::nullopt;
+    return line;
+}
+
+// Whether the line's header holds a tempo mark: every numbered line's does;
+// a staff line's unless its line-start bar says the empty bar lines are kept.
+bool headerHasTempo(long line)
+{
+    if (!IsStaffLine(static_cast<int>(line)))
+        return true;
+    const ScoreGrid& g = grid();
+    return settings()[S::filterEmptyBarLines] == 1 || g.get(g.firstColumn() - 1, Row::Structure, line).velocity != 2;
+}
+
 }  // namespace
+
+bool DrawsTheTempoMark(long d)
+{
+    const SettingsArray& s = settings();
+    if (s[S::firstVisibleLine] != 0 || s[S::hideTempo] != 0)
+        return false;
+    const std::optional<long> line = lineAt(d);
+    if (!line || !headerHasTempo(*line))
+        return false;
+    const bool staff = IsStaffLine(static_cast<int>(*line));
+    for (long p = 0; p < d; ++p) {
+        const std::optional<long> before = lineAt(p);
+        if (before && IsStaffLine(static_cast<int>(*before)) == staff && headerHasTempo(*before))
+            return false;
+    }
+    return true;
+}
 
 void DrawTitleBlock()
 {
@@ -163,11 +206,11 @@ void DrawScoreHeader(long d, long line)
     if (topShown && s[S::hideTempo] == 0) {
         OutSetFontName(song);
         const double numberTop = static_cast<double>(LineTopY(8, 0)) + (gap + 15) * z;
-        drawTempo(x0, x0 + (spacing + 200) * z, numberTop, !HasMixedVoiceKinds());
+        drawTempo(x0, x0 + (spacing + 200) * z, numberTop, !HasMixedVoiceKinds(), DrawsTheTempoMark(d));
     }
 }
 
-void DrawTempoMark(long, long)
+void DrawTempoMark(long d, long)
 {
     const SettingsArray& s = settings();
     const LayoutMetrics& m = layoutMetrics();
@@ -179,7 +222,7 @@ void DrawTempoMark(long, long)
     const double centre = ColumnToXFloat(grid().firstNoteColumn() + 0.8, 1) + z * spacing;
     const double half = glyphCache().rect(Glyph::TempoMark).width * ScreenTwipsPerPixel / 2;
     const double numberTop = static_cast<double>(LineTopY(8, 0)) + (s[S::lyricGap] + 15) * z;
-    drawTempo(centre - half, centre + (spacing + 100) * z, numberTop, true);
+    drawTempo(centre - half, centre + (spacing + 100) * z, numberTop, true, DrawsTheTempoMark(d));
 }
 
 }  // namespace sonorel

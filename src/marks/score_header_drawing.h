@@ -19,4 +19,11 @@ void DrawScoreHeader(long d, long line);
 // The tempo glyph and number above a staff score's first line.
 void DrawTempoMark(long d, long line);
 
+// Whether the line at display position d paints the tempo mark above the
+// score's first line: the mark stands there once, so of the lines whose
+// header holds one, only the first shown numbered line and the first shown
+// staff line paint it (the others set the same fonts and paint nothing).
+// Never while the score's top is scrolled away or the tempo is hidden.
+bool DrawsTheTempoMark(long d);
+
 }  // namespace sonorel

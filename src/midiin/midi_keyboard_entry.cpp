@@ -50,6 +50,16 @@ void redraw(long column)
         RedrawScore(column);
 }
 
+// The band redraw after a note written into one line alone.
+void redrawLine(long column, long line)
+{
+    if (midiEntryHooks().redraw) {
+        midiEntryHooks().redraw(column);
+        return;
+    }
+    RedrawScore(column, line);
+}
+
 void status(const std::string& text)
 {
     if (midiEntryHooks().status)
@@ -324,6 +334,7 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
     ScoreGrid& g = grid();
     bool overwrote = false;
     int column = 0;
+    int editedLine = -1;  // the line written into, -2 when notes went into several
     for (int i = first; i <= last; ++i) {
         column = live.LiveCursor[0];
         int line = lineAt(live.LiveLine);
@@ -363,6 +374,7 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
                 accidental = 0;
             }
         }
+        editedLine = editedLine == -1 || editedLine == line ? line : -2;
         ScoreCell& cell = g(column, row, line);
         if (cell.符号类别 == 0) {
             ++g(column, Row::Counter, line).符号类别;
@@ -391,7 +403,12 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
         redraw(0);
         return;
     }
-    redraw(overwrote ? 0 : column);
+    if (overwrote)
+        redraw(0);
+    else if (editedLine >= 0)
+        redrawLine(column, editedLine);
+    else
+        redraw(column);
 }
 
 // ---- numbered entry ----
@@ -528,7 +545,7 @@ void MidiJianpuWriteChord(int first, int last, int rowArgument, std::int64_t hel
         else
             CheckMeasureDuration(column, r, line);
     }
-    redraw(column);
+    redrawLine(column, line);
 }
 
 void BeginMidiInput()

@@ -39,7 +39,8 @@ struct MidiEntryState {
 };
 MidiEntryState& midiEntryState();
 
-// What the entry asks of the window; empty members: RedrawScore(column) for
+// What the entry asks of the window; empty members: RedrawScore(column), or
+// RedrawScore(column, line) after a note written into one line, for
 // a band, the view's full redraw for column 0, ShowStatusText for texts.
 struct MidiEntryHooks {
     std::function<void(long onlyColumn)> redraw;

@@ -5,6 +5,7 @@
 #include <array>
 #include <exception>
 #include <optional>
+#include <vector>
 
 #include "marks/mark_drawing.h"
 #include "marks/mark_pass.h"
@@ -384,6 +385,142 @@ void bandSpan(long column, long& a, long& b)
 
 }  // namespace
 
+namespace {
+
+// The shown display positions, top to bottom.
+std::vector<long> shownPositions()
+{
+    std::vector<long> out;
+    const long first = settings().whole(S::firstVisibleLine);
+    const long count = CurrentLineCount();
+    for (long d = first; d < first + count; ++d)
+        if (shownLine(d))
+            out.push_back(d);
+    return out;
+}
+
+// A line-limited band redraw: the band's top and bottom in pixels, and which
+// shown lines it visits (by index into the shown positions, top to bottom).
+struct LineBand {
+    int top = 0, bottom = 0;    // pixels, bottom exclusive
+    std::vector<bool> visited;  // per shown position
+};
+
+constexpr double LineTopRow = -3, LineBottomRow = 44;
+
+// The pixel row of twips y.
+int pixelRow(double twips)
+{
+    return static_cast<int>(std::floor(twips / 15));
+}
+
+// The band of grid line `line`, when it is shown at exactly one display
+// position (otherwise the edit shows in several places: nothing).
+std::optional<LineBand> lineBandRect(const std::vector<long>& shown, long line, std::size_t& at)
+{
+    std::optional<std::size_t> found;
+    for (std::size_t j = 0; j < shown.size(); ++j) {
+        if (shownLine(shown[j]) != line)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = j;
+    }
+    if (!found)
+        return std::nullopt;
+    const std::size_t i = at = *found;
+    LineBand band;
+    // The area from the line's first row down to the next shown line's first
+    // row, and at least four rows below the line's last row (duration lines
+    // and octave dots of a note reach there); the first line's reaches the
+    // picture's top, the last line's its foot.
+    band.top = i == 0 ? 0 : pixelRow(static_cast<double>(LineTopY(LineTopRow, shown[i]))) - 2;
+    const double below =
+        static_cast<double>(std::max(i + 1 == shown.size() ? 0L : LineTopY(LineTopRow, shown[i + 1]),
+                                     LineTopY(LineBottomRow + 4, shown[i])));
+    band.bottom = i + 1 == shown.size() ? 1 << 20 : static_cast<int>(std::ceil(below / 15)) + 2;
+    band.top = std::max(0, band.top);
+    band.bottom = std::max(band.top + 1, band.bottom);
+    return band;
+}
+
+// Whether a band redraw visits the whole line rather than a few columns:
+// then something on it carries the pass's state on to the lines below
+// (curves, spans, key, clef and repeat marks, a staff line's engraving).
+bool visitedWhole(long line, long spanFrom, long spanTo)
+{
+    const ScoreGrid& g = grid();
+    const long lo = g.firstColumn() - 2, hi = g.lastColumn() - 1;
+    long from = lo, to = hi;
+    bandColumns(line, spanFrom, spanTo, from, to);
+    return from == lo && to == hi;
+}
+
+// The lines whose drawing can reach the band of grid line `line`: the shown
+// lines of its system, the line above it and the whole system below (notes,
+// arcs and lyrics reach into the lines next to them, a system's bar lines
+// reach up over the gap above it); above them every line that carries the
+// pass's state on to them; and when the band takes in the score's top, the
+// lines that draw the header items standing there (metre, key, tempo).
+// Lines further away draw nothing into the band and are left out.
+std::optional<LineBand> lineBand(const std::vector<long>& shown, long line, long spanFrom, long spanTo)
+{
+    std::size_t i = 0;
+    std::optional<LineBand> band = lineBandRect(shown, line, i);
+    if (!band)
+        return std::nullopt;
+    const std::size_t n = shown.size();
+    band->visited.assign(n, false);
+    const long voices = std::max(1L, static_cast<long>(settings().voices()));
+    // The shown lines of the line's system, one more above, and the whole
+    // system below (its bar lines reach up over the gap between the systems).
+    std::size_t from = i, to = i;
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::optional<long> l = shownLine(shown[j]);
+        if (l && *l / voices == line / voices) {
+            from = std::min(from, j);
+            to = std::max(to, j);
+        }
+    }
+    from = from == 0 ? 0 : from - 1;
+    if (to + 1 < n) {
+        const std::optional<long> below = shownLine(shown[++to]);
+        while (below && to + 1 < n) {
+            const std::optional<long> l = shownLine(shown[to + 1]);
+            if (!l || *l / voices != *below / voices)
+                break;
+            ++to;
+        }
+    }
+    for (std::size_t j = from; j <= to; ++j)
+        band->visited[j] = true;
+    for (std::size_t j = 0; j < from; ++j)
+        if (const std::optional<long> l = shownLine(shown[j]))
+            band->visited[j] = visitedWhole(*l, spanFrom, spanTo);
+    // The header items above the first line.
+    const bool topShown = settings()[S::firstVisibleLine] == 0;
+    if (topShown && band->top <= pixelRow(static_cast<double>(LineTopY(LineBottomRow + 4, shown[0])))) {
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::optional<long> l = shownLine(shown[j]);
+            if (l && (*l / voices == 0 || DrawsTheTempoMark(shown[j])))
+                band->visited[j] = true;
+        }
+    }
+    return band;
+}
+
+}  // namespace
+
+QRect BandRectPixels(long column, long line)
+{
+    const QRect whole = BandRectPixels(column);
+    std::size_t at = 0;
+    const std::optional<LineBand> band = lineBandRect(shownPositions(), line, at);
+    if (!band || whole.isEmpty())
+        return whole;
+    return QRect(whole.x(), band->top, whole.width(), band->bottom - band->top);
+}
+
 QRect BandRectPixels(long column)
 {
     long a = 0, b = 0;
@@ -413,6 +550,11 @@ QRect BandRectPixels(long column)
 
 void RedrawScore(long onlyColumn)
 {
+    RedrawScore(onlyColumn, -1);
+}
+
+void RedrawScore(long onlyColumn, long onlyLine)
+{
     RedrawState& rs = redrawState();
     if (rs.passRunning)
         return;
@@ -426,13 +568,22 @@ void RedrawScore(long onlyColumn)
 
     Canvas* screen = drawingTargets().Pic0;
     std::optional<BandClip> band;
+    std::vector<long> shown;
+    std::optional<LineBand> lines;
     long bandColumn = 0, spanFrom = 0, spanTo = 0;
     if (onlyColumn != 0 && screen && screen->clips() && !printing()) {
         // Everything that reaches the band is drawn, limited to the band.
-        band.emplace(screen, BandRectPixels(onlyColumn));
-        rs.bandPass = true;
         bandColumn = onlyColumn;
         bandSpan(bandColumn, spanFrom, spanTo);
+        if (onlyLine >= 0) {
+            shown = shownPositions();
+            lines = lineBand(shown, onlyLine, spanFrom, spanTo);
+        }
+        QRect rect = BandRectPixels(onlyColumn);
+        if (lines && !rect.isEmpty())
+            rect = QRect(rect.x(), lines->top, rect.width(), lines->bottom - lines->top);
+        band.emplace(screen, rect);
+        rs.bandPass = true;
         onlyColumn = 0;
     }
     const bool whole = onlyColumn == 0;
@@ -451,9 +602,15 @@ void RedrawScore(long onlyColumn)
     if (whole)
         guarded([&] { DrawColumnMarks(first); });
 
-    for (long d = first; d < first + count; ++d) {
-        if (const std::optional<long> line = shownLine(d))
-            drawLine(d, *line, onlyColumn, bandColumn, spanFrom, spanTo);
+    if (lines) {
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (const std::optional<long> line = shownLine(shown[i]); line && lines->visited[i])
+                drawLine(shown[i], *line, onlyColumn, bandColumn, spanFrom, spanTo);
+    } else {
+        for (long d = first; d < first + count; ++d) {
+            if (const std::optional<long> line = shownLine(d))
+                drawLine(d, *line, onlyColumn, bandColumn, spanFrom, spanTo);
+        }
     }
 
     cursorGlyph().code = savedGlyph;

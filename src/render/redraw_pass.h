@@ -28,10 +28,26 @@ namespace sonorel {
 // c - 1 to c + 2.
 void RedrawScore(long onlyColumn = 0);
 
+// The band redraw after an edit at column c that changed grid line `line`
+// alone (a note, rest, dot or accidental written there). On a screen canvas
+// that can limit its drawing the band is also limited in height to that
+// line's area (BandRectPixels(c, line)), and only the shown lines whose
+// drawing can reach it are drawn again: the band's pixels come out as a whole
+// redraw would draw them. When the line is not shown, or shown at more than
+// one display position, or `line` is -1, and elsewhere, the same as
+// RedrawScore(c).
+void RedrawScore(long onlyColumn, long line);
+
 // The band of a band redraw around column c on the screen canvas, in
 // logical pixels: from half a column step left of column c - 1 to half a
 // step right of column c + 2 on every shown line, widened to the beam
 // groups reaching into it, full height.
 QRect BandRectPixels(long column);
+
+// The band of RedrawScore(column, line): BandRectPixels(column) from the top
+// of the line's area down to the top of the next shown line's area (to the
+// foot of the picture for the last shown line); BandRectPixels(column) when
+// the line is not shown at exactly one display position.
+QRect BandRectPixels(long column, long line);
 
 }  // namespace sonorel

@@ -18,12 +18,14 @@
 #include "app_fixture.h"
 #include "commands/run_toolbar_command.h"
 #include "commands/undo_commands.h"
+#include "edit/line_maps.h"
 #include "edit/place_symbol.h"
 #include "model/drawing_state.h"
 #include "model/layout_coordinates.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
+#include "model/startup_services.h"
 #include "model/tool_state.h"
 #include "platform/current_midi_out.h"
 #include "platform/recording_midi_out.h"
@@ -264,6 +266,11 @@ TEST_F(CanvasMouseTest, ThePreviewFollowsThePointer)
 
 TEST_F(CanvasMouseTest, ANoteClickRepaintsOnlyTheBandAndTheBandEqualsAFullRedraw)
 {
+    // Every line shown once, as the program's line maps show them: the band
+    // keeps to the clicked line's area.
+    startupServices().buildLineMaps = [] { BuildLineMaps(); };
+    RedrawScore(0);
+    line = shownLine();
     // Something in and around the band: notes, a bar line, beams.
     for (int c = column - 3; c <= column + 4; ++c) {
         grid()(c, 23, line).符号类别 = Sym::JianpuNote;
@@ -284,11 +291,13 @@ TEST_F(CanvasMouseTest, ANoteClickRepaintsOnlyTheBandAndTheBandEqualsAFullRedraw
     QApplication::processEvents();
     window->canvas().removeEventFilter(&spy);
 
-    const QRect band = BandRectPixels(column) & window->canvas().rect();
+    const QRect band = BandRectPixels(column, line) & window->canvas().rect();
+    EXPECT_LT(band.height(), window->canvas().height() / 2) << "the clicked line's area, not the full height";
     EXPECT_FALSE(spy.painted.isEmpty());
     EXPECT_TRUE(QRegion(band).contains(spy.painted.boundingRect()))
-        << "painted " << spy.painted.boundingRect().x() << "+" << spy.painted.boundingRect().width() << ", band "
-        << band.x() << "+" << band.width();
+        << "painted " << spy.painted.boundingRect().x() << "," << spy.painted.boundingRect().y() << " "
+        << spy.painted.boundingRect().width() << "x" << spy.painted.boundingRect().height() << ", band " << band.x()
+        << "," << band.y() << " " << band.width() << "x" << band.height();
     const QImage afterClick = window->canvas().drawing().image().copy();
     RedrawScore(0);
     EXPECT_EQ(afterClick, window->canvas().drawing().image());

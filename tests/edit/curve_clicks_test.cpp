@@ -84,7 +84,8 @@ protected:
         messages_.clear();
         chords.clear();
         placementHooks().showMessage = [this](const std::string& t) { messages_.push_back(t); };
-        placementHooks().redrawBand = [](int, int) {};
+        bands.clear();
+        placementHooks().redrawBand = [this](int column, int line) { bands.push_back({column, line}); };
         // The shape dialog closed at once over the chord (300, 200)-(500, 200), mean row 20.
         curveInputHooks().shapeCurve = [this](const CurveChord& chord) {
             chords.push_back(chord);
@@ -122,7 +123,22 @@ protected:
 public:
     std::vector<std::string> messages_;
     std::vector<CurveChord> chords;
+    std::vector<std::array<int, 2>> bands;  // the band redraws asked for: column, line (-1: every line)
 };
+
+// The lines on which two grids differ (in the columns the clicks reach).
+std::vector<int> changedLines(const ScoreGrid& a, const ScoreGrid& b)
+{
+    std::vector<int> out;
+    for (int l = 0; l <= 5; ++l)
+        for (int c = C - 2; c <= C + 8 && (out.empty() || out.back() != l); ++c)
+            for (int r = ScoreGrid::lowRow; r <= ScoreGrid::highRow; ++r)
+                if (!(a(c, r, l) == b(c, r, l))) {
+                    out.push_back(l);
+                    break;
+                }
+    return out;
+}
 
 // One scenario: the cells before, the armed tool, the clicks and what the
 // grid holds afterwards.
@@ -391,8 +407,14 @@ TEST_F(CurveClicksTest, EachToolWritesItsMarksAndEachClickIsOneUndoStep)
         arm(sc.field, sc.key);
         std::vector<ScoreGrid> states{grid()};
         for (auto [c, r, l] : sc.clicks) {
+            bands.clear();
             click(c, r, l);
             states.push_back(grid());
+            // A band redraw kept to one line's area only after a click that changed that line alone.
+            for (const auto& [column, line] : bands)
+                if (line >= 0)
+                    for (int changed : changedLines(states[states.size() - 2], states.back()))
+                        EXPECT_EQ(changed, line) << "band of column " << column << " kept to line " << line;
         }
         sc.check(*this);
         for (std::size_t i = sc.clicks.size(); i > 0; --i) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <string>
+#include <vector>
 
 #include "marks/mark_pass.h"
 #include "model/drawing_state.h"
@@ -103,6 +105,87 @@ TEST_P(BandRedraw, TheBandComesOutAsAWholeRedrawDrawsIt)
         grid().at(column, Row::Counter, 0).符号类别 = counter;
     }
     drawingTargets().Pic0 = &canvas;
+}
+
+// A note written into line `line` at `column` (numbered or staff); undone by restore().
+struct WrittenNote {
+    long column, line;
+    ScoreCell saved;
+    std::int16_t counter;
+    WrittenNote(long c, long l) : column(c), line(l), saved(grid().at(c, 23, l)), counter(grid().at(c, Row::Counter, l).符号类别)
+    {
+        ScoreCell& cell = grid().at(column, 23, line);
+        if (cell.符号类别 != Sym::Empty)
+            return;
+        cell.符号类别 = IsStaffLine(static_cast<int>(line)) ? Sym::StaffNote : Sym::JianpuNote;
+        cell.音符头 = IsStaffLine(static_cast<int>(line)) ? 1 : 8;
+        cell.增减时线 = 12;
+        grid().at(column, Row::Counter, line).符号类别 += 1;
+    }
+    ~WrittenNote()
+    {
+        grid().at(column, 23, line) = saved;
+        grid().at(column, Row::Counter, line).符号类别 = counter;
+    }
+};
+
+// The band limited to one edited line: the first and last shown lines, one
+// between, and (with line 1 hidden) the hidden line and the line shown after
+// the gap. The whole picture must equal a whole redraw, before and after a
+// note is written, so the band holds everything the edit changed and
+// everything the neighbouring lines draw into it.
+TEST_P(BandRedraw, TheBandOfOneLineComesOutAsAWholeRedrawDrawsIt)
+{
+    std::string fixture = GetParam();
+    const std::size_t plus = fixture.find('+');
+    const bool withTexts = plus != std::string::npos;
+    load(fixture.substr(0, plus) + ".mjp");
+    const int lines = static_cast<int>(settings().whole(S::lastLineIndex)) + 1;
+    if (withTexts)
+        addVersesAndLabels(lines);
+    for (const bool hideLineOne : {false, true}) {
+        SCOPED_TRACE(hideLineOne ? "line 1 hidden" : "every line shown");
+        if (hideLineOne) {
+            startupServices().buildLineMaps = [] {
+                test::ShowEveryLine();
+                for (long p = 1; p < 1999; ++p)
+                    tables().lineMap[p] = static_cast<std::int32_t>(p + 1);
+                for (long line = 0; line < 40; ++line)
+                    tables().lines[line].staffCount = settings().voices();
+            };
+        }
+        // Every line up to 16 shown: far enough apart that lines are left out.
+        const int shownCount = std::min(lines - (hideLineOne ? 1 : 0), 16);
+        drawingState().VisibleLines = shownCount;
+        ImageCanvas picture(810, 420 + 96 * shownCount, 1);
+        drawingTargets().Pic0 = &picture;
+        std::vector<long> edited{0, shownCount / 2, shownCount - 1};
+        if (hideLineOne)
+            edited = {1, 2, shownCount};  // the hidden line, the one after it, the last shown
+        const ScoreGrid& g = grid();
+        for (const long line : edited) {
+            if (line >= lines)
+                continue;
+            for (long column = g.firstNoteColumn() + 1; column < g.lastColumn() - 2; column += 5) {
+                SCOPED_TRACE("line " + std::to_string(line) + ", column " + std::to_string(column));
+                RedrawScore();
+                const QImage before = picture.image().copy();
+                RedrawScore(column, line);
+                ASSERT_TRUE(differences(before, picture.image()).isEmpty())
+                    << "band redraw of an unchanged score differs at "
+                    << describe(differences(before, picture.image())) << "; band "
+                    << describe(BandRectPixels(column, line));
+                const WrittenNote note(column, line);
+                RedrawScore(column, line);
+                const QImage band = picture.image().copy();
+                RedrawScore();
+                ASSERT_TRUE(differences(band, picture.image()).isEmpty())
+                    << "band redraw after an edit differs at " << describe(differences(band, picture.image()))
+                    << "; band " << describe(BandRectPixels(column, line));
+            }
+        }
+        drawingTargets().Pic0 = &canvas;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BandRedraw,

@@ -181,6 +181,35 @@ TEST_F(RedrawPass, FirstSystemLinesShowTheirInstruments)
     EXPECT_EQ(startSettings, 1);
 }
 
+// The tempo mark above the score's first line stands there once, however
+// many lines are shown: the numbered header's (and in a mixed score the
+// staff lines' with the number), never one per line.
+TEST_F(RedrawPass, TheTempoMarkIsDrawnOnceAboveTheScore)
+{
+    settings()[S::voicesPerSystem] = 2;
+    tables().sections[0].tempo() = 88;
+    drawingState().VisibleLines = 6;
+    struct Case {
+        const char* score;
+        int secondVoiceKind;  // 1 numbered, 0 staff
+        float firstVisibleLine;
+        std::size_t glyphs, numbers;
+    };
+    for (const Case& c : {Case{"numbered", 1, 0, 1, 1}, Case{"numbered and staff", 0, 0, 2, 1},
+                          Case{"scrolled", 1, 1, 0, 0}}) {
+        SCOPED_TRACE(c.score);
+        tables().setNotationKind(1, c.secondVoiceKind);
+        settings()[S::firstVisibleLine] = c.firstVisibleLine;
+        canvas.forget();
+        RedrawScore();
+        EXPECT_EQ(test::GlyphsOf(canvas, Glyph::TempoMark).size(), c.glyphs);
+        std::size_t numbers = 0;
+        for (const CanvasOp& op : test::TextsPrinted(canvas))
+            numbers += op.text == QStringLiteral(" 88") ? 1 : 0;
+        EXPECT_EQ(numbers, c.numbers);
+    }
+}
+
 TEST_F(RedrawPass, SelectedColumnsLieOnBlueBoxes)
 {
     settings()[S::copyMarksShown] = 1;
