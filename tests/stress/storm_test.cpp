@@ -38,10 +38,11 @@ TEST(EditStorm, DISABLED_RandomEditsKeepTheScoreWholeAndUndoable)
 // Seeds that found faults: an edit that changed nothing (a refused column
 // shift, a paste or block delete of nothing) left an empty undo step that cut
 // every earlier edit off from undo (seeds 8, 10, 13, 20); the key tool raised
-// a fill counter its undo step did not hold (seed 5).
+// a fill counter its undo step did not hold (seed 5); a clef clicked on the
+// bar row stood there, and a reopened file has it on the row above (seed 3).
 TEST(EditStorm, SeedsOfFoundFaults)
 {
-    for (std::uint64_t seed : {5u, 8u, 10u, 13u, 20u})
+    for (std::uint64_t seed : {3u, 5u, 8u, 10u, 13u, 20u})
         expectClean(200, seed);
 }
 
