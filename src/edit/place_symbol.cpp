@@ -509,7 +509,7 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
     // Row 45 holds only bar lines and system marks (a score file that has
     // anything else there is read with it on row 44) and row 46 the column's
     // cell count: any other symbol clicked there stands on the last element
-    // row. The bar and system tools, the erasers and the key tool pick their
+    // row. The bar and system tools, the eraser and the key tool pick their
     // own rows.
     const bool picksOwnRow = !anyTwoClickState() && (kind == 52 || (kind >= 141 && kind <= 151) || kind == 53 ||
                                                      kind == 210);
