@@ -13,7 +13,8 @@
 namespace sonorel {
 namespace {
 
-bool filled(int c, int r, int l) { return grid().get(c, r, l).符号类别 != 0; }
+// Rows below the bar row hold the column's cell count and selection, not symbols.
+bool filled(int c, int r, int l) { return r <= Row::Structure && grid().get(c, r, l).符号类别 != 0; }
 
 void recordAndClear(int c, int r, int l)
 {

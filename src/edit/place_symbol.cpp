@@ -506,6 +506,15 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
             column = 2;
         }
     }
+    // Row 45 holds only bar lines and system marks (a score file that has
+    // anything else there is read with it on row 44) and row 46 the column's
+    // cell count: any other symbol clicked there stands on the last element
+    // row. The bar and system tools, the eraser and the key tool pick their
+    // own rows.
+    const bool picksOwnRow = !anyTwoClickState() && (kind == 52 || (kind >= 141 && kind <= 151) || kind == 53 ||
+                                                     kind == 210);
+    if (row > Row::ElementLast && !picksOwnRow)
+        row = Row::ElementLast;
     if (!g.contains(column, row - 1, line) || !g.contains(column, row + 1, line))
         return false;
 

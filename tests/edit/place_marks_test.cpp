@@ -100,6 +100,9 @@ TEST_F(PlaceMarksTest, MarksGoToTheirOwnRows)
         {329, 21, 16, Sym::OctaveLineUp}, {329, 25, 30, Sym::OctaveLineUp}, {327, 20, 16, Sym::OctaveLineDown},
         {209, 11, 23, Sym::MeasureRepeat}, {341, 14, 14, 141},            {300, 21, 21, 100},
         {977, 31, 20, Sym::GraceBefore},
+        // Below the element rows: row 45 is the bar row, row 46 the cell count.
+        {323, 45, 44, 123},               {323, 46, 44, 123},               {341, 45, 44, 141},
+        {300, 46, 44, 100},               {212, 45, 44, Sym::Type18},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.kind);
@@ -113,6 +116,8 @@ TEST_F(PlaceMarksTest, MarksGoToTheirOwnRows)
         tool(k.kind);
         PlaceSymbolAtCell(C, k.clickedRow, 1, 0);
         EXPECT_EQ(at(C, k.row, 1).符号类别, k.type);
+        EXPECT_EQ(at(C, Row::Structure, 1).符号类别, 0);
+        EXPECT_EQ(at(C, Row::Counter, 1).符号类别, 1) << "one cell in the column";
         if (k.kind == 977) {
             EXPECT_EQ(dialogs, 1);
             EXPECT_EQ(settings()[S::graceColumn], C);

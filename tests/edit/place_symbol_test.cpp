@@ -307,6 +307,18 @@ TEST_F(PlaceSymbolTest, TheEraserRemovesWhatWasClickedAndUndoBringsItBack)
          },
          {{0, Row::Structure, 0}, {0, Row::Structure, 1}, {0, Row::Structure, 2}}, 1},
         {"nothing on row 40: the spacing message", 40, [] {}, {}, 1},
+        {"a bar line clicked on its own row", Row::Structure,
+         [] {
+             grid()(C, Row::Structure, 0).符号类别 = Sym::BarLine;
+             grid()(C, Row::Counter, 0).符号类别 = 1;
+         },
+         {{0, Row::Structure, 0}}, 1},
+        {"a click on the row of the column's cell count", Row::Counter,
+         [] {
+             grid()(C, Row::Structure, 0).符号类别 = Sym::BarLine;
+             grid()(C, Row::Counter, 0).符号类别 = 1;
+         },
+         {{0, Row::Structure, 0}}, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -321,6 +333,7 @@ TEST_F(PlaceSymbolTest, TheEraserRemovesWhatWasClickedAndUndoBringsItBack)
             EXPECT_EQ(grid()(C - 1, 23, 0).附点音符, 0);
         }
         EXPECT_EQ(static_cast<int>(messages.size()), k.messageCount);
+        EXPECT_EQ(grid()(C, Row::Counter, 0), before(C, Row::Counter, 0)) << "the column's cell count stays";
         undo();
         for (int l = 0; l < 3; ++l)
             for (int r = ScoreGrid::lowRow; r <= ScoreGrid::highRow; ++r)

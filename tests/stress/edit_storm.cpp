@@ -59,15 +59,18 @@ public:
         for (int step = 0; step < steps && result_.ok; ++step) {
             step_ = step;
             act();
-            if (std::getenv("SONOREL_STORM_TRACE"))
-                std::fprintf(stderr, "%d %s\n", step, action_.c_str());
+            if (trace_)
+                std::fprintf(stderr, "%d %s (last line %d, %d voices)\n", step, action_.c_str(), lastLine(), voices());
             if (result_.ok)
                 checkBounds();
             if (result_.ok && step % checkEvery_ == checkEvery_ - 1)
                 checkpoint();
         }
-        if (result_.ok)
-            checkpoint();
+        if (result_.ok) {
+            step_ = std::max(0, steps - 1);
+            action_ = "the checks after the last step";
+            saveAndReopen();
+        }
         return result_;
     }
 
@@ -168,9 +171,12 @@ private:
             for (int f : CurveFields)
                 settings()[f] = 0;
         } else if (what < 67) {
+            // A block of up to a system each way, as a user selects one (a
+            // block as long as the score, pasted, would double it each time).
             const int kind = pick(1, 2);
             int c2 = 0, r2 = 0, l2 = 0;
             randomCell(c2, r2, l2);
+            l2 = std::clamp(line + l2 % (2 * voices() + 1) - voices(), 0, lastLine());  // no draw of its own: seeds replay
             describe("copy", column, line, c2, l2 * 10 + kind);
             settings()[S::copyKind] = static_cast<float>(kind);
             settings()[S::blockSelectionMode] = 2;
@@ -327,7 +333,8 @@ private:
     long long baselineUndoStart_ = 0;
     std::string action_;
     int step_ = 0;
-    int checkEvery_ = std::getenv("SONOREL_STORM_CHECK_EVERY") ? std::max(1, std::atoi(std::getenv("SONOREL_STORM_CHECK_EVERY"))) : 10;
+    int checkEvery_ = std::getenv("SONOREL_STORM_CHECK_EVERY") ? std::max(1, std::atoi(std::getenv("SONOREL_STORM_CHECK_EVERY"))) : 1;
+    bool trace_ = std::getenv("SONOREL_STORM_TRACE") != nullptr;
 };
 
 }  // namespace

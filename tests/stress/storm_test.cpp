@@ -23,14 +23,13 @@ void expectClean(int steps, std::uint64_t seed)
 {
     const StormResult r = RunStorm(steps, seed);
     EXPECT_TRUE(r.ok) << "seed " << seed << " step " << r.failedStep << ": " << r.action << ": " << r.message
-                      << "\nreproduce: scripts/stress " << (r.failedStep + 1) << " " << seed;
+                      << "\nreproduce: STRESS_CHECK_EVERY=" << envNumber("SONOREL_STORM_CHECK_EVERY", 1)
+                      << " scripts/stress " << (r.failedStep + 1) << " " << seed;
 }
 
-// 1,000 steps run clean but take about 7 CPU-seconds: the scores grow to
-// hundreds of lines and every round trip writes the whole score three times.
-// Run it with --gtest_also_run_disabled_tests (scripts/stress does) until
-// writing a score costs what the score holds.
-TEST(EditStorm, DISABLED_RandomEditsKeepTheScoreWholeAndUndoable)
+// Under AddressSanitizer and UBSan in CI (scripts/run-tests); scripts/stress
+// runs 100,000 steps of any seed.
+TEST(EditStorm, RandomEditsKeepTheScoreWholeAndUndoable)
 {
     expectClean(static_cast<int>(envNumber("SONOREL_STORM_STEPS", 1000)), envNumber("SONOREL_STORM_SEED", 20261214));
 }
@@ -38,10 +37,11 @@ TEST(EditStorm, DISABLED_RandomEditsKeepTheScoreWholeAndUndoable)
 // Seeds that found faults: an edit that changed nothing (a refused column
 // shift, a paste or block delete of nothing) left an empty undo step that cut
 // every earlier edit off from undo (seeds 8, 10, 13, 20); the key tool raised
-// a fill counter its undo step did not hold (seed 5).
+// a fill counter its undo step did not hold (seed 5); a clef clicked on the
+// bar row stood there, and a reopened file has it on the row above (seed 3).
 TEST(EditStorm, SeedsOfFoundFaults)
 {
-    for (std::uint64_t seed : {5u, 8u, 10u, 13u, 20u})
+    for (std::uint64_t seed : {3u, 5u, 8u, 10u, 13u, 20u})
         expectClean(200, seed);
 }
 
