@@ -106,8 +106,11 @@ void ManualGroup(int layer)
 
 void ClearGroupFlags(int column, int row, int line)
 {
-    const int first = FindMeasureStart(column, row, line);
-    const int last = FindMeasureEnd(column, row, line);
+    ClearGroupFlagsBetween(FindMeasureStart(column, row, line), FindMeasureEnd(column, row, line), line);
+}
+
+void ClearGroupFlagsBetween(int first, int last, int line)
+{
     ScoreGrid& g = grid();
     for (int c = first; c <= last; ++c) {
         if (g.get(c, Row::Counter, line).符号类别 == 0)

@@ -25,6 +25,8 @@ void ManualGroup(int layer);
 // (numbered notes keep theirs). Each note whose mark is removed is recorded
 // in the current undo step, so undoing the edit brings its beam back.
 void ClearGroupFlags(int column, int row, int line);
+// The same for the columns first..last of the line (a measure's bounds already found).
+void ClearGroupFlagsBetween(int first, int last, int line);
 
 // The message ManualGroup shows when a rest stops it.
 inline const char* const ManualGroupFailedText = "手动组合失败，按UNDO回复原状";

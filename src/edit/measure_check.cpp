@@ -104,7 +104,7 @@ bool filled(const ScoreGrid& g, int column, int line)
 MeasureCheckServices::MeasureCheckServices()
     : autoGroup(AutoGroup),
       manualGroup(ManualGroup),
-      clearGroupFlags(ClearGroupFlags),
+      clearGroupFlags(ClearGroupFlagsBetween),
       showStatus([](const QString& text) { callService(redrawServices().setStatusPanel, 1, text); }),
       beep([] { QApplication::beep(); })
 {
@@ -141,14 +141,14 @@ void CheckMeasureDurationAlt(int column, int row, int line)
     const double beat = beatLength();
     if (beat == 0)
         return;
-    callService(measureCheckServices().clearGroupFlags, column, row, line);
-    const ScoreGrid& g = grid();
-    const bool staff = IsStaffLine(line);
     // The grouping changes only beam marks and stems, never what the scans
     // read, so the measure and the first note of each layer in each column
-    // are found once for all layers.
+    // are found once, for the clearing and all layers.
     const int end = FindMeasureEnd(column, row, line);
     const int start = FindMeasureStart(column, row, line);
+    callService(measureCheckServices().clearGroupFlags, start, end, line);
+    const ScoreGrid& g = grid();
+    const bool staff = IsStaffLine(line);
     constexpr std::int8_t none = -128;
     struct Column {
         int column;

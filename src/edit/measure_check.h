@@ -18,8 +18,9 @@ struct MeasureCheckServices {
     std::function<void()> autoGroup;
     // Groups the staff notes of one melodic layer of that beat.
     std::function<void(int layer)> manualGroup;
-    // Removes the beam groups of the staff notes of the measure around a cell.
-    std::function<void(int column, int row, int line)> clearGroupFlags;
+    // Removes the beam groups of the staff notes in the columns first..last
+    // of a line (the measure the check counts).
+    std::function<void(int first, int last, int line)> clearGroupFlags;
     // Shows a text in the first panel of the status bar.
     std::function<void(const QString& text)> showStatus;
     std::function<void()> beep;

@@ -22,7 +22,7 @@ namespace {
 constexpr int NewScoreLastLine = 15;
 constexpr int NewScoreUpperLine = 32;
 
-// The line records back to their defaults field by field: cheaper than
+// The line records back to their defaults in place: cheaper than
 // assigning a fresh record to each of the two thousand (a field added to
 // LineRecord belongs here, hence the size check).
 static_assert(sizeof(LineRecord) == 11 * sizeof(std::int32_t) + sizeof(std::string) + 4,
@@ -30,9 +30,11 @@ static_assert(sizeof(LineRecord) == 11 * sizeof(std::int32_t) + sizeof(std::stri
 void clearLineRecords(ScoreTables& t)
 {
     for (LineRecord& r : t.lines) {
-        r.hidden = r.extraHeight = r.height = r.staffCount = r.staffIndex = 0;
-        r.spare20 = 0;
-        r.lineGrouping = r.ownGrouping = r.hasProperties = 0;
+        // hidden .. hasProperties: nine four-byte numbers side by side, zero
+        // as all zero bytes, cleared in one go (a reset clears all 2002).
+        auto* numbers = reinterpret_cast<unsigned char*>(&r.hidden);
+        std::memset(numbers, 0, static_cast<std::size_t>(reinterpret_cast<unsigned char*>(&r.hasProperties) - numbers) +
+                                    sizeof r.hasProperties);
         r.label.clear();
         r.lineKind = r.lineKindSet = 0;
     }

@@ -28,7 +28,10 @@ class ScoreWriter {
 public:
     std::string write()
     {
-        w_.reserve(1 << 16);
+        // Room for the tables and the line texts; the cells grow it as needed
+        // (most scores take a few kilobytes, and a block much larger than the
+        // file is only cost).
+        w_.reserve(2048 + 32 * static_cast<std::size_t>(std::max(lastLine_ + 1, 0)));
         w_.string(currentScoreFileVersion.text).end();
         w_.string(h_.midiWorkName).string(h_.midiCopyright).string(h_.midiExtraInfo).end();
         writeHeader();
@@ -186,15 +189,15 @@ private:
         const int first = g_.firstColumn(), width = g_.lastColumn() - first + 1;
         std::vector<std::pair<int, int>> used;  // (column, row)
         const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(ScoreCell);
-        const std::vector<unsigned char> emptyRow(rowBytes, 0);
         for (int line = 0; line <= last; ++line) {
             if (!g_.lineTouched(line))
                 continue;
             used.clear();
             for (int row = Row::ElementFirst; row <= Row::Structure; ++row) {
                 const ScoreCell* cells = &g_.at(first, row, line);  // the row's columns lie side by side
-                if (std::memcmp(cells, emptyRow.data(), rowBytes) == 0)
-                    continue;  // most rows of a line are wholly empty
+                const auto* bytes = reinterpret_cast<const unsigned char*>(cells);
+                if (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, rowBytes - 1) == 0)
+                    continue;  // most rows of a line are wholly empty (all zero bytes)
                 for (int k = 0; k < width; ++k)
                     if (cells[k].符号类别 != 0)
                         used.emplace_back(first + k, row);

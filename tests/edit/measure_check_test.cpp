@@ -77,7 +77,7 @@ protected:
         MeasureCheckServices& sv = measureCheckServices();
         sv.autoGroup = [this] { groups.push_back(current(-1)); };
         sv.manualGroup = [this](int layer) { groups.push_back(current(layer)); };
-        sv.clearGroupFlags = [this](int c, int r, int l) { cleared.push_back({c, r, l}); };
+        sv.clearGroupFlags = [this](int first, int last, int l) { cleared.push_back({first, last, l}); };
         sv.showStatus = [this](const QString& t) { status.push_back(t.toStdString()); };
         sv.beep = [this] { ++beeps; };
     }
@@ -204,7 +204,7 @@ TEST_F(MeasureCheckTest, StaffLayersAreCheckedApartAndTheMessageUsesLayerZero)
 
     CheckMeasureDurationAlt(13, 19, 0);
 
-    EXPECT_EQ(cleared, (std::vector<std::vector<int>>{{13, 19, 0}}));
+    EXPECT_EQ(cleared, (std::vector<std::vector<int>>{{10, 30, 0}})) << "the measure between the bar lines";
     EXPECT_EQ(groups, (std::vector<Group>{{11, 12, 0}, {11, 12, 1}}));
     EXPECT_EQ(settings()[S::checkFromRow], 27);
     EXPECT_EQ(settings()[S::checkToLine], 0);
