@@ -141,7 +141,9 @@ void DigitKeyToNoteOn(benchmark::State& state)
 }
 BENCHMARK(DigitKeyToNoteOn)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-void TypedNoteBandRedraw(benchmark::State& state)
+// The band redraw after a typed note: the full-height column band, or
+// (oneLine) the band limited to the edited line's area.
+void typedNoteBand(benchmark::State& state, bool oneLine)
 {
     EntryWindow w;
     if (!w.entryOn()) {
@@ -152,47 +154,34 @@ void TypedNoteBandRedraw(benchmark::State& state)
     w.sendKey(QEvent::KeyRelease, Qt::Key_5, QStringLiteral("5"));
     QApplication::processEvents();
     const int column = grid().firstNoteColumn() + 1;  // where the note went
+    // The edited line: the first shown one.
+    const long line = oneLine ? tables().lineMap[static_cast<int>(settings().whole(S::firstVisibleLine))] : -1;
     std::vector<double> us;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        RedrawScore(column);
+        if (oneLine)
+            RedrawScore(column, line);
+        else
+            RedrawScore(column);
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
     report(state, "band", us);
     reportCores(state);
-    const QRect band = BandRectPixels(column) & w.window->canvas().rect();
+    const QRect band = (oneLine ? BandRectPixels(column, line) : BandRectPixels(column)) & w.window->canvas().rect();
     state.counters["band_px"] = static_cast<double>(band.width()) * band.height();
     state.counters["band_w"] = band.width();
     state.counters["band_h"] = band.height();
 }
+
+void TypedNoteBandRedraw(benchmark::State& state)
+{
+    typedNoteBand(state, false);
+}
 BENCHMARK(TypedNoteBandRedraw)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-// The same band limited to the edited line's area.
 void TypedNoteBandRedrawOneLine(benchmark::State& state)
 {
-    EntryWindow w;
-    if (!w.entryOn()) {
-        state.SkipWithError("real-time entry did not switch on");
-        return;
-    }
-    w.sendKey(QEvent::KeyPress, Qt::Key_5, QStringLiteral("5"));
-    w.sendKey(QEvent::KeyRelease, Qt::Key_5, QStringLiteral("5"));
-    QApplication::processEvents();
-    const int column = grid().firstNoteColumn() + 1;  // where the note went
-    std::vector<double> us;
-    // The edited line: the first shown one.
-    const long line = tables().lineMap[static_cast<int>(settings().whole(S::firstVisibleLine))];
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        RedrawScore(column, line);
-        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
-    report(state, "band", us);
-    reportCores(state);
-    const QRect band = BandRectPixels(column, line) & w.window->canvas().rect();
-    state.counters["band_px"] = static_cast<double>(band.width()) * band.height();
-    state.counters["band_w"] = band.width();
-    state.counters["band_h"] = band.height();
+    typedNoteBand(state, true);
 }
 BENCHMARK(TypedNoteBandRedrawOneLine)->Iterations(200)->Unit(benchmark::kMillisecond);
 

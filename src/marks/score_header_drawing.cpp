@@ -18,6 +18,7 @@
 #include "render/glyph_output.h"
 #include "render/glyph_table.h"
 #include "render/output_primitives.h"
+#include "render/redraw_pass.h"
 
 namespace sonorel {
 namespace {
@@ -91,19 +92,6 @@ void drawTempo(double glyphLeft, double numberX, double numberTop, bool withNumb
     }
 }
 
-// The grid line shown at display position d, if any.
-std::optional<long> lineAt(long d)
-{
-    const ScoreTables& t = tables();
-    if (!decltype(t.lineMap)::contains(d))
-        return std::nullopt;
-    const long line = t.lineMap[d];
-    const ScoreGrid& g = grid();
-    if (!g.contains(g.firstColumn(), Row::Counter, line))
-        return std::nullopt;
-    return line;
-}
-
 // Whether the line's header holds a tempo mark: every numbered line's does;
 // a staff line's unless its line-start bar says the empty bar lines are kept.
 bool headerHasTempo(long line)
@@ -121,12 +109,12 @@ bool DrawsTheTempoMark(long d)
     const SettingsArray& s = settings();
     if (s[S::firstVisibleLine] != 0 || s[S::hideTempo] != 0)
         return false;
-    const std::optional<long> line = lineAt(d);
+    const std::optional<long> line = ShownGridLine(d);
     if (!line || !headerHasTempo(*line))
         return false;
     const bool staff = IsStaffLine(static_cast<int>(*line));
     for (long p = 0; p < d; ++p) {
-        const std::optional<long> before = lineAt(p);
+        const std::optional<long> before = ShownGridLine(p);
         if (before && IsStaffLine(static_cast<int>(*before)) == staff && headerHasTempo(*before))
             return false;
     }

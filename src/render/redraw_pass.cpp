@@ -52,20 +52,6 @@ bool printing()
     return drawingState().Printing == 1;
 }
 
-// The grid line shown at display position d, or nothing when no line of the
-// grid is shown there.
-std::optional<long> shownLine(long d)
-{
-    const ScoreTables& t = tables();
-    if (!decltype(t.lineMap)::contains(d))
-        return std::nullopt;
-    const long line = t.lineMap[d];
-    const ScoreGrid& g = grid();
-    if (!g.contains(g.firstColumn(), Row::Counter, line))
-        return std::nullopt;
-    return line;
-}
-
 // The derived values and tables the drawing reads, refreshed before anything is drawn.
 void refreshDerivedState()
 {
@@ -109,7 +95,7 @@ void drawFirstSystemNames(long first, long count)
     const bool shown = s[S::settingsMarkMode] == 0 || (s[S::settingsMarkMode] == 1 && first / voices > 1);
     if (!shown)
         return;
-    const std::optional<long> top = shownLine(first);
+    const std::optional<long> top = ShownGridLine(first);
     if (top && *top / s.voices() < 1) {
         guarded([] {
             const RedrawServices& r = redrawServices();
@@ -118,7 +104,7 @@ void drawFirstSystemNames(long first, long count)
         });
     }
     for (long d = first; d < first + count; ++d) {
-        const std::optional<long> line = shownLine(d);
+        const std::optional<long> line = ShownGridLine(d);
         if (line && *line / s.voices() < 1)
             guarded([&] { DrawInstrumentName(grid().firstColumn(), 17, d, *line); });
     }
@@ -135,7 +121,7 @@ void drawSelectionBoxes(long first, long count)
     drawingTargets().DrawColourIndex = 9;
     const double width = scoreHeader().columnStep;
     for (long d = first; d < first + count; ++d) {
-        const std::optional<long> line = shownLine(d);
+        const std::optional<long> line = ShownGridLine(d);
         if (!line)
             continue;
         for (long column = g.firstColumn(); column < g.lastColumn(); ++column) {
@@ -370,7 +356,7 @@ void bandSpan(long column, long& a, long& b)
     const long first = settings().whole(S::firstVisibleLine);
     const long count = CurrentLineCount();
     for (long d = first; d < first + count; ++d) {
-        const std::optional<long> line = shownLine(d);
+        const std::optional<long> line = ShownGridLine(d);
         if (!line)
             continue;
         long l = std::max(lo, column - 1), r = std::min(hi, column + 2);
@@ -394,7 +380,7 @@ std::vector<long> shownPositions()
     const long first = settings().whole(S::firstVisibleLine);
     const long count = CurrentLineCount();
     for (long d = first; d < first + count; ++d)
-        if (shownLine(d))
+        if (ShownGridLine(d))
             out.push_back(d);
     return out;
 }
@@ -420,7 +406,7 @@ std::optional<LineBand> lineBandRect(const std::vector<long>& shown, long line, 
 {
     std::optional<std::size_t> found;
     for (std::size_t j = 0; j < shown.size(); ++j) {
-        if (shownLine(shown[j]) != line)
+        if (ShownGridLine(shown[j]) != line)
             continue;
         if (found)
             return std::nullopt;
@@ -476,7 +462,7 @@ std::optional<LineBand> lineBand(const std::vector<long>& shown, long line, long
     // system below (its bar lines reach up over the gap between the systems).
     std::size_t from = i, to = i;
     for (std::size_t j = 0; j < n; ++j) {
-        const std::optional<long> l = shownLine(shown[j]);
+        const std::optional<long> l = ShownGridLine(shown[j]);
         if (l && *l / voices == line / voices) {
             from = std::min(from, j);
             to = std::max(to, j);
@@ -484,9 +470,9 @@ std::optional<LineBand> lineBand(const std::vector<long>& shown, long line, long
     }
     from = from == 0 ? 0 : from - 1;
     if (to + 1 < n) {
-        const std::optional<long> below = shownLine(shown[++to]);
+        const std::optional<long> below = ShownGridLine(shown[++to]);
         while (below && to + 1 < n) {
-            const std::optional<long> l = shownLine(shown[to + 1]);
+            const std::optional<long> l = ShownGridLine(shown[to + 1]);
             if (!l || *l / voices != *below / voices)
                 break;
             ++to;
@@ -495,13 +481,13 @@ std::optional<LineBand> lineBand(const std::vector<long>& shown, long line, long
     for (std::size_t j = from; j <= to; ++j)
         band->visited[j] = true;
     for (std::size_t j = 0; j < from; ++j)
-        if (const std::optional<long> l = shownLine(shown[j]))
+        if (const std::optional<long> l = ShownGridLine(shown[j]))
             band->visited[j] = visitedWhole(*l, spanFrom, spanTo);
     // The header items above the first line.
     const bool topShown = settings()[S::firstVisibleLine] == 0;
     if (topShown && band->top <= pixelRow(static_cast<double>(LineTopY(LineBottomRow + 4, shown[0])))) {
         for (std::size_t j = 0; j < n; ++j) {
-            const std::optional<long> l = shownLine(shown[j]);
+            const std::optional<long> l = ShownGridLine(shown[j]);
             if (l && (*l / voices == 0 || DrawsTheTempoMark(shown[j])))
                 band->visited[j] = true;
         }
@@ -530,7 +516,7 @@ QRect BandRectPixels(long column)
     double left = 0, right = 0;
     bool any = false;
     for (long d = first; d < first + count; ++d) {
-        const std::optional<long> line = shownLine(d);
+        const std::optional<long> line = ShownGridLine(d);
         if (!line)
             continue;
         const double step = std::fabs(ColumnToX(column + 1, *line) - ColumnToX(column, *line));
@@ -604,11 +590,11 @@ void RedrawScore(long onlyColumn, long onlyLine)
 
     if (lines) {
         for (std::size_t i = 0; i < shown.size(); ++i)
-            if (const std::optional<long> line = shownLine(shown[i]); line && lines->visited[i])
+            if (const std::optional<long> line = ShownGridLine(shown[i]); line && lines->visited[i])
                 drawLine(shown[i], *line, onlyColumn, bandColumn, spanFrom, spanTo);
     } else {
         for (long d = first; d < first + count; ++d) {
-            if (const std::optional<long> line = shownLine(d))
+            if (const std::optional<long> line = ShownGridLine(d))
                 drawLine(d, *line, onlyColumn, bandColumn, spanFrom, spanTo);
         }
     }
@@ -622,6 +608,18 @@ void RedrawScore(long onlyColumn, long onlyLine)
         if (services.showMessage)
             services.showMessage(QStringLiteral("文本错误"));
     }
+}
+
+std::optional<long> ShownGridLine(long d)
+{
+    const ScoreTables& t = tables();
+    if (!decltype(t.lineMap)::contains(d))
+        return std::nullopt;
+    const long line = t.lineMap[d];
+    const ScoreGrid& g = grid();
+    if (!g.contains(g.firstColumn(), Row::Counter, line))
+        return std::nullopt;
+    return line;
 }
 
 }  // namespace sonorel

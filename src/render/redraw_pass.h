@@ -14,6 +14,7 @@
 // the pass goes on with the next one and says "文本错误" once at its end.
 
 #include <QRect>
+#include <optional>
 
 namespace sonorel {
 
@@ -27,6 +28,10 @@ namespace sonorel {
 // each line, its lyric syllables included, is drawn only over columns
 // c - 1 to c + 2.
 void RedrawScore(long onlyColumn = 0);
+
+// The grid line shown at display position d, or nothing when no line of the
+// grid is shown there.
+std::optional<long> ShownGridLine(long d);
 
 // The band redraw after an edit at column c that changed grid line `line`
 // alone (a note, rest, dot or accidental written there). On a screen canvas

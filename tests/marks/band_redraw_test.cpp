@@ -40,6 +40,8 @@ std::string describe(const QRect& r)
            std::to_string(r.height());
 }
 
+void addVersesAndLabels(int lines);
+
 class BandRedraw : public test::RedrawTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
@@ -50,6 +52,19 @@ protected:
             for (long line = 0; line < 40; ++line)
                 tables().lines[line].staffCount = settings().voices();
         };
+    }
+
+    // Opens the fixture the parameter names ("name", or "name+texts" with
+    // lyric verses and line labels added); gives its line count.
+    int loadFixture()
+    {
+        const std::string fixture = GetParam();
+        const std::size_t plus = fixture.find('+');
+        load(fixture.substr(0, plus) + ".mjp");
+        const int lines = static_cast<int>(settings().whole(S::lastLineIndex)) + 1;
+        if (plus != std::string::npos)
+            addVersesAndLabels(lines);
+        return lines;
     }
 };
 
@@ -65,13 +80,7 @@ void addVersesAndLabels(int lines)
 
 TEST_P(BandRedraw, TheBandComesOutAsAWholeRedrawDrawsIt)
 {
-    std::string fixture = GetParam();
-    const std::size_t plus = fixture.find('+');
-    const bool withTexts = plus != std::string::npos;
-    load(fixture.substr(0, plus) + ".mjp");
-    const int lines = static_cast<int>(settings().whole(S::lastLineIndex)) + 1;
-    if (withTexts)
-        addVersesAndLabels(lines);
+    const int lines = loadFixture();
     drawingState().VisibleLines = std::min(lines, 8);
     ImageCanvas picture(810, 420 + 96 * drawingState().VisibleLines, 1);
     drawingTargets().Pic0 = &picture;
@@ -136,13 +145,7 @@ struct WrittenNote {
 // everything the neighbouring lines draw into it.
 TEST_P(BandRedraw, TheBandOfOneLineComesOutAsAWholeRedrawDrawsIt)
 {
-    std::string fixture = GetParam();
-    const std::size_t plus = fixture.find('+');
-    const bool withTexts = plus != std::string::npos;
-    load(fixture.substr(0, plus) + ".mjp");
-    const int lines = static_cast<int>(settings().whole(S::lastLineIndex)) + 1;
-    if (withTexts)
-        addVersesAndLabels(lines);
+    const int lines = loadFixture();
     for (const bool hideLineOne : {false, true}) {
         SCOPED_TRACE(hideLineOne ? "line 1 hidden" : "every line shown");
         if (hideLineOne) {

@@ -56,6 +56,22 @@ protected:
         }
     }
 
+    // Plays the score's walk while it is still being made, from the clock's
+    // present time, and checks it sends what the whole walk sends at the
+    // same times.
+    void expectStreamedPlaySendsTheWholeWalk(const PlayWalk& whole, const CompiledScore& score)
+    {
+        const std::int64_t startMs = clock.nowMs();
+        engine.play(std::make_unique<PlayWalkStream>(score, PlayWalkFrameFromScore(score, "1")), 4, 15, 0);
+        scheduler.runDue();
+        runFor(8 * 600 + 100);
+        ASSERT_GT(sent.size(), whole.events.size());
+        for (std::size_t i = 0; i < whole.events.size(); ++i) {
+            EXPECT_EQ(sent[i].message, whole.events[i].message) << "event " << i;
+            EXPECT_EQ(sent[i].atMs - startMs, static_cast<std::int64_t>(std::ceil(whole.events[i].atMs))) << "event " << i;
+        }
+    }
+
     std::vector<int> onKeys() const
     {
         std::vector<int> keys;
@@ -80,14 +96,7 @@ TEST_F(PlaybackEngineTest, PlayOnAWalkStillBeingMadeSendsTheWholeWalk)
 {
     const PlayWalk whole = eightNotes();
     const CompiledScore score = compile();
-    engine.play(std::make_unique<PlayWalkStream>(score, PlayWalkFrameFromScore(score, "1")), 4, 15, 0);
-    scheduler.runDue();
-    runFor(8 * 600 + 100);
-    ASSERT_GT(sent.size(), whole.events.size());
-    for (std::size_t i = 0; i < whole.events.size(); ++i) {
-        EXPECT_EQ(sent[i].message, whole.events[i].message) << "event " << i;
-        EXPECT_EQ(sent[i].atMs - 1000, static_cast<std::int64_t>(std::ceil(whole.events[i].atMs))) << "event " << i;
-    }
+    expectStreamedPlaySendsTheWholeWalk(whole, score);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(engine.walk().steps.size(), whole.steps.size());
 }
@@ -208,15 +217,7 @@ TEST_F(PlaybackEngineTest, ReleaseAfterTheEndOrAStopForgetsThePlayAndTheNextStar
         runFor(1000);
         EXPECT_TRUE(sent.empty()) << "a released play does not resume";
 
-        const std::int64_t startMs = clock.nowMs();
-        engine.play(std::make_unique<PlayWalkStream>(score, PlayWalkFrameFromScore(score, "1")), 4, 15, 0);
-        scheduler.runDue();
-        runFor(8 * 600 + 100);
-        ASSERT_GT(sent.size(), whole.events.size());
-        for (std::size_t i = 0; i < whole.events.size(); ++i) {
-            EXPECT_EQ(sent[i].message, whole.events[i].message) << "event " << i;
-            EXPECT_EQ(sent[i].atMs - startMs, static_cast<std::int64_t>(std::ceil(whole.events[i].atMs))) << "event " << i;
-        }
+        expectStreamedPlaySendsTheWholeWalk(whole, score);
         EXPECT_EQ(engine.state(), PlaybackEngine::State::Ended);
         engine.release();
         sent.clear();
