@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <cmath>
-#include <memory>
 #include <vector>
 
 #include "app/main_window.h"
@@ -21,46 +19,28 @@
 #include "commands/transport_keys.h"
 #include "dialogs/conversion_dialog.h"
 #include "instruments/keyboard_window.h"
-#include "model/layout_coordinates.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "model/toolbar_model.h"
-#include "platform/current_midi_out.h"
-#include "platform/recording_midi_out.h"
 #include "render/redraw_pass.h"
 
 namespace sonorel {
 namespace {
 
-class ConversionLinksTest : public ::testing::Test {
+class ConversionLinksTest : public test::WindowTest {
 protected:
     void SetUp() override
     {
-        test::startModel();
-        window = std::make_unique<MainWindow>();
-        window->load();
-        window->show();
-        useRecordingMidiOut();
+        WindowTest::SetUp();
+        recordMidi();
         RedrawScore(0);
     }
     void TearDown() override
     {
         delete conversionDialog();
-        window.reset();
+        WindowTest::TearDown();
     }
-
-    // The pixel point of (column, row) on the line shown at display position 0.
-    QPoint pointOf(int column, int row)
-    {
-        const long first = static_cast<long>(settings().whole(S::firstVisibleLine));
-        const int line = tables().lineMap[static_cast<int>(first)];
-        const double x = ColumnToX(column, line);
-        const double y = static_cast<double>(LineTopY(row, first));
-        return QPoint(static_cast<int>(std::lround(x / 15)), static_cast<int>(std::lround(y / 15)));
-    }
-
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(ConversionLinksTest, APickedCellComesBackToTheDialog)

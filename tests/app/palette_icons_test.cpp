@@ -43,17 +43,8 @@ QImage pixels(const QImage& image)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-class PaletteIconsTest : public ::testing::Test {
+class PaletteIconsTest : public test::WindowTest {
 protected:
-    void SetUp() override
-    {
-        test::startModel();
-        window = std::make_unique<MainWindow>();
-        window->load();
-        window->show();
-    }
-    void TearDown() override { window.reset(); }
-
     void click(const std::string& key)
     {
         QAction* action = window->toolButton(key);
@@ -66,7 +57,6 @@ protected:
     QString tip(const char* key) { return window->toolButton(key)->toolTip(); }
     QImage shown(const std::string& key) { return pixels(window->toolButton(key)->icon()); }
 
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(PaletteIconsTest, TheSwitchChangesSetAndBackAgain)

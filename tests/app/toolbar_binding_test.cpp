@@ -31,17 +31,8 @@
 namespace sonorel {
 namespace {
 
-class ToolBarBindingTest : public ::testing::Test {
+class ToolBarBindingTest : public test::WindowTest {
 protected:
-    void SetUp() override
-    {
-        test::startModel();
-        window = std::make_unique<MainWindow>();
-        window->load();
-        window->show();
-    }
-    void TearDown() override { window.reset(); }
-
     void click(const std::string& key)
     {
         QAction* action = window->toolButton(key);
@@ -63,8 +54,6 @@ protected:
         for (const ToolBarState& b : toolBarModel().bars())
             EXPECT_EQ(window->toolBar(b.index)->isVisible(), b.visible) << b.name;
     }
-
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(ToolBarBindingTest, ClicksLeaveEveryButtonAsTheModelSays)
