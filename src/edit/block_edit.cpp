@@ -163,9 +163,9 @@ BlockBuffer& blockBuffer()
 LineCells::LineCells(int line) : lowColumn_(grid().lowColumn())
 {
     const ScoreGrid& g = grid();
+    if (!g.lineTouched(line))
+        return;  // outside the grid, or never written: every cell is empty
     columns_.resize(static_cast<std::size_t>(g.columnCount()));
-    if (line < ScoreGrid::lowLine || line > g.upperLine())
-        return;
     const std::size_t rowBytes = sizeof(ScoreCell) * static_cast<std::size_t>(g.columnCount());
     static std::vector<unsigned char> zeros;
     if (zeros.size() < rowBytes)

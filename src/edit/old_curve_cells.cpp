@@ -42,8 +42,8 @@ struct Walk {
 // cost one pass over their memory.
 bool lineHasCurveCells(const ScoreGrid& g, long long line)
 {
-    if (line < ScoreGrid::lowLine || line > g.upperLine())
-        return false;
+    if (!g.lineTouched(line))
+        return false;  // outside the grid, or never written
     for (int row = Row::ElementFirst; row <= Row::ElementLast; ++row) {
         const ScoreCell* cells = &g.at(g.firstNoteColumn(), row, line);
         for (int i = 0; i <= g.lastColumn() - g.firstNoteColumn(); ++i)

@@ -17,115 +17,45 @@
 namespace sonorel {
 namespace {
 
-using Touched = ScoreGrid::Touched;
+using LineSet = ScoreGrid::LineSet;
 
-// Zeroes the cells from..to of a block that lie in its touched range, and
-// takes them out of the range when they lie at one of its ends.
-void clearTouched(ScoreCell* p, Touched& t, std::size_t from, std::size_t to)
+// Blocks above this size are very large grids (long scores): their pages
+// go back to the system when they are cleared, and their copies take
+// memory only for the pages that hold something.
+constexpr std::size_t maxHotCells = (64u << 20) / sizeof(ScoreCell);
+
+// Zeroes the cells from..to. With giveBack, the whole pages among them go
+// back to the system instead (they read as zero again, and take memory
+// only when next written).
+void zeroCells(ScoreCell* p, std::size_t from, std::size_t to, bool giveBack)
 {
-    const std::size_t first = std::max(from, t.first), last = std::min(to, t.last);
-    if (first >= last)
-        return;
-    std::memset(static_cast<void*>(p + first), 0, (last - first) * sizeof(ScoreCell));
-    if (first == t.first && last == t.last)
-        t = Touched{};
-    else if (last == t.last)
-        t.last = first;
-    else if (first == t.first)
-        t.first = last;
-}
-
-// The touched range of `t` that lies within the first `count` cells.
-Touched touchedWithin(Touched t, std::size_t count)
-{
-    t.last = std::min(t.last, count);
-    return t.empty() ? Touched{} : t;
-}
-
-// Copies the touched cells of the first `count` cells of `from` into the
-// all-zero block `to`; returns the range copied.
-Touched copyTouched(ScoreCell* to, const ScoreCell* from, Touched t, std::size_t count)
-{
-    t = touchedWithin(t, count);
-    if (!t.empty())
-        std::memcpy(static_cast<void*>(to + t.first), from + t.first, (t.last - t.first) * sizeof(ScoreCell));
-    return t;
-}
-
-// The last few blocks of cells grids let go, kept for the next grids that
-// fit in them. Scores are reset, read and re-read as whole grids (a new
-// score, opening a file, a read that keeps the old grid until it succeeds,
-// an import that grows the grid line by line), and a fresh block of many
-// megabytes costs a page fault on the first touch of each of its pages,
-// where clearing the lines used of a block already in memory costs a
-// fraction of that. A kept block is all zero bytes (it is cleared as it is
-// let go). Only blocks of ordinary size are kept, and no more than a few; a
-// very large grid goes back to the system at once. Only the interface
-// thread makes and drops grids.
-struct SpareBlock {
-    ScoreCell* cells = nullptr;
-    std::size_t count = 0;
-};
-struct SparePool {
-    static constexpr int slots = 3;
-    SpareBlock blocks[slots];
-    ~SparePool()
-    {
-        for (SpareBlock& b : blocks)
-            std::free(b.cells);
-    }
-    // The smallest kept block of at least `count` cells, taken out of the pool.
-    SpareBlock take(std::size_t count)
-    {
-        SpareBlock* best = nullptr;
-        for (SpareBlock& b : blocks)
-            if (b.cells && b.count >= count && (!best || b.count < best->count))
-                best = &b;
-        return best ? std::exchange(*best, SpareBlock{}) : SpareBlock{};
-    }
-    // Keeps the block, cleared, in an empty slot or in place of the smallest kept one.
-    void give(ScoreCell* p, std::size_t count, Touched touched)
-    {
-        clearTouched(p, touched, 0, count);
-        SpareBlock* slot = &blocks[0];
-        for (SpareBlock& b : blocks) {
-            if (!b.cells) {
-                slot = &b;
-                break;
-            }
-            if (b.count < slot->count)
-                slot = &b;
-        }
-        std::free(slot->cells);
-        *slot = SpareBlock{p, count};
-    }
-};
-SparePool spare;
-constexpr std::size_t maxSpareCells = (64u << 20) / sizeof(ScoreCell);
-
-// A long score is read, scanned and written a few rows of every line at a
-// time: large pages spare it thousands of small page faults (and reading a
-// line never written maps the shared zero page, so nothing is committed).
-void adviseLargePages([[maybe_unused]] ScoreCell* p, [[maybe_unused]] std::size_t count)
-{
+    auto* first = reinterpret_cast<unsigned char*>(p + from);
+    auto* end = reinterpret_cast<unsigned char*>(p + to);
 #ifdef __linux__
-    constexpr std::uintptr_t page = 2u << 20;
-    if (!p || count * sizeof(ScoreCell) < 4 * page)
-        return;
-    const auto start = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (start + count * sizeof(ScoreCell)) & ~(page - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    constexpr std::uintptr_t page = 4096;
+    if (giveBack && end - first >= static_cast<std::ptrdiff_t>(4 * page)) {
+        auto* pagesFirst = reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(first) + page - 1) & ~(page - 1));
+        auto* pagesEnd = reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(end) & ~(page - 1));
+        if (madvise(pagesFirst, static_cast<std::size_t>(pagesEnd - pagesFirst), MADV_DONTNEED) == 0) {
+            std::memset(first, 0, static_cast<std::size_t>(pagesFirst - first));
+            std::memset(pagesEnd, 0, static_cast<std::size_t>(end - pagesEnd));
+            return;
+        }
+    }
 #endif
+    (void)giveBack;
+    std::memset(first, 0, static_cast<std::size_t>(end - first));
 }
 
-// A copy of a very large grid goes to fresh lazily zeroed small pages (not
-// large ones), so that only the pages the copy writes take memory: a copy
-// kept to restore the score (opening a file) then costs the rows in use.
-bool copiesInUseOnly(std::size_t count)
+// Zeroes the written lines among the line indexes from..to of a block
+// whose lines hold lineCells cells each, and takes them out of the set.
+void clearLines(ScoreCell* p, LineSet& touched, std::size_t lineCells, int from, int to, bool giveBack)
 {
-    return count > maxSpareCells;
+    touched.forEachRun(from, to, [&](int first, int end) {
+        zeroCells(p, static_cast<std::size_t>(first) * lineCells, static_cast<std::size_t>(end) * lineCells, giveBack);
+        for (int i = first; i < end; ++i)
+            touched.reset(i);  // behind the walk: it only looks ahead
+    });
 }
 
 bool allZero(const unsigned char* p, std::size_t n)
@@ -153,6 +83,93 @@ void copyInUse(ScoreCell* to, const ScoreCell* from, std::size_t count)
     }
 }
 
+// Copies the written lines of the first `lines` lines of `from` into the
+// all-zero block `to` (same layout); returns the lines copied.
+LineSet copyLines(ScoreCell* to, const ScoreCell* from, const LineSet& touched, std::size_t lineCells, int lines,
+                  std::size_t count)
+{
+    LineSet copied;
+    touched.forEachRun(0, lines, [&](int first, int end) {
+        const std::size_t at = static_cast<std::size_t>(first) * lineCells;
+        const std::size_t n = static_cast<std::size_t>(end - first) * lineCells;
+        if (count > maxHotCells)
+            copyInUse(to + at, from + at, n);
+        else
+            std::memcpy(static_cast<void*>(to + at), from + at, n * sizeof(ScoreCell));
+        for (int i = first; i < end; ++i)
+            copied.set(i);
+    });
+    return copied;
+}
+
+// The last few blocks of cells grids let go, kept for the next grids that
+// fit in them. Scores are reset, read and re-read as whole grids (a new
+// score, opening a file, a read that keeps the old grid until it succeeds,
+// an import that grows the grid line by line), and a fresh block of many
+// megabytes costs a page fault on the first touch of each of its pages
+// (and, for a long score, mapping and unmapping the whole block), where
+// clearing the lines used of a block already in memory costs a fraction of
+// that. A kept block is all zero bytes: its written lines are cleared as it
+// is let go, and a very large block gives their pages back to the system,
+// so that it keeps only its address range. No more than a few are kept.
+// Only the interface thread makes and drops grids.
+struct SpareBlock {
+    ScoreCell* cells = nullptr;
+    std::size_t count = 0;
+};
+struct SparePool {
+    static constexpr int slots = 3;
+    SpareBlock blocks[slots];
+    ~SparePool()
+    {
+        for (SpareBlock& b : blocks)
+            std::free(b.cells);
+    }
+    // The smallest kept block of at least `count` cells, taken out of the pool.
+    SpareBlock take(std::size_t count)
+    {
+        SpareBlock* best = nullptr;
+        for (SpareBlock& b : blocks)
+            if (b.cells && b.count >= count && (!best || b.count < best->count))
+                best = &b;
+        return best ? std::exchange(*best, SpareBlock{}) : SpareBlock{};
+    }
+    // Keeps the block, cleared, in an empty slot or in place of the smallest kept one.
+    void give(ScoreCell* p, std::size_t count, LineSet touched, std::size_t lineCells)
+    {
+        clearLines(p, touched, lineCells, 0, ScoreGrid::lineSlots, count > maxHotCells);
+        SpareBlock* slot = &blocks[0];
+        for (SpareBlock& b : blocks) {
+            if (!b.cells) {
+                slot = &b;
+                break;
+            }
+            if (b.count < slot->count)
+                slot = &b;
+        }
+        std::free(slot->cells);
+        *slot = SpareBlock{p, count};
+    }
+};
+SparePool spare;
+
+// A long score is read, scanned and written a few rows of every line at a
+// time: large pages spare it thousands of small page faults (and reading a
+// line never written maps the shared zero page, so nothing is committed).
+void adviseLargePages([[maybe_unused]] ScoreCell* p, [[maybe_unused]] std::size_t count)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t page = 2u << 20;
+    if (!p || count * sizeof(ScoreCell) < 4 * page)
+        return;
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + count * sizeof(ScoreCell)) & ~(page - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
 // An all-zero block of at least count cells: a kept one when one fits, else
 // fresh lazily zeroed pages. blockCount tells how many cells the block holds.
 ScoreCell* takeCells(std::size_t count, std::size_t& blockCount)
@@ -173,11 +190,11 @@ void ScoreGrid::FreeCells::operator()(ScoreCell* p) const
 {
     if (!p)
         return;
-    if (count == 0 || count > maxSpareCells) {
+    if (count == 0) {
         std::free(p);
         return;
     }
-    spare.give(p, count, touched);
+    spare.give(p, count, touched, lineCells);
 }
 
 bool ScoreGrid::allocate(int firstColumn, int lastColumn, int upperLine)
@@ -185,15 +202,15 @@ bool ScoreGrid::allocate(int firstColumn, int lastColumn, int upperLine)
     if (firstColumn < 2 || lastColumn < firstColumn || lastColumn > maxLastColumn ||
         upperLine < 0 || upperLine > maxUpperLine)
         return false;
-    const std::size_t count = static_cast<std::size_t>(lastColumn - firstColumn + 5) * rowCount *
-                              static_cast<std::size_t>(upperLine - lowLine + 1);
+    const std::size_t lineCells = static_cast<std::size_t>(lastColumn - firstColumn + 5) * rowCount;
+    const std::size_t count = lineCells * static_cast<std::size_t>(upperLine - lowLine + 1);
     if (count > maxCells)
         return false;
     std::size_t blockCount = 0;
     ScoreCell* p = takeCells(count, blockCount);
     if (!p)
         return false;
-    adopt(p, count, blockCount, Touched{});
+    adopt(p, count, blockCount, LineSet{}, lineCells);
     firstColumn_ = firstColumn;
     lastColumn_ = lastColumn;
     upperLine_ = upperLine;
@@ -204,39 +221,38 @@ bool ScoreGrid::resizeLines(int upperLine)
 {
     if (upperLine < 0 || upperLine > maxUpperLine)
         return false;
-    const std::size_t count =
-        static_cast<std::size_t>(columnCount()) * rowCount * static_cast<std::size_t>(upperLine - lowLine + 1);
+    const int lines = upperLine - lowLine + 1, keptLines = upperLine_ - lowLine + 1;
+    const std::size_t count = lineCells() * static_cast<std::size_t>(lines);
     if (count > maxCells)
         return false;
     // Lines vary slowest, so every kept cell stays at its offset; new lines start empty.
-    const std::size_t kept = count_;
     const std::size_t capacity = cells_.get_deleter().count;
-    Touched& touched = cells_.get_deleter().touched;
+    LineSet& touched = cells_.get_deleter().touched;
     if (count <= capacity) {
         // The block holds the new lines already (a kept block is often
         // larger); lines dropped earlier may still hold cells.
-        if (count > kept)
-            clearTouched(cells_.get(), touched, kept, count);
+        if (lines > keptLines)
+            clearLines(cells_.get(), touched, lineCells(), keptLines, lines, capacity > maxHotCells);
         count_ = count;
         upperLine_ = upperLine;
         return true;
     }
     if (SpareBlock larger = spare.take(count); larger.cells) {
-        const Touched copied = copyTouched(larger.cells, cells_.get(), touched, kept);
-        adopt(larger.cells, count, larger.count, copied);
+        const LineSet copied = copyLines(larger.cells, cells_.get(), touched, lineCells(), keptLines, count);
+        adopt(larger.cells, count, larger.count, copied, lineCells());
         upperLine_ = upperLine;
         return true;
     }
     // Growing in place keeps the cells without copying them; the grown part
     // holds whatever the system left there.
-    Touched grown = touched;
-    clearTouched(cells_.get(), grown, kept, capacity);
+    LineSet grown = touched;
+    clearLines(cells_.get(), grown, lineCells(), keptLines, lineSlots, false);
     auto* p = static_cast<ScoreCell*>(std::realloc(cells_.get(), count * sizeof(ScoreCell)));
     if (!p)
         return false;
     (void)cells_.release();
     std::memset(static_cast<void*>(p + capacity), 0, (count - capacity) * sizeof(ScoreCell));
-    adopt(p, count, count, grown);
+    adopt(p, count, count, grown, lineCells());
     adviseLargePages(p, count);  // a grown block may have moved: ask again
     upperLine_ = upperLine;
     return true;
@@ -252,24 +268,17 @@ ScoreGrid& ScoreGrid::operator=(const ScoreGrid& other)
     if (this == &other)
         return *this;
     if (other.count_ == 0) {  // a moved-from grid
-        adopt(nullptr, 0, 0, Touched{});
-    } else if (copiesInUseOnly(other.count_)) {
-        // Fresh small pages, written only where the copy has non-zero bytes.
-        auto* p = static_cast<ScoreCell*>(std::calloc(other.count_, sizeof(ScoreCell)));
-        if (!p)
-            throw std::bad_alloc();
-        const Touched copied = touchedWithin(other.cells_.get_deleter().touched, other.count_);
-        if (!copied.empty())
-            copyInUse(p + copied.first, other.cells_.get() + copied.first, copied.last - copied.first);
-        adopt(p, other.count_, other.count_, copied);
+        adopt(nullptr, 0, 0, LineSet{}, 0);
     } else {
+        // A very large copy is written only where it has non-zero bytes, so
+        // that it takes memory for the rows in use (see copyLines).
         std::size_t blockCount = 0;
         ScoreCell* p = takeCells(other.count_, blockCount);
         if (!p)
             throw std::bad_alloc();
-        const Touched copied =
-            copyTouched(p, other.cells_.get(), other.cells_.get_deleter().touched, other.count_);
-        adopt(p, other.count_, blockCount, copied);
+        const LineSet copied = copyLines(p, other.cells_.get(), other.cells_.get_deleter().touched,
+                                         other.lineCells(), other.upperLine_ - lowLine + 1, other.count_);
+        adopt(p, other.count_, blockCount, copied, other.lineCells());
     }
     firstColumn_ = other.firstColumn_;
     lastColumn_ = other.lastColumn_;

@@ -4,7 +4,10 @@
 // FirstColumn - 2 to LastColumn + 2, rows from -4 to 57, lines from -15 to
 // the upper line bound. Every access is bounds checked.
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <type_traits>
@@ -25,18 +28,52 @@ public:
     // No grid holds more cells than this (about 600 MB), whatever a file asks for.
     static constexpr std::size_t maxCells = 16u * 1024 * 1024;
 
-    // A range of cells of a block, as offsets from its first cell.
-    struct Touched {
-        std::size_t first = static_cast<std::size_t>(-1);
-        std::size_t last = 0;
-        bool empty() const { return first >= last; }
-        void add(std::size_t from, std::size_t to)
+    static constexpr int lineSlots = maxUpperLine - lowLine + 1;
+
+    // The lines of a block handed out for writing, by line index from
+    // lowLine. Every cell of a line not in the set is zero bytes.
+    class LineSet {
+    public:
+        void set(int i) { words_[i >> 6] |= std::uint64_t{1} << (i & 63); }
+        void reset(int i) { words_[i >> 6] &= ~(std::uint64_t{1} << (i & 63)); }
+        bool test(int i) const { return (words_[i >> 6] >> (i & 63)) & 1; }
+        bool none() const
         {
-            if (from < first)
-                first = from;
-            if (to > last)
-                last = to;
+            for (std::uint64_t w : words_)
+                if (w)
+                    return false;
+            return true;
         }
+        // Calls f(first, end) for every run of consecutive lines of the set
+        // with first >= from and end <= to, lowest first.
+        template <class F>
+        void forEachRun(int from, int to, F&& f) const
+        {
+            int i = from;
+            while (i < to) {
+                i = nextSet(i, to);
+                if (i >= to)
+                    return;
+                int end = i + 1;
+                while (end < to && test(end))
+                    ++end;
+                f(i, end);
+                i = end;
+            }
+        }
+    private:
+        int nextSet(int i, int to) const
+        {
+            while (i < to) {
+                const std::uint64_t w = words_[i >> 6] >> (i & 63);
+                if (w)
+                    return i + std::countr_zero(w);
+                i = (i | 63) + 1;
+            }
+            return to;
+        }
+        static constexpr int words = (lineSlots + 63) / 64;
+        std::uint64_t words_[words] = {};
     };
 
     static constexpr int defaultFirstColumn = 2;
@@ -78,7 +115,7 @@ public:
     }
 
     // Throws std::out_of_range outside the grid. The writable forms note the
-    // cell's line as touched (see Touched below); a pointer they return may
+    // cell's line as written (see LineSet); a pointer they return may
     // reach the other cells of that line, never another line.
     ScoreCell& at(long long c, long long r, long long l)
     {
@@ -114,11 +151,7 @@ public:
     // grid was made: every cell of it is empty.
     bool lineTouched(long long l) const
     {
-        const Touched& t = cells_.get_deleter().touched;
-        if (l < lowLine || l > upperLine_ || t.empty())
-            return false;
-        const std::size_t first = static_cast<std::size_t>(l - lowLine) * lineCells();
-        return first < t.last && first + lineCells() > t.first;
+        return l >= lowLine && l <= upperLine_ && cells_.get_deleter().touched.test(static_cast<int>(l - lowLine));
     }
 
     std::size_t cellCount() const { return count_; }
@@ -132,10 +165,12 @@ private:
     }
     std::size_t index(long long c, long long r, long long l) const;
     std::size_t lineCells() const { return static_cast<std::size_t>(columnCount()) * rowCount; }
+    // `l` lies in the grid: the check only spares the compiler, which cannot
+    // see that index() throws for any other line.
     void touch(long long l)
     {
-        const std::size_t first = static_cast<std::size_t>(l - lowLine) * lineCells();
-        cells_.get_deleter().touched.add(first, first + lineCells());
+        if (l >= lowLine && l < lowLine + lineSlots)
+            cells_.get_deleter().touched.set(static_cast<int>(l - lowLine));
     }
 
     int firstColumn_ = defaultFirstColumn;
@@ -144,24 +179,26 @@ private:
     int upperLine_ = 0;
     // An empty cell is all zero bytes, so fresh storage comes from calloc:
     // the system hands out zeroed pages lazily, and a large grid costs
-    // nothing until its lines are used. A block of ordinary size that is let
-    // go is kept for the next grid instead (see score_grid.cpp).
+    // nothing until its lines are used. A block that is let go is kept for
+    // the next grid instead (see score_grid.cpp).
     //
-    // Every cell of a block outside its touched range is zero bytes. The
-    // range grows by whole lines as cells are handed out for writing, so
-    // clearing, copying or reusing a block costs the lines a score used,
-    // not the many megabytes a wide grid reserves.
+    // Every cell of a block outside its written lines is zero bytes, and
+    // the block records which lines were handed out for writing, so that
+    // clearing, copying, writing out or reusing a block costs the lines a
+    // score used, not the many megabytes a wide or long grid reserves.
     struct FreeCells {
-        FreeCells() noexcept : count(0) {}
-        std::size_t count;  // cells the block holds at least
-        Touched touched;
+        FreeCells() noexcept : count(0), lineCells(0) {}
+        std::size_t count;      // cells the block holds at least
+        std::size_t lineCells;  // cells of one line of the grid that holds it
+        LineSet touched;
         void operator()(ScoreCell* p) const;
     };
-    // Takes a block whose cells outside `touched` are zero.
-    void adopt(ScoreCell* p, std::size_t count, std::size_t blockCount, Touched touched)
+    // Takes a block whose cells outside the lines `touched` are zero.
+    void adopt(ScoreCell* p, std::size_t count, std::size_t blockCount, const LineSet& touched, std::size_t lineCells)
     {
         cells_.reset(p);
         cells_.get_deleter().count = blockCount;
+        cells_.get_deleter().lineCells = lineCells;
         cells_.get_deleter().touched = touched;
         count_ = count;
     }

@@ -118,6 +118,7 @@ TEST(ScoreGrid, ReusedStorageStartsEmptyAndGrowingKeepsEveryCell)
         {"narrower, fewer lines", 400, 60, 57, 33},
         {"wider reuses the lines as other rows", 57, 200, 80, 40},
         {"more lines", 57, 33, 57, 120},
+        {"a long score's block, its pages given back", 57, 2017, 57, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
