@@ -270,10 +270,14 @@ ScoreGrid& ScoreGrid::operator=(const ScoreGrid& other)
     if (other.count_ == 0) {  // a moved-from grid
         adopt(nullptr, 0, 0, LineSet{}, 0);
     } else {
-        // A very large copy is written only where it has non-zero bytes, so
-        // that it takes memory for the rows in use (see copyLines).
-        std::size_t blockCount = 0;
-        ScoreCell* p = takeCells(other.count_, blockCount);
+        // A very large copy goes to fresh lazily zeroed small pages (a kept
+        // block may have asked for large ones), and it is written only where
+        // it has non-zero bytes (see copyLines): a copy kept to restore the
+        // score (opening a file) then costs the rows in use.
+        std::size_t blockCount = other.count_;
+        ScoreCell* p = other.count_ > maxHotCells
+                           ? static_cast<ScoreCell*>(std::calloc(other.count_, sizeof(ScoreCell)))
+                           : takeCells(other.count_, blockCount);
         if (!p)
             throw std::bad_alloc();
         const LineSet copied = copyLines(p, other.cells_.get(), other.cells_.get_deleter().touched,
