@@ -161,7 +161,7 @@ void DrawScoreHeader(long d, long line)
     if (Canvas* c = drawingTargets().Pic0)
         c->setFontName(QString::fromStdString(m.DefaultFontName));
     const bool hasKey = lineHasKeyCell(line);
-    const bool scoreStart = d == 0 || IsFirstSystemNumberedLine(static_cast<int>(d));
+    const bool scoreStart = DrawsTheScoreOpening(d);
     const bool topShown = s[S::firstVisibleLine] == 0;
     const double z = zoom();
     const double gap = s[S::lyricGap];

@@ -11,6 +11,7 @@
 #include "render/glyph_output.h"
 #include "render/glyph_table.h"
 #include "render/output_primitives.h"
+#include "render/redraw_pass.h"
 
 namespace sonorel {
 namespace {
@@ -58,8 +59,12 @@ void DrawNumberedKeyText(long column, long row, long line, long d)
     const double z = layoutMetrics().ZoomScale;
     const double gap = s[S::lyricGap];
     const double spacing = s[S::noteSpacingAdjust];
-    const double y0 = static_cast<double>(
-        d < s.voices() && column < g.firstNoteColumn() + 1 ? LineTopY(row, 0) : LineTopY(row, d));
+    // The first system's line-start keys all stand at the first line's
+    // place: one of them is drawn there.
+    const bool atTheTop = d < s.voices() && column < g.firstNoteColumn() + 1;
+    if (atTheTop && !DrawsTheScoreOpening(d))
+        return;
+    const double y0 = static_cast<double>(atTheTop ? LineTopY(row, 0) : LineTopY(row, d));
     const double x = ColumnToX(k, 17);
     const double size = layoutValues().fontScale * scoreHeader().font(FontSlotNo::Slot7).size;
     const double textX = static_cast<double>(roundEven(x + spacing));

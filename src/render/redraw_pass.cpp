@@ -622,4 +622,26 @@ std::optional<long> ShownGridLine(long d)
     return line;
 }
 
+namespace {
+
+bool opensTheScore(long d)
+{
+    const std::optional<long> line = ShownGridLine(d);
+    if (!line || IsStaffLine(static_cast<int>(*line)))
+        return false;
+    return d == 0 || IsFirstSystemNumberedLine(static_cast<int>(d));
+}
+
+}  // namespace
+
+bool DrawsTheScoreOpening(long d)
+{
+    if (!opensTheScore(d))
+        return false;
+    for (long p = 0; p < d; ++p)
+        if (opensTheScore(p))
+            return false;
+    return true;
+}
+
 }  // namespace sonorel

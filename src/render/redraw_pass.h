@@ -33,6 +33,12 @@ void RedrawScore(long onlyColumn = 0);
 // grid is shown there.
 std::optional<long> ShownGridLine(long d);
 
+// Whether the shown line d draws what stands once at the top of the score,
+// the opening metre and key: the numbered lines that open the score (the
+// first shown line, and the numbered lines of the first system) all put
+// them at the first line's place, and only the first of them draws them.
+bool DrawsTheScoreOpening(long d);
+
 // The band redraw after an edit at column c that changed grid line `line`
 // alone (a note, rest, dot or accidental written there). On a screen canvas
 // that can limit its drawing the band is also limited in height to that

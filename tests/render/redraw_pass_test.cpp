@@ -210,6 +210,46 @@ TEST_F(RedrawPass, TheTempoMarkIsDrawnOnceAboveTheScore)
     }
 }
 
+// The metre and the key at the top of the score stand there once: every
+// numbered line of the first system has them drawn at the first line's
+// place, and drawn over themselves they would come out bold and smeared.
+TEST_F(RedrawPass, TheOpeningMetreAndKeyAreDrawnOnce)
+{
+    settings()[S::voicesPerSystem] = 3;
+    settings()[S::beatsPerBar] = 3;
+    settings()[S::beatUnit] = 8;
+    drawingState().VisibleLines = 6;
+    struct Case {
+        const char* score;
+        bool keyCells;  // every line holds a key cell (1=D), or none does ("1=C")
+        int firstVoiceKind;  // 1 numbered, 0 staff
+        std::size_t metres, keys;
+    };
+    for (const Case& c : {Case{"no key cells", false, 1, 1, 1}, Case{"key cells on every line", true, 1, 1, 1},
+                          Case{"the first voice on a staff", false, 0, 1, 1}}) {
+        SCOPED_TRACE(c.score);
+        for (int line = 0; line < 6; ++line) {
+            ScoreCell& key = grid().at(grid().firstColumn(), Row::KeyCell, line);
+            key = ScoreCell{};
+            grid().at(grid().firstColumn(), Row::Counter, line).符号类别 = c.keyCells ? 1 : 0;
+            if (c.keyCells) {
+                key.符号类别 = Sym::Key;
+                key.音符头 = 3;
+            }
+        }
+        tables().setNotationKind(0, c.firstVoiceKind);
+        canvas.forget();
+        RedrawScore();
+        std::size_t metres = 0, keys = 0;
+        for (const CanvasOp& op : test::TextsPrinted(canvas)) {
+            metres += op.text == QStringLiteral(" 8") ? 1 : 0;
+            keys += op.text.startsWith(QStringLiteral("1=")) ? 1 : 0;
+        }
+        EXPECT_EQ(metres, c.metres);
+        EXPECT_EQ(keys, c.keys);
+    }
+}
+
 TEST_F(RedrawPass, SelectedColumnsLieOnBlueBoxes)
 {
     settings()[S::copyMarksShown] = 1;
