@@ -73,16 +73,8 @@ public:
         fill_ = other.fill_;
         return *this;
     }
-    GrowingBoundedArray(GrowingBoundedArray&& other) noexcept
-        : data_(std::move(other.data_)), fill_(std::move(other.fill_))
-    {
-    }
-    GrowingBoundedArray& operator=(GrowingBoundedArray&& other) noexcept
-    {
-        data_ = std::move(other.data_);
-        fill_ = std::move(other.fill_);
-        return *this;
-    }
+    GrowingBoundedArray(GrowingBoundedArray&&) noexcept = default;
+    GrowingBoundedArray& operator=(GrowingBoundedArray&&) noexcept = default;
 
     static constexpr int low = Lo;
     static constexpr int high = Hi;

@@ -68,7 +68,6 @@ public:
         if (lastLine_ < 0)
             lastLine_ = lastLine;
     }
-    int savedLastLine() const { return lastLine_; }
 
     // Writes the saved cells back into the score, last saved first. While
     // undoing, each cell's present content goes to the current redo step
