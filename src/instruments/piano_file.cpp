@@ -1,5 +1,6 @@
 #include "instruments/piano_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -25,31 +26,44 @@ PianoReadResult ReadPianoFile(std::string_view bytes)
         rec.blocksB = static_cast<int>(r.readWhole("message blocks", 0, MaxPianoFileBlocks));
         for (int i = 0; i < 10; ++i)
             r.readWhole("header", int32Min, int32Max);
+        // The header's capacity bounds the rows; the lists hold just the rows
+        // read (the keyboard grows them to the capacity as it records), so a
+        // large header on a short file costs nothing.
         const int capA = recordCapacity(rec.blocksA), capB = recordCapacity(rec.blocksB);
-        rec.lists.presses.dimension(capA);
-        rec.lists.messages.dimension(capB);
+        rec.lists.presses.dimension(0);
+        rec.lists.messages.dimension(0);
 
-        // Press rows up to and including the end row (time 0), or to the end of the file.
+        // Press rows up to the end row (time 0), or to the end of the file.
+        // The end row takes no place in the list: a recording that filled its
+        // capacity saves one row more than that and still opens.
         int k = 0;
+        bool ended = false;
         while (!r.atEnd()) {
-            if (k + 1 > capA)
-                r.fail("按键行超过文件头给出的容量");
-            KeyRecord& e = rec.lists.presses[++k];
+            KeyRecord e;
             e.note = static_cast<std::int16_t>(r.readWhole("note", 0, 127));
             e.keyCode = static_cast<std::int16_t>(r.readWhole("key code", 0, 255));
             e.time = static_cast<std::int32_t>(r.readWhole("time", 0, int32Max));
-            if (e.time == 0)
+            if (e.time == 0) {
+                ended = true;
                 break;
+            }
+            if (k + 1 > capA)
+                r.fail("按键行超过文件头给出的容量");
+            rec.lists.presses.grow(++k);
+            rec.lists.presses[k] = e;
         }
-        rec.countA = k > 0 ? k - 1 : 0;
+        // Without an end row the last press row is read but not counted.
+        rec.countA = ended ? k : std::max(k - 1, 0);
 
         int m = 0;
         while (!r.atEnd()) {
-            if (m + 1 > capB)
-                r.fail("消息行超过文件头给出的容量");
-            KeyRecord& e = rec.lists.messages[++m];
+            KeyRecord e;
             e.time = static_cast<std::int32_t>(r.readWhole("time", 0, int32Max));
             e.message = static_cast<std::int32_t>(r.readWhole("message", int32Min, int32Max));
+            if (m + 1 > capB)
+                r.fail("消息行超过文件头给出的容量");
+            rec.lists.messages.grow(++m);
+            rec.lists.messages[m] = e;
         }
         rec.countB = m;
     } catch (const ItemError& e) {

@@ -15,7 +15,9 @@
 //
 // Files come from anywhere: the reader caps the header's block counts,
 // checks every row and reads into fresh lists, so a file that fails leaves
-// the recording in memory as it was.
+// the recording in memory as it was. The lists it returns end at the last
+// row read; the keyboard grows them up to the header's capacity as it
+// records on.
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,8 @@
 #pragma once
 // The electronic keyboard's two recordings, which outlive its window:
 // A, the presses, and B, the timed MIDI messages. Each is a list of records
-// indexed from -10 up to its capacity; the keyboard grows them as it records.
+// indexed from -10 up to at most its capacity (a list read from a file ends
+// at its last row); the keyboard grows them to the capacity as it records.
 
 #include <cstdint>
 #include <stdexcept>
