@@ -31,12 +31,17 @@ int columnsInUse(const ScoreGrid& g, int voices, int lastLine)
     for (int system = lastLine / voices; system >= 0; --system) {
         int last = -1;
         for (int v = 0; v < voices; ++v) {
-            const LineCells cells(system * voices + v);
-            for (int c = g.lastColumn(); c > last && c >= f; --c)
-                if (!cells.at(c).empty()) {
-                    last = c;
-                    break;
-                }
+            const int line = system * voices + v;
+            if (!g.lineTouched(line))
+                continue;  // never written: every cell empty
+            for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row) {
+                const ScoreCell* cells = &g.at(g.lowColumn(), row, line);  // the row's columns lie side by side
+                for (int c = g.lastColumn(); c > last && c >= f; --c)
+                    if (HasStoredFields(cells[c - g.lowColumn()])) {
+                        last = c;
+                        break;
+                    }
+            }
         }
         if (last >= f)
             return system * width + (last - f) + 1;
@@ -76,7 +81,9 @@ std::string refit(int newLastColumn, bool staff)
 
     if (staff)
         ConvertOldCurveCells();
+    BlockEdit().markingCopiedColumns = false;  // the old grid is let go below
     ResetLayoutState();
+    BlockEdit().markingCopiedColumns = true;
     s[S::copiedWidth] = static_cast<float>(columns * V);  // no empty systems at the end
 
     // The line heads that go back onto every line.
