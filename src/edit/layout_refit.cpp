@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "edit/block_edit.h"
@@ -35,9 +36,17 @@ int columnsInUse(const ScoreGrid& g, int voices, int lastLine)
             if (!g.lineTouched(line))
                 continue;  // never written: every cell empty
             for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row) {
-                const ScoreCell* cells = &g.at(g.lowColumn(), row, line);  // the row's columns lie side by side
-                for (int c = g.lastColumn(); c > last && c >= f; --c)
-                    if (HasStoredFields(cells[c - g.lowColumn()])) {
+                const int from = std::max({f, last + 1, g.lowColumn()});  // only columns after the last found count
+                if (from > g.lastColumn())
+                    break;
+                // The row's columns lie side by side; most rows are wholly zero bytes.
+                const ScoreCell* cells = &g.at(from, row, line);
+                const auto* bytes = reinterpret_cast<const unsigned char*>(cells);
+                const std::size_t size = sizeof(ScoreCell) * static_cast<std::size_t>(g.lastColumn() - from + 1);
+                if (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0)
+                    continue;
+                for (int c = g.lastColumn(); c >= from; --c)
+                    if (HasStoredFields(cells[c - from])) {
                         last = c;
                         break;
                     }
