@@ -90,9 +90,15 @@ std::string refit(int newLastColumn, bool staff)
 
     if (staff)
         ConvertOldCurveCells();
-    BlockEdit().markingCopiedColumns = false;  // the old grid is let go below
-    ResetLayoutState();
-    BlockEdit().markingCopiedColumns = true;
+    {
+        // The old grid is let go below: no column of it needs marking. The
+        // flag comes back even when the copy throws.
+        struct Unmarked {
+            Unmarked() { BlockEdit().markingCopiedColumns = false; }
+            ~Unmarked() { BlockEdit().markingCopiedColumns = true; }
+        } unmarked;
+        ResetLayoutState();
+    }
     s[S::copiedWidth] = static_cast<float>(columns * V);  // no empty systems at the end
 
     // The line heads that go back onto every line.
