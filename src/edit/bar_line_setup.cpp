@@ -139,9 +139,13 @@ void ClearColumnSelection()
 {
     ScoreGrid& g = grid();
     const int lastLine = lastLineInGrid();
-    for (int line = 0; line <= lastLine; ++line)
-        for (int c = g.firstColumn(); c <= g.lastColumn(); ++c)
-            g.at(c, Row::Selection, line).符号类别 = 0;
+    for (int line = 0; line <= lastLine; ++line) {
+        if (!g.lineTouched(line))
+            continue;  // never written: no column of it is marked
+        ScoreCell* marks = &g.at(g.firstColumn(), Row::Selection, line);  // the row's columns lie side by side
+        for (int i = 0; i <= g.lastColumn() - g.firstColumn(); ++i)
+            marks[i].符号类别 = 0;
+    }
 }
 
 }  // namespace sonorel

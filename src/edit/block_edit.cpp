@@ -61,14 +61,16 @@ void startCopy(EditCopy& e, int kind)
 }
 
 // Copies rows -3..57 of one column of one line (its cells as read before
-// the copy) into position n and marks the column selected.
-void copyColumn(int n, int column, int line, const LineCells& cells)
+// the copy) into position n and, when `mark`, marks the column selected.
+void copyColumn(int n, int column, int line, const LineCells& cells, bool mark = true)
 {
     BlockBuffer& b = blockBuffer();
     for (const auto& [row, cell] : cells.at(column))
         b.put(n, row, cell);
-    if (ScoreCell* mark = grid().find(column, Row::Selection, line))
-        mark->符号类别 = 1;
+    if (!mark)
+        return;
+    if (ScoreCell* selected = grid().find(column, Row::Selection, line))
+        selected->符号类别 = 1;
 }
 
 // The cells of the lines of one system, read once.
@@ -219,7 +221,7 @@ void EditCopy::Copyn()
             cells = systemCells(system, V);
         }
         for (int v = 0; v < V; ++v)
-            copyColumn(++n, column, system + v, cells[static_cast<std::size_t>(v)]);
+            copyColumn(++n, column, system + v, cells[static_cast<std::size_t>(v)], markingCopiedColumns);
         if (column >= toColumn - 1 && system >= endSystem)
             break;
     }

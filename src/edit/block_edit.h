@@ -117,6 +117,9 @@ public:
     // Set while a refit pastes into a grid just dimensioned afresh: its
     // cells are all empty, so only the buffer's non-empty cells are written.
     bool pastingIntoEmptyGrid = false;
+    // Cleared while a refit copies a grid it is about to let go: marking
+    // the copied columns there would write every line of it for nothing.
+    bool markingCopiedColumns = true;
 
     void Copyn();   // copy 1: whole systems
     void Copyn2();  // copy 2: one voice line

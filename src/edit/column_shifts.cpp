@@ -174,7 +174,17 @@ void walkInsertAllVoices(const Frame& fr, Move&& move)
     if (d <= 0 || !fr.usable())
         return;
     const ScoreGrid& g = grid();
-    for (int system = fr.last - fr.last % fr.V; system >= fr.cursorSystem; system -= fr.V)
+    auto holdsCells = [&](int system) {
+        for (int v = 0; v < fr.V; ++v)
+            if (g.lineTouched(system + v))
+                return true;
+        return false;
+    };
+    for (int system = fr.last - fr.last % fr.V; system >= fr.cursorSystem; system -= fr.V) {
+        // A system no line of which was written has no counted column; the
+        // cursor's system is the last one walked, so skipping it ends the walk.
+        if (!holdsCells(system))
+            continue;
         for (int c = g.lastColumn(); c >= fr.f; --c) {
             if (system == fr.cursorSystem && c == fr.cursorColumn - 1)
                 return;
@@ -187,6 +197,7 @@ void walkInsertAllVoices(const Frame& fr, Move&& move)
                 move(m);
             }
         }
+    }
 }
 
 std::vector<ColumnMove> planInsertAllVoices(const Frame& fr)

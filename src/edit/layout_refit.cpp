@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "edit/block_edit.h"
@@ -31,12 +32,25 @@ int columnsInUse(const ScoreGrid& g, int voices, int lastLine)
     for (int system = lastLine / voices; system >= 0; --system) {
         int last = -1;
         for (int v = 0; v < voices; ++v) {
-            const LineCells cells(system * voices + v);
-            for (int c = g.lastColumn(); c > last && c >= f; --c)
-                if (!cells.at(c).empty()) {
-                    last = c;
+            const int line = system * voices + v;
+            if (!g.lineTouched(line))
+                continue;  // never written: every cell empty
+            for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row) {
+                const int from = std::max({f, last + 1, g.lowColumn()});  // only columns after the last found count
+                if (from > g.lastColumn())
                     break;
-                }
+                // The row's columns lie side by side; most rows are wholly zero bytes.
+                const ScoreCell* cells = &g.at(from, row, line);
+                const auto* bytes = reinterpret_cast<const unsigned char*>(cells);
+                const std::size_t size = sizeof(ScoreCell) * static_cast<std::size_t>(g.lastColumn() - from + 1);
+                if (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0)
+                    continue;
+                for (int c = g.lastColumn(); c >= from; --c)
+                    if (HasStoredFields(cells[c - from])) {
+                        last = c;
+                        break;
+                    }
+            }
         }
         if (last >= f)
             return system * width + (last - f) + 1;
@@ -76,7 +90,15 @@ std::string refit(int newLastColumn, bool staff)
 
     if (staff)
         ConvertOldCurveCells();
-    ResetLayoutState();
+    {
+        // The old grid is let go below: no column of it needs marking. The
+        // flag comes back even when the copy throws.
+        struct Unmarked {
+            Unmarked() { BlockEdit().markingCopiedColumns = false; }
+            ~Unmarked() { BlockEdit().markingCopiedColumns = true; }
+        } unmarked;
+        ResetLayoutState();
+    }
     s[S::copiedWidth] = static_cast<float>(columns * V);  // no empty systems at the end
 
     // The line heads that go back onto every line.
