@@ -179,6 +179,8 @@ bool LocateImportCell(long long position, int v)
     MidiImportState& st = midiImport();
     st.ImportColumn = ImportColumnOf(position);
     st.ImportLine = ImportLineOf(position, v);
+    if (st.ImportLine > settings().whole(S::lastLineIndex))
+        ReserveImportLinesFor(st.ImportLine);
     while (st.ImportLine > settings().whole(S::lastLineIndex)) {
         const long long next = settings().whole(S::lastLineIndex) + 16;
         if (next > ImportMaxLastLine || !ResizeScoreArray(static_cast<int>(next)))
