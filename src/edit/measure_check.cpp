@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "edit/beam_grouping.h"
@@ -78,6 +79,13 @@ double beatLength()
     return 1.0 / static_cast<double>(unit);
 }
 
+// The text is made only when a panel shows it (an import silences it for every bar).
+void showStatus(const MeasureCheckServices& sv, const char* text)
+{
+    if (sv.showStatus)
+        sv.showStatus(QString::fromUtf8(text));
+}
+
 void reportMeasure(float total)
 {
     const SettingsArray& s = settings();
@@ -87,11 +95,11 @@ void reportMeasure(float total)
     const float target = static_cast<float>(static_cast<double>(s.whole(S::beatsPerBar)) /
                                             static_cast<double>(s.whole(S::beatUnit)));
     if (target > total) {
-        callService(sv.showStatus, QString::fromUtf8(MeasureStatus::Short));
+        showStatus(sv, MeasureStatus::Short);
         return;
     }
     callService(sv.beep);
-    callService(sv.showStatus, QString::fromUtf8(target == total ? MeasureStatus::Full : MeasureStatus::Over));
+    showStatus(sv, target == total ? MeasureStatus::Full : MeasureStatus::Over);
 }
 
 bool filled(const ScoreGrid& g, int column, int line)
@@ -154,7 +162,15 @@ void CheckMeasureDurationAlt(int column, int row, int line)
         int column;
         std::array<std::int8_t, MelodicLayers> row;
     };
-    std::vector<Column> columns;
+    // A measure spans a few dozen columns at most: the list stays on the stack
+    // unless it is longer (the check runs for every bar of an import).
+    std::array<Column, 80> onStack;
+    std::vector<Column> onHeap;
+    const std::size_t span = end >= start ? static_cast<std::size_t>(end - start) + 1 : 0;
+    if (span > onStack.size())
+        onHeap.resize(span);
+    const std::span<Column> room = span > onStack.size() ? std::span<Column>(onHeap) : std::span<Column>(onStack);
+    std::size_t used = 0;
     for (int i = start; i <= end; ++i) {
         if (!filled(g, i, line))
             continue;
@@ -168,8 +184,9 @@ void CheckMeasureDurationAlt(int column, int row, int line)
             if (note->符号类别 == Sym::StaffNote && note->共旋律号 < MelodicLayers && c.row[note->共旋律号] == none)
                 c.row[note->共旋律号] = static_cast<std::int8_t>(r);
         }
-        columns.push_back(c);
+        room[used++] = c;
     }
+    const std::span<const Column> columns = room.first(used);
     float layer0Total = 0;
     for (int layer = 0; layer < MelodicLayers; ++layer) {
         BeatCount count;

@@ -5,8 +5,10 @@
 // import state, so a removed node keeps its links and stays valid for a
 // walk that saved it.
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
+#include <vector>
 
 namespace sonorel {
 
@@ -55,15 +57,33 @@ private:
 
 using EventNode = 循环链表节点;
 
-// Owns every node of the import's lists.
+// Owns every node of the import's lists. Nodes live in fixed blocks that a
+// cleared pool keeps (up to KeptBlocks) for the next import: splitting long
+// rests at bar lines makes a node a bar, and allocating their blocks again
+// for every import cost more than the import's own work. The nodes of a
+// cleared pool are gone: under AddressSanitizer their storage is poisoned
+// until make() hands it out again, so a node kept past clear() is reported
+// as it would be after a free.
 class EventNodePool {
 public:
-    EventNode* make() { return &nodes_.emplace_back(this); }
-    void clear() { nodes_.clear(); }
-    std::size_t size() const { return nodes_.size(); }
+    static constexpr std::size_t BlockNodes = 256;
+    static constexpr std::size_t KeptBlocks = 64;
+
+    EventNodePool() = default;
+    EventNodePool(const EventNodePool&) = delete;
+    EventNodePool& operator=(const EventNodePool&) = delete;
+    ~EventNodePool();
+
+    EventNode* make();
+    void clear();
+    std::size_t size() const { return size_; }
 
 private:
-    std::deque<EventNode> nodes_;
+    struct Block {
+        alignas(EventNode) std::byte bytes[BlockNodes * sizeof(EventNode)];
+    };
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::size_t size_ = 0;
 };
 
 inline constexpr const char* LastNodeMessage = "只剩这一个节点了，只能留下了";

@@ -320,7 +320,15 @@ void QuantiseImportTracks(int n)
     if (st.options.startBeat != 0)
         InsertStartRest(n);
     PadTrackEnds(n);
-    for (int t = 1; t <= n; ++t) {
+    // Only the tracks the voice selection can keep are worked on: a
+    // percussion track or one without notes (no pass makes a note out of
+    // anything else) is never written, nor is any track after the first
+    // ImportMaxVoices that still hold notes. Padded to the length of the
+    // piece, each of them would otherwise be cut into a rest a beat.
+    int kept = 0;
+    for (int t = 1; t <= n && kept < ImportMaxVoices; ++t) {
+        if (st.info.drumTrack[static_cast<std::size_t>(t)] != 0 || !TrackHasNote(t))
+            continue;
         FoldLeadingEvents(t);
         DropOtherEvents(t);
         MergeExactRests(t);
@@ -332,6 +340,8 @@ void QuantiseImportTracks(int n)
         SplitLongRests(t);
         MarkBarEnds(t);
         MarkBeatGroups(t);
+        if (TrackHasNote(t))
+            ++kept;
     }
 }
 

@@ -13,7 +13,7 @@ namespace sonorel {
 
 // Sets the metre (the file's, or the chosen one), inserts the start rest,
 // brings all tracks to one length and runs the clean-up and the bar and beat
-// passes over every track 1..n.
+// passes over the tracks 1..n that SelectImportVoices can keep.
 void QuantiseImportTracks(int n);
 // Keeps at most 16 tracks that hold notes and are not percussion, in track
 // order, as voices 0..ImportLastVoice (-1: none).

@@ -57,6 +57,20 @@ void ReserveImportLines(int lastLine)
         g.allocate(g.firstColumn(), g.lastColumn(), upper);
 }
 
+void ReserveImportLinesFor(int line)
+{
+    ScoreGrid& g = grid();
+    // lastLineIndex follows in steps of 16 (to line + 15 at most), the grid 16 lines beyond it.
+    const int needed = std::min(line + 31, ScoreGrid::maxUpperLine);
+    if (needed <= g.upperLine())
+        return;
+    // A grid that has to grow takes at least twice its lines at once: growing
+    // it 16 lines a time would copy the written lines again and again.
+    const int upper = std::min(std::max(needed, 2 * g.upperLine()), ScoreGrid::maxUpperLine);
+    if (!g.resizeLines(upper))
+        g.resizeLines(needed);
+}
+
 void TrimImportLines()
 {
     const long long upper = settings().whole(S::lastLineIndex) + 16;

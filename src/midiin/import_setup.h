@@ -19,6 +19,9 @@ bool ResizeScoreArray(int n);
 // once (lastLineIndex stays); TrimImportLines gives back what the writing
 // did not use.
 void ReserveImportLines(int lastLine);
+// Room for the import to write into line `line`, keeping every cell; a grid
+// that has to grow grows by at least its own size (see TrimImportLines).
+void ReserveImportLinesFor(int line);
 void TrimImportLines();
 
 // Voices, tempo, programs, clefs and key of the imported score.

@@ -1,6 +1,7 @@
 // The writers of imported notes and rests on staff lines.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 
 #include "marks/curve_token.h"
@@ -198,8 +199,11 @@ void WriteImportedStaffRest(EventNode* node, int v)
         return;
     const int c = st.ImportColumn, l = st.ImportLine;
     ScoreGrid& g = grid();
-    for (int r = 11; r <= 33; ++r)
-        g(c, r, l).符号类别 = 0;
+    // Rows 11..33 of the column, a row's width apart in the grid.
+    ScoreCell* row = &g(c, 11, l);
+    const std::ptrdiff_t stride = g.columnCount();
+    for (int r = 11; r <= 33; ++r, row += stride)
+        row->符号类别 = 0;
     ScoreCell& rest = g(c, Row::Main, l);
     rest.符号类别 = Sym::StaffNote;
     rest.音符头 = 2;

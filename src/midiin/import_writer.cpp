@@ -179,6 +179,8 @@ bool LocateImportCell(long long position, int v)
     MidiImportState& st = midiImport();
     st.ImportColumn = ImportColumnOf(position);
     st.ImportLine = ImportLineOf(position, v);
+    if (st.ImportLine > settings().whole(S::lastLineIndex))
+        ReserveImportLinesFor(st.ImportLine);
     while (st.ImportLine > settings().whole(S::lastLineIndex)) {
         const long long next = settings().whole(S::lastLineIndex) + 16;
         if (next > ImportMaxLastLine || !ResizeScoreArray(static_cast<int>(next)))
@@ -194,12 +196,14 @@ void PlaceImportBarLine(long long position, int v)
         return;
     setType(st.ImportColumn, Row::Structure, st.ImportLine, Sym::BarLine);
     countCell(st.ImportColumn, st.ImportLine);
-    // The check regroups the bar's beams through its services; while none is
-    // set it has nothing to do here (its status text is silenced during an
-    // import), and the scan of every bar is skipped.
+    // The check regroups the beams of the bar's staff notes through its
+    // services; while none is set it has nothing to do here (its status text
+    // is silenced during an import), and the scan of every bar is skipped.
+    // Numbered voices are written with their beams and hold no staff note the
+    // check could count or regroup: their bars are not scanned either.
     const MeasureCheckServices& checks = measureCheckServices();
     const bool regroups = checks.autoGroup || checks.manualGroup || checks.clearGroupFlags;
-    if (regroups && st.ImportColumn > grid().firstNoteColumn())
+    if (regroups && IsStaffLine(0) && st.ImportColumn > grid().firstNoteColumn())
         CheckMeasureDurationAlt(st.ImportColumn - 1, Row::Main, st.ImportLine);
 }
 

@@ -222,6 +222,8 @@ private:
 
     void readVoiceBlocks()
     {
+        // The start record is kept once, before the first voice changes it.
+        SectionRecord* start = v_.voiceGrouping ? &saved_.section(0) : nullptr;
         for (int v = 0; v <= voices_; ++v) {
             s_.voiceProgram(v) = in_.readSingle("音色");
             s_.voiceVolume(v) = in_.readSingle("音量");
@@ -232,7 +234,7 @@ private:
                 s_.voiceStyle(v) = 1.0f;
             if (v_.voiceGrouping) {
                 s_.voiceGrouping(v) = in_.readSingle("分组");
-                saved_.section(0).voiceGrouping(v) = static_cast<std::int32_t>(
+                start->voiceGrouping(v) = static_cast<std::int32_t>(
                     in_.wholeWithin(s_.voiceGrouping(v), "分组", INT32_MIN, INT32_MAX));
             }
             if (v_.notationKind)

@@ -32,6 +32,30 @@ TEST(EventListNode, InsertAndRemove)
     EXPECT_EQ(a->下节点, b);
 }
 
+TEST(EventListNode, ClearedPoolHandsOutFreshNodes)
+{
+    EventNodePool pool;
+    EventNode* head = pool.make();
+    for (std::size_t i = 0; i < EventNodePool::BlockNodes + 1; ++i) {  // into a second block
+        EventNode* n = head->插入为下一节点();
+        n->类别 = 1;
+        n->时间 = 480;
+        n->标志 = 1;
+        n->后小节线 = 1;
+    }
+    pool.clear();
+    EXPECT_EQ(pool.size(), 0u);
+    for (std::size_t i = 0; i < EventNodePool::BlockNodes + 2; ++i) {
+        EventNode* n = pool.make();
+        ASSERT_EQ(n->上节点, n);
+        ASSERT_EQ(n->下节点, n);
+        ASSERT_EQ(n->类别, 0);
+        ASSERT_EQ(n->时间, 0);
+        ASSERT_EQ(n->标志, 0);
+        ASSERT_EQ(n->后小节线, 0);
+    }
+}
+
 TEST(EventListNode, TheLastNodeStays)
 {
     auto& boxes = answerMessageBoxes({BoxAnswer::ok});
