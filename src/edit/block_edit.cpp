@@ -19,6 +19,7 @@
 #include "model/undo_rings.h"
 #include "model/toolbar_model.h"
 #include "model/view_hooks.h"
+#include "model/zero_bytes.h"
 
 namespace sonorel {
 namespace {
@@ -169,12 +170,9 @@ LineCells::LineCells(int line) : lowColumn_(grid().lowColumn())
         return;  // outside the grid, or never written: every cell is empty
     columns_.resize(static_cast<std::size_t>(g.columnCount()));
     const std::size_t rowBytes = sizeof(ScoreCell) * static_cast<std::size_t>(g.columnCount());
-    static std::vector<unsigned char> zeros;
-    if (zeros.size() < rowBytes)
-        zeros.assign(rowBytes, 0);
     for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row) {
         const ScoreCell* cells = &g.at(lowColumn_, row, line);  // a row's columns lie side by side
-        if (std::memcmp(cells, zeros.data(), rowBytes) == 0)
+        if (AllZeroBytes(cells, rowBytes))
             continue;  // most rows of a line are wholly empty
         for (int i = 0; i < g.columnCount(); ++i)
             if (HasStoredFields(cells[i]))

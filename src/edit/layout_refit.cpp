@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "edit/block_edit.h"
@@ -16,6 +15,7 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "model/startup_services.h"
+#include "model/zero_bytes.h"
 
 namespace sonorel {
 namespace {
@@ -41,9 +41,7 @@ int columnsInUse(const ScoreGrid& g, int voices, int lastLine)
                     break;
                 // The row's columns lie side by side; most rows are wholly zero bytes.
                 const ScoreCell* cells = &g.at(from, row, line);
-                const auto* bytes = reinterpret_cast<const unsigned char*>(cells);
-                const std::size_t size = sizeof(ScoreCell) * static_cast<std::size_t>(g.lastColumn() - from + 1);
-                if (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0)
+                if (AllZeroBytes(cells, sizeof(ScoreCell) * static_cast<std::size_t>(g.lastColumn() - from + 1)))
                     continue;
                 for (int c = g.lastColumn(); c >= from; --c)
                     if (HasStoredFields(cells[c - from])) {

@@ -1,7 +1,6 @@
 // Writing the process's score as a score file of the current version.
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 #include <vector>
 #include <bit>
@@ -16,6 +15,7 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "model/text_helpers.h"
+#include "model/zero_bytes.h"
 #include "platform/file_places.h"
 #include "platform/message_box.h"
 
@@ -195,8 +195,7 @@ private:
             used.clear();
             for (int row = Row::ElementFirst; row <= Row::Structure; ++row) {
                 const ScoreCell* cells = &g_.at(first, row, line);  // the row's columns lie side by side
-                const auto* bytes = reinterpret_cast<const unsigned char*>(cells);
-                if (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, rowBytes - 1) == 0)
+                if (AllZeroBytes(cells, rowBytes))
                     continue;  // most rows of a line are wholly empty (all zero bytes)
                 for (int k = 0; k < width; ++k)
                     if (cells[k].符号类别 != 0)

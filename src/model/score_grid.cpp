@@ -13,6 +13,7 @@
 
 #include "model/process_state.h"
 #include "model/settings.h"
+#include "model/zero_bytes.h"
 
 namespace sonorel {
 namespace {
@@ -58,11 +59,6 @@ void clearLines(ScoreCell* p, LineSet& touched, std::size_t lineCells, int from,
     });
 }
 
-bool allZero(const unsigned char* p, std::size_t n)
-{
-    return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0);
-}
-
 // Copies the bytes into zeroed memory a page of the target at a time,
 // leaving out the pages that would receive only zero bytes: a long score
 // uses a few rows of every line, and a copy of it then costs the memory of
@@ -77,7 +73,7 @@ void copyInUse(ScoreCell* to, const ScoreCell* from, std::size_t count)
     while (at < bytes) {
         const std::size_t toPageEnd = page - reinterpret_cast<std::uintptr_t>(target + at) % page;
         const std::size_t n = std::min(toPageEnd, bytes - at);
-        if (!allZero(source + at, n))
+        if (!AllZeroBytes(source + at, n))
             std::memcpy(target + at, source + at, n);
         at += n;
     }
