@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(WriteScoreBytes() == before, "a refused file changed the score:", r.reason);
         return 0;
     }
+    fuzzsupport::checkRowMarks(size, "MIDI import");
     const std::string written = WriteScoreBytes();
     startFromEmptyScore(1);
     ScoreFileResult again = ReadScoreBytes(written);

@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ReadOldStaffBytes(std::string_view(reinterpret_cast<const char*>(data), size), "/fuzz/old.mus"))
         return 0;
 
+    fuzzsupport::checkRowMarks(size, "old staff import");
     const std::string written = WriteScoreBytes();
     startFromEmptyScore();
     ScoreFileResult again = ReadScoreBytes(written);

@@ -85,6 +85,16 @@ private:
     int kinds_;
 };
 
+// Checks, for one input in eight (chosen by its size, so that an input
+// replayed alone is checked the same way), that every cell written lies in
+// a row the grid noted as written: the score writer reads only those rows.
+// Every input would double the cost of the writes it guards.
+inline void checkRowMarks(std::size_t inputSize, const char* target)
+{
+    if (inputSize % 8 == 0)
+        check(sonorel::grid().rowMarksCover(), target, "a cell was written in a row the grid did not note as written");
+}
+
 // Message boxes an input raises (a grouping that stops half-way, say) are
 // answered with their default button, as a user pressing Enter would; the
 // record of the boxes asked is dropped, so that it neither grows from run to

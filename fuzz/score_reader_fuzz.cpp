@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ReadScoreBytes(std::string_view(reinterpret_cast<const char*>(data), size)))
         return 0;
 
+    fuzzsupport::checkRowMarks(size, "score file round trip");
     const std::string written = WriteScoreBytes();
     startFromEmptyScore();
     ScoreFileResult again = ReadScoreBytes(written);

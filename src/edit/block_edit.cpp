@@ -368,6 +368,7 @@ void writePosition(int n, int column, int line, BlockBuffer::Column& cells)
             if ((!keptHere || !HasStoredFields(from)) && (allZero(*target) || !HasStoredFields(*target)))
                 continue;
             RecordUndoCell(column, row, line);
+            g.touchRow(row, line);  // written through the column's pointer
             CopyStoredFields(*target, from);
         }
         return;

@@ -149,6 +149,7 @@ void applyMoves(const std::vector<ColumnMove>& moves)
             const int row = BlockBuffer::firstRow + i;
             if (to) {
                 RecordUndoCell(m.toColumn, row, m.toLine);
+                g.touchRow(row, m.toLine);  // written through the column's pointer
                 CopyStoredFields(to[static_cast<std::size_t>(i) * stride], *from);
             }
             RecordUndoCell(m.fromColumn, row, m.fromLine);

@@ -69,9 +69,11 @@ bool ConvertVoiceCount(double oldCount, int newCount)
     fresh.setFirstNoteColumn(g.firstNoteColumn());
     // The spare lines before the score stay as they are.
     const std::size_t lineCells = static_cast<std::size_t>(g.columnCount()) * ScoreGrid::rowCount;
-    for (int l = ScoreGrid::lowLine; l < 0; ++l)
+    for (int l = ScoreGrid::lowLine; l < 0; ++l) {
         std::memcpy(static_cast<void*>(&fresh.at(g.lowColumn(), ScoreGrid::lowRow, l)),
                     &g.at(g.lowColumn(), ScoreGrid::lowRow, l), lineCells * sizeof(ScoreCell));
+        fresh.touchLine(l);  // every row of the line came over
+    }
     s[S::lastLineIndex] = static_cast<float>(newLast);
     RequestVerticalScroll(-1, newLast + 1);
     CreateUndoPool();

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 #include <bit>
+#include <cstdint>
 
 #include "model/line_text_layout.h"
 #include "model/midi_output.h"
@@ -190,10 +191,14 @@ private:
         std::vector<std::pair<int, int>> used;  // (column, row)
         const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(ScoreCell);
         for (int line = 0; line <= last; ++line) {
-            if (!g_.lineTouched(line))
+            // Rows never handed out for writing are empty (all zero bytes).
+            const std::uint64_t rows = g_.rowsTouched(line);
+            if (rows == 0)
                 continue;
             used.clear();
             for (int row = Row::ElementFirst; row <= Row::Structure; ++row) {
+                if (!((rows >> (row - ScoreGrid::lowRow)) & 1))
+                    continue;
                 const ScoreCell* cells = &g_.at(first, row, line);  // the row's columns lie side by side
                 if (AllZeroBytes(cells, rowBytes))
                     continue;  // most rows of a line are wholly empty (all zero bytes)

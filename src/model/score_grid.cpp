@@ -49,11 +49,18 @@ void zeroCells(ScoreCell* p, std::size_t from, std::size_t to, bool giveBack)
 }
 
 // Zeroes the written lines among the line indexes from..to of a block
-// whose lines hold lineCells cells each, and takes them out of the set.
-void clearLines(ScoreCell* p, LineSet& touched, std::size_t lineCells, int from, int to, bool giveBack)
+// whose lines hold lineCells cells each.
+void clearLines(ScoreCell* p, const LineSet& touched, std::size_t lineCells, int from, int to, bool giveBack)
 {
     touched.forEachRun(from, to, [&](int first, int end) {
         zeroCells(p, static_cast<std::size_t>(first) * lineCells, static_cast<std::size_t>(end) * lineCells, giveBack);
+    });
+}
+
+// Takes the line indexes from..to out of the set.
+void dropLines(LineSet& touched, int from, int to)
+{
+    touched.forEachRun(from, to, [&](int first, int end) {
         for (int i = first; i < end; ++i)
             touched.reset(i);  // behind the walk: it only looks ahead
     });
@@ -93,7 +100,7 @@ LineSet copyLines(ScoreCell* to, const ScoreCell* from, const LineSet& touched, 
         else
             std::memcpy(static_cast<void*>(to + at), from + at, n * sizeof(ScoreCell));
         for (int i = first; i < end; ++i)
-            copied.set(i);
+            copied.set(i, touched.rows(i));
     });
     return copied;
 }
@@ -131,7 +138,7 @@ struct SparePool {
         return best ? std::exchange(*best, SpareBlock{}) : SpareBlock{};
     }
     // Keeps the block, cleared, in an empty slot or in place of the smallest kept one.
-    void give(ScoreCell* p, std::size_t count, LineSet touched, std::size_t lineCells)
+    void give(ScoreCell* p, std::size_t count, const LineSet& touched, std::size_t lineCells)
     {
         clearLines(p, touched, lineCells, 0, ScoreGrid::lineSlots, count > maxHotCells);
         SpareBlock* slot = &blocks[0];
@@ -227,8 +234,10 @@ bool ScoreGrid::resizeLines(int upperLine)
     if (count <= capacity) {
         // The block holds the new lines already (a kept block is often
         // larger); lines dropped earlier may still hold cells.
-        if (lines > keptLines)
+        if (lines > keptLines) {
             clearLines(cells_.get(), touched, lineCells(), keptLines, lines, capacity > maxHotCells);
+            dropLines(touched, keptLines, lines);
+        }
         count_ = count;
         upperLine_ = upperLine;
         return true;
@@ -243,6 +252,7 @@ bool ScoreGrid::resizeLines(int upperLine)
     // holds whatever the system left there.
     LineSet grown = touched;
     clearLines(cells_.get(), grown, lineCells(), keptLines, lineSlots, false);
+    dropLines(grown, keptLines, lineSlots);
     auto* p = static_cast<ScoreCell*>(std::realloc(cells_.get(), count * sizeof(ScoreCell)));
     if (!p)
         return false;
@@ -303,6 +313,23 @@ std::size_t ScoreGrid::index(long long c, long long r, long long l) const
         throw std::out_of_range("grid cell (" + std::to_string(c) + ", " + std::to_string(r) +
                                 ", " + std::to_string(l) + ") outside the score");
     return offset(c, r, l);
+}
+
+bool ScoreGrid::rowMarksCover() const
+{
+    if (count_ == 0)
+        return true;
+    const std::size_t rowCells = static_cast<std::size_t>(columnCount());
+    const bool wholeGrid = count_ <= maxHotCells;
+    for (int l = lowLine; l <= upperLine_; ++l) {
+        const std::uint64_t rows = rowsTouched(l);
+        if (!lineTouched(l) && !wholeGrid)
+            continue;
+        for (int r = lowRow; r <= highRow; ++r)
+            if (!((rows >> (r - lowRow)) & 1) && !AllZeroBytes(&cells_[offset(lowColumn(), r, l)], rowCells * sizeof(ScoreCell)))
+                return false;
+    }
+    return true;
 }
 
 ScoreGrid& grid()

@@ -31,12 +31,25 @@ public:
     static constexpr int lineSlots = maxUpperLine - lowLine + 1;
 
     // The lines of a block handed out for writing, by line index from
-    // lowLine. Every cell of a line not in the set is zero bytes.
+    // lowLine, and for each the rows handed out (bit r - lowRow). Every cell
+    // of a line not in the set is zero bytes, and so is every cell of a row
+    // not handed out.
     class LineSet {
     public:
-        void set(int i) { words_[i >> 6] |= std::uint64_t{1} << (i & 63); }
-        void reset(int i) { words_[i >> 6] &= ~(std::uint64_t{1} << (i & 63)); }
+        static_assert(rowCount <= 64, "a line's rows fit in one word");
+        static constexpr std::uint64_t allRows = ~std::uint64_t{0} >> (64 - rowCount);
+        void set(int i, std::uint64_t rows = allRows)
+        {
+            words_[i >> 6] |= std::uint64_t{1} << (i & 63);
+            rows_[i] |= rows;
+        }
+        void reset(int i)
+        {
+            words_[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
+            rows_[i] = 0;
+        }
         bool test(int i) const { return (words_[i >> 6] >> (i & 63)) & 1; }
+        std::uint64_t rows(int i) const { return rows_[i]; }
         bool none() const
         {
             for (std::uint64_t w : words_)
@@ -74,6 +87,7 @@ public:
         }
         static constexpr int words = (lineSlots + 63) / 64;
         std::uint64_t words_[words] = {};
+        std::uint64_t rows_[words * 64] = {};
     };
 
     static constexpr int defaultFirstColumn = 2;
@@ -115,12 +129,14 @@ public:
     }
 
     // Throws std::out_of_range outside the grid. The writable forms note the
-    // cell's line as written (see LineSet); a pointer they return may
-    // reach the other cells of that line, never another line.
+    // cell's row as written (see LineSet); a pointer they return may reach
+    // the other cells of that row, never another row. Code that steps from
+    // row to row through a pointer and writes notes the rows with
+    // touchLine or touchRow.
     ScoreCell& at(long long c, long long r, long long l)
     {
         const std::size_t i = index(c, r, l);
-        touch(l);
+        touch(r, l);
         return cells_[i];
     }
     const ScoreCell& at(long long c, long long r, long long l) const { return cells_[index(c, r, l)]; }
@@ -132,7 +148,7 @@ public:
     {
         if (!contains(c, r, l))
             return nullptr;
-        touch(l);
+        touch(r, l);
         return &cells_[offset(c, r, l)];
     }
     const ScoreCell* find(long long c, long long r, long long l) const
@@ -154,6 +170,24 @@ public:
         return l >= lowLine && l <= upperLine_ && cells_.get_deleter().touched.test(static_cast<int>(l - lowLine));
     }
 
+    // The rows of the line that may hold non-zero bytes (bit r - lowRow):
+    // every other row of it is zero bytes. None for a line not touched.
+    std::uint64_t rowsTouched(long long l) const
+    {
+        return lineTouched(l) ? cells_.get_deleter().touched.rows(static_cast<int>(l - lowLine)) : 0;
+    }
+    // Notes every row, or one row, of a line inside the grid as written.
+    void touchLine(long long l) { touch(LineSet::allRows, l, true); }
+    void touchRow(long long r, long long l)
+    {
+        if (r >= lowRow && r <= highRow)
+            touch(r, l);
+    }
+    // True when every non-zero byte lies in a row noted as written. A
+    // check for tests and fuzzing: it reads every cell of the lines written
+    // (and of the others when the grid is not very large).
+    bool rowMarksCover() const;
+
     std::size_t cellCount() const { return count_; }
     std::size_t memoryBytes() const { return count_ * sizeof(ScoreCell); }
 
@@ -165,12 +199,13 @@ private:
     }
     std::size_t index(long long c, long long r, long long l) const;
     std::size_t lineCells() const { return static_cast<std::size_t>(columnCount()) * rowCount; }
-    // `l` lies in the grid: the check only spares the compiler, which cannot
-    // see that index() throws for any other line.
-    void touch(long long l)
+    // `r` and `l` lie in the grid: the line check only spares the
+    // compiler, which cannot see that index() throws for any other line.
+    void touch(long long r, long long l) { touch(std::uint64_t{1} << (r - lowRow), l, true); }
+    void touch(std::uint64_t rows, long long l, bool)
     {
-        if (l >= lowLine && l < lowLine + lineSlots)
-            cells_.get_deleter().touched.set(static_cast<int>(l - lowLine));
+        if (l >= lowLine && l < lowLine + lineSlots && l <= upperLine_)
+            cells_.get_deleter().touched.set(static_cast<int>(l - lowLine), rows);
     }
 
     int firstColumn_ = defaultFirstColumn;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -317,4 +318,62 @@ TEST(Voices, FirstSystemNumberedLine)
     EXPECT_FALSE(IsFirstSystemNumberedLine(2));  // second system
     EXPECT_FALSE(IsFirstSystemNumberedLine(-1)); // no line
     EXPECT_FALSE(IsFirstSystemNumberedLine(99999));
+}
+
+TEST(ScoreGrid, RowsNotedAsWrittenFollowTheCells)
+{
+    // The score writer reads only the rows a line noted as written, so every
+    // way of writing must note its row, and copies, growth and reuse must
+    // carry the record with the cells.
+    struct Case {
+        const char* what;
+        void (*write)(ScoreGrid&);  // writes on line 5
+        std::uint64_t rows;         // the rows then noted on line 5 (a copy, a move and growth keep them)
+        bool covered;               // every written cell lies in a noted row
+    } cases[] = {
+        {"at", [](ScoreGrid& g) { g.at(9, 23, 5).符号类别 = 1; }, std::uint64_t{1} << (23 - ScoreGrid::lowRow), true},
+        {"find, two rows", [](ScoreGrid& g) { g.find(9, -3, 5)->yingl = 1; g.find(3, 45, 5)->文本串 = "歌"; },
+         (std::uint64_t{1} << (-3 - ScoreGrid::lowRow)) | (std::uint64_t{1} << (45 - ScoreGrid::lowRow)), true},
+        {"a pointer stepped to the next row, not noted",
+         [](ScoreGrid& g) { (&g.at(9, 23, 5))[g.columnCount()].符号类别 = 1; }, std::uint64_t{1} << (23 - ScoreGrid::lowRow), false},
+        {"a pointer stepped to the next row, noted",
+         [](ScoreGrid& g) { (&g.at(9, 23, 5))[g.columnCount()].符号类别 = 1; g.touchRow(24, 5); },
+         std::uint64_t{3} << (23 - ScoreGrid::lowRow), true},
+        {"a whole line copied in",
+         [](ScoreGrid& g) {
+             std::memset(static_cast<void*>(&g.at(g.lowColumn(), ScoreGrid::lowRow, 5)), 1,
+                         sizeof(ScoreCell) * static_cast<std::size_t>(g.columnCount()) * ScoreGrid::rowCount);
+             g.touchLine(5);
+         },
+         ScoreGrid::LineSet::allRows, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScoreGrid g;
+        ASSERT_TRUE(g.allocate(2, 57, 40));
+        c.write(g);
+        EXPECT_EQ(g.rowsTouched(5), c.rows);
+        EXPECT_EQ(g.rowsTouched(6), 0u);
+        EXPECT_EQ(g.rowMarksCover(), c.covered);
+        const ScoreGrid copy(g);
+        EXPECT_EQ(copy.rowsTouched(5), c.rows);
+        EXPECT_EQ(copy.rowMarksCover(), c.covered);
+        for (int upperLine : {60, 300, 3 * 1024}) {  // within the block, a larger block, grown in place
+            if (upperLine > ScoreGrid::maxUpperLine)
+                upperLine = ScoreGrid::maxUpperLine;
+            ASSERT_TRUE(g.resizeLines(upperLine));
+            EXPECT_EQ(g.rowsTouched(5), c.rows) << upperLine;
+        }
+        ScoreGrid moved(std::move(g));
+        EXPECT_EQ(moved.rowsTouched(5), c.rows);
+        // Lines dropped and taken back, and a fresh grid, note nothing.
+        ASSERT_TRUE(moved.resizeLines(4));
+        ASSERT_TRUE(moved.resizeLines(40));
+        EXPECT_EQ(moved.rowsTouched(5), 0u);
+        EXPECT_TRUE(moved.rowMarksCover());
+        moved.at(2, 30, 7) = fullCell();
+        ASSERT_TRUE(moved.allocate(2, 57, 40));
+        EXPECT_EQ(moved.rowsTouched(7), 0u);
+        EXPECT_TRUE(moved.rowMarksCover());
+    }
 }

@@ -251,6 +251,9 @@ private:
         if (g.firstColumn() > g.firstNoteColumn() || g.firstNoteColumn() > g.lastColumn() ||
             g.lastColumn() > ScoreGrid::maxLastColumn)
             fail("grid columns out of order");
+        // The score writer reads only the rows the grid noted as written.
+        if (!g.rowMarksCover())
+            fail("a cell was written in a row the grid did not note as written");
         for (int f : CurveFields)
             if (s[f] < 0 || s[f] > 2)
                 fail("curve tool state out of range");

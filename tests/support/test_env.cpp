@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,14 +22,25 @@ class CleanStateListener : public ::testing::EmptyTestEventListener {
         qputenv("SONOREL_HOME", g_home->path().toUtf8());
         resetProcessState();
     }
-    void OnTestEnd(const ::testing::TestInfo&) override
+    void OnTestEnd(const ::testing::TestInfo& test) override
     {
+        for (EndOfTestCheck check : endOfTestChecks())
+            if (const std::string wrong = check(); !wrong.empty()) {
+                std::fprintf(stderr, "%s.%s: %s\n", test.test_suite_name(), test.name(), wrong.c_str());
+                std::abort();
+            }
         resetProcessState();
         g_home.reset();
     }
 };
 
 }  // namespace
+
+std::vector<EndOfTestCheck>& endOfTestChecks()
+{
+    static std::vector<EndOfTestCheck> checks;
+    return checks;
+}
 
 void installCleanStateListener()
 {

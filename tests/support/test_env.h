@@ -3,6 +3,7 @@
 // per-user data directory pointed at a fresh temporary folder.
 
 #include <string>
+#include <vector>
 
 namespace sonorel::test {
 
@@ -12,5 +13,10 @@ std::string dataPath(const std::string& name);
 std::string outputPath(const std::string& name);
 // The temporary per-user data directory of the current test.
 std::string homePath();
+
+// Checks run at the end of every test, before the state is reset: each
+// returns "" or what is wrong, which ends the program with that message.
+using EndOfTestCheck = std::string (*)();
+std::vector<EndOfTestCheck>& endOfTestChecks();
 
 }  // namespace sonorel::test
