@@ -3,6 +3,7 @@
 #include "edit/bar_line_setup.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "edit/begin_undo_step.h"
@@ -170,7 +171,10 @@ LineCells::LineCells(int line) : lowColumn_(grid().lowColumn())
         return;  // outside the grid, or never written: every cell is empty
     columns_.resize(static_cast<std::size_t>(g.columnCount()));
     const std::size_t rowBytes = sizeof(ScoreCell) * static_cast<std::size_t>(g.columnCount());
+    const std::uint64_t rows = g.rowsTouched(line);  // the others are empty
     for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row) {
+        if (!((rows >> (row - ScoreGrid::lowRow)) & 1))
+            continue;
         const ScoreCell* cells = &g.at(lowColumn_, row, line);  // a row's columns lie side by side
         if (AllZeroBytes(cells, rowBytes))
             continue;  // most rows of a line are wholly empty

@@ -1,6 +1,7 @@
 #include "model/score_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #ifdef __linux__
@@ -48,12 +49,39 @@ void zeroCells(ScoreCell* p, std::size_t from, std::size_t to, bool giveBack)
     std::memset(first, 0, static_cast<std::size_t>(end - first));
 }
 
+// Calls f(first, end) for each run of consecutive rows noted in `rows`
+// (row indexes from lowRow), lowest first.
+template <class F>
+void forEachRowRun(std::uint64_t rows, F&& f)
+{
+    while (rows) {
+        const int first = std::countr_zero(rows);
+        const int end = first + std::countr_one(rows >> first);
+        f(first, end);
+        rows &= end >= 64 ? 0 : ~std::uint64_t{0} << end;
+    }
+}
+
 // Zeroes the written lines among the line indexes from..to of a block
-// whose lines hold lineCells cells each.
+// whose lines hold lineCells cells each: the rows written of each, or with
+// giveBack (a very large block) the whole lines, so that their pages go
+// back to the system.
 void clearLines(ScoreCell* p, const LineSet& touched, std::size_t lineCells, int from, int to, bool giveBack)
 {
+    if (giveBack) {
+        touched.forEachRun(from, to, [&](int first, int end) {
+            zeroCells(p, static_cast<std::size_t>(first) * lineCells, static_cast<std::size_t>(end) * lineCells, true);
+        });
+        return;
+    }
+    const std::size_t rowCells = lineCells / ScoreGrid::rowCount;
     touched.forEachRun(from, to, [&](int first, int end) {
-        zeroCells(p, static_cast<std::size_t>(first) * lineCells, static_cast<std::size_t>(end) * lineCells, giveBack);
+        for (int i = first; i < end; ++i)
+            forEachRowRun(touched.rows(i), [&](int r, int rEnd) {
+                const std::size_t line = static_cast<std::size_t>(i) * lineCells;
+                zeroCells(p, line + static_cast<std::size_t>(r) * rowCells, line + static_cast<std::size_t>(rEnd) * rowCells,
+                          false);
+            });
     });
 }
 
@@ -86,21 +114,25 @@ void copyInUse(ScoreCell* to, const ScoreCell* from, std::size_t count)
     }
 }
 
-// Copies the written lines of the first `lines` lines of `from` into the
+// Copies the written rows of the first `lines` lines of `from` into the
 // all-zero block `to` (same layout); returns the lines copied.
 LineSet copyLines(ScoreCell* to, const ScoreCell* from, const LineSet& touched, std::size_t lineCells, int lines,
                   std::size_t count)
 {
     LineSet copied;
+    const std::size_t rowCells = lineCells / ScoreGrid::rowCount;
     touched.forEachRun(0, lines, [&](int first, int end) {
-        const std::size_t at = static_cast<std::size_t>(first) * lineCells;
-        const std::size_t n = static_cast<std::size_t>(end - first) * lineCells;
-        if (count > maxHotCells)
-            copyInUse(to + at, from + at, n);
-        else
-            std::memcpy(static_cast<void*>(to + at), from + at, n * sizeof(ScoreCell));
-        for (int i = first; i < end; ++i)
+        for (int i = first; i < end; ++i) {
+            forEachRowRun(touched.rows(i), [&](int r, int rEnd) {
+                const std::size_t at = static_cast<std::size_t>(i) * lineCells + static_cast<std::size_t>(r) * rowCells;
+                const std::size_t n = static_cast<std::size_t>(rEnd - r) * rowCells;
+                if (count > maxHotCells)
+                    copyInUse(to + at, from + at, n);
+                else
+                    std::memcpy(static_cast<void*>(to + at), from + at, n * sizeof(ScoreCell));
+            });
             copied.set(i, touched.rows(i));
+        }
     });
     return copied;
 }
@@ -320,11 +352,10 @@ bool ScoreGrid::rowMarksCover() const
     if (count_ == 0)
         return true;
     const std::size_t rowCells = static_cast<std::size_t>(columnCount());
-    const bool wholeGrid = count_ <= maxHotCells;
     for (int l = lowLine; l <= upperLine_; ++l) {
-        const std::uint64_t rows = rowsTouched(l);
-        if (!lineTouched(l) && !wholeGrid)
+        if (!lineTouched(l))
             continue;
+        const std::uint64_t rows = rowsTouched(l);
         for (int r = lowRow; r <= highRow; ++r)
             if (!((rows >> (r - lowRow)) & 1) && !AllZeroBytes(&cells_[offset(lowColumn(), r, l)], rowCells * sizeof(ScoreCell)))
                 return false;

@@ -183,9 +183,9 @@ public:
         if (r >= lowRow && r <= highRow)
             touch(r, l);
     }
-    // True when every non-zero byte lies in a row noted as written. A
-    // check for tests and fuzzing: it reads every cell of the lines written
-    // (and of the others when the grid is not very large).
+    // True when every non-zero byte of the lines written lies in a row
+    // noted as written. A check for tests and fuzzing: it reads every cell
+    // of those lines.
     bool rowMarksCover() const;
 
     std::size_t cellCount() const { return count_; }

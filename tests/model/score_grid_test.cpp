@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/cell_ops.h"
@@ -355,9 +356,14 @@ TEST(ScoreGrid, RowsNotedAsWrittenFollowTheCells)
         EXPECT_EQ(g.rowsTouched(5), c.rows);
         EXPECT_EQ(g.rowsTouched(6), 0u);
         EXPECT_EQ(g.rowMarksCover(), c.covered);
+        // A copy takes the rows noted: all the cells when they cover them.
         const ScoreGrid copy(g);
         EXPECT_EQ(copy.rowsTouched(5), c.rows);
-        EXPECT_EQ(copy.rowMarksCover(), c.covered);
+        EXPECT_TRUE(copy.rowMarksCover());
+        const std::size_t lineBytes = sizeof(ScoreCell) * static_cast<std::size_t>(g.columnCount()) * ScoreGrid::rowCount;
+        EXPECT_EQ(std::memcmp(&copy.at(g.lowColumn(), ScoreGrid::lowRow, 5), &std::as_const(g).at(g.lowColumn(), ScoreGrid::lowRow, 5),
+                              lineBytes) == 0,
+                  c.covered);
         for (int upperLine : {60, 300, 3 * 1024}) {  // within the block, a larger block, grown in place
             if (upperLine > ScoreGrid::maxUpperLine)
                 upperLine = ScoreGrid::maxUpperLine;
