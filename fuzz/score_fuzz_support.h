@@ -85,13 +85,14 @@ private:
     int kinds_;
 };
 
-// Checks, for one input in eight (chosen by its size, so that an input
+// Checks, for one input in sixteen (chosen by its size, so that an input
 // replayed alone is checked the same way), that every cell written lies in
 // a row the grid noted as written: the score writer reads only those rows.
-// Every input would double the cost of the writes it guards.
+// The check reads every cell of the lines written: on every input it would
+// cost more than the writes it guards.
 inline void checkRowMarks(std::size_t inputSize, const char* target)
 {
-    if (inputSize % 8 == 0)
+    if (inputSize % 16 == 0)
         check(sonorel::grid().rowMarksCover(), target, "a cell was written in a row the grid did not note as written");
 }
 
