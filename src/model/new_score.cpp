@@ -22,24 +22,6 @@ namespace {
 constexpr int NewScoreLastLine = 15;
 constexpr int NewScoreUpperLine = 32;
 
-// The line records back to their defaults in place: cheaper than
-// assigning a fresh record to each of the two thousand (a field added to
-// LineRecord belongs here, hence the size check).
-static_assert(sizeof(LineRecord) == 11 * sizeof(std::int32_t) + sizeof(std::string) + 4,
-              "a new LineRecord field must be cleared in clearLineRecords");
-void clearLineRecords(ScoreTables& t)
-{
-    for (LineRecord& r : t.lines) {
-        // hidden .. hasProperties: nine four-byte numbers side by side, zero
-        // as all zero bytes, cleared in one go (a reset clears all 2002).
-        auto* numbers = reinterpret_cast<unsigned char*>(&r.hidden);
-        std::memset(numbers, 0, static_cast<std::size_t>(reinterpret_cast<unsigned char*>(&r.hasProperties) - numbers) +
-                                    sizeof r.hasProperties);
-        r.label.clear();
-        r.lineKind = r.lineKindSet = 0;
-    }
-}
-
 }  // namespace
 
 void AllocateScoreGrid(int upperLine)
@@ -100,7 +82,7 @@ void ResetScoreDefaults()
     header.curveIdCounter = 0;
     layout.referenceRow = 27;
     CreateUndoPool();
-    clearLineRecords(t);
+    t.lines.clear();
     s[S::lyricGap] = 195;
     s[S::paperClass] = 0;
 
@@ -136,8 +118,7 @@ void ResetScoreDefaults()
 
     t.instrumentMarks.fill(std::string());
     t.keyInfo.fill(0);
-    for (std::string& text : t.lineLyrics)
-        text.clear();  // as assigning an empty text, without the copy
+    t.lineLyrics.clear();
     t.sections.fill(SectionRecord{});
     callService(services.resetBarChooser);
 

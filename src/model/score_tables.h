@@ -86,8 +86,8 @@ private:
 
 struct ScoreTables {
     GrowingBoundedArray<SectionRecord, 0, 5000> sections;
-    BoundedArray<LineRecord, -1, 2000> lines;
-    BoundedArray<std::string, -10, 3000> lineLyrics;
+    MarkedBoundedArray<LineRecord, -1, 2000> lines;
+    MarkedBoundedArray<std::string, -10, 3000> lineLyrics;
     BoundedArray<std::int32_t, -1, 1999> lineMap;   // display position -> grid line; [-1] = -1
     BoundedArray<std::int32_t, -1, 1999> lineMap2;  // grid line -> display position
     BoundedArray<std::array<std::uint8_t, 3>, 0, 32> voiceKinds;  // byte 0: NotationKind

@@ -188,6 +188,34 @@ TEST(OldStaffFile, RefusalsLeaveTheScore)
     EXPECT_FALSE(ReadOldStaffFile(test::dataPath("missing.mus")));
 }
 
+// A refused file puts the line texts back as they were: a text it wrote on a
+// line past every text of the score is removed, one it never reached stays.
+TEST(OldStaffFile, RefusalPutsBackTheLineTexts)
+{
+    std::string bytes = fixture("old_staff_codes.mus");
+    bytes.replace(bytes.find("\r\n\"\"\r\n3,20,"), 6, "\r\n\"two\"\r\n");  // line 1's text
+    bytes.replace(bytes.find("11,22,50,4,-3,1"), 15, "11,22,50,4,-3,2");       // then a cell past the score
+    for (int farLine : {0, 40}) {
+        SCOPED_TRACE(farLine);
+        ResetScoreDefaults();
+        tables().lineLyrics[0] = "歌词";
+        tables().lineLyrics[farLine] = "后面";
+        tables().lines[farLine].label = "长笛";
+        EXPECT_FALSE(ReadOldStaffBytes(bytes, "/x/坏.mus"));
+        EXPECT_EQ(tables().lineLyrics[1], "");
+        EXPECT_EQ(tables().lineLyrics[farLine], "后面");
+        EXPECT_EQ(tables().lines[farLine].label, "长笛");
+        if (farLine != 0) {
+            EXPECT_EQ(tables().lineLyrics[0], "歌词");
+        }
+    }
+    // The same file with the cell in place reads, line 1's text with it.
+    bytes.replace(bytes.find("11,22,50,4,-3,2"), 15, "11,22,50,4,-3,1");
+    ResetScoreDefaults();
+    EXPECT_TRUE(ReadOldStaffBytes(bytes, "/x/好.mus"));
+    EXPECT_EQ(tables().lineLyrics[1], "two");
+}
+
 // A note code in the bar-line row (found by fuzzing): the converted score
 // must read back and write the same bytes.
 TEST(OldStaffFile, ANoteInTheBarRowReadsBackAsConverted)

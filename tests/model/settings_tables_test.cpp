@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "model/score_tables.h"
 #include "model/settings.h"
 
@@ -96,4 +100,64 @@ TEST(Tables, LineRecordsAndMaps)
     EXPECT_THROW(t.lines[2001], std::out_of_range);
     EXPECT_NO_THROW(t.lineLyrics[-10]);
     EXPECT_THROW(t.keyInfo[1201], std::out_of_range);
+}
+
+// The line tables copy and clear only as far as records were reached for
+// writing; whichever way a record was written, a copy carries it, and
+// clearing, or assigning a table that never held it, removes it.
+TEST(Tables, MarkedTableCopiesAndClearsEveryWrittenRecord)
+{
+    using Texts = MarkedBoundedArray<std::string, -10, 3000>;
+    const struct Writer {
+        const char* what;
+        void (*write)(Texts&);  // leaves "x" at index 2500
+    } writers[] = {
+        {"index", [](Texts& t) { t[2500] = "x"; }},
+        {"reference kept from the index", [](Texts& t) {
+             std::string& r = t[2500];
+             t[3] = "y";
+             r = "x";
+         }},
+        {"iteration", [](Texts& t) {
+             for (std::string& s : t)
+                 if (&s == &std::as_const(t)[2500])
+                     s = "x";
+         }},
+        {"fill", [](Texts& t) { t.fill("x"); }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.what);
+        Texts low;  // a short score: nothing past index 5
+        low[5] = "low";
+
+        auto written = std::make_unique<Texts>(low);
+        w.write(*written);
+        const Texts& seen = *written;
+        ASSERT_EQ(seen[2500], "x");
+
+        const Texts copied(seen);
+        EXPECT_EQ(copied[2500], "x") << "copy construction";
+        Texts assigned = low;
+        assigned = seen;
+        EXPECT_EQ(std::as_const(assigned)[2500], "x") << "assignment over a shorter table";
+        Texts moved;
+        moved = Texts(seen);
+        EXPECT_EQ(std::as_const(moved)[2500], "x") << "move assignment";
+
+        // Putting the short score back removes the record, and nothing of
+        // it is left for a later copy to bring back.
+        assigned = low;
+        EXPECT_EQ(std::as_const(assigned)[2500], "") << "restored by assignment";
+        EXPECT_EQ(std::as_const(assigned)[5], "low");
+        moved = Texts(low);
+        EXPECT_EQ(std::as_const(moved)[2500], "") << "restored by move";
+        written->clear();
+        EXPECT_EQ(seen[2500], "") << "cleared";
+        EXPECT_EQ(seen[5], "");
+        Texts later(low);
+        later = *written;
+        EXPECT_EQ(std::as_const(later)[5], "") << "assigning a cleared table";
+        for (const std::string& s : std::as_const(*written))
+            ASSERT_EQ(s, "");
+    }
 }
