@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "marks/curve_token.h"
 #include "midi_test_support.h"
 #include "midiin/import_setup.h"
 #include "midiin/import_writer.h"
@@ -248,6 +249,14 @@ TEST_F(ImportWriterTest, StaffNotesRestsAndTies)
     EXPECT_EQ(cell(25, 23, 0).音符头, 2);
     EXPECT_EQ(cell(25, 23, 0).增减时线, 6);
     EXPECT_EQ(ImportTieToken(true, 7), "~延音头~0007~U~-0.00~0.00~-0.00~0.00");
+    // Every id, wrapped or not, gives the token the curve formatter writes.
+    for (long id : {0L, 1L, 7L, 42L, 909L, 9999L, 10000L, 10007L, -5L})
+        for (bool head : {true, false}) {
+            CurveFields f;
+            f.id = static_cast<int>(id);
+            EXPECT_EQ(ImportTieToken(head, id), FormatCurveToken(head ? CurvePrefix::TieHead : CurvePrefix::TieTail, f))
+                << id << " " << head;
+        }
 }
 
 TEST_F(ImportWriterTest, StaffRowOneIsARealRow)
