@@ -75,10 +75,17 @@ long newTieId()
 
 std::string ImportTieToken(bool head, long id)
 {
-    CurveFields f;
-    f.id = static_cast<int>(id);
-    f.direction = 'U';
-    return FormatCurveToken(head ? CurvePrefix::TieHead : CurvePrefix::TieTail, f);
+    // The ties of an import differ only in their ids: each kind's token is
+    // formatted once, with id 0, and a copy gets the id's four digits.
+    const std::string_view prefix = head ? CurvePrefix::TieHead : CurvePrefix::TieTail;
+    static const std::string blanks[2] = {FormatCurveToken(CurvePrefix::TieTail, CurveFields{}),
+                                          FormatCurveToken(CurvePrefix::TieHead, CurveFields{})};
+    std::string token = blanks[head ? 1 : 0];
+    int n = static_cast<int>(id);
+    n = n <= 0 ? 0 : (n - 1) % CurveIdMax + 1;  // as FormatCurveToken wraps it
+    for (std::size_t i = prefix.size() + 4; i > prefix.size(); --i, n /= 10)
+        token[i] = static_cast<char>('0' + n % 10);
+    return token;
 }
 
 void WriteImportedStaffNote(EventNode* node, int v)

@@ -2,6 +2,7 @@
 
 #include "midiin/import_writer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "edit/measure_check.h"
@@ -21,21 +22,16 @@ std::int64_t T()
     return midiImport().TicksPerQuarter;
 }
 
-// d compared with T * num / den, exactly.
-bool equalsFraction(std::int64_t d, std::int64_t num, std::int64_t den)
-{
-    return d * den == T() * num;
-}
-
-bool near(std::int64_t d, std::int64_t v, std::int64_t k)
-{
-    return d >= v - k && d <= v + k;
-}
-
-std::int64_t fix7of32()
-{
-    return T() * 7 / 32;
-}
+// A length d compared with fractions of a quarter note of t ticks (the
+// import's T, looked up once a length).
+struct Length {
+    std::int64_t d, t;
+    // d == t * num / den, exactly.
+    bool is(std::int64_t num, std::int64_t den) const { return d * den == t * num; }
+    bool near(std::int64_t v, std::int64_t k) const { return d >= v - k && d <= v + k; }
+    // Within a tick of seven thirty-seconds.
+    bool nearSevenThirtySeconds() const { return near(t * 7 / 32, 1); }
+};
 
 void countCell(int column, int line)
 {
@@ -63,71 +59,73 @@ int beamMark(int group)
 
 int DurationToNoteValue(std::int64_t d)
 {
-    if (8 * d < T())
+    const Length l{d, T()};
+    if (8 * d < l.t)
         return 192;
-    if (equalsFraction(d, 1, 8) || equalsFraction(d, 3, 16) || near(d, fix7of32(), 1))
+    if (l.is(1, 8) || l.is(3, 16) || l.nearSevenThirtySeconds())
         return 96;
-    if (equalsFraction(d, 1, 4) || equalsFraction(d, 3, 8) || equalsFraction(d, 7, 16))
+    if (l.is(1, 4) || l.is(3, 8) || l.is(7, 16))
         return 48;
-    if (equalsFraction(d, 1, 2) || equalsFraction(d, 3, 4) || equalsFraction(d, 7, 8))
+    if (l.is(1, 2) || l.is(3, 4) || l.is(7, 8))
         return 24;
-    if (equalsFraction(d, 1, 1) || equalsFraction(d, 3, 2) || equalsFraction(d, 7, 4))
+    if (l.is(1, 1) || l.is(3, 2) || l.is(7, 4))
         return 12;
-    if (equalsFraction(d, 2, 1) || equalsFraction(d, 3, 1) || equalsFraction(d, 7, 2))
+    if (l.is(2, 1) || l.is(3, 1) || l.is(7, 2))
         return 6;
     return 3;
 }
 
 int DurationMarkType(std::int64_t d)
 {
-    if (8 * d < T())
+    const Length l{d, T()};
+    if (8 * d < l.t)
         return Sym::Dur32nd;
-    if (equalsFraction(d, 1, 8) || equalsFraction(d, 3, 16) || near(d, fix7of32(), 1))
+    if (l.is(1, 8) || l.is(3, 16) || l.nearSevenThirtySeconds())
         return Sym::Dur32nd;
-    if (equalsFraction(d, 1, 4) || equalsFraction(d, 3, 8) || equalsFraction(d, 7, 16))
+    if (l.is(1, 4) || l.is(3, 8) || l.is(7, 16))
         return Sym::Dur16th;
-    if (equalsFraction(d, 1, 2) || equalsFraction(d, 3, 4) || equalsFraction(d, 7, 8))
+    if (l.is(1, 2) || l.is(3, 4) || l.is(7, 8))
         return Sym::Dur8th;
-    if (equalsFraction(d, 1, 1) || equalsFraction(d, 3, 2) || equalsFraction(d, 7, 4))
+    if (l.is(1, 1) || l.is(3, 2) || l.is(7, 4))
         return 0;
-    if (equalsFraction(d, 2, 1))
+    if (l.is(2, 1))
         return Sym::DurHalf;
-    if (equalsFraction(d, 3, 1))
+    if (l.is(3, 1))
         return Sym::DurDottedHalf;
-    if (equalsFraction(d, 7, 2))
+    if (l.is(7, 2))
         return Sym::DurHalf;
     return Sym::DurWhole;
 }
 
 int DurationDots(std::int64_t d)
 {
-    const std::int64_t t = T();
+    const Length l{d, T()};
     // "near v ± k" with v a fraction of T: |d·den − T·num| ≤ k·den.
     auto nearFraction = [&](std::int64_t num, std::int64_t den, std::int64_t k) {
-        const std::int64_t diff = d * den - t * num;
+        const std::int64_t diff = d * den - l.t * num;
         return diff >= -k * den && diff <= k * den;
     };
     if (nearFraction(6, 1, 3))
         return 1;
-    if (equalsFraction(d, 7, 2))
+    if (l.is(7, 2))
         return 2;
     if (nearFraction(3, 1, 3))
         return 1;
-    if (equalsFraction(d, 7, 4))
+    if (l.is(7, 4))
         return 2;
     if (nearFraction(3, 2, 2))
         return 1;
-    if (equalsFraction(d, 7, 8))
+    if (l.is(7, 8))
         return 2;
     if (nearFraction(3, 4, 2))
         return 1;
-    if (equalsFraction(d, 7, 16))
+    if (l.is(7, 16))
         return 2;
     if (nearFraction(3, 8, 2))
         return 1;
     if (nearFraction(3, 16, 2))
         return 1;
-    if (near(d, fix7of32(), 1))
+    if (l.nearSevenThirtySeconds())
         return 2;
     return 0;
 }
@@ -166,12 +164,57 @@ int ImportColumnOf(long long position)
     return l.firstColumn + static_cast<int>(position % l.columns);
 }
 
+namespace {
+
+int lineOf(long long position, int v, int voices, const ImportLineLayout& l)
+{
+    const long long columns = l.columns <= 0 ? 1 : l.columns;
+    const long long line = (position / columns) * voices + v;
+    return line > ScoreGrid::maxUpperLine ? ScoreGrid::maxUpperLine : static_cast<int>(line);
+}
+
+// The position after an event of duration code D and dots at x.
+long long positionAfter(long long x, int durationCode, int dots)
+{
+    const long long d = durationCode <= 0 ? 12 : durationCode;
+    x = RoundHalfEven(x * d + 48, d);
+    if (dots == 1)
+        x = RoundHalfEven(x * d + 24, d);
+    return x;
+}
+
+}  // namespace
+
 int ImportLineOf(long long position, int v)
 {
-    const ImportLineLayout l = ImportLayout();
-    const long long columns = l.columns <= 0 ? 1 : l.columns;
-    const long long line = (position / columns) * settings().voices() + v;
-    return line > ScoreGrid::maxUpperLine ? ScoreGrid::maxUpperLine : static_cast<int>(line);
+    return lineOf(position, v, settings().voices(), ImportLayout());
+}
+
+int ImportLastLine(int last, int voices)
+{
+    const MidiImportState& st = midiImport();
+    const ImportLineLayout layout = ImportLayout();
+    int highest = 0;
+    for (int v = 0; v <= last && v < ImportMaxVoices; ++v) {
+        // The walk of WriteImportedVoices, positions only: the last position
+        // a note, a rest or a bar line of the voice is written at.
+        long long x = 0, written = -1;
+        const EventNode* h = st.TrackLists[static_cast<std::size_t>(v)];
+        for (const EventNode* n = h->下节点; n->isEvent(); n = n->下节点) {
+            const std::int64_t d = n->时间;
+            if (!n->isNote() && !((n->类别 == 0 || n->类别 == 8) && d != 0))
+                continue;
+            written = x;
+            if (d == 0)
+                continue;
+            x = positionAfter(x, DurationToNoteValue(d), DurationDots(d));
+            if (n->后小节线 == 1)
+                written = x++;
+        }
+        if (written >= 0)
+            highest = std::max(highest, lineOf(written, v, voices, layout));
+    }
+    return highest;
 }
 
 bool LocateImportCell(long long position, int v)
@@ -211,10 +254,7 @@ void AdvanceImportPosition(int v, int durationCode, int dots, const EventNode* n
 {
     MidiImportState& st = midiImport();
     long long& x = st.VoicePosition[static_cast<std::size_t>(v)];
-    const long long d = durationCode <= 0 ? 12 : durationCode;
-    x = RoundHalfEven(x * d + 48, d);
-    if (dots == 1)
-        x = RoundHalfEven(x * d + 24, d);
+    x = positionAfter(x, durationCode, dots);
     if (node->isNote()) {
         st.LastNoteColumn = st.ImportColumn;
         st.LastNoteLine = st.ImportLine;

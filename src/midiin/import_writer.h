@@ -25,6 +25,10 @@ struct ImportLineLayout {
 ImportLineLayout ImportLayout();
 int ImportColumnOf(long long position);
 int ImportLineOf(long long position, int v);
+// The last line the writing of voices 0..last will reach, with `voices`
+// voices a system (capped at the grid's bound): the walk of
+// WriteImportedVoices over the positions alone.
+int ImportLastLine(int last, int voices);
 // Finds the cell of the position (ImportColumn, ImportLine), growing the
 // grid 16 lines at a time; false when the score cannot grow that far.
 bool LocateImportCell(long long position, int v);

@@ -92,12 +92,18 @@ MidiImportResult ImportMidiBytes(MidiBytes bytes)
 
     // From here on the score is replaced.
     ResetMidiImportScore();
-    // lastLineIndex grows in steps of 16 past the last line written.
-    ReserveImportLines(static_cast<int>(estimatedLastLine) + 16);
-    if (st.info.keyFound)
-        SetKeyFromMidiSignature(st.info.keySharps, 0);
     QuantiseImportTracks(n);
     SelectImportVoices(n);
+    // The grid gets the lines the writing will reach before anything is
+    // written: growing it on the way would copy it again and again. (The
+    // passes above change the event lists and the metre, no cell.)
+    // lastLineIndex grows in steps of 16 past the last line written, the
+    // grid 16 beyond that.
+    const int voicesPerSystem = std::max(1, st.ImportLastVoice + 1);
+    ReserveImportLines(std::max(static_cast<int>(estimatedLastLine) + 16,
+                                ImportLastLine(st.ImportLastVoice, voicesPerSystem) + 15));
+    if (st.info.keyFound)
+        SetKeyFromMidiSignature(st.info.keySharps, 0);
     SetUpImportedScore();
     if (st.ImportLastVoice >= 0) {
         WriteImportedVoices(st.ImportLastVoice);

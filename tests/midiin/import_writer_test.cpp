@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "marks/curve_token.h"
 #include "midi_test_support.h"
 #include "midiin/import_setup.h"
 #include "midiin/import_writer.h"
@@ -130,6 +133,59 @@ TEST_F(ImportWriterTest, BarLinesAndLineWrapping)
     EXPECT_EQ(cell(21, Row::Structure, 1).符号类别, Sym::BarLine);
 }
 
+// The grid is grown once, before the writing, to the line ImportLastLine
+// foresees: it must be the last line the writing reaches, in either
+// notation, for values that take their own number of columns (a length
+// that is no standard value is written as a whole note), dots, chords,
+// bar lines and voices of different lengths.
+TEST_F(ImportWriterTest, LastLineForeseen)
+{
+    struct Case {
+        const char* name;
+        int kind, voices;
+        std::vector<std::vector<NodeSpec>> tracks;
+        int barEvery;  // a bar line after every n-th node; 0: none
+    };
+    const std::vector<NodeSpec> quarters(64, NodeSpec{Note, 60, 96});
+    const std::vector<NodeSpec> oddRests(40, NodeSpec{Rest, 0, 100});
+    std::vector<NodeSpec> mixed;
+    for (int i = 0; i < 30; ++i) {
+        mixed.push_back({Note, 64, 0});
+        mixed.push_back({Note, 60, 144});
+        mixed.push_back({Rest, 0, 12});
+        mixed.push_back({Note, 67, 48});
+    }
+    const Case cases[] = {
+        {"quarters, bars of four", 1, 1, {quarters}, 4},
+        {"no standard length", 1, 1, {oddRests}, 1},
+        {"staff, no standard length", 2, 1, {oddRests}, 0},
+        {"dots, chords, short rests", 1, 1, {mixed}, 3},
+        {"staff, dots, chords", 2, 1, {mixed}, 2},
+        {"voices of different lengths", 1, 3, {quarters, oddRests, mixed}, 4},
+        {"staff voices", 2, 2, {oddRests, quarters}, 1},
+    };
+    for (const Case& c : cases) {
+        start(c.kind, c.voices);
+        const int last = static_cast<int>(c.tracks.size()) - 1;
+        for (int v = 0; v <= last; ++v) {
+            test::setTrack(v, c.tracks[static_cast<std::size_t>(v)]);
+            int k = 0;
+            for (EventNode* x = midiImport().TrackLists[static_cast<std::size_t>(v)]->下节点; x->isEvent();
+                 x = x->下节点)
+                x->后小节线 = (c.barEvery > 0 && ++k % c.barEvery == 0) ? 1 : 0;
+        }
+        const int foreseen = ImportLastLine(last, c.voices);
+        WriteImportedVoices(last);
+        int written = -1;
+        for (int l = grid().upperLine(); l >= 0 && written < 0; --l)
+            for (int col = grid().lowColumn(); col <= grid().highColumn(); ++col)
+                if (cell(col, Row::Counter, l).符号类别 != 0)
+                    written = l;
+        EXPECT_EQ(foreseen, written) << c.name;
+        EXPECT_GT(written, c.voices) << c.name;
+    }
+}
+
 TEST_F(ImportWriterTest, NumberedChordsTiesAndBeams)
 {
     start(1);
@@ -193,6 +249,14 @@ TEST_F(ImportWriterTest, StaffNotesRestsAndTies)
     EXPECT_EQ(cell(25, 23, 0).音符头, 2);
     EXPECT_EQ(cell(25, 23, 0).增减时线, 6);
     EXPECT_EQ(ImportTieToken(true, 7), "~延音头~0007~U~-0.00~0.00~-0.00~0.00");
+    // Every id, wrapped or not, gives the token the curve formatter writes.
+    for (long id : {0L, 1L, 7L, 42L, 909L, 9999L, 10000L, 10007L, -5L})
+        for (bool head : {true, false}) {
+            CurveFields f;
+            f.id = static_cast<int>(id);
+            EXPECT_EQ(ImportTieToken(head, id), FormatCurveToken(head ? CurvePrefix::TieHead : CurvePrefix::TieTail, f))
+                << id << " " << head;
+        }
 }
 
 TEST_F(ImportWriterTest, StaffRowOneIsARealRow)
