@@ -53,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } end{fuzzsupport::EmptyScoreAtEnd((choice & 1) ? 2 : 1)};
     // Pieces longer than a few pages are refused: a long silence in a small
     // file would otherwise make one run take seconds under the sanitizers.
+    // (The cap holds for the lines really written, not only for the
+    // estimate made before the score is emptied.)
     midiImportHooks().maxLastLine = 120;
     midiImportHooks().chooseOptions = [choice](const MidiImportInfo&, int, ImportOptions& o) {
         o.startBeat = static_cast<std::uint8_t>((choice >> 1) & 3);
@@ -62,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string before = WriteScoreBytes();
     MidiImportResult r = ImportMidiBytes(MidiBytes(data, size));
     if (!r.ok) {
-        check(WriteScoreBytes() == before, "a refused file changed the score:", r.reason);
+        // A piece found too long only after its clean-up is refused with
+        // the score emptied (the import command restores its own copy).
+        check(r.scoreEmptied || WriteScoreBytes() == before, "a refused file changed the score:", r.reason);
         return 0;
     }
     fuzzsupport::checkRowMarks(size, "MIDI import");

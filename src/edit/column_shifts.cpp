@@ -324,7 +324,7 @@ std::vector<ColumnMove> planInsertAcrossBars(const Frame& fr)
 // table's end is kept on its line rather than lost.
 int lastTextLine()
 {
-    auto& texts = tables().lineLyrics;
+    const auto& texts = tables().lineLyrics;
     for (int i = std::min(3000, settingWhole(S::lastLineIndex) + 64); i >= 0; --i)
         if (!texts[i].empty())
             return i;

@@ -100,8 +100,14 @@ MidiImportResult ImportMidiBytes(MidiBytes bytes)
     // lastLineIndex grows in steps of 16 past the last line written, the
     // grid 16 beyond that.
     const int voicesPerSystem = std::max(1, st.ImportLastVoice + 1);
-    ReserveImportLines(std::max(static_cast<int>(estimatedLastLine) + 16,
-                                ImportLastLine(st.ImportLastVoice, voicesPerSystem) + 15));
+    const int lastLine = ImportLastLine(st.ImportLastVoice, voicesPerSystem);
+    if (lastLine + 16 > std::min(ImportMaxLastLine, midiImportHooks().maxLastLine)) {
+        result.reason = "乐曲太长：写到第" + std::to_string(lastLine + 1) + "行，" + std::to_string(voicesPerSystem) +
+                        "个声部放不进乐谱。";
+        result.scoreEmptied = true;
+        return result;
+    }
+    ReserveImportLines(std::max(static_cast<int>(estimatedLastLine) + 16, lastLine + 15));
     if (st.info.keyFound)
         SetKeyFromMidiSignature(st.info.keySharps, 0);
     SetUpImportedScore();

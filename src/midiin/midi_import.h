@@ -17,6 +17,9 @@ struct MidiImportResult {
     bool ok = false;
     std::string reason;  // why the file was refused
     bool optionsShown = false;
+    // Refused after the score was already emptied for the import (see
+    // ImportMidiBytes): a caller that keeps the score puts it back itself.
+    bool scoreEmptied = false;
 };
 
 // Imports the bytes of a standard MIDI file into the score, replacing it.
@@ -24,7 +27,10 @@ struct MidiImportResult {
 // all "not chosen", when no hook is set). Refused, with the score as it was:
 // the header faults, a file over the size cap, no track with notes that is
 // not percussion, and (after the options, which fix the metre) a piece too
-// long for the grid.
+// long for the grid. A piece whose clean-up passes make it longer than the
+// grid takes (odd lengths are written as whole notes) is found only after
+// the score was emptied: it is refused with scoreEmptied set, never cut
+// short in silence.
 MidiImportResult ImportMidiBytes(MidiBytes bytes);
 
 // Reads the file and imports it.

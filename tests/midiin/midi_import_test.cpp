@@ -195,5 +195,46 @@ TEST_F(MidiImportTest, StaffImportGoesOnPastABeatItCannotGroup)
     EXPECT_EQ(WriteScoreBytes(), saved);
 }
 
+TEST_F(MidiImportTest, APieceTheCleanUpMakesTooLongIsRefusedNeverCut)
+{
+    // Odd lengths are written as whole notes, so this file's notes need
+    // about 145 lines where its ticks suggest under 100. Below the cap it
+    // imports whole; above it, it used to be written only as far as the
+    // grid went and reported as imported. The import command puts the
+    // score back from its own copy.
+    const Bytes bytes = test::readData("midi_longer_than_its_ticks.mid");
+    ASSERT_FALSE(bytes.empty());
+    const std::uint8_t choice = bytes.back();
+    midiImportHooks().chooseOptions = [choice](const MidiImportInfo&, int, ImportOptions& o) {
+        o.startBeat = static_cast<std::uint8_t>((choice >> 1) & 3);
+        o.chosenBeats = static_cast<std::uint8_t>((choice >> 3) & 3) == 0 ? 0 : ((choice >> 3) & 3) + 1;
+        o.chosenBeatUnit = o.chosenBeats ? 4 : 0;
+    };
+    struct Case {
+        int cap;
+        bool ok;
+    } cases[] = {{400, true}, {120, false}};
+    int lastWritten = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cap);
+        test::startImportModel(2);
+        midiImportHooks().maxLastLine = c.cap;
+        const MidiImportResult r = ImportMidiBytes(bytes);
+        EXPECT_EQ(r.ok, c.ok) << r.reason;
+        EXPECT_EQ(r.scoreEmptied, !c.ok);
+        if (!c.ok) {
+            EXPECT_NE(r.reason.find("太长"), std::string::npos) << r.reason;
+            continue;
+        }
+        for (int l = 0; l <= grid().upperLine(); ++l)
+            if (grid().lineTouched(l))
+                for (int col = grid().firstNoteColumn(); col <= grid().lastColumn(); ++col)
+                    if (grid().get(col, Row::Main, l).符号类别 != 0)
+                        lastWritten = l;
+    }
+    // What the smaller cap refuses really reaches past it.
+    EXPECT_GT(lastWritten + 16, 120);
+}
+
 }  // namespace
 }  // namespace sonorel
