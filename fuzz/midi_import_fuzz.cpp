@@ -51,11 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzzsupport::answerBoxesWithDefaults();
         }
     } end{fuzzsupport::EmptyScoreAtEnd((choice & 1) ? 2 : 1)};
-    // Pieces longer than a few pages are refused: a long silence in a small
-    // file would otherwise make one run take seconds under the sanitizers.
-    // (The cap holds for the lines really written, not only for the
-    // estimate made before the score is emptied.)
-    midiImportHooks().maxLastLine = 120;
+    // Pieces longer than a few pages are refused: every line imported is
+    // written, read and written again, and a long silence in a small file
+    // would otherwise make one run take seconds under the sanitizers. Up
+    // to line 48 still gives four systems of sixteen voices, or many
+    // systems of a few, and a grid that has to grow. (The cap holds for the
+    // lines really written, not only for the estimate made before the
+    // score is emptied.)
+    midiImportHooks().maxLastLine = 64;
     midiImportHooks().chooseOptions = [choice](const MidiImportInfo&, int, ImportOptions& o) {
         o.startBeat = static_cast<std::uint8_t>((choice >> 1) & 3);
         o.chosenBeats = static_cast<std::uint8_t>((choice >> 3) & 3) == 0 ? 0 : ((choice >> 3) & 3) + 1;
