@@ -123,7 +123,9 @@ TEST(RtMidiPortIn, AVirtualKeyboardPlaysAChordAndAMelodyIn)
         {0x90, 72, 90},  {0x80, 72, 0},   {0x90, 74, 90},  {0x80, 74, 0}};
     for (auto m : played)
         sender->sendMessage(&m);
-    for (int i = 0; i < 100 && in.queued() < played.size(); ++i)
+    // The messages go through the sound server's own thread: on a loaded
+    // machine they can take well over a second to arrive.
+    for (int i = 0; i < 1000 && in.queued() < played.size(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<std::uint32_t> got;
     while (auto e = in.takeEvent())
