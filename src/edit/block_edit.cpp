@@ -173,7 +173,7 @@ LineCells::LineCells(int line) : lowColumn_(grid().lowColumn())
     const std::size_t rowBytes = sizeof(ScoreCell) * static_cast<std::size_t>(g.columnCount());
     const std::uint64_t rows = g.rowsTouched(line);  // the others are empty
     for (int row = BlockBuffer::firstRow; row <= BlockBuffer::lastRow; ++row) {
-        if (!((rows >> (row - ScoreGrid::lowRow)) & 1))
+        if (!ScoreGrid::holdsRow(rows, row))
             continue;
         const ScoreCell* cells = &g.at(lowColumn_, row, line);  // a row's columns lie side by side
         if (AllZeroBytes(cells, rowBytes))

@@ -197,7 +197,7 @@ private:
                 continue;
             used.clear();
             for (int row = Row::ElementFirst; row <= Row::Structure; ++row) {
-                if (!((rows >> (row - ScoreGrid::lowRow)) & 1))
+                if (!ScoreGrid::holdsRow(rows, row))
                     continue;
                 const ScoreCell* cells = &g_.at(first, row, line);  // the row's columns lie side by side
                 if (AllZeroBytes(cells, rowBytes))

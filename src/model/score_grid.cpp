@@ -357,7 +357,7 @@ bool ScoreGrid::rowMarksCover() const
             continue;
         const std::uint64_t rows = rowsTouched(l);
         for (int r = lowRow; r <= highRow; ++r)
-            if (!((rows >> (r - lowRow)) & 1) && !AllZeroBytes(&cells_[offset(lowColumn(), r, l)], rowCells * sizeof(ScoreCell)))
+            if (!holdsRow(rows, r) && !AllZeroBytes(&cells_[offset(lowColumn(), r, l)], rowCells * sizeof(ScoreCell)))
                 return false;
     }
     return true;

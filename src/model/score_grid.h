@@ -176,6 +176,8 @@ public:
     {
         return lineTouched(l) ? cells_.get_deleter().touched.rows(static_cast<int>(l - lowLine)) : 0;
     }
+    // Whether row r is among the rows a rowsTouched() record notes.
+    static constexpr bool holdsRow(std::uint64_t rows, long long r) { return (rows >> (r - lowRow)) & 1; }
     // Notes every row, or one row, of a line inside the grid as written.
     void touchLine(long long l) { touch(LineSet::allRows, l, true); }
     void touchRow(long long r, long long l)
