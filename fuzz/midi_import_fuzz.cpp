@@ -32,6 +32,19 @@ void startFromEmptyScore(int notationKind)
     fuzzsupport::startFromEmptyScore();
 }
 
+// The file of the empty score a run starts from, in notation kind 1 or 2,
+// written the first time a run starts that way. Every run starts from that
+// same score, so a refused file must leave exactly these bytes, whatever
+// earlier runs did.
+const std::string& emptyScoreBytes(int notationKind)
+{
+    static std::string bytes[3];
+    std::string& b = bytes[notationKind];
+    if (b.empty())
+        b = sonorel::WriteScoreBytes();
+    return b;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -51,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzzsupport::answerBoxesWithDefaults();
         }
     } end{fuzzsupport::EmptyScoreAtEnd((choice & 1) ? 2 : 1)};
+    const std::string& before = emptyScoreBytes((choice & 1) ? 2 : 1);
     // Pieces longer than a few pages are refused: every line imported is
     // written, read and written again, and a long silence in a small file
     // would otherwise make one run take seconds under the sanitizers. Up
@@ -64,7 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         o.chosenBeats = static_cast<std::uint8_t>((choice >> 3) & 3) == 0 ? 0 : ((choice >> 3) & 3) + 1;
         o.chosenBeatUnit = o.chosenBeats ? 4 : 0;
     };
-    const std::string before = WriteScoreBytes();
     MidiImportResult r = ImportMidiBytes(MidiBytes(data, size));
     if (!r.ok) {
         // A piece found too long only after its clean-up is refused with

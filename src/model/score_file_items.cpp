@@ -1,5 +1,6 @@
 #include "model/score_file_items.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -156,13 +157,19 @@ long long ItemReader::readWholeOr(const char* what, long long lo, long long hi, 
     // else (blanks, quotes, fractions, out of range) goes the general way.
     if (pos_ < data_.size()) {
         const std::size_t start = pos_;
-        std::size_t i = start + (data_[start] == '-' ? 1 : 0);
+        const bool negative = data_[start] == '-';
+        std::size_t i = start + (negative ? 1 : 0);
         const std::size_t firstDigit = i;
-        long long v = 0;
         constexpr std::size_t maxDigits = 15;  // exact as a double too
-        while (i < data_.size() && i - firstDigit < maxDigits && data_[i] >= '0' && data_[i] <= '9')
-            v = v * 10 + (data_[i++] - '0');
-        if (data_[start] == '-')
+        const std::size_t limit = std::min(data_.size(), firstDigit + maxDigits);
+        long long v = 0;
+        for (; i < limit; ++i) {
+            const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(data_[i])) - '0';
+            if (digit > 9)
+                break;
+            v = v * 10 + digit;
+        }
+        if (negative)
             v = -v;
         const bool endsItem = i == data_.size() || data_[i] == ',' || isLineEnd(data_[i]);
         if (i > firstDigit && endsItem && v >= lo && v <= hi) {
@@ -288,22 +295,27 @@ ItemWriter& ItemWriter::whole(long long v)
 
 ItemWriter& ItemWriter::wholes(std::initializer_list<long long> values)
 {
-    constexpr std::size_t itemRoom = 21;  // "," and the digits of any long long
-    char buf[16 * itemRoom];
-    char* p = buf;
-    for (long long v : values) {
-        if (p + itemRoom > buf + sizeof buf) {  // a long list: in pieces
-            out_.append(buf, static_cast<std::size_t>(p - buf));
-            p = buf;
-        }
-        if (inStatement_)
+    // Each value goes in with a "," after it; the last "," is taken back.
+    // Most values of a score are single digits, written without to_chars.
+    constexpr std::size_t perAppend = 16, itemRoom = 21;  // "," and the digits of any long long
+    char buf[1 + perAppend * itemRoom];
+    const long long* v = values.begin();
+    const long long* const end = values.end();
+    while (v != end) {
+        char* p = buf;
+        *p = ',';
+        p += inStatement_ ? 1 : 0;
+        const long long* const stop = end - v > static_cast<std::ptrdiff_t>(perAppend) ? v + perAppend : end;
+        for (; v != stop; ++v) {
+            if (static_cast<unsigned long long>(*v) < 10)
+                *p++ = static_cast<char>('0' + *v);
+            else
+                p = std::to_chars(p, p + itemRoom, *v).ptr;
             *p++ = ',';
+        }
+        out_.append(buf, static_cast<std::size_t>(p - 1 - buf));
         inStatement_ = true;
-        auto [end, ec] = std::to_chars(p, buf + sizeof buf, v);
-        if (ec == std::errc())
-            p = end;
     }
-    out_.append(buf, static_cast<std::size_t>(p - buf));
     return *this;
 }
 
