@@ -150,39 +150,44 @@ float ItemReader::readSingle(const char* what)
     return v;
 }
 
+bool ItemReader::takePlainWhole(long long lo, long long hi, long long& out)
+{
+    if (pos_ >= data_.size())
+        return false;
+    const std::size_t start = pos_;
+    const bool negative = data_[start] == '-';
+    std::size_t i = start + (negative ? 1 : 0);
+    const std::size_t firstDigit = i;
+    constexpr std::size_t maxDigits = 15;  // exact as a double too
+    const std::size_t limit = std::min(data_.size(), firstDigit + maxDigits);
+    long long v = 0;
+    for (; i < limit; ++i) {
+        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(data_[i])) - '0';
+        if (digit > 9)
+            break;
+        v = v * 10 + digit;
+    }
+    if (negative)
+        v = -v;
+    const bool endsItem = i == data_.size() || data_[i] == ',' || isLineEnd(data_[i]);
+    if (i == firstDigit || !endsItem || v < lo || v > hi)
+        return false;
+    itemStart_ = start;
+    pos_ = i;
+    if (pos_ < data_.size()) {
+        const char c = data_[pos_++];
+        if (c == '\r' && pos_ < data_.size() && data_[pos_] == '\n')
+            ++pos_;
+    }
+    out = v;
+    return true;
+}
+
 long long ItemReader::readWholeOr(const char* what, long long lo, long long hi, long long ifEmpty)
 {
-    // Most items of a score are short plain integers ("12", "-3") standing
-    // right at the reading position: those are taken in one pass. Anything
-    // else (blanks, quotes, fractions, out of range) goes the general way.
-    if (pos_ < data_.size()) {
-        const std::size_t start = pos_;
-        const bool negative = data_[start] == '-';
-        std::size_t i = start + (negative ? 1 : 0);
-        const std::size_t firstDigit = i;
-        constexpr std::size_t maxDigits = 15;  // exact as a double too
-        const std::size_t limit = std::min(data_.size(), firstDigit + maxDigits);
-        long long v = 0;
-        for (; i < limit; ++i) {
-            const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(data_[i])) - '0';
-            if (digit > 9)
-                break;
-            v = v * 10 + digit;
-        }
-        if (negative)
-            v = -v;
-        const bool endsItem = i == data_.size() || data_[i] == ',' || isLineEnd(data_[i]);
-        if (i > firstDigit && endsItem && v >= lo && v <= hi) {
-            itemStart_ = start;
-            pos_ = i;
-            if (pos_ < data_.size()) {
-                const char c = data_[pos_++];
-                if (c == '\r' && pos_ < data_.size() && data_[pos_] == '\n')
-                    ++pos_;
-            }
-            return v;
-        }
-    }
+    long long plain = 0;
+    if (takePlainWhole(lo, hi, plain))
+        return plain;
     Item item = next();
     if (item.text.empty())
         return ifEmpty;

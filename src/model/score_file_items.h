@@ -62,6 +62,13 @@ public:
     int line() const;
 
 private:
+    // Most items of a score are short plain integers ("12", "-3") standing
+    // right at the reading position: those are taken here in one pass.
+    // Anything else (blanks, quotes, fractions, out of lo..hi) is left for
+    // the general way, and false returned. Kept out of line: the fuzz
+    // build leaves this loop out of its coverage (fuzz/coverage_ignore.txt).
+    [[gnu::noinline]] bool takePlainWhole(long long lo, long long hi, long long& out);
+
     std::string_view data_;
     std::size_t pos_ = 0;
     std::size_t itemStart_ = 0;
