@@ -146,14 +146,19 @@ void CheckMeasureDuration(int column, int row, int line)
 
 void CheckMeasureDurationAlt(int column, int row, int line)
 {
+    if (beatLength() == 0)
+        return;
+    CheckMeasureDurationAltBetween(FindMeasureStart(column, row, line), FindMeasureEnd(column, row, line), line);
+}
+
+void CheckMeasureDurationAltBetween(int start, int end, int line)
+{
     const double beat = beatLength();
     if (beat == 0)
         return;
     // The grouping changes only beam marks and stems, never what the scans
     // read, so the measure and the first note of each layer in each column
     // are found once, for the clearing and all layers.
-    const int end = FindMeasureEnd(column, row, line);
-    const int start = FindMeasureStart(column, row, line);
     callService(measureCheckServices().clearGroupFlags, start, end, line);
     const ScoreGrid& g = grid();
     const bool staff = IsStaffLine(line);

@@ -246,8 +246,30 @@ void PlaceImportBarLine(long long position, int v)
     // check could count or regroup: their bars are not scanned either.
     const MeasureCheckServices& checks = measureCheckServices();
     const bool regroups = checks.autoGroup || checks.manualGroup || checks.clearGroupFlags;
-    if (regroups && IsStaffLine(0) && st.ImportColumn > grid().firstNoteColumn())
-        CheckMeasureDurationAlt(st.ImportColumn - 1, Row::Main, st.ImportLine);
+    const int column = st.ImportColumn - 1, line = st.ImportLine;
+    if (regroups && IsStaffLine(0) && st.ImportColumn > grid().firstNoteColumn()) {
+        // The bar runs from the voice's bar line before it on this line (or
+        // the line's start) to this one: the only bar lines of the voice's
+        // lines are the ones it places, in order. That is what the bounds
+        // search of the check would find, up to its reach of 36 columns; at
+        // the grid's edges the check searches itself.
+        const ScoreGrid& g = grid();
+        if (column > g.firstColumn() && st.ImportColumn < g.lastColumn()) {
+            const bool barBefore = st.barLine == line && st.barColumn <= column;
+            const int reach = column - 36;
+            int first = column;
+            if (barBefore && st.barColumn > reach)
+                first = st.barColumn;
+            else if (!barBefore && g.firstColumn() > reach)
+                first = g.firstColumn();
+            const int last = barBefore && st.barColumn == column ? column : st.ImportColumn;
+            CheckMeasureDurationAltBetween(first, last, line);
+        } else {
+            CheckMeasureDurationAlt(column, Row::Main, line);
+        }
+    }
+    st.barColumn = st.ImportColumn;
+    st.barLine = line;
 }
 
 void AdvanceImportPosition(int v, int durationCode, int dots, const EventNode* node)
@@ -362,6 +384,7 @@ void WriteImportedVoices(int last)
     for (int v = 0; v <= last && v < ImportMaxVoices; ++v) {
         st.VoicePosition[static_cast<std::size_t>(v)] = 0;
         st.ImportLine = 0;
+        st.barLine = -1;
         st.ImportRow = Row::Main;
         EventNode* h = st.TrackLists[static_cast<std::size_t>(v)];
         for (EventNode* x = h->下节点; x->isEvent(); x = x->下节点) {
