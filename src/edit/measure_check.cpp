@@ -9,6 +9,7 @@
 
 #include "edit/beam_grouping.h"
 #include "edit/measure_bounds.h"
+#include "edit/written_rows.h"
 #include "model/cell_ops.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
@@ -176,18 +177,22 @@ void CheckMeasureDurationAltBetween(int start, int end, int line)
         onHeap.resize(span);
     const std::span<Column> room = span > onStack.size() ? std::span<Column>(onHeap) : std::span<Column>(onStack);
     std::size_t used = 0;
+    // Rows never written hold no note.
+    const std::uint64_t written = WrittenRows(g, line, Row::ElementFirst, Row::ElementLast);
     for (int i = start; i <= end; ++i) {
         if (!filled(g, i, line))
             continue;
         Column c{i, {}};
         c.row.fill(none);
-        const ScoreCell* note = g.find(i, Row::ElementFirst, line);
-        if (!note)
+        const ScoreCell* top = g.find(i, Row::ElementFirst, line);
+        if (!top)
             continue;
         const std::ptrdiff_t stride = g.columnCount();  // from one row of the column to the next
-        for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r, note += stride) {
-            if (note->符号类别 == Sym::StaffNote && note->共旋律号 < MelodicLayers && c.row[note->共旋律号] == none)
-                c.row[note->共旋律号] = static_cast<std::int8_t>(r);
+        for (std::uint64_t rows = written; rows;) {
+            const int r = TakeFirstRow(rows, Row::ElementFirst);
+            const ScoreCell& note = top[(r - Row::ElementFirst) * stride];
+            if (note.符号类别 == Sym::StaffNote && note.共旋律号 < MelodicLayers && c.row[note.共旋律号] == none)
+                c.row[note.共旋律号] = static_cast<std::int8_t>(r);
         }
         room[used++] = c;
     }

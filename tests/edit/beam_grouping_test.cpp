@@ -103,6 +103,7 @@ TEST(ManualGroupTest, StaffNotesOfOneLayerAndTheirStems)
         {"another layer is not counted", {{11, 25, Eighth, 0}, {12, 27, Eighth, 1}}, 0, {0, 0}, {0, 0}},
         {"a quarter stops it", {{11, 25, Eighth, 0}, {12, 25, Quarter, 0}, {13, 25, Eighth, 0}}, 0,
          {1, 0, 0}, {0, 0, 0}},
+        {"the top and bottom rows a note can take", {{11, -3, Eighth, 0}, {12, 44, Eighth, 0}}, 0, {1, 3}, {1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
