@@ -170,6 +170,7 @@ void CheckMeasureDurationAltBetween(int start, int end, int line)
     };
     // A measure spans a few dozen columns at most: the list stays on the stack
     // unless it is longer (the check runs for every bar of an import).
+    constexpr std::array<std::int8_t, MelodicLayers> emptyColumn = {none, none, none, none, none, none};
     std::array<Column, 80> onStack;
     std::vector<Column> onHeap;
     const std::size_t span = end >= start ? static_cast<std::size_t>(end - start) + 1 : 0;
@@ -177,13 +178,13 @@ void CheckMeasureDurationAltBetween(int start, int end, int line)
         onHeap.resize(span);
     const std::span<Column> room = span > onStack.size() ? std::span<Column>(onHeap) : std::span<Column>(onStack);
     std::size_t used = 0;
+    unsigned layers = 0;  // the layers holding a note in the measure (bit layer)
     // Rows never written hold no note.
     const std::uint64_t written = WrittenRows(g, line, Row::ElementFirst, Row::ElementLast);
     for (int i = start; i <= end; ++i) {
         if (!filled(g, i, line))
             continue;
-        Column c{i, {}};
-        c.row.fill(none);
+        Column c{i, emptyColumn};
         const ScoreCell* top = g.find(i, Row::ElementFirst, line);
         if (!top)
             continue;
@@ -191,14 +192,19 @@ void CheckMeasureDurationAltBetween(int start, int end, int line)
         for (std::uint64_t rows = written; rows;) {
             const int r = TakeFirstRow(rows, Row::ElementFirst);
             const ScoreCell& note = top[(r - Row::ElementFirst) * stride];
-            if (note.符号类别 == Sym::StaffNote && note.共旋律号 < MelodicLayers && c.row[note.共旋律号] == none)
+            if (note.符号类别 == Sym::StaffNote && note.共旋律号 < MelodicLayers && c.row[note.共旋律号] == none) {
                 c.row[note.共旋律号] = static_cast<std::int8_t>(r);
+                layers |= 1u << note.共旋律号;
+            }
         }
-        room[used++] = c;
+        if (c.row != emptyColumn)
+            room[used++] = c;
     }
     const std::span<const Column> columns = room.first(used);
     float layer0Total = 0;
     for (int layer = 0; layer < MelodicLayers; ++layer) {
+        if (!(layers & (1u << layer)))
+            continue;  // nothing to count or group
         BeatCount count;
         count.beat = beat;
         const auto group = [&] {
@@ -213,7 +219,7 @@ void CheckMeasureDurationAltBetween(int start, int end, int line)
             if (r == none)
                 continue;
             const ScoreCell& note = g.get(c.column, r, line);
-            double beats = NoteBeats(c.column, r, line);
+            double beats = NoteBeats(note.增减时线);
             if (note.附点音符 == 1)
                 beats *= 1.5;
             else if (note.附点音符 == 2)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "edit/written_rows.h"
 #include "marks/curve_token.h"
 #include "midiin/import_writer.h"
 #include "midiin/midi_import_state.h"
@@ -206,11 +207,12 @@ void WriteImportedStaffRest(EventNode* node, int v)
         return;
     const int c = st.ImportColumn, l = st.ImportLine;
     ScoreGrid& g = grid();
-    // Rows 11..33 of the column, a row's width apart in the grid.
-    ScoreCell* row = &g(c, 11, l);
+    // Rows 11..33 of the column, a row's width apart in the grid; the rows
+    // of the line never written are empty already.
+    ScoreCell* top = &g(c, 11, l);
     const std::ptrdiff_t stride = g.columnCount();
-    for (int r = 11; r <= 33; ++r, row += stride)
-        row->符号类别 = 0;
+    for (std::uint64_t rows = WrittenRows(g, l, 11, 33); rows;)
+        top[(TakeFirstRow(rows, 11) - 11) * stride].符号类别 = 0;
     ScoreCell& rest = g(c, Row::Main, l);
     rest.符号类别 = Sym::StaffNote;
     rest.音符头 = 2;
