@@ -121,20 +121,19 @@ void ClearGroupFlagsBetween(int first, int last, int line)
     ScoreGrid& g = grid();
     // Rows never written hold no note: only the others are read.
     const std::uint64_t written = WrittenRows(g, line, Row::ElementFirst, Row::ElementLast);
-    for (int c = first; c <= last; ++c) {
-        if (g.get(c, Row::Counter, line).符号类别 == 0)
+    if (!written)
+        return;
+    const LineColumns columns = ColumnsOfLine(g, line, first, last);
+    for (int c = columns.from; c <= columns.to; ++c) {
+        if (!columns.filled(c))
             continue;
-        ScoreCell* top = g.find(c, Row::ElementFirst, line);
-        if (!top)
-            continue;
-        const std::ptrdiff_t stride = g.columnCount();  // from one row of the column to the next
         for (std::uint64_t rows = written; rows;) {
             const int r = TakeFirstRow(rows, Row::ElementFirst);
-            ScoreCell& note = top[(r - Row::ElementFirst) * stride];
+            const ScoreCell& note = columns.cell(c, r);
             if (note.符号类别 != Sym::StaffNote || note.共组合标 == 0)
                 continue;
             RecordUndoCell(c, r, line);
-            note.共组合标 = 0;
+            g.at(c, r, line).共组合标 = 0;
         }
     }
 }

@@ -168,30 +168,28 @@ void CheckMeasureDurationAltBetween(int start, int end, int line)
         int column;
         std::array<std::int8_t, MelodicLayers> row;
     };
+    constexpr std::array<std::int8_t, MelodicLayers> emptyColumn = {none, none, none, none, none, none};
+    // Rows never written hold no note.
+    const std::uint64_t written = WrittenRows(g, line, Row::ElementFirst, Row::ElementLast);
+    const LineColumns cells = ColumnsOfLine(g, line, start, end);
     // A measure spans a few dozen columns at most: the list stays on the stack
     // unless it is longer (the check runs for every bar of an import).
-    constexpr std::array<std::int8_t, MelodicLayers> emptyColumn = {none, none, none, none, none, none};
     std::array<Column, 80> onStack;
     std::vector<Column> onHeap;
-    const std::size_t span = end >= start ? static_cast<std::size_t>(end - start) + 1 : 0;
+    const std::size_t span =
+        written && cells.to >= cells.from ? static_cast<std::size_t>(cells.to - cells.from) + 1 : 0;
     if (span > onStack.size())
         onHeap.resize(span);
     const std::span<Column> room = span > onStack.size() ? std::span<Column>(onHeap) : std::span<Column>(onStack);
     std::size_t used = 0;
     unsigned layers = 0;  // the layers holding a note in the measure (bit layer)
-    // Rows never written hold no note.
-    const std::uint64_t written = WrittenRows(g, line, Row::ElementFirst, Row::ElementLast);
-    for (int i = start; i <= end; ++i) {
-        if (!filled(g, i, line))
+    for (int i = cells.from; span != 0 && i <= cells.to; ++i) {
+        if (!cells.filled(i))
             continue;
         Column c{i, emptyColumn};
-        const ScoreCell* top = g.find(i, Row::ElementFirst, line);
-        if (!top)
-            continue;
-        const std::ptrdiff_t stride = g.columnCount();  // from one row of the column to the next
         for (std::uint64_t rows = written; rows;) {
             const int r = TakeFirstRow(rows, Row::ElementFirst);
-            const ScoreCell& note = top[(r - Row::ElementFirst) * stride];
+            const ScoreCell& note = cells.cell(i, r);
             if (note.符号类别 == Sym::StaffNote && note.共旋律号 < MelodicLayers && c.row[note.共旋律号] == none) {
                 c.row[note.共旋律号] = static_cast<std::int8_t>(r);
                 layers |= 1u << note.共旋律号;
@@ -218,6 +216,7 @@ void CheckMeasureDurationAltBetween(int start, int end, int line)
             const int r = c.row[static_cast<std::size_t>(layer)];
             if (r == none)
                 continue;
+            // Read afresh: the grouping of the beat before ran in between.
             const ScoreCell& note = g.get(c.column, r, line);
             double beats = NoteBeats(note.增减时线);
             if (note.附点音符 == 1)

@@ -180,6 +180,23 @@ TEST(ClearGroupFlagsTest, ClearsStaffMarksOfTheMeasureInTheUndoStep)
     EXPECT_EQ(marks(12, 13, 25), (std::vector<int>{1, 3}));
 }
 
+TEST(ClearGroupFlagsTest, ARangePastTheGridsEdgesReachesItsEdgeColumns)
+{
+    const int low = grid().lowColumn(), high = grid().highColumn();
+    for (int c : {low, high}) {
+        fillCell(c, 25, 0, Sym::StaffNote, Eighth);
+        grid().at(c, 25, 0).共组合标 = 2;
+    }
+    ClearGroupFlagsBetween(low - 40, high + 40, grid().upperLine() + 1);  // a line past the grid: nothing
+    ClearGroupFlagsBetween(low - 40, low - 1, 0);
+    ClearGroupFlagsBetween(high + 1, high + 40, 0);
+    EXPECT_EQ(grid().get(low, 25, 0).共组合标, 2);
+    EXPECT_EQ(grid().get(high, 25, 0).共组合标, 2);
+    ClearGroupFlagsBetween(low - 40, high + 40, 0);
+    EXPECT_EQ(grid().get(low, 25, 0).共组合标, 0);
+    EXPECT_EQ(grid().get(high, 25, 0).共组合标, 0);
+}
+
 // The check after a note entry, with the grouping it starts with.
 class CheckWithGroupingTest : public ::testing::Test {
 protected:
