@@ -135,8 +135,11 @@ void WriteImportedStaffNote(EventNode* node, int v)
     cell.音符头 = static_cast<std::uint8_t>(headCode);
     if (fits(first))
         cell.升降记号 = static_cast<std::int16_t>(first.accidental);
-    cell.增减时线 = static_cast<std::uint8_t>(DurationToNoteValue(d));
-    cell.附点音符 = static_cast<std::uint8_t>(DurationDots(d));
+    // The length's value and dots, worked out once for the chord's notes.
+    const auto lengthValue = static_cast<std::uint8_t>(DurationToNoteValue(d));
+    const auto lengthDots = static_cast<std::uint8_t>(DurationDots(d));
+    cell.增减时线 = lengthValue;
+    cell.附点音符 = lengthDots;
     if (fits(first))
         cell.共组合标 = static_cast<std::uint8_t>(beamMark(node->组合));
 
@@ -154,8 +157,8 @@ void WriteImportedStaffNote(EventNode* node, int v)
                     member.符号类别 == Sym::NoteOctaveDown)
                     return;
                 member.符号类别 = static_cast<std::int16_t>(groupType != 0 ? groupType : g(c, r, l).符号类别);
-                member.增减时线 = static_cast<std::uint8_t>(DurationToNoteValue(d));
-                member.附点音符 = static_cast<std::uint8_t>(DurationDots(d));
+                member.增减时线 = lengthValue;
+                member.附点音符 = lengthDots;
                 if (node->延长 == 1) {
                     const long id = newTieId();
                     st.TieIdByRow[j] = id;

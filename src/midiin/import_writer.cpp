@@ -297,23 +297,27 @@ void WriteImportedNumberedNote(EventNode* node, int v)
     if (!LocateImportCell(st.VoicePosition[static_cast<std::size_t>(v)], v))
         return;
     const int c = st.ImportColumn, l = st.ImportLine;
+    // The length's value, dots and mark, worked out once for the chord's notes.
+    const int lengthMark = DurationMarkType(d);
+    const auto lengthValue = static_cast<std::uint8_t>(DurationToNoteValue(d));
+    const auto lengthDots = static_cast<std::uint8_t>(DurationDots(d));
     ScoreGrid& g = grid();
     ScoreCell& note = g(c, r, l);
     note.符号类别 = Sym::JianpuNote;
     note.升降记号 = static_cast<std::int16_t>(ScaleMissWeight(p) != 0 ? Accidental::Flat : 0);
     note.音符头 = static_cast<std::uint8_t>(PitchToDegree(p));
     setType(c, r - 1, l, PitchOctaveMarkType(p));
-    setType(c, r + 1, l, DurationMarkType(d));
-    note.增减时线 = static_cast<std::uint8_t>(DurationToNoteValue(d));
-    note.附点音符 = static_cast<std::uint8_t>(DurationDots(d));
+    setType(c, r + 1, l, lengthMark);
+    note.增减时线 = lengthValue;
+    note.附点音符 = lengthDots;
     note.共组合标 = static_cast<std::uint8_t>(beamMark(node->组合));
     if (d != 0 && r != Row::Main) {
         for (int j = Row::Main; j >= r; j -= 6) {
-            setType(c, j + 1, l, DurationMarkType(d));
+            setType(c, j + 1, l, lengthMark);
             ScoreCell& member = g(c, j, l);
             member.符号类别 = Sym::JianpuNote;
-            member.增减时线 = static_cast<std::uint8_t>(DurationToNoteValue(d));
-            member.附点音符 = static_cast<std::uint8_t>(DurationDots(d));
+            member.增减时线 = lengthValue;
+            member.附点音符 = lengthDots;
             if (node->延长 == 1)
                 member.文本串 = "延音头";
         }
