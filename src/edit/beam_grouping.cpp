@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "edit/measure_bounds.h"
+#include "edit/written_rows.h"
 #include "model/score_grid.h"
 #include "model/settings.h"
 #include "model/undo.h"
@@ -72,9 +73,15 @@ void ManualGroup(int layer)
     ScoreGrid& g = grid();
     std::vector<Position> notes;
     int distanceBelow = 0, distanceAbove = 0;
-    for (int c = from; c <= to; ++c) {
-        for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r) {
-            const ScoreCell& cell = g.get(c, r, line);
+    const std::uint64_t written = WrittenRows(g, line, Row::ElementFirst, Row::ElementLast);
+    const std::ptrdiff_t stride = g.columnCount();  // from one row of a column to the next
+    for (int c = from; c <= to && written; ++c) {
+        const ScoreCell* top = static_cast<const ScoreGrid&>(g).find(c, Row::ElementFirst, line);
+        if (!top)
+            continue;
+        for (std::uint64_t rows = written; rows;) {
+            const int r = TakeFirstRow(rows, Row::ElementFirst);
+            const ScoreCell& cell = top[(r - Row::ElementFirst) * stride];
             if (cell.符号类别 != Sym::StaffNote || cell.共旋律号 != layer)
                 continue;
             notes.push_back({c, r});
@@ -112,18 +119,21 @@ void ClearGroupFlags(int column, int row, int line)
 void ClearGroupFlagsBetween(int first, int last, int line)
 {
     ScoreGrid& g = grid();
-    for (int c = first; c <= last; ++c) {
-        if (g.get(c, Row::Counter, line).符号类别 == 0)
+    // Rows never written hold no note: only the others are read.
+    const std::uint64_t written = WrittenRows(g, line, Row::ElementFirst, Row::ElementLast);
+    if (!written)
+        return;
+    const LineColumns columns = ColumnsOfLine(g, line, first, last);
+    for (int c = columns.from; c <= columns.to; ++c) {
+        if (!columns.filled(c))
             continue;
-        ScoreCell* note = g.find(c, Row::ElementFirst, line);
-        if (!note)
-            continue;
-        const std::ptrdiff_t stride = g.columnCount();  // from one row of the column to the next
-        for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r, note += stride) {
-            if (note->符号类别 != Sym::StaffNote || note->共组合标 == 0)
+        for (std::uint64_t rows = written; rows;) {
+            const int r = TakeFirstRow(rows, Row::ElementFirst);
+            const ScoreCell& note = columns.cell(c, r);
+            if (note.符号类别 != Sym::StaffNote || note.共组合标 == 0)
                 continue;
             RecordUndoCell(c, r, line);
-            note->共组合标 = 0;
+            g.at(c, r, line).共组合标 = 0;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "edit/measure_bounds.h"
 
 #include "edit/bar_line_types.h"
+#include "edit/written_rows.h"
 #include "model/score_grid.h"
 
 #include <cstddef>
@@ -17,14 +18,17 @@ bool columnFilled(const ScoreGrid& g, int column, int line)
 
 bool holdsBoundary(const ScoreGrid& g, int column, int line)
 {
-    const ScoreCell* cell = g.find(column, Row::ElementFirst, line);
-    if (!cell)
+    const ScoreCell* top = g.find(column, Row::ElementFirst, line);
+    if (!top)
         return false;
     // The rows of one column lie a row's width apart in the grid.
     const std::ptrdiff_t stride = g.columnCount();
-    for (int row = Row::ElementFirst; row <= Row::Structure; ++row, cell += stride)
-        if (cell->符号类别 != 0 && IsMeasureBoundaryType(cell->符号类别))  // most rows are empty
+    for (std::uint64_t rows = WrittenRows(g, line, Row::ElementFirst, Row::Structure); rows;) {
+        const int row = TakeFirstRow(rows, Row::ElementFirst);
+        const ScoreCell& cell = top[(row - Row::ElementFirst) * stride];
+        if (cell.符号类别 != 0 && IsMeasureBoundaryType(cell.符号类别))  // most rows are empty
             return true;
+    }
     return false;
 }
 

@@ -9,6 +9,7 @@
 
 #include "edit/beam_grouping.h"
 #include "edit/measure_bounds.h"
+#include "edit/written_rows.h"
 #include "model/cell_ops.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
@@ -146,14 +147,19 @@ void CheckMeasureDuration(int column, int row, int line)
 
 void CheckMeasureDurationAlt(int column, int row, int line)
 {
+    if (beatLength() == 0)
+        return;
+    CheckMeasureDurationAltBetween(FindMeasureStart(column, row, line), FindMeasureEnd(column, row, line), line);
+}
+
+void CheckMeasureDurationAltBetween(int start, int end, int line)
+{
     const double beat = beatLength();
     if (beat == 0)
         return;
     // The grouping changes only beam marks and stems, never what the scans
     // read, so the measure and the first note of each layer in each column
     // are found once, for the clearing and all layers.
-    const int end = FindMeasureEnd(column, row, line);
-    const int start = FindMeasureStart(column, row, line);
     callService(measureCheckServices().clearGroupFlags, start, end, line);
     const ScoreGrid& g = grid();
     const bool staff = IsStaffLine(line);
@@ -162,33 +168,41 @@ void CheckMeasureDurationAlt(int column, int row, int line)
         int column;
         std::array<std::int8_t, MelodicLayers> row;
     };
+    constexpr std::array<std::int8_t, MelodicLayers> emptyColumn = {none, none, none, none, none, none};
+    // Rows never written hold no note.
+    const std::uint64_t written = WrittenRows(g, line, Row::ElementFirst, Row::ElementLast);
+    const LineColumns cells = ColumnsOfLine(g, line, start, end);
     // A measure spans a few dozen columns at most: the list stays on the stack
     // unless it is longer (the check runs for every bar of an import).
     std::array<Column, 80> onStack;
     std::vector<Column> onHeap;
-    const std::size_t span = end >= start ? static_cast<std::size_t>(end - start) + 1 : 0;
+    const std::size_t span =
+        written && cells.to >= cells.from ? static_cast<std::size_t>(cells.to - cells.from) + 1 : 0;
     if (span > onStack.size())
         onHeap.resize(span);
     const std::span<Column> room = span > onStack.size() ? std::span<Column>(onHeap) : std::span<Column>(onStack);
     std::size_t used = 0;
-    for (int i = start; i <= end; ++i) {
-        if (!filled(g, i, line))
+    unsigned layers = 0;  // the layers holding a note in the measure (bit layer)
+    for (int i = cells.from; span != 0 && i <= cells.to; ++i) {
+        if (!cells.filled(i))
             continue;
-        Column c{i, {}};
-        c.row.fill(none);
-        const ScoreCell* note = g.find(i, Row::ElementFirst, line);
-        if (!note)
-            continue;
-        const std::ptrdiff_t stride = g.columnCount();  // from one row of the column to the next
-        for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r, note += stride) {
-            if (note->符号类别 == Sym::StaffNote && note->共旋律号 < MelodicLayers && c.row[note->共旋律号] == none)
-                c.row[note->共旋律号] = static_cast<std::int8_t>(r);
+        Column c{i, emptyColumn};
+        for (std::uint64_t rows = written; rows;) {
+            const int r = TakeFirstRow(rows, Row::ElementFirst);
+            const ScoreCell& note = cells.cell(i, r);
+            if (note.符号类别 == Sym::StaffNote && note.共旋律号 < MelodicLayers && c.row[note.共旋律号] == none) {
+                c.row[note.共旋律号] = static_cast<std::int8_t>(r);
+                layers |= 1u << note.共旋律号;
+            }
         }
-        room[used++] = c;
+        if (c.row != emptyColumn)
+            room[used++] = c;
     }
     const std::span<const Column> columns = room.first(used);
     float layer0Total = 0;
     for (int layer = 0; layer < MelodicLayers; ++layer) {
+        if (!(layers & (1u << layer)))
+            continue;  // nothing to count or group
         BeatCount count;
         count.beat = beat;
         const auto group = [&] {
@@ -202,8 +216,9 @@ void CheckMeasureDurationAlt(int column, int row, int line)
             const int r = c.row[static_cast<std::size_t>(layer)];
             if (r == none)
                 continue;
+            // Read afresh: the grouping of the beat before ran in between.
             const ScoreCell& note = g.get(c.column, r, line);
-            double beats = NoteBeats(c.column, r, line);
+            double beats = NoteBeats(note.增减时线);
             if (note.附点音符 == 1)
                 beats *= 1.5;
             else if (note.附点音符 == 2)

@@ -50,5 +50,9 @@ void CheckMeasureDuration(int column, int row, int line);
 // column (dots from the note itself: 1.5 and 1.75); a beat holding a rest is
 // not grouped. The status text uses layer 0.
 void CheckMeasureDurationAlt(int column, int row, int line);
+// The same over the measure first..last of the line, for a caller that
+// already knows what FindMeasureStart and FindMeasureEnd give for a column
+// of it (an import that has just written the bar line).
+void CheckMeasureDurationAltBetween(int first, int last, int line);
 
 }  // namespace sonorel

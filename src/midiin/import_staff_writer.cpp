@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "edit/written_rows.h"
 #include "marks/curve_token.h"
 #include "midiin/import_writer.h"
 #include "midiin/midi_import_state.h"
@@ -134,8 +135,11 @@ void WriteImportedStaffNote(EventNode* node, int v)
     cell.音符头 = static_cast<std::uint8_t>(headCode);
     if (fits(first))
         cell.升降记号 = static_cast<std::int16_t>(first.accidental);
-    cell.增减时线 = static_cast<std::uint8_t>(DurationToNoteValue(d));
-    cell.附点音符 = static_cast<std::uint8_t>(DurationDots(d));
+    // The length's value and dots, worked out once for the chord's notes.
+    const auto lengthValue = static_cast<std::uint8_t>(DurationToNoteValue(d));
+    const auto lengthDots = static_cast<std::uint8_t>(DurationDots(d));
+    cell.增减时线 = lengthValue;
+    cell.附点音符 = lengthDots;
     if (fits(first))
         cell.共组合标 = static_cast<std::uint8_t>(beamMark(node->组合));
 
@@ -153,8 +157,8 @@ void WriteImportedStaffNote(EventNode* node, int v)
                     member.符号类别 == Sym::NoteOctaveDown)
                     return;
                 member.符号类别 = static_cast<std::int16_t>(groupType != 0 ? groupType : g(c, r, l).符号类别);
-                member.增减时线 = static_cast<std::uint8_t>(DurationToNoteValue(d));
-                member.附点音符 = static_cast<std::uint8_t>(DurationDots(d));
+                member.增减时线 = lengthValue;
+                member.附点音符 = lengthDots;
                 if (node->延长 == 1) {
                     const long id = newTieId();
                     st.TieIdByRow[j] = id;
@@ -206,11 +210,12 @@ void WriteImportedStaffRest(EventNode* node, int v)
         return;
     const int c = st.ImportColumn, l = st.ImportLine;
     ScoreGrid& g = grid();
-    // Rows 11..33 of the column, a row's width apart in the grid.
-    ScoreCell* row = &g(c, 11, l);
+    // Rows 11..33 of the column, a row's width apart in the grid; the rows
+    // of the line never written are empty already.
+    ScoreCell* top = &g(c, 11, l);
     const std::ptrdiff_t stride = g.columnCount();
-    for (int r = 11; r <= 33; ++r, row += stride)
-        row->符号类别 = 0;
+    for (std::uint64_t rows = WrittenRows(g, l, 11, 33); rows;)
+        top[(TakeFirstRow(rows, 11) - 11) * stride].符号类别 = 0;
     ScoreCell& rest = g(c, Row::Main, l);
     rest.符号类别 = Sym::StaffNote;
     rest.音符头 = 2;

@@ -246,8 +246,30 @@ void PlaceImportBarLine(long long position, int v)
     // check could count or regroup: their bars are not scanned either.
     const MeasureCheckServices& checks = measureCheckServices();
     const bool regroups = checks.autoGroup || checks.manualGroup || checks.clearGroupFlags;
-    if (regroups && IsStaffLine(0) && st.ImportColumn > grid().firstNoteColumn())
-        CheckMeasureDurationAlt(st.ImportColumn - 1, Row::Main, st.ImportLine);
+    const int column = st.ImportColumn - 1, line = st.ImportLine;
+    if (regroups && IsStaffLine(0) && st.ImportColumn > grid().firstNoteColumn()) {
+        // The bar runs from the voice's bar line before it on this line (or
+        // the line's start) to this one: the only bar lines of the voice's
+        // lines are the ones it places, in order. That is what the bounds
+        // search of the check would find, up to its reach of 36 columns; at
+        // the grid's edges the check searches itself.
+        const ScoreGrid& g = grid();
+        if (column > g.firstColumn() && st.ImportColumn < g.lastColumn()) {
+            const bool barBefore = st.barLine == line && st.barColumn <= column;
+            const int reach = column - 36;
+            int first = column;
+            if (barBefore && st.barColumn > reach)
+                first = st.barColumn;
+            else if (!barBefore && g.firstColumn() > reach)
+                first = g.firstColumn();
+            const int last = barBefore && st.barColumn == column ? column : st.ImportColumn;
+            CheckMeasureDurationAltBetween(first, last, line);
+        } else {
+            CheckMeasureDurationAlt(column, Row::Main, line);
+        }
+    }
+    st.barColumn = st.ImportColumn;
+    st.barLine = line;
 }
 
 void AdvanceImportPosition(int v, int durationCode, int dots, const EventNode* node)
@@ -275,23 +297,27 @@ void WriteImportedNumberedNote(EventNode* node, int v)
     if (!LocateImportCell(st.VoicePosition[static_cast<std::size_t>(v)], v))
         return;
     const int c = st.ImportColumn, l = st.ImportLine;
+    // The length's value, dots and mark, worked out once for the chord's notes.
+    const int lengthMark = DurationMarkType(d);
+    const auto lengthValue = static_cast<std::uint8_t>(DurationToNoteValue(d));
+    const auto lengthDots = static_cast<std::uint8_t>(DurationDots(d));
     ScoreGrid& g = grid();
     ScoreCell& note = g(c, r, l);
     note.符号类别 = Sym::JianpuNote;
     note.升降记号 = static_cast<std::int16_t>(ScaleMissWeight(p) != 0 ? Accidental::Flat : 0);
     note.音符头 = static_cast<std::uint8_t>(PitchToDegree(p));
     setType(c, r - 1, l, PitchOctaveMarkType(p));
-    setType(c, r + 1, l, DurationMarkType(d));
-    note.增减时线 = static_cast<std::uint8_t>(DurationToNoteValue(d));
-    note.附点音符 = static_cast<std::uint8_t>(DurationDots(d));
+    setType(c, r + 1, l, lengthMark);
+    note.增减时线 = lengthValue;
+    note.附点音符 = lengthDots;
     note.共组合标 = static_cast<std::uint8_t>(beamMark(node->组合));
     if (d != 0 && r != Row::Main) {
         for (int j = Row::Main; j >= r; j -= 6) {
-            setType(c, j + 1, l, DurationMarkType(d));
+            setType(c, j + 1, l, lengthMark);
             ScoreCell& member = g(c, j, l);
             member.符号类别 = Sym::JianpuNote;
-            member.增减时线 = static_cast<std::uint8_t>(DurationToNoteValue(d));
-            member.附点音符 = static_cast<std::uint8_t>(DurationDots(d));
+            member.增减时线 = lengthValue;
+            member.附点音符 = lengthDots;
             if (node->延长 == 1)
                 member.文本串 = "延音头";
         }
@@ -362,6 +388,7 @@ void WriteImportedVoices(int last)
     for (int v = 0; v <= last && v < ImportMaxVoices; ++v) {
         st.VoicePosition[static_cast<std::size_t>(v)] = 0;
         st.ImportLine = 0;
+        st.barLine = -1;
         st.ImportRow = Row::Main;
         EventNode* h = st.TrackLists[static_cast<std::size_t>(v)];
         for (EventNode* x = h->下节点; x->isEvent(); x = x->下节点) {

@@ -25,6 +25,8 @@ void MidiImportState::reset()
     TieIdByRow.fill(0);
     rowsInColumn = rowsOfLastNote = 0;
     rowsColumn = rowsLine = -1;
+    barColumn = 0;
+    barLine = -1;
 }
 
 MidiImportState& midiImport()

@@ -62,6 +62,10 @@ struct MidiImportState {
     // those fresh columns a chord or a tie continuation has to look at.
     std::uint64_t rowsInColumn = 0, rowsOfLastNote = 0;
     int rowsColumn = -1, rowsLine = -1;
+    // The cell of the last bar line the voice being written has placed
+    // (line -1 before its first): the start of the bar that the next bar
+    // line closes, when both lie on one line.
+    int barColumn = 0, barLine = -1;
 
     // Clears everything (the lists too).
     void reset();

@@ -103,6 +103,7 @@ TEST(ManualGroupTest, StaffNotesOfOneLayerAndTheirStems)
         {"another layer is not counted", {{11, 25, Eighth, 0}, {12, 27, Eighth, 1}}, 0, {0, 0}, {0, 0}},
         {"a quarter stops it", {{11, 25, Eighth, 0}, {12, 25, Quarter, 0}, {13, 25, Eighth, 0}}, 0,
          {1, 0, 0}, {0, 0, 0}},
+        {"the top and bottom rows a note can take", {{11, -3, Eighth, 0}, {12, 44, Eighth, 0}}, 0, {1, 3}, {1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +178,23 @@ TEST(ClearGroupFlagsTest, ClearsStaffMarksOfTheMeasureInTheUndoStep)
 
     undoNewestStep();
     EXPECT_EQ(marks(12, 13, 25), (std::vector<int>{1, 3}));
+}
+
+TEST(ClearGroupFlagsTest, ARangePastTheGridsEdgesReachesItsEdgeColumns)
+{
+    const int low = grid().lowColumn(), high = grid().highColumn();
+    for (int c : {low, high}) {
+        fillCell(c, 25, 0, Sym::StaffNote, Eighth);
+        grid().at(c, 25, 0).共组合标 = 2;
+    }
+    ClearGroupFlagsBetween(low - 40, high + 40, grid().upperLine() + 1);  // a line past the grid: nothing
+    ClearGroupFlagsBetween(low - 40, low - 1, 0);
+    ClearGroupFlagsBetween(high + 1, high + 40, 0);
+    EXPECT_EQ(grid().get(low, 25, 0).共组合标, 2);
+    EXPECT_EQ(grid().get(high, 25, 0).共组合标, 2);
+    ClearGroupFlagsBetween(low - 40, high + 40, 0);
+    EXPECT_EQ(grid().get(low, 25, 0).共组合标, 0);
+    EXPECT_EQ(grid().get(high, 25, 0).共组合标, 0);
 }
 
 // The check after a note entry, with the grouping it starts with.

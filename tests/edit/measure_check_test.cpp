@@ -47,6 +47,27 @@ TEST(MeasureBoundsTest, FindsTheBarLinesAroundAColumn)
     }
 }
 
+TEST(MeasureBoundsTest, OnlyRowsMinus3To45HoldABoundary)
+{
+    struct Case {
+        int row;
+        int start;
+    };
+    // Row 46 holds the column's fill counter: at 4 it reads as a bar line's type.
+    const Case cases[] = {{-3, 20}, {Row::Main, 20}, {Row::Structure, 20}, {-4, 2}, {Row::Counter, 2}, {47, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        grid() = ScoreGrid();
+        if (c.row == Row::Counter)
+            for (int i = 0; i < Sym::BarLine; ++i)
+                place(20, Row::Main, 0, Sym::StaffNote);
+        else
+            place(20, c.row, 0, Sym::BarLine);
+        EXPECT_EQ(FindMeasureStart(25, 0, 0), c.start);
+        EXPECT_EQ(FindMeasureEnd(15, 0, 0), c.start == 20 ? 20 : 15);
+    }
+}
+
 TEST(MeasureBoundsTest, EmptyColumnsAndColumnsOffTheLine)
 {
     // A bar-line type in a column whose counter is 0 is not a boundary.

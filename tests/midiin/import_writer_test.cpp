@@ -278,6 +278,33 @@ TEST_F(ImportWriterTest, StaffRowOneIsARealRow)
     EXPECT_EQ(cell(5, -1, 0).符号类别, 0);
 }
 
+TEST_F(ImportWriterTest, StaffRestClearsRowsElevenToThirtyThreeOfItsColumn)
+{
+    // A note of no length (a chord's first member) and a rest at the same
+    // place: the rest takes the column's rows 11..33, the note outside them stays.
+    struct Case {
+        int row;
+        bool cleared;
+    };
+    for (const Case c : {Case{10, false}, Case{11, true}, Case{33, true}, Case{34, false}}) {
+        SCOPED_TRACE(c.row);
+        start(2);
+        tables().voiceClefs[0] = 0;
+        int pitch = -1;
+        for (int p = 30; p < 100 && pitch < 0; ++p) {
+            const StaffPosition s = PitchToStaffPosition(0, 0, p);
+            if (s.onStaff() && s.row == c.row)
+                pitch = p;
+        }
+        ASSERT_GT(pitch, 0);
+        write(0, {{Note, pitch, 0}, {Rest, 0, 96}});
+        WriteImportedVoices(0);
+        EXPECT_EQ(cell(5, c.row, 0).符号类别, c.cleared ? 0 : Sym::StaffNote);
+        EXPECT_EQ(cell(5, 23, 0).符号类别, Sym::StaffNote);
+        EXPECT_EQ(cell(5, 23, 0).音符头, 2);
+    }
+}
+
 TEST_F(ImportWriterTest, SetUp)
 {
     start(1);

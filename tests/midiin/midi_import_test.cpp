@@ -13,6 +13,7 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "edit/beam_grouping.h"
+#include "edit/measure_check.h"
 #include "platform/message_box.h"
 
 namespace sonorel {
@@ -234,6 +235,59 @@ TEST_F(MidiImportTest, APieceTheCleanUpMakesTooLongIsRefusedNeverCut)
     }
     // What the smaller cap refuses really reaches past it.
     EXPECT_GT(lastWritten + 16, 120);
+}
+
+// The import regroups each staff bar as it writes the bar line, starting
+// from the voice's bar line before it. Run afterwards on every bar, the
+// check after note entry (which searches the bar's bounds itself) finds
+// nothing left to change.
+TEST_F(MidiImportTest, StaffBarsAreGroupedAsTheCheckAfterEntryGroupsThem)
+{
+    // Eighths and sixteenths in beats, a note over a bar line, long notes.
+    const Bytes beats = test::smfFile(
+        1, 96,
+        {test::melodyTrack({{60, 48}, {62, 48}, {64, 24}, {65, 24}, {67, 48}, {69, 144}, {71, 48}, {72, 48},
+                            {74, 48}, {72, 24}, {71, 24}, {69, 48}, {67, 384}, {65, 48}, {64, 48}, {62, 96},
+                            {60, 48}, {62, 48}, {64, 48}, {65, 48}, {67, 24}, {69, 24}, {71, 48}, {72, 192}}),
+         test::melodyTrack({{48, 96}, {43, 48}, {45, 48}, {47, 192}, {48, 48}, {50, 48}, {52, 24}, {53, 24},
+                            {55, 48}, {53, 288}, {52, 48}, {50, 48}, {48, 384}},
+                           1)});
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"two voices in beats", beats},
+        {"with a conductor track", test::readData("midi_type1_conductor.mid")},
+        {"running status", test::readData("midi_type0_running.mid")},
+        {"a pickup", test::readData("midi_pickup.mid")},
+    };
+    for (const Case& c : cases) {
+        for (int metre : {2, 3, 4}) {
+            SCOPED_TRACE(std::string(c.name) + ", beats a bar: " + std::to_string(metre));
+            test::startImportModel(2);
+            midiImportHooks().chooseOptions = [metre](const MidiImportInfo&, int, ImportOptions& o) {
+                o.chosenBeats = static_cast<std::uint8_t>(metre);
+                o.chosenBeatUnit = 4;
+            };
+            answerMessageBoxes();
+            ASSERT_TRUE(ImportMidiBytes(c.file).ok);
+            const std::string imported = WriteScoreBytes();
+            MeasureCheckServices& checks = measureCheckServices();
+            checks.showStatus = nullptr;
+            checks.beep = [] {};
+            const ScoreGrid& g = grid();
+            int bars = 0;
+            for (int l = 0; l <= settings().whole(S::lastLineIndex); ++l)
+                for (int col = g.firstNoteColumn() + 1; col <= g.lastColumn(); ++col)
+                    if (g.get(col, Row::Structure, l).符号类别 == Sym::BarLine) {
+                        CheckMeasureDurationAlt(col - 1, Row::Main, l);
+                        ++bars;
+                    }
+            EXPECT_GE(bars, 2);
+            EXPECT_EQ(WriteScoreBytes(), imported);
+        }
+    }
 }
 
 }  // namespace
