@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -56,8 +57,9 @@ private:
 // beyond the mark. Copying, moving and clearing then touch only the records
 // below the mark -- the larger of the two tables' marks for an assignment --
 // and cost what the score reached, not the whole table. Reading through a
-// const table leaves the mark alone. clear() and assignment lower the mark:
-// a reference taken before either must not be written through after it.
+// const table leaves the mark alone. clear(), assignment and a fill with
+// the default value (a clear) lower the mark: a reference taken before one
+// of them must not be written through after it.
 template <class T, int Lo, int Hi>
 class MarkedBoundedArray {
     static_assert(Hi >= Lo);
@@ -123,6 +125,12 @@ public:
     }
     void fill(const T& v)
     {
+        if constexpr (std::equality_comparable<T>) {
+            if (v == T{}) {
+                clear();
+                return;
+            }
+        }
         data_.fill(v);
         mark_ = size;
     }

@@ -16,12 +16,14 @@ void InitDrumMap()
     static constexpr std::uint8_t defaultKey = 35;
     static constexpr int lastVoice = 16;
 
-    DrumMap& map = tables().drumMap;
-    for (int row = DrumMap::lowRow; row <= DrumMap::highRow; ++row) {
+    // A row's voices lie side by side (see DrumMap::at), voices 17..20 stay.
+    static_assert(lastVoice < DrumMap::voices);
+    auto rowStart = tables().drumMap.bytes().begin();
+    for (int row = DrumMap::lowRow; row <= DrumMap::highRow; ++row, rowStart += DrumMap::voices) {
         const int k = row - firstKitRow;
         const std::uint8_t key =
             k >= 0 && k < static_cast<int>(kit.size()) ? kit[static_cast<std::size_t>(k)] : defaultKey;
-        std::fill_n(&map.at(0, row), lastVoice + 1, key);  // a row's voices lie side by side
+        std::fill_n(rowStart, lastVoice + 1, key);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "model/new_score.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -34,9 +35,7 @@ void AllocateScoreGrid(int upperLine)
 
 void ClearScoreStyleValues()
 {
-    SettingsArray& s = settings();
-    for (int i = S::scoreStyleValues; i <= S::scoreStyleValues + S::scoreStyleCount; ++i)
-        s[i] = 0;
+    std::ranges::fill(settings().fields(S::scoreStyleValues, S::scoreStyleCount + 1), 0.0f);
 }
 
 void WriteStartSection()
@@ -49,20 +48,24 @@ void StoreSettingsInSection(int record)
     const SettingsArray& s = settings();
     ScoreTables& t = tables();
     SectionRecord& r = t.sections[record];
-    auto whole = [&](int i) { return static_cast<std::int32_t>(s.whole(i)); };
     r.inUse() = 1;
-    r.beatsPerBar() = whole(S::beatsPerBar);
-    r.beatUnit() = whole(S::beatUnit);
-    r.tempo() = whole(S::tempo);
-    r.octaveShift() = whole(S::octaveShift);
-    for (int i = 0; i < SectionRecord::voiceSlots; ++i) {
-        r.beatVelocity(i) = whole(S::scoreBeatVelocity + i);
-        r.voiceProgram(i) = whole(S::voiceProgram + i);
-        r.voiceStyle(i) = whole(S::voiceStyle + i);
-        r.voicePercussion(i) = whole(S::voicePercussion + i);
-        r.voiceVolume(i) = whole(S::voiceVolume + i);
-        r.voiceGrouping(i) = whole(S::voiceGrouping + i);
-    }
+    // Each value as a whole number (SettingsArray::whole), a block at a time.
+    auto copyWhole = [&](int first, int count, std::int32_t* to) {
+        for (float v : s.fields(first, count))
+            *to++ = static_cast<std::int32_t>(roundEven(v));
+    };
+    copyWhole(S::beatsPerBar, 1, &r.beatsPerBar());
+    copyWhole(S::beatUnit, 1, &r.beatUnit());
+    copyWhole(S::tempo, 1, &r.tempo());
+    copyWhole(S::octaveShift, 1, &r.octaveShift());
+    constexpr int n = SectionRecord::voiceSlots;
+    copyWhole(S::scoreBeatVelocity, n, &r.beatVelocity(0));
+    copyWhole(S::voiceProgram, n, &r.voiceProgram(0));
+    copyWhole(S::voiceStyle, n, &r.voiceStyle(0));
+    copyWhole(S::voicePercussion, n, &r.voicePercussion(0));
+    copyWhole(S::voiceVolume, n, &r.voiceVolume(0));
+    copyWhole(S::voiceGrouping, n, &r.voiceGrouping(0));
+    static_assert(SectionRecord::valueCount >= 111 + SectionRecord::voiceSlots, "the per-voice blocks lie in the record");
     // The record holds the drum map byte for byte: the same rows by the same voices.
     static_assert(DrumMap::voices == SectionRecord::voiceSlots && DrumMap::lowRow == -3 &&
                   SectionRecord::drumBytesOffset + DrumMap::byteCount <= sizeof(SectionRecord));

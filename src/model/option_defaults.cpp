@@ -1,5 +1,7 @@
 #include "model/option_defaults.h"
 
+#include <algorithm>
+
 #include "model/midi_output.h"
 #include "model/process_state.h"
 #include "model/settings.h"
@@ -14,23 +16,19 @@ ProgramOptions& programOptions()
 
 void SetVoiceAndMetreDefaults()
 {
+    // Whole blocks at a time: a new score sets these on every reset.
     SettingsArray& s = settings();
-    for (int v = 0; v <= 16; ++v) {
-        s.voiceVolume(v) = 110;
-        s.scoreBeatVelocity(v) = 116;
-        s.voiceProgram(v) = 0;
-        s.voicePercussion(v) = 0;
-        s.voiceStyle(v) = 0;
-        s.voiceGrouping(v) = 0;
-    }
+    constexpr int voiceBlock = 17;  // voices 0..16
+    std::ranges::fill(s.fields(S::voiceVolume, voiceBlock), 110.0f);
+    std::ranges::fill(s.fields(S::scoreBeatVelocity, voiceBlock), 116.0f);
+    for (int block : {S::voiceProgram, S::voicePercussion, S::voiceStyle, S::voiceGrouping})
+        std::ranges::fill(s.fields(block, voiceBlock), 0.0f);
     s[S::beatsPerBar] = 4;
     s[S::beatUnit] = 4;
-    for (int b = 0; b < 4; ++b)
-        s.scoreBeatVelocity(b) = FirstBeatVelocities[static_cast<std::size_t>(b)];
+    std::ranges::copy(FirstBeatVelocities, s.fields(S::scoreBeatVelocity, 4).begin());
     s[S::octaveShift] = 0;
     s[S::selectedVoice] = 0;
-    for (int v = 0; v <= 15; ++v)
-        s.voicePan(v) = 64;
+    std::ranges::fill(s.fields(S::voicePan, 16), 64.0f);  // voices 0..15
 }
 
 void SetOptionDefaults()

@@ -93,7 +93,7 @@ struct ScoreTables {
     BoundedArray<std::array<std::uint8_t, 3>, 0, 32> voiceKinds;  // byte 0: NotationKind
     BoundedArray<std::int32_t, 0, 32> voiceClefs;
     DrumMap drumMap;
-    BoundedArray<std::int32_t, -1, 1200> keyInfo;
+    MarkedBoundedArray<std::int32_t, -1, 1200> keyInfo;
     BoundedArray<std::string, 0, 39> instrumentMarks;
     BoundedArray<float, 1180, 1221> savedLayoutValues;
 

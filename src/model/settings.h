@@ -5,6 +5,7 @@
 // name their base index. Flags hold 0 or 1 and toggle as |x - 1|.
 
 #include <cmath>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -293,6 +294,19 @@ public:
     // Menu-style toggle: |x - 1| (a 2 becomes 1, not 0).
     void toggle(long long i) { (*this)[i] = std::fabs((*this)[i] - 1.0f); }
 
+    // The fields first .. first + count - 1 (a per-voice block, say), bounds
+    // checked once: setting or reading a whole block costs one check.
+    std::span<float> fields(long long first, int count)
+    {
+        checkRange(first, count);
+        return {v_ + first, static_cast<std::size_t>(count)};
+    }
+    std::span<const float> fields(long long first, int count) const
+    {
+        checkRange(first, count);
+        return {v_ + first, static_cast<std::size_t>(count)};
+    }
+
     // Per-voice blocks.
     float& voiceProgram(int v) { return (*this)[S::voiceProgram + v]; }
     float& voicePercussion(int v) { return (*this)[S::voicePercussion + v]; }
@@ -319,6 +333,11 @@ private:
         if (!contains(i))
             throw std::out_of_range("settings index " + std::to_string(i));
         return static_cast<std::size_t>(i);
+    }
+    static void checkRange(long long first, int count)
+    {
+        if (count < 0 || first < 0 || first + count > size)
+            throw std::out_of_range("settings fields " + std::to_string(first) + " + " + std::to_string(count));
     }
     float v_[size] = {};
 };

@@ -50,12 +50,16 @@ void StepBackRingPosition(int field)
 
 Ctrlz& UndoRing(long long position)
 {
-    return rings().undo[static_cast<std::size_t>(RingSlot(position))];
+    auto& r = rings();
+    r.allNew = false;
+    return r.undo[static_cast<std::size_t>(RingSlot(position))];
 }
 
 Ctrlz& RedoRing(long long position)
 {
-    return rings().redo[static_cast<std::size_t>(RingSlot(position))];
+    auto& r = rings();
+    r.allNew = false;
+    return r.redo[static_cast<std::size_t>(RingSlot(position))];
 }
 
 bool UndoEnabled()
@@ -83,8 +87,14 @@ void SetRedoEnabled(bool on)
 void CreateUndoPool()
 {
     auto& r = rings();
-    r.undo.fill(Ctrlz{});
-    r.redo.fill(Ctrlz{});
+    // Rings no step of which was reached since they were last emptied stay:
+    // emptying them again would change nothing but the steps' numbers, and
+    // every new score empties them.
+    if (!r.allNew) {
+        r.undo.fill(Ctrlz{});
+        r.redo.fill(Ctrlz{});
+        r.allNew = true;
+    }
     r.undoEnabled = false;
     r.redoEnabled = false;
     notifyEnabledState();

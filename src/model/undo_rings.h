@@ -18,6 +18,9 @@ struct UndoRings {
     std::array<Ctrlz, UndoRingSize> redo;
     bool undoEnabled = false;  // the undo command and its controls
     bool redoEnabled = false;  // the redo command and its controls
+    // Every step is a new, empty one: no step was handed out (UndoRing,
+    // RedoRing) since the rings were made or last emptied.
+    bool allNew = true;
 };
 
 // Services of later subsystems that undo calls; each may be left empty.
