@@ -23,14 +23,12 @@ inline void check(bool ok, const char* target, const char* what, const std::stri
 }
 
 namespace detail {
-// How the last run ended: with an empty score reset with every voice in
-// this notation kind, or with the kinds the run left (keptKinds); notEmpty
-// when it did not end with an empty score.
-inline constexpr int keptKinds = -1, notEmpty = -2;
-inline int& emptyScoreKinds()
+inline constexpr int keptKinds = -1;
+// Whether the last run ended with an empty score (EmptyScoreAtEnd).
+inline bool& endedWithEmptyScore()
 {
-    static int kinds = notEmpty;
-    return kinds;
+    static bool empty = false;
+    return empty;
 }
 }  // namespace detail
 
@@ -42,20 +40,20 @@ inline void startFromEmptyScore()
     if (sonorel::grid().memoryBytes() > (64u << 20))
         sonorel::grid() = sonorel::ScoreGrid();
     sonorel::ResetScoreDefaults();
-    detail::emptyScoreKinds() = detail::notEmpty;
+    detail::endedWithEmptyScore() = false;  // the run goes on with it
 }
 
 // The start of a run: an empty score with every voice in the notation kind
 // (see SetVoiceKinds), or with the kinds as they are (keptKinds). The empty
-// score the last run ended with serves when it was reset the same way:
-// resetting it again would give the same.
+// score the last run ended with serves, whatever kinds it was reset with:
+// resetting it again would give the same, and the reset neither reads nor
+// changes the voices' kinds (a test of the new-score reset holds it to that).
 inline void startRunWithEmptyScore(int notationKind)
 {
-    if (detail::emptyScoreKinds() == notationKind)
-        return;
     if (notationKind != detail::keptKinds)
         sonorel::SetVoiceKinds(notationKind);
-    startFromEmptyScore();
+    if (!detail::endedWithEmptyScore())
+        startFromEmptyScore();
 }
 
 // Ends a run the way the next one starts: with an empty score, and nothing
@@ -78,7 +76,7 @@ public:
         if (kinds_ != detail::keptKinds)
             sonorel::SetVoiceKinds(kinds_);
         startFromEmptyScore();
-        detail::emptyScoreKinds() = kinds_;
+        detail::endedWithEmptyScore() = true;
     }
 
 private:

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "model/cell_ops.h"
 #include "model/layout_metrics.h"
 #include "model/view_hooks.h"
 #include "model/layout_values.h"
 #include "model/new_score.h"
+#include "model/process_state.h"
+#include "model/score_file.h"
 #include "model/score_grid.h"
 #include "model/score_header.h"
 #include "model/score_tables.h"
@@ -206,6 +209,27 @@ TEST(NewScoreReset, KeepsOptionsVoiceKindsUndoPositionsAndModifiedFlag)
         EXPECT_EQ(s[S::undoStart + i], positions[i]) << "settings index " << S::undoStart + i;
     EXPECT_EQ(tables().notationKind(0), 5);
     EXPECT_EQ(tables().notationKind(1), 1);
+}
+
+// The reset neither reads nor changes the voices' kinds: a used score reset
+// with its voices in numbered or in staff notation gives the same empty
+// score once the kinds are set alike. (The score fuzz targets start each
+// input from the empty score the last one ended with, whatever its kinds.)
+TEST(NewScoreReset, IsTheSameWhateverTheVoiceKinds)
+{
+    auto resetWithKinds = [](int kind) {
+        resetProcessState();
+        makeUsedScore();
+        SetVoiceKinds(kind);
+        ResetScoreDefaults();
+        SetVoiceKinds(1);
+        return std::pair{WriteScoreBytes(), settings()};
+    };
+    const auto [numbered, numberedSettings] = resetWithKinds(1);
+    const auto [staff, staffSettings] = resetWithKinds(5);
+    EXPECT_EQ(staff, numbered);
+    for (int i = 0; i < SettingsArray::size; ++i)
+        EXPECT_EQ(staffSettings[i], numberedSettings[i]) << "settings index " << i;
 }
 
 TEST(NewScoreReset, UndoRingsAreEmptiedAndTheCommandsDisabled)
