@@ -241,23 +241,11 @@ bool ScoreGrid::allocate(int firstColumn, int lastColumn, int upperLine)
     const std::size_t count = lineCells * static_cast<std::size_t>(upperLine - lowLine + 1);
     if (count > maxCells)
         return false;
-    FreeCells& held = cells_.get_deleter();
-    if (cells_ && held.count >= count && held.count <= maxHotCells) {
-        // The block in use holds the new grid: its written rows are cleared
-        // in place, as letting it go would clear them, and no kept block
-        // changes hands. (A very large block goes to the kept ones instead,
-        // which give its pages back.)
-        clearLines(cells_.get(), held.touched, held.lineCells, 0, lineSlots, false);
-        held.touched.clear();
-        held.lineCells = lineCells;
-        count_ = count;
-    } else {
-        std::size_t blockCount = 0;
-        ScoreCell* p = takeCells(count, blockCount);
-        if (!p)
-            return false;
-        adoptEmpty(p, count, blockCount, lineCells);
-    }
+    std::size_t blockCount = 0;
+    ScoreCell* p = takeCells(count, blockCount);
+    if (!p)
+        return false;
+    adopt(p, count, blockCount, LineSet{}, lineCells);
     firstColumn_ = firstColumn;
     lastColumn_ = lastColumn;
     upperLine_ = upperLine;

@@ -48,15 +48,6 @@ public:
             words_[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
             rows_[i] = 0;
         }
-        // Takes every line out; costs the lines in the set, not the table.
-        void clear()
-        {
-            for (int w = 0; w < words; ++w) {
-                for (std::uint64_t bits = words_[w]; bits; bits &= bits - 1)
-                    rows_[w * 64 + std::countr_zero(bits)] = 0;
-                words_[w] = 0;
-            }
-        }
         bool test(int i) const { return (words_[i >> 6] >> (i & 63)) & 1; }
         std::uint64_t rows(int i) const { return rows_[i]; }
         bool none() const
@@ -246,15 +237,6 @@ private:
         cells_.get_deleter().count = blockCount;
         cells_.get_deleter().lineCells = lineCells;
         cells_.get_deleter().touched = touched;
-        count_ = count;
-    }
-    // The same for an all-zero block (no line written).
-    void adoptEmpty(ScoreCell* p, std::size_t count, std::size_t blockCount, std::size_t lineCells)
-    {
-        cells_.reset(p);  // the block let go still has its own record
-        cells_.get_deleter().count = blockCount;
-        cells_.get_deleter().lineCells = lineCells;
-        cells_.get_deleter().touched.clear();
         count_ = count;
     }
     std::unique_ptr<ScoreCell[], FreeCells> cells_;
