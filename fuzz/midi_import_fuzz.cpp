@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Pieces longer than a few pages are refused: every line imported is
     // written, read and written again, and a long silence in a small file
     // would otherwise make one run take seconds under the sanitizers. Up
-    // to line 48 still gives four systems of sixteen voices, or many
+    // to line 64 still gives four systems of sixteen voices, or many
     // systems of a few, and a grid that has to grow. (The cap holds for the
     // lines really written, not only for the estimate made before the
     // score is emptied.)

@@ -9,8 +9,6 @@
 namespace sonorel {
 namespace {
 
-constexpr int ScanColumns = 36;
-
 bool columnFilled(const ScoreGrid& g, int column, int line)
 {
     return g.get(column, Row::Counter, line).符号类别 != 0;
@@ -37,7 +35,7 @@ bool holdsBoundary(const ScoreGrid& g, int column, int line)
 int FindMeasureStart(int column, int, int line)
 {
     const ScoreGrid& g = grid();
-    for (int i = column; i > column - ScanColumns; --i) {
+    for (int i = column; i > column - MeasureScanColumns; --i) {
         if (i < g.firstColumn())
             return g.firstNoteColumn();
         if (i > g.lastColumn())
@@ -53,7 +51,7 @@ int FindMeasureStart(int column, int, int line)
 int FindMeasureEnd(int column, int, int line)
 {
     const ScoreGrid& g = grid();
-    for (int i = column; i < column + ScanColumns; ++i) {
+    for (int i = column; i < column + MeasureScanColumns; ++i) {
         if (i > g.lastColumn())
             return g.lastColumn();
         if (i < g.firstColumn())

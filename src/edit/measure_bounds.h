@@ -6,6 +6,9 @@
 
 namespace sonorel {
 
+// How many columns a measure scan looks at, the given one included.
+inline constexpr int MeasureScanColumns = 36;
+
 // The bar-line column at or left of the column; FirstColumn always counts
 // as a measure start, and a scan that passes it gives FirstNoteColumn. When
 // none lies within reach, or the column lies right of LastColumn, the given

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "edit/measure_bounds.h"
 #include "edit/measure_check.h"
 #include "edit/sort_chord_rows.h"
 #include "midiin/import_passes.h"
@@ -251,12 +252,12 @@ void PlaceImportBarLine(long long position, int v)
         // The bar runs from the voice's bar line before it on this line (or
         // the line's start) to this one: the only bar lines of the voice's
         // lines are the ones it places, in order. That is what the bounds
-        // search of the check would find, up to its reach of 36 columns; at
+        // search of the check would find, up to its reach; at
         // the grid's edges the check searches itself.
         const ScoreGrid& g = grid();
         if (column > g.firstColumn() && st.ImportColumn < g.lastColumn()) {
             const bool barBefore = st.barLine == line && st.barColumn <= column;
-            const int reach = column - 36;
+            const int reach = column - MeasureScanColumns;
             int first = column;
             if (barBefore && st.barColumn > reach)
                 first = st.barColumn;
