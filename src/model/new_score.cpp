@@ -49,15 +49,15 @@ void StoreSettingsInSection(int record)
     ScoreTables& t = tables();
     SectionRecord& r = t.sections[record];
     r.inUse() = 1;
-    // Each value as a whole number (SettingsArray::whole), a block at a time.
+    r.beatsPerBar() = static_cast<std::int32_t>(s.whole(S::beatsPerBar));
+    r.beatUnit() = static_cast<std::int32_t>(s.whole(S::beatUnit));
+    r.tempo() = static_cast<std::int32_t>(s.whole(S::tempo));
+    r.octaveShift() = static_cast<std::int32_t>(s.whole(S::octaveShift));
+    // The per-voice blocks: each value as a whole number (as SettingsArray::whole), a block at a time.
     auto copyWhole = [&](int first, int count, std::int32_t* to) {
         for (float v : s.fields(first, count))
             *to++ = static_cast<std::int32_t>(roundEven(v));
     };
-    copyWhole(S::beatsPerBar, 1, &r.beatsPerBar());
-    copyWhole(S::beatUnit, 1, &r.beatUnit());
-    copyWhole(S::tempo, 1, &r.tempo());
-    copyWhole(S::octaveShift, 1, &r.octaveShift());
     constexpr int n = SectionRecord::voiceSlots;
     copyWhole(S::scoreBeatVelocity, n, &r.beatVelocity(0));
     copyWhole(S::voiceProgram, n, &r.voiceProgram(0));

@@ -97,6 +97,15 @@ bool ItemReader::atEnd() const
     return true;
 }
 
+void ItemReader::passItemEnd()
+{
+    if (pos_ < data_.size()) {
+        const char c = data_[pos_++];
+        if (c == '\r' && pos_ < data_.size() && data_[pos_] == '\n')
+            ++pos_;
+    }
+}
+
 Item ItemReader::next()
 {
     if (pos_ >= data_.size()) {
@@ -122,11 +131,7 @@ Item ItemReader::next()
         item = {trimBlanks(data_.substr(pos_, end - pos_)), false};
         pos_ = end;
     }
-    if (pos_ < data_.size()) {
-        char c = data_[pos_++];
-        if (c == '\r' && pos_ < data_.size() && data_[pos_] == '\n')
-            ++pos_;
-    }
+    passItemEnd();
     return item;
 }
 
@@ -174,11 +179,7 @@ bool ItemReader::takePlainWhole(long long lo, long long hi, long long& out)
         return false;
     itemStart_ = start;
     pos_ = i;
-    if (pos_ < data_.size()) {
-        const char c = data_[pos_++];
-        if (c == '\r' && pos_ < data_.size() && data_[pos_] == '\n')
-            ++pos_;
-    }
+    passItemEnd();
     out = v;
     return true;
 }
@@ -286,16 +287,7 @@ ItemWriter& ItemWriter::single(float v)
 
 ItemWriter& ItemWriter::whole(long long v)
 {
-    // The separator and the digits go into the text in one append.
-    char buf[32];
-    char* p = buf;
-    if (inStatement_)
-        *p++ = ',';
-    inStatement_ = true;
-    auto [end, ec] = std::to_chars(p, buf + sizeof buf, v);
-    const char* last = ec == std::errc() ? end : p;
-    out_.append(buf, static_cast<std::size_t>(last - buf));  // (pointer, count): the direct append
-    return *this;
+    return wholes({v});
 }
 
 ItemWriter& ItemWriter::wholes(std::initializer_list<long long> values)

@@ -68,6 +68,8 @@ private:
     // the general way, and false returned. Kept out of line: the fuzz
     // build leaves this loop out of its coverage (fuzz/coverage_ignore.txt).
     [[gnu::noinline]] bool takePlainWhole(long long lo, long long hi, long long& out);
+    // Steps over the "," or line end (CR LF, CR or LF) that ends an item.
+    void passItemEnd();
 
     std::string_view data_;
     std::size_t pos_ = 0;
