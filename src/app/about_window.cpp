@@ -50,8 +50,9 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::FramelessWindowH
     QLabel* name = label(this, "Label6", "Sonorel", 1110, 1020, "宋体", 42.75, true);
     QLabel* edition = label(this, "Label7", "简谱版 · Linux", 1620, 2040, "宋体", 21.75, false);
     QLabel* version = label(this, "Label14", "V5.68", 2160, 3000, "宋体", 26.25, false);
-    // The credit lines and the version have no click action.
-    for (QLabel* quiet : {version, label(this, "Label1", "简谱与五线谱的编辑、排版与演奏", 600, 300, "宋体", 12, false),
+    // The title line, the credit lines and the version have no click action.
+    for (QLabel* quiet : {version, label(this, "lblTitle", "  Sonorel", 60, 60, "宋体", 9, true),
+                          label(this, "Label1", "简谱与五线谱的编辑、排版与演奏", 600, 300, "宋体", 12, false),
                           label(this, "Label2", "自由软件 · 欢迎使用", 1500, 4500, "楷体_GB2312", 12, false)})
         quiet->setAttribute(Qt::WA_NoMousePropagation);
     // Clicks on the name and the edition line close the window like the ground does.

@@ -2,7 +2,7 @@
 // The cover window: the product name and version on a cyan ground. It is the
 // splash of start-up (shown without waiting) and the About window of the
 // Help menu (modal). A click on the ground, the name or the edition line
-// closes it; the version and credit texts do not.
+// closes it; the title line, the version and the credit texts do not.
 
 #include <QDialog>
 

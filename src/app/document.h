@@ -11,8 +11,9 @@ struct DocumentState {
     // Path of the score file; empty while the score has none. ".mus" alone
     // (left by a MIDI import of an unnamed file) also counts as none.
     std::string ScoreFileName;
-    // Set by a MIDI import, whose name was made, not chosen: the first save
-    // under it asks before overwriting a file of that name.
+    // Set when the name was made, not chosen (a MIDI import; a cancelled
+    // save-as that gave the name its kind's extension): the first save under
+    // it asks before overwriting a file of that name.
     bool confirmOverwrite = false;
 };
 

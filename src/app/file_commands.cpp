@@ -150,8 +150,17 @@ bool SaveScoreAs()
         request.proposedName = kind.untitledName;
 
     auto chosen = chooseFile(request);
-    if (!chosen)
+    if (!chosen) {
+        // The name keeps the extension of the score's kind: a staff score
+        // loaded from x.mjp is saved next as x.mus, beside x.mjp. That name
+        // was made, not chosen: the save asks before replacing a file of it.
+        if (!isBareExtension(current) && current != document().ScoreFileName) {
+            document().ScoreFileName = current;
+            document().confirmOverwrite = true;
+            tellDocumentChanged();
+        }
         return false;
+    }
     if (FileExists(*chosen)) {
         int answer = messageBox(text(messages().MsgFileExists),
                                 BoxStyle::yesNo + BoxStyle::exclamation + BoxStyle::defaultButton2,

@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
-#include <QScreen>
 
 #include "app/app_services.h"
 #include "app/document.h"
@@ -99,11 +98,10 @@ MainWindow::~MainWindow()
 void MainWindow::load()
 {
     timer_.stop();
-    // Six lines fit a canvas of 15000 twips (1000 pixels) or more.
-    QScreen* screen = QGuiApplication::primaryScreen();
-    int width = screen ? screen->availableGeometry().width() : 1024;
-    drawingState().VisibleLines = width * 15 < 15000 ? 4 : 6;
     layoutWindow();
+    // Six lines fit a canvas of 15000 twips (1000 pixels) or more: the
+    // canvas as the window's size lays it out, whatever the screen's size.
+    drawingState().VisibleLines = canvas_->width() * 15 < 15000 ? 4 : 6;
     callService(startupServices().buildGlyphCache, 0);
     selectDefaultTool();
     callService(viewServices().refreshStatusPanels);

@@ -37,7 +37,9 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    // The load that needs the window: texts, default tool, recent list, option marks.
+    // The load that needs the window: texts, default tool, recent list, option
+    // marks, and the number of lines shown, from the canvas width the window
+    // gives (so it is sized first).
     void load();
 
     // Form1.XXSZ_Click: checks the set-up item of the current voice count.

@@ -11,7 +11,6 @@
 #include "model/new_score.h"
 #include "model/old_staff_file.h"
 #include "model/score_file.h"
-#include "model/score_tables.h"
 #include "model/settings.h"
 #include "model/startup_services.h"
 #include "model/view_hooks.h"
@@ -63,11 +62,6 @@ void rememberRecent(const std::string& path)
 
 bool ImportOldStaffFile(std::string& path)
 {
-    if (tables().notationKind(0) == 1) {
-        refuse("“" + path +
-               "”是旧版五线谱文件（daz#2.5），只能调入第一声部为五线谱的乐谱。请先用“开始新曲”建立五线谱乐谱，再调入此文件。");
-        return false;
-    }
     const std::string target = OldStaffConvertedPath(path);
     ImportUndo before;
     ResetScoreDefaults();

@@ -32,7 +32,6 @@
 #include "model/startup_services.h"
 #include "platform/message_box.h"
 #include "render/drawing_services.h"
-#include "render/print_questions.h"
 #include "render/program_fonts.h"
 #include "uitext/messages.h"
 
@@ -109,7 +108,6 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
     InstallDrawingServices();
     LinkDrawingServices();
     LinkMeasureServices();
-    drawingServices().printerAvailable = [] { return PrinterInstalled(); };
     drawingServices().showMessage = [](const QString& t) { messageBox(t.toStdString()); };
     if (!RegisterProgramFonts())
         qWarning("the music font could not be loaded; music symbols show their code numbers");
@@ -145,12 +143,13 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
     // 8. An empty score.
     newEmptyScore();
 
-    // 9. Show the window, close the splash, start the timer.
-    window->load();
-    // Maximised; without a window manager to do it, the screen's size.
+    // 9. Show the window, close the splash, start the timer. Maximised (without
+    // a window manager to do it, the screen's size) before it loads: the load
+    // counts the lines the canvas has room for.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window->setGeometry(screen->availableGeometry());
     window->showMaximized();
+    window->load();
     splash.reset();
     if (!midi.status.empty())
         window->showStatus(QString::fromStdString(midi.status));

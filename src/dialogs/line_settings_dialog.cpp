@@ -58,13 +58,13 @@ LineSettingsDialog::LineSettingsDialog(int commandIndex, long line, QWidget* par
 
     auto* kindRow = new QHBoxLayout;
     kindRow->addWidget(named<QLabel>(this, u"Label2"_s));
-    Option1_0 = named<QRadioButton>(this, u"Option1_0"_s);
-    Option1_1 = named<QRadioButton>(this, u"Option1_1"_s);
     kinds_ = new QButtonGroup(this);
-    kinds_->addButton(Option1_0, 0);
-    kinds_->addButton(Option1_1, 1);
-    kindRow->addWidget(Option1_0);
-    kindRow->addWidget(Option1_1);
+    QRadioButton** options[] = {&Option1_0, &Option1_1, &Option1_2, &Option1_3};
+    for (int kind = 0; kind < 4; ++kind) {
+        *options[kind] = named<QRadioButton>(this, u"Option1_"_s + QString::number(kind));
+        kinds_->addButton(*options[kind], kind);
+        kindRow->addWidget(*options[kind]);
+    }
     kindRow->addStretch();
     layout->addLayout(kindRow);
 
@@ -118,8 +118,8 @@ LineSettingsDialog::LineSettingsDialog(int commandIndex, long line, QWidget* par
     brace_ = r.lineGrouping;
     single_ = r.ownGrouping;
     label_ = r.label;
-    if (kind_ == 0 || kind_ == 1)
-        kinds_->button(kind_)->setChecked(true);
+    if (QAbstractButton* option = kinds_->button(kind_))
+        option->setChecked(true);
     VScroll1->setValue(std::clamp(spacing_, -600, 600));
     Label3->setText(QString::number(spacing_));
     Check4->setChecked(single_ == 1);

@@ -1,7 +1,8 @@
 #pragma once
-// "行属性设置": the properties of one score line (hidden or not, extra
-// spacing below, brace or grouping mark, forced single-line brace, the label
-// drawn at its start), and the removal of its voice from every system.
+// "行属性设置": the properties of one score line (its kind: normal, hidden,
+// text line or interlude line; extra spacing below, brace or grouping mark,
+// forced single-line brace, the label drawn at its start), and the removal
+// of its voice from every system.
 //
 // The edits go into a working copy that starts equal to the line's record
 // in every field (so a kind or spacing no control can show is kept unless
@@ -33,6 +34,8 @@ public:
 
     QRadioButton* Option1_0 = nullptr;  // normal
     QRadioButton* Option1_1 = nullptr;  // hidden
+    QRadioButton* Option1_2 = nullptr;  // text line
+    QRadioButton* Option1_3 = nullptr;  // interlude line
     QScrollBar* VScroll1 = nullptr;     // extra spacing, -600..600
     QLabel* Label3 = nullptr;           // its value
     QCheckBox* Check2_0 = nullptr;      // group one (1)

@@ -18,8 +18,8 @@ void InstallScoreDialogs(std::function<QWidget*()> parent)
     keys.showStaffKeyDialog = [owner] { ShowStaffKeyDialog(owner()); };
     ScoreDialogHooks& h = scoreDialogHooks();
     h.graceNotes = [owner](int column, int line) { ShowGraceNoteDialog(column, line, owner()); };
-    h.freeText = [owner](const std::string& existing, int x, int y) {
-        return ShowTextInputDialog(existing, x, y, owner());
+    h.freeText = [owner](const FreeTextChoice& start, int x, int y) {
+        return ShowTextInputDialog(start, x, y, owner());
     };
     h.pageNumberOffset = [owner] { return ShowPageNumberDialog(owner()); };
     h.stereo = [owner] { ShowStereoDialog(owner()); };

@@ -2,12 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <climits>
@@ -124,11 +126,13 @@ TextInputDialog::TextInputDialog(const QString& existing, QWidget* parent) : QDi
     CDlg1 = new QFontDialog(this);
     CDlg1->setObjectName(u"CDlg1"_s);
     if (textDialogFont().chosen)
-        CDlg1->setCurrentFont(textDialogFont().font);
+        font_ = textDialogFont().font;
     connect(Command2, &QPushButton::clicked, this, [this] {
+        CDlg1->setCurrentFont(font_.value_or(QFont()));
         if (CDlg1->exec() == QDialog::Accepted) {
+            font_ = CDlg1->selectedFont();
             textDialogFont().chosen = true;
-            textDialogFont().font = CDlg1->selectedFont();
+            textDialogFont().font = *font_;
         }
     });
     connect(Command1, &QPushButton::clicked, this, [this] { confirm(); });
@@ -147,16 +151,35 @@ void TextInputDialog::confirm()
     accept();
 }
 
+void TextInputDialog::startFrom(const FreeTextChoice& start)
+{
+    if (start.text.empty()) {
+        font_.reset();
+        if (textDialogFont().chosen)
+            font_ = textDialogFont().font;
+        return;
+    }
+    Text1->setPlainText(QString::fromStdString(start.text));
+    font_.reset();
+    if (!start.fontName.empty()) {
+        QFont f(QString::fromStdString(start.fontName));
+        f.setBold(start.bold);
+        f.setItalic(start.italic);
+        if (start.size > 0)
+            f.setPointSizeF(start.size);
+        font_ = f;
+    }
+}
+
 FreeTextChoice TextInputDialog::choice() const
 {
     FreeTextChoice c;
     c.text = Text1->toPlainText().toStdString();
-    if (textDialogFont().chosen) {
-        const QFont& f = textDialogFont().font;
-        c.fontName = f.family().toStdString();
-        c.bold = f.bold();
-        c.italic = f.italic();
-        c.size = f.pointSizeF() > 0 ? f.pointSizeF() : 0;
+    if (font_) {
+        c.fontName = font_->family().toStdString();
+        c.bold = font_->bold();
+        c.italic = font_->italic();
+        c.size = font_->pointSizeF() > 0 ? font_->pointSizeF() : 0;
     }
     return c;
 }
@@ -290,14 +313,38 @@ void ShowCreditsDialog(QWidget* parent)
         RequestRedraw();
 }
 
-std::optional<FreeTextChoice> ShowTextInputDialog(const std::string& existing, int x, int y, QWidget* parent)
+namespace {
+
+// The text dialog between uses. One with a parent goes with its parent; one
+// without goes with this record, while the application that made it lives.
+struct KeptTextInput {
+    QPointer<TextInputDialog> dialog;
+    ~KeptTextInput()
+    {
+        if (dialog && !dialog->parent() && QCoreApplication::instance())
+            delete dialog.data();
+    }
+};
+
+}  // namespace
+
+std::optional<FreeTextChoice> ShowTextInputDialog(const FreeTextChoice& start, int x, int y, QWidget* parent)
 {
-    TextInputDialog dialog(QString::fromStdString(existing), parent);
+    QPointer<TextInputDialog>& kept = processState<KeptTextInput>().dialog;
+    if (kept && kept->parent() != parent)
+        delete kept.data();
+    if (!kept)
+        kept = new TextInputDialog(QString(), parent);
+    TextInputDialog* dialog = kept;
+    dialog->startFrom(start);
     if (x >= 0)
-        dialog.move(x, y);
-    if (dialog.exec() != QDialog::Accepted)
+        dialog->move(x, y);
+    if (dialog->exec() != QDialog::Accepted) {
+        // The close box ends the dialog: the next use starts empty.
+        delete dialog;
         return std::nullopt;
-    FreeTextChoice c = dialog.choice();
+    }
+    FreeTextChoice c = dialog->choice();
     if (c.text.empty())
         return std::nullopt;
     return c;

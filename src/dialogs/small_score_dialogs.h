@@ -38,6 +38,8 @@ struct TextDialogFont {
 };
 TextDialogFont& textDialogFont();
 
+// OK only hides the dialog: the text tool keeps one and shows it again with
+// the text typed last (ShowTextInputDialog); the close box ends it.
 class TextInputDialog : public QDialog {
     Q_OBJECT
 public:
@@ -47,11 +49,16 @@ public:
     QPushButton* Command2 = nullptr;  // font
     QFontDialog* CDlg1 = nullptr;
 
+    // The next use: a start with a text shows that text in its own font;
+    // an empty one keeps the text as it is, in the font chosen last.
+    void startFrom(const FreeTextChoice& start);
     // The text and font, once OK has accepted the text.
     FreeTextChoice choice() const;
 
 private:
     void confirm();
+
+    std::optional<QFont> font_;  // none: the default font
 };
 
 // The message when a free text holds the separator "~".
@@ -92,7 +99,9 @@ QString PageNumberRangeMessage();
 
 // Openers, each modal.
 void ShowCreditsDialog(QWidget* parent = nullptr);
-std::optional<FreeTextChoice> ShowTextInputDialog(const std::string& existing, int x, int y,
+// The text dialog is kept from use to use (one per parent) until its close
+// box ends it; the next use then starts with an empty text.
+std::optional<FreeTextChoice> ShowTextInputDialog(const FreeTextChoice& start, int x, int y,
                                                   QWidget* parent = nullptr);
 void ShowBarNumberStyleDialog(QWidget* parent = nullptr);
 long ShowPageNumberDialog(QWidget* parent = nullptr);

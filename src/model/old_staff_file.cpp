@@ -86,6 +86,9 @@ public:
     void read()
     {
         s_[S::firstVisibleLine] = 0;
+        // The old program wrote staff notes only: the converted score is a
+        // staff score whatever score was open before.
+        SetVoiceKinds(5);
         h_.midiWorkName = in_.readString();
         h_.midiCopyright = in_.readString();
         h_.midiExtraInfo = in_.readString();

@@ -28,11 +28,12 @@ struct ScoreDialogHooks {
     // cells join the same undo step. Cancel, or OK with no first note,
     // leaves the grid as it was before the click.
     std::function<void(int column, int line)> graceNotes;
-    // The text-entry dialog, modal, showing `existing`, placed near the
-    // screen point (x, y) when x >= 0. Nothing when the user closed it with
-    // its close box or left the text empty: the clicked cell keeps what it
-    // held.
-    std::function<std::optional<FreeTextChoice>(const std::string& existing, int x, int y)> freeText;
+    // The text-entry dialog, modal, placed near the screen point (x, y) when
+    // x >= 0. A `start` with a text (the clicked cell's) shows that text and
+    // font; an empty one shows the text typed last and the font chosen last.
+    // Nothing when the user closed it with its close box or left the text
+    // empty: the clicked cell keeps what it held.
+    std::function<std::optional<FreeTextChoice>(const FreeTextChoice& start, int x, int y)> freeText;
     // "指定页码": the number added to every printed page number.
     std::function<long()> pageNumberOffset;
     // The stereo dialog "设置立体声" (per-voice pan), modal.

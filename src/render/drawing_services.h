@@ -1,8 +1,8 @@
 #pragma once
 // Services of later subsystems that the drawing calls (the message box of
-// the user interface, the printer), and the installation of the drawing's
-// own operations into the model's start-up services. Each service may be
-// left empty; an empty one does nothing (the printer then counts as present).
+// the user interface), and the installation of the drawing's own operations
+// into the model's start-up services. Each service may be left empty; an
+// empty one does nothing.
 
 #include <QString>
 #include <functional>
@@ -12,8 +12,6 @@ namespace sonorel {
 struct DrawingServices {
     // Shows a message in an OK box titled with the application's title.
     std::function<void(const QString& text)> showMessage;
-    // True when a printer can be used.
-    std::function<bool()> printerAvailable;
 };
 
 DrawingServices& drawingServices();

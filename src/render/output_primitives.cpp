@@ -8,9 +8,7 @@
 #include "model/settings.h"
 #include "render/canvas.h"
 #include "render/char_metrics.h"
-#include "render/drawing_services.h"
 #include "render/qb_colours.h"
-#include "uitext/messages.h"
 
 namespace sonorel {
 
@@ -142,13 +140,6 @@ double PrinterScale()
 bool IsPrinterDC(const Canvas* dc)
 {
     return dc != nullptr && dc->isPrinter();
-}
-
-void ProbePrinter()
-{
-    const DrawingServices& s = drawingServices();
-    if (s.printerAvailable && !s.printerAvailable() && s.showMessage)
-        s.showMessage(messages().MsgNoPrinterDriver);
 }
 
 void LoadLayoutMetrics()

@@ -66,8 +66,6 @@ double GetRowStep();
 // 8 / the printer's twips per pixel while printing on the printer, else 1.
 double PrinterScale();
 bool IsPrinterDC(const Canvas* dc);
-// At start-up: says once when no printer can be used.
-void ProbePrinter();
 
 // Measures DigitWidth and DigitHalfHeight in the note font on the current
 // target; afterwards the target's font is the lyric font.

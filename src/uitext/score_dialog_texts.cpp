@@ -56,6 +56,8 @@ WindowTexts SetTextsLineSettings()
             {{"Label2", u"行属性"_s},
              {"Option1_0", u"正常行"_s},
              {"Option1_1", u"隐藏行"_s},
+             {"Option1_2", u"文本行"_s},
+             {"Option1_3", u"过门行"_s},
              {"Check4", u"强制单行连谱特性"_s},
              {"Label18_0", u"乐器分组一"_s},
              {"Label20_0", u"乐器分组二"_s},

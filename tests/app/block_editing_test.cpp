@@ -5,15 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/score_canvas.h"
 #include "app_fixture.h"
 #include "commands/undo_commands.h"
+#include "dialogs/small_score_dialogs.h"
 #include "edit/block_edit.h"
 #include "edit/click_modes.h"
 #include "model/layout_coordinates.h"
@@ -108,6 +114,53 @@ TEST_F(BlockEditingTest, TextToolWithAScriptedDialog)
             }
     EXPECT_EQ(found, 1);
     EXPECT_EQ(shown.fontName, "宋体") << "a new text starts in the default font";
+}
+
+// The text tool opens the one text dialog beside the clicked cell; OK only
+// hides it, and the next text starts from the one typed last.
+TEST_F(BlockEditingTest, TextToolKeepsTheDialogsLastText)
+{
+    toolState().CurrentSymbol = 976;
+    struct Seen {
+        QString text;
+        QPoint offset;  // of the dialog from the click
+    };
+    std::vector<Seen> seen;
+    auto answer = [&](const char* typed, QPoint click) {
+        QTimer::singleShot(0, [&seen, typed, click, this] {
+            auto* d = qobject_cast<TextInputDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            seen.push_back({d->Text1->toPlainText(), d->pos() - window->canvas().mapToGlobal(click)});
+            if (typed)
+                d->Text1->setPlainText(QString::fromUtf8(typed));
+            d->Command1->click();
+        });
+    };
+    answer("甲乙", pointOf(20, 12));
+    click(20, 12);
+    answer(nullptr, pointOf(40, 12));
+    click(40, 12);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].text, "");
+    EXPECT_EQ(seen[1].text, "甲乙");
+    for (const Seen& s : seen) {
+        EXPECT_GE(s.offset.x(), -10) << "right of the cell";
+        EXPECT_LE(s.offset.x(), 40);
+        EXPECT_GE(s.offset.y(), -60) << "just above it";
+        EXPECT_LE(s.offset.y(), 10);
+    }
+    const int line = shownLine();
+    int texts = 0;
+    for (int c = grid().firstColumn(); c <= grid().lastColumn(); ++c)
+        for (int r = 0; r <= 34; ++r)
+            if (grid().at(c, r, line).符号类别 == Sym::Text) {
+                const auto text = ParseFreeText(grid().at(c, r, line).文本串.str());
+                ASSERT_TRUE(text);
+                EXPECT_EQ(text->text, "甲乙");
+                ++texts;
+            }
+    EXPECT_EQ(texts, 2);
 }
 
 TEST_F(BlockEditingTest, ToolsMenuDebugItems)

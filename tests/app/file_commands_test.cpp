@@ -13,6 +13,7 @@
 #include "app/recent_files.h"
 #include "app_fixture.h"
 #include "home_files.h"
+#include "model/cell_ops.h"
 #include "model/score_file.h"
 #include "model/score_grid.h"
 #include "model/score_header.h"
@@ -144,13 +145,15 @@ TEST_F(FileCommandsTest, SaveAsProposesNameByKindAndTitle)
         const char* current;
         const char* title;
         const char* proposed;
+        const char* after;  // the name once the dialog is cancelled
     };
     const Case cases[] = {
-        {"", "", "曲名没有设置.mjp"},
-        {"", "春江", "春江"},
-        {".mus", "", "曲名没有设置.mjp"},
-        {"/s/x.mus", "", "/s/x.mjp"},  // all voices numbered now: offered as .mjp
-        {"/s/x.mjp", "春江", "/s/x.mjp"},
+        {"", "", "曲名没有设置.mjp", ""},
+        {"", "春江", "春江", ""},
+        {".mus", "", "曲名没有设置.mjp", ".mus"},
+        // All voices numbered now: offered as .mjp, and named so from then on.
+        {"/s/x.mus", "", "/s/x.mjp", "/s/x.mjp"},
+        {"/s/x.mjp", "春江", "/s/x.mjp", "/s/x.mjp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current);
@@ -162,7 +165,49 @@ TEST_F(FileCommandsTest, SaveAsProposesNameByKindAndTitle)
         EXPECT_EQ(dialogs.asked[0].proposedName, c.proposed);
         EXPECT_EQ(dialogs.asked[0].filter, "简谱文件 (*.mjp)");
         EXPECT_EQ(dialogs.asked[0].title, "存 新 文 件");
-        EXPECT_EQ(document().ScoreFileName, c.current) << "a cancelled save-as keeps the name";
+        EXPECT_EQ(document().ScoreFileName, c.after);
+    }
+}
+
+// A score loaded from x.mjp whose voices all became staff voices: save as
+// offers x.mus; cancelled, the next save writes x.mus and leaves x.mjp as
+// it was, asking first when an x.mus is there already.
+TEST_F(FileCommandsTest, CancelledSaveAsAfterAChangeOfNotationSavesUnderTheNewKind)
+{
+    for (bool musThere : {false, true}) {
+        SCOPED_TRACE(musThere ? "x.mus there" : "no x.mus");
+        test::startModel();
+        QFile::remove(QString::fromStdString(homeFile("x.mus")));
+        const std::string mjp = savedScore("x.mjp", "数字谱");
+        const std::string original = test::readHomeFile("x.mjp");
+        if (musThere)
+            test::writeHomeFile("x.mus", "keep me");
+        scriptDialogs({mjp});
+        answerMessageBoxes();
+        ASSERT_TRUE(OpenScore());
+        SetVoiceKinds(5);
+        editScore("五线谱");
+
+        auto& dialogs = scriptDialogs({std::nullopt});
+        EXPECT_FALSE(SaveScoreAs());
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].proposedName, homeFile("x.mus"));
+        EXPECT_EQ(document().ScoreFileName, homeFile("x.mus"));
+        EXPECT_TRUE(documentModified());
+
+        auto& boxes = answerMessageBoxes({BoxAnswer::no, BoxAnswer::yes});
+        if (musThere) {
+            EXPECT_FALSE(SaveScore()) << "No to the overwrite question";
+            EXPECT_EQ(test::readHomeFile("x.mus"), "keep me");
+            EXPECT_TRUE(documentModified());
+        }
+        EXPECT_TRUE(SaveScore());
+        EXPECT_EQ(boxes.asked.size(), musThere ? 2u : 0u);
+        EXPECT_EQ(test::readHomeFile("x.mjp"), original) << "the numbered file stays";
+        EXPECT_EQ(test::readHomeFile("x.mus").rfind("\"jianpuDaz#6.0\"", 0), 0u);
+        EXPECT_FALSE(documentModified());
+        EXPECT_TRUE(SaveScore()) << "the name is the score's own now: no question";
+        EXPECT_EQ(boxes.asked.size(), musThere ? 2u : 0u);
     }
 }
 

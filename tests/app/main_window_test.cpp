@@ -11,10 +11,12 @@
 
 #include "app/document.h"
 #include "app/main_window.h"
+#include "app/score_canvas.h"
 #include "app/settings_file.h"
 #include "app/tool_bar_table.h"
 #include "app_fixture.h"
 #include "home_files.h"
+#include "model/drawing_state.h"
 #include "model/score_header.h"
 #include "model/settings.h"
 #include "platform/message_box.h"
@@ -54,6 +56,22 @@ TEST_F(MainWindowTest, TextsAsTheWindowLoads)
     EXPECT_EQ(caption("KSLQM(0)"), "空 白") << "the read list marks empty entries with a blank";
     EXPECT_EQ(window->windowTitle().toStdString(), "Sonorel - 新曲(存盘取名)");
     EXPECT_TRUE(window->isButtonPressed("a33")) << "a numbered score starts with the note mi";
+}
+
+// The load counts the lines shown from the canvas the window lays out (six
+// from 1000 pixels on), not from the screen (800 pixels wide here).
+TEST_F(MainWindowTest, LinesShownFollowTheCanvasWidth)
+{
+    for (int width : {1400, 900}) {
+        SCOPED_TRACE(width);
+        window = std::make_unique<MainWindow>();
+        window->resize(width, 800);
+        window->show();
+        window->load();
+        const int canvas = window->canvas().width();
+        EXPECT_EQ(drawingState().VisibleLines, canvas >= 1000 ? 6 : 4) << canvas;
+        EXPECT_EQ(canvas >= 1000, width == 1400) << canvas;
+    }
 }
 
 TEST_F(MainWindowTest, EveryToolButtonHasAnIconAndItsBar)

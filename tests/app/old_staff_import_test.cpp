@@ -39,7 +39,7 @@ protected:
         LinkDrawingServices();
         window = std::make_unique<MainWindow>();
         window->load();
-        SetVoiceKinds(5);  // a staff score, as 开始新曲 with a staff first voice leaves it
+        SetVoiceKinds(1);  // a numbered score, as start-up leaves it
         oldFile = homeFile("老歌.mus");
         std::filesystem::copy_file(test::dataPath("old_staff_codes.mus"), oldFile);
         original = test::readFile(oldFile);
@@ -86,6 +86,8 @@ TEST_F(OldStaffImportTest, OpenConvertsSavesReopensAndLists)
     EXPECT_EQ(grid().at(20, 23, 0).符号类别, 5) << "the first note keeps its place";
     EXPECT_EQ(grid().at(20, 23, 0).附点音符, 2);
     EXPECT_EQ(grid().at(2, 5, 0).音符头, 2) << "line 0's clef";
+    EXPECT_EQ(tables().notationKind(0), 5) << "a staff score, though a numbered one was open";
+    EXPECT_EQ(ScoreNotationKind(), 2);
     EXPECT_TRUE(anyBoxSays(MsgOldStaffImported));
     EXPECT_EQ(recentFileCaption(0), converted);
     EXPECT_NE(window->menuItem("KSLQM(0)")->text().toStdString().find("老歌Tolvik.mus"), std::string::npos);
@@ -96,31 +98,17 @@ TEST_F(OldStaffImportTest, OpenConvertsSavesReopensAndLists)
     EXPECT_EQ(document().ScoreFileName, converted);
 }
 
-TEST_F(OldStaffImportTest, Refusals)
+TEST_F(OldStaffImportTest, DamagedFileIsRefused)
 {
-    struct Case {
-        const char* what;
-        int firstVoiceKind;
-        const char* file;       // replaces the old file's bytes, if set
-        const char* boxPart;
-    } cases[] = {
-        {"numbered first voice", 1, nullptr, "daz#2.5"},
-        {"damaged file", 5, "old_staff_damaged.mus", "不是数字"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        tables().setNotationKind(0, c.firstVoiceKind);
-        if (c.file) {
-            std::filesystem::remove(oldFile);
-            std::filesystem::copy_file(test::dataPath(c.file), oldFile);
-            original = test::readFile(oldFile);
-        }
-        answerMessageBoxes({BoxAnswer::ok}).asked.clear();
-        EXPECT_FALSE(OpenScorePath(oldFile));
-        EXPECT_TRUE(anyBoxSays(c.boxPart));
-        EXPECT_FALSE(std::filesystem::exists(homeFile("老歌Tolvik.mus")));
-        expectScoreStayed();
-    }
+    std::filesystem::remove(oldFile);
+    std::filesystem::copy_file(test::dataPath("old_staff_damaged.mus"), oldFile);
+    original = test::readFile(oldFile);
+    answerMessageBoxes({BoxAnswer::ok}).asked.clear();
+    EXPECT_FALSE(OpenScorePath(oldFile));
+    EXPECT_TRUE(anyBoxSays("不是数字"));
+    EXPECT_FALSE(std::filesystem::exists(homeFile("老歌Tolvik.mus")));
+    expectScoreStayed();
+    EXPECT_EQ(tables().notationKind(0), 1) << "the open score stays numbered";
 }
 
 TEST_F(OldStaffImportTest, ExistingConvertedFileIsReplacedOnlyAfterYes)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <vector>
 
 #include "commands/undo_commands.h"
@@ -351,20 +353,20 @@ protected:
 TEST_F(LineSettingsTest, UntouchedRecordKeepsEveryField)
 {
     LineRecord& r = tables().lines[3];
-    r.hidden = 2;  // a text line: no option shows it
+    r.hidden = 7;  // a kind no option shows
     r.extraHeight = 900;  // outside the slider
     r.lineGrouping = 3;
     r.label = "Fl.";
     {
         LineSettingsDialog d(1, 3);
-        EXPECT_FALSE(d.Option1_0->isChecked());
-        EXPECT_FALSE(d.Option1_1->isChecked());
+        for (QRadioButton* option : {d.Option1_0, d.Option1_1, d.Option1_2, d.Option1_3})
+            EXPECT_FALSE(option->isChecked()) << option->objectName().toStdString();
         EXPECT_EQ(d.Label3->text(), "900");
         EXPECT_TRUE(d.Check3_0->isChecked());
         EXPECT_EQ(d.Text1->text(), "Fl.");
         closeBox(d);
     }
-    EXPECT_EQ(r.hidden, 2);
+    EXPECT_EQ(r.hidden, 7);
     EXPECT_EQ(r.extraHeight, 900);
     EXPECT_EQ(r.lineGrouping, 3);
     EXPECT_EQ(r.label, "Fl.");
@@ -377,6 +379,36 @@ TEST_F(LineSettingsTest, UntouchedRecordKeepsEveryField)
     }
     EXPECT_EQ(plain.hasProperties, 0);
     EXPECT_EQ(plain.label, "");
+}
+
+// Every stored kind of the four shows as its option and is kept; a click
+// on another option stores that one.
+TEST_F(LineSettingsTest, AllFourLineKindsShowAndAreKept)
+{
+    LineRecord& r = tables().lines[6];
+    for (int kind = 0; kind <= 3; ++kind) {
+        SCOPED_TRACE(kind);
+        r.hidden = kind;
+        {
+            LineSettingsDialog d(0, 6);
+            QRadioButton* options[] = {d.Option1_0, d.Option1_1, d.Option1_2, d.Option1_3};
+            for (int k = 0; k <= 3; ++k) {
+                EXPECT_EQ(options[k]->isChecked(), k == kind) << k;
+                EXPECT_TRUE(options[k]->isVisibleTo(&d)) << k;
+            }
+            EXPECT_FALSE(options[2]->text().isEmpty());
+            d.Command2->click();
+        }
+        EXPECT_EQ(r.hidden, kind);
+        EXPECT_EQ(r.hasProperties, kind != 0 ? 1 : 0);
+        {
+            LineSettingsDialog d(0, 6);
+            QRadioButton* options[] = {d.Option1_0, d.Option1_1, d.Option1_2, d.Option1_3};
+            options[3 - kind]->click();
+            closeBox(d);
+        }
+        EXPECT_EQ(r.hidden, 3 - kind);
+    }
 }
 
 TEST_F(LineSettingsTest, EditsLabelBracesAndSpacing)
@@ -502,6 +534,59 @@ TEST_F(ScoreDialogsTest, TextEntryRefusesTheSeparator)
     TextInputDialog closed(QStringLiteral("旧"));
     closeBox(closed);
     EXPECT_EQ(closed.result(), QDialog::Rejected);  // the clicked cell keeps its text
+}
+
+// The text tool's dialog is kept after OK: the next use shows the text
+// typed last, in the font chosen last; a text cell being edited shows its
+// own text and font; the close box ends the dialog, and the next use starts
+// empty.
+TEST_F(ScoreDialogsTest, TextEntryKeepsItsLastText)
+{
+    struct Use {
+        const char* what;
+        FreeTextChoice start;
+        const char* shown;    // Text1 when the dialog opens
+        const char* typed;    // typed over it, if set
+        bool ok;              // OK, else the close box
+        const char* fontName; // of the choice
+    } uses[] = {
+        {"first use", {}, "", "第一段", true, ""},
+        {"again", {}, "第一段", nullptr, true, ""},
+        {"a text cell", {"旧文", "宋体", true, false, 14}, "旧文", nullptr, true, "宋体"},
+        {"after the cell", {}, "旧文", nullptr, false, ""},
+        {"after the close box", {}, "", "新", true, ""},
+    };
+    TextInputDialog* previous = nullptr;
+    for (const Use& u : uses) {
+        SCOPED_TRACE(u.what);
+        QString shown;
+        TextInputDialog* used = nullptr;
+        QTimer::singleShot(0, [&] {
+            used = qobject_cast<TextInputDialog*>(QApplication::activeModalWidget());
+            if (!used)
+                return;
+            shown = used->Text1->toPlainText();
+            if (u.typed)
+                used->Text1->setPlainText(QString::fromUtf8(u.typed));
+            if (u.ok)
+                used->Command1->click();
+            else
+                used->close();
+        });
+        const std::optional<FreeTextChoice> c = ShowTextInputDialog(u.start, -1, -1);
+        ASSERT_NE(used, nullptr);
+        EXPECT_EQ(shown.toStdString(), u.shown);
+        ASSERT_EQ(c.has_value(), u.ok);
+        if (c) {
+            EXPECT_EQ(c->text, u.typed ? u.typed : u.shown);
+            EXPECT_EQ(c->fontName, u.fontName);
+            EXPECT_EQ(c->bold, u.start.bold);
+            EXPECT_EQ(c->size, u.start.size);
+        }
+        if (std::string(u.what) == "again")
+            EXPECT_EQ(used, previous) << "the same dialog, kept after OK";
+        previous = used;
+    }
 }
 
 TEST_F(ScoreDialogsTest, BarNumberStyleStoresAtOnce)

@@ -64,8 +64,12 @@ TEST(OldStaffFile, CodeTables)
 TEST(OldStaffFile, ConvertedCells)
 {
     ResetScoreDefaults();
+    SetVoiceKinds(1);  // a numbered score open, as after start-up
     ScoreFileResult r = ReadOldStaffBytes(fixture("old_staff_codes.mus"), "/谱/老歌.mus");
     ASSERT_TRUE(r) << r.reason;
+    for (int v = 0; v <= 15; ++v)
+        EXPECT_EQ(tables().notationKind(v), 5) << "every voice a staff voice: " << v;
+    EXPECT_EQ(ScoreNotationKind(), 2);
     EXPECT_EQ(grid().lastColumn(), 81);
     EXPECT_EQ(scoreHeader().scoreTitle, "老歌") << "the file name, not the title the file holds";
     EXPECT_EQ(scoreHeader().composer, "作曲");
@@ -170,6 +174,7 @@ TEST(OldStaffFile, RefusalsLeaveTheScore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetScoreDefaults();
+        SetVoiceKinds(1);
         grid().at(9, 23, 1).符号类别 = -1;
         scoreHeader().scoreTitle = "在屏幕上";
         tables().lineLyrics[0] = "歌词";
@@ -182,6 +187,7 @@ TEST(OldStaffFile, RefusalsLeaveTheScore)
         EXPECT_EQ(grid().at(20, 23, 0).符号类别, 0);
         EXPECT_EQ(scoreHeader().scoreTitle, "在屏幕上");
         EXPECT_EQ(tables().lineLyrics[0], "歌词");
+        EXPECT_EQ(tables().notationKind(0), 1) << "the voices stay numbered";
         for (int i = 0; i < SettingsArray::size; ++i)
             ASSERT_EQ(settings()[i], settingsBefore[i]) << i;
     }

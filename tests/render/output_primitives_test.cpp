@@ -10,12 +10,10 @@
 #include "model/score_header.h"
 #include "model/settings.h"
 #include "render/drawing_defaults.h"
-#include "render/drawing_services.h"
 #include "render/image_canvas.h"
 #include "render/output_primitives.h"
 #include "render/qb_colours.h"
 #include "render/recording_canvas.h"
-#include "uitext/messages.h"
 
 namespace sonorel {
 namespace {
@@ -166,20 +164,6 @@ TEST_F(OutputPrimitives, DigitMetricsComeFromTheNoteFontOnTheCurrentTarget)
     // The target is left with the lyric font.
     EXPECT_EQ(screen.font().name, QStringLiteral("宋体"));
     EXPECT_DOUBLE_EQ(screen.font().size, 10);
-}
-
-TEST_F(OutputPrimitives, WithoutAPrinterStartUpSaysSoOnce)
-{
-    SetMessageTexts();
-    std::vector<QString> shown;
-    drawingServices().showMessage = [&](const QString& text) { shown.push_back(text); };
-    drawingServices().printerAvailable = [] { return true; };
-    ProbePrinter();
-    EXPECT_TRUE(shown.empty());
-    drawingServices().printerAvailable = [] { return false; };
-    ProbePrinter();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], messages().MsgNoPrinterDriver);
 }
 
 TEST_F(OutputPrimitives, WithNoCanvasNothingIsDrawnOrMeasured)

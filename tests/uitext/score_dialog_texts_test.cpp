@@ -38,6 +38,8 @@ TEST(ScoreDialogTextsTest, EveryDialogNamesItsControls)
          {{"Label2", "行属性"},
           {"Option1_0", "正常行"},
           {"Option1_1", "隐藏行"},
+          {"Option1_2", "文本行"},
+          {"Option1_3", "过门行"},
           {"Check4", "强制单行连谱特性"},
           {"Label18_0", "乐器分组一"},
           {"Label20_0", "乐器分组二"},
