@@ -124,8 +124,10 @@ void MainWindow::setTimerRunning(bool on)
 
 void MainWindow::showStatus(const QString& text)
 {
-    if (QLabel* panel = statusPanel(1))
+    if (QLabel* panel = statusPanel(1)) {
         panel->setText(text);
+        panel->setToolTip(text);  // the whole message where the panel cuts it
+    }
 }
 
 void MainWindow::updateCaption()

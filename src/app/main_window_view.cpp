@@ -59,15 +59,16 @@ struct PanelText {
     const char* text;
     const char* toolTip;
     const char* key;
+    const char* widest;  // the widest text the panel shows in use
 };
 
 constexpr PanelText panelTexts[] = {
-    {"系统信息：欢迎使用。", "", "INFO"},
-    {"乐曲速度", "", "SPEED"},
-    {"乐曲节奏", "", "METRE"},
-    {"声部数目", "", "VOICES"},
-    {"第 1   页", "第几页", "PAGE"},
-    {"共 16  页", "总页数", "TOTALPAGE"},
+    {"系统信息：欢迎使用。", "", "INFO", ""},
+    {"乐曲速度", "", "SPEED", "速度:300"},
+    {"乐曲节奏", "", "METRE", "节奏:12/8"},
+    {"声部数目", "", "VOICES", "共16个声部"},
+    {"第 1   页", "第几页", "PAGE", "第9999行"},
+    {"共 16  页", "总页数", "TOTALPAGE", "共9999行"},
 };
 
 constexpr int twipsPerPixel = 15;
@@ -137,7 +138,17 @@ void MainWindow::buildStatusBar()
         panel->setObjectName(QString::fromLatin1(t.key));
         panel->setToolTip(QString::fromUtf8(t.toolTip));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setMinimumWidth(n == 1 ? 260 : 90);
+        // Widths in the panel's own font, so that they hold on a scaled
+        // display too: the messages panel takes what the others leave (its
+        // text is cut at its edge, never drawn under the next panel); the
+        // others are as wide as their widest text.
+        if (n == 1) {
+            panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            panel->setMinimumWidth(panel->fontMetrics().horizontalAdvance(QStringLiteral("系统信息：")));
+        } else {
+            panel->setMinimumWidth(panel->fontMetrics().horizontalAdvance(QString::fromUtf8(t.widest)) +
+                                   2 * panel->frameWidth() + panel->fontMetrics().averageCharWidth());
+        }
         panel->clicked = [this, n] { statusPanelClicked(n); };
         bar->addWidget(panel, n == 1 ? 1 : 0);
         panels_[n] = panel;
@@ -148,6 +159,10 @@ void MainWindow::buildStatusBar()
     for (const char* caption : {"打印乐曲", "屏幕设置", "排版效果"})
         tabs_->addTab(QString::fromUtf8(caption));
     tabs_->setCurrentIndex(1);
+    // All three tabs stay in view: no scroll arrows, no cut captions.
+    tabs_->setUsesScrollButtons(false);
+    tabs_->setElideMode(Qt::ElideNone);
+    tabs_->setExpanding(false);
     QObject::connect(tabs_, &QTabBar::tabBarClicked, this,
                      [this](int index) { PrintTabClicked(tabs_->tabText(index)); });
     bar->addPermanentWidget(tabs_);

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -72,6 +74,26 @@ TEST_F(MainWindowTest, LinesShownFollowTheCanvasWidth)
         EXPECT_EQ(drawingState().VisibleLines, canvas >= 1000 ? 6 : 4) << canvas;
         EXPECT_EQ(canvas >= 1000, width == 1400) << canvas;
     }
+}
+
+// The bottom row on a narrow window (a 1400-pixel screen at a scale of 1.5):
+// the panels stand side by side, and the three print tabs show whole.
+TEST_F(MainWindowTest, BottomRowHoldsOnANarrowWindow)
+{
+    window->resize(933, 660);
+    window->show();
+    window->load();
+    for (int n = 1; n < 6; ++n)
+        EXPECT_LE(window->statusPanel(n)->geometry().right(), window->statusPanel(n + 1)->geometry().left()) << n;
+    auto* tabs = window->findChild<QTabBar*>("TabStrip1");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_GE(tabs->geometry().left(), window->statusPanel(6)->geometry().right());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << i;
+        EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i))) << i;
+    }
+    EXPECT_LE(window->statusBar()->minimumSizeHint().width(), 933);
 }
 
 TEST_F(MainWindowTest, EveryToolButtonHasAnIconAndItsBar)
