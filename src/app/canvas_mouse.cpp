@@ -50,14 +50,6 @@ void send(std::uint32_t message)
         midiOut().sendShort(message);
 }
 
-void fullRedraw()
-{
-    if (const auto& f = canvasMouseHooks().redraw)
-        f();
-    else
-        RequestRedraw();
-}
-
 // Semitones of a degree above the reference; -1 for no degree.
 int degreeSemitones(int degree)
 {
@@ -342,14 +334,11 @@ void CanvasPress(int button, int, double x, double y)
     if (button == CanvasRight) {
         if (m.SlideSounding == 1)
             return;
-        if (m.popupOpen)
-            return;
+        // The element menu of a right press is the window's (it takes
+        // the press, and its release, before the canvas sees them).
         s[SecondaryPressField] = 1;
-        if (const auto& f = canvasMouseHooks().openElementMenu)
-            m.popupOpen = f(hit.column, hit.row, hit.line);
         return;
     }
-    m.popupOpen = false;
     if (button == CanvasLeft && s.whole(S::dragMode) == DragModeOn && m.SlideSounding == 0) {
         pickUp(hit, x, y);
         return;
@@ -364,11 +353,6 @@ void CanvasRelease(int button, int shift, double x, double y)
     m.PressY = 0;
     // Every release ends the held press, so no later move sounds notes.
     s[PressHeldField] = 0;
-    if (m.popupOpen) {
-        if (button == CanvasRight)
-            m.popupOpen = false;
-        return;
-    }
     if (button == CanvasLeft)
         s[S::mouseButtonDown] = 0;
     if (s[S::playMode] != 0)
@@ -469,7 +453,7 @@ void CanvasDoubleClick()
     ScoreGrid& g = grid();
     if (hit.column > g.lastColumn() || hit.column < g.firstColumn() ||
         !g.contains(hit.column, hit.row, hit.line) || !g.contains(hit.column, Row::Counter, hit.line)) {
-        fullRedraw();
+        RequestRedraw();
         return;
     }
     const int column = hit.column, row = hit.row, line = hit.line;
@@ -502,11 +486,11 @@ void CanvasDoubleClick()
                 ClearCell(column, r, line);
             }
     s[S::documentModified] = 1;
-    fullRedraw();
+    RequestRedraw();
     if (s.isOne(S::copyMarksShown)) {
         s[S::copyMarksShown] = 0;
         ClearColumnSelection();
-        fullRedraw();
+        RequestRedraw();
     }
 }
 
@@ -547,7 +531,7 @@ bool CanvasDrop(double x, double y)
         moveCell(hit.column, row, hit.line, sc, sr, sl);
     }
     settings()[S::documentModified] = 1;
-    fullRedraw();
+    RequestRedraw();
     return true;
 }
 

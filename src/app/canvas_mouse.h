@@ -31,15 +31,12 @@ struct CanvasMouseState {
     bool dragging = false;         // an element was picked up and not yet dropped
     int SlideSounding = 0;         // 1 only while a move re-runs the press
     std::uint32_t preparedNoteOff = 0;  // note-off of the pitch the last press prepared
-    bool popupOpen = false;        // the right press opened the element menu
     bool releaseBeganStep = false; // the last left release's placement began an undo step
 };
 CanvasMouseState& canvasMouseState();
 
 // What the gestures need of the window and of later parts of the program.
 struct CanvasMouseHooks {
-    // The element pop-up menu for the clicked cell; true when a menu opened.
-    std::function<bool(int column, int row, int line)> openElementMenu;
     // Starts dragging the picked-up element from (x, y) twips.
     std::function<void(double x, double y)> beginDrag;
     // The cursor preview: shown centred at (px, py) pixels with the current
@@ -48,8 +45,6 @@ struct CanvasMouseHooks {
     std::function<void()> hidePreview;
     // Moves the system pointer to (x, y) pixels of the canvas.
     std::function<void(int x, int y)> movePointer;
-    // A full redraw after a double-click or a drop (empty: RequestRedraw).
-    std::function<void()> redraw;
 };
 CanvasMouseHooks& canvasMouseHooks();
 

@@ -74,7 +74,6 @@ void LinkCanvasPlacement(ScoreCanvas* canvas)
         m.showPreview = nullptr;
         m.hidePreview = nullptr;
         m.movePointer = nullptr;
-        m.redraw = nullptr;
         return;
     }
     canvas->mousePressed = [](Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y) {

@@ -32,6 +32,7 @@
 #include "model/drawing_state.h"
 #include "model/view_hooks.h"
 #include "model/midi_output.h"
+#include "model/score_file.h"
 #include "model/settings.h"
 #include "model/startup_services.h"
 #include "platform/file_places.h"
@@ -62,6 +63,10 @@ MainWindow::MainWindow()
     app.markVoiceCount = [this] { markVoiceCount(); };
     app.documentChanged = [this] { updateCaption(); };
     app.showStatus = [this](const std::string& t) { showStatus(QString::fromStdString(t)); };
+    // An opened score: the voice-count marks and its own background picture.
+    ScoreFileServices& file = scoreFileServices();
+    file.applyWindowSettings = [this] { markVoiceCount(); };
+    file.showBackgroundPicture = [this](const std::string& path) { showBackgroundPicture(path); };
     drawingTargets().Pic0 = &canvas_->drawing();
     LinkMidiImport(this);
 
@@ -87,6 +92,8 @@ MainWindow::~MainWindow()
     app.markVoiceCount = nullptr;
     app.documentChanged = nullptr;
     app.showStatus = nullptr;
+    scoreFileServices().applyWindowSettings = nullptr;
+    scoreFileServices().showBackgroundPicture = nullptr;
     UnlinkSettingsDialogs();
     LinkCurveDialogs(nullptr);
     LinkKeyboardEntry(nullptr);

@@ -85,6 +85,9 @@ private:
     void refreshRecentItems();
     OptionMenuAccess optionAccess();
     void applyBackground();
+    // The canvas shows the picture at `path` (a path checked as usable);
+    // "" clears it.
+    void showBackgroundPicture(const std::string& path);
     void chooseBackgroundColour();
     void chooseBackgroundPicture();
     void openHelp();

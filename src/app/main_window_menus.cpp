@@ -154,8 +154,13 @@ void MainWindow::applyBackground()
 {
     canvas_->setBackColour(programOptions().canvasBackColour);
     const std::string& path = scoreHeader().backgroundPicture;
+    showBackgroundPicture(IsUsableBackgroundPicture(path) ? path : std::string());
+}
+
+void MainWindow::showBackgroundPicture(const std::string& path)
+{
     QImage picture;
-    if (!path.empty() && IsUsableBackgroundPicture(path))
+    if (!path.empty())
         picture.load(QString::fromStdString(path));
     canvas_->setBackgroundPicture(picture);
 }
@@ -183,7 +188,9 @@ void MainWindow::chooseBackgroundPicture()
         showStatus("无法使用这个图片文件。");
         return;
     }
+    // The user's own choice: shown now and kept for the next start.
     scoreHeader().backgroundPicture = chosen;
+    programOptions().backgroundPicture = chosen;
     applyBackground();
     settings()[S::pageRepainted] = 1;
     redrawScore();

@@ -21,6 +21,7 @@
 #include "commands/line_tools.h"
 #include "commands/palette_fonts.h"
 #include "commands/right_click_cycle.h"
+#include "commands/transport_keys.h"
 #include "model/cell_ops.h"
 #include "model/palette_glyphs.h"
 #include "model/settings.h"
@@ -135,6 +136,15 @@ void MainWindow::buildToolBars()
             return;
         }
         ToolButtonDef shown = *def;
+        if (b.key == "a3") {
+            // Play, or stop while a play runs (the stop tool tip is set first).
+            if (b.iconGlyph == StopPicture) {
+                shown.themeIcon = "media-playback-stop";
+                shown.toolTip = b.toolTip;
+            }
+            a->setIcon(ToolButtonIcon(shown));
+            return;
+        }
         if (b.iconGlyph)
             shown.glyphCode = b.iconGlyph;
         a->setIcon(ToolButtonIcon(shown));
@@ -147,11 +157,7 @@ void MainWindow::buildToolBars()
 
     toolbarHooks().showStatus = [this](const std::string& text) { showStatus(QString::fromStdString(text)); };
     CommandHooks& hooks = commandHooks();
-    hooks.canvasPointerMoved = [this](int button, int shift, double x, double y) {
-        if (canvas_->pointerMoved)
-            canvas_->pointerMoved(x, y);
-        CanvasMove(button, shift, x, y);
-    };
+    hooks.canvasPointerMoved = [](int button, int shift, double x, double y) { CanvasMove(button, shift, x, y); };
     canvas_->mouseReleased = [](Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y) {
         CanvasRelease(buttonCode(button), shiftCode(shift), x, y);
     };

@@ -176,8 +176,6 @@ void ScoreCanvas::wheelEvent(QWheelEvent* event)
 
 void ScoreCanvas::mouseMoveEvent(QMouseEvent* event)
 {
-    if (pointerMoved)
-        pointerMoved(event->position().x() * ScreenTwipsPerPixel, event->position().y() * ScreenTwipsPerPixel);
     if (mouseMoved)
         mouseMoved(static_cast<int>(event->buttons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)),
                    event->modifiers(), event->position().x() * ScreenTwipsPerPixel,

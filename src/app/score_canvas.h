@@ -30,11 +30,10 @@ public:
     // Background colour (0x00BBGGRR, as the settings file keeps it) and picture.
     void setBackColour(std::int32_t bgr);
     void setBackgroundPicture(const QImage& picture);
+    const QImage& backgroundPicture() const { return picture_; }
 
     // Ctrl + wheel zooms: +1 one step in, -1 out.
     std::function<void(int direction)> zoomRequested;
-    // The pointer moved over the canvas (x, y in twips).
-    std::function<void(double x, double y)> pointerMoved;
     // A mouse button was released over the canvas (x, y in twips).
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y)> mouseReleased;
     // A button was pressed (the second press of a double-click comes as

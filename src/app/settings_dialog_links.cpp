@@ -1,13 +1,17 @@
 #include "app/settings_dialog_links.h"
 
 #include "app/main_window.h"
+#include "commands/measure_keys.h"
 #include "dialogs/beat_velocity_dialog.h"
 #include "dialogs/settings_dialog.h"
 #include "dialogs/settings_dialog_hooks.h"
 #include "edit/set_up_voices.h"
 #include "model/keyboard_window_hooks.h"
+#include "model/startup_services.h"
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QSlider>
 
 namespace sonorel {
 
@@ -30,6 +34,18 @@ void LinkSettingsDialogs(MainWindow* window)
     keyboardWindowHooks().showBeatVelocityDialog = [](int patternType) {
         ShowBeatVelocityDialog(patternType, QApplication::activeWindow());
     };
+    // A loaded settings dialog, shown or not, follows the metre presets
+    // (its metre controls' change handlers run) and a new score's reset.
+    measureKeyServices().setDialogMetre = [](int beatsPerBar, int beatUnit) {
+        if (SettingsDialog* d = LoadedSettingsDialog()) {
+            d->VScroll6->setValue(beatsPerBar);
+            d->VScroll2->setValue(beatUnit);
+        }
+    };
+    startupServices().resetBarChooser = [] {
+        if (SettingsDialog* d = LoadedSettingsDialog())
+            d->setChooser(0);
+    };
 }
 
 void UnlinkSettingsDialogs()
@@ -42,6 +58,8 @@ void UnlinkSettingsDialogs()
     dialogs.showMainWindow = nullptr;
     dialogs.parentWindow = nullptr;
     keyboardWindowHooks().showBeatVelocityDialog = nullptr;
+    measureKeyServices().setDialogMetre = nullptr;
+    startupServices().resetBarChooser = nullptr;
 }
 
 }  // namespace sonorel

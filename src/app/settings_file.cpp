@@ -179,7 +179,7 @@ std::string recordBytes(std::span<const RecordItem> record, int runningMarker)
         case Form::Single: w.single(static_cast<float>(valueOf(item, runningMarker))); break;
         case Form::Whole: w.whole(std::llround(valueOf(item, runningMarker))); break;
         case Form::Empty: w.empty(); break;
-        case Form::Text: w.string(scoreHeader().backgroundPicture); break;
+        case Form::Text: w.string(programOptions().backgroundPicture); break;
         }
     }
     w.end();
@@ -197,7 +197,9 @@ int applyRecord(std::span<const RecordItem> record, std::string_view bytes)
         for (const RecordItem& item : record) {
             Item read = reader.next();
             if (item.holds == Holds::PicturePath) {
-                scoreHeader().backgroundPicture = picturePathOf(read);
+                // The user's picture, shown until a score brings its own.
+                programOptions().backgroundPicture = picturePathOf(read);
+                scoreHeader().backgroundPicture = programOptions().backgroundPicture;
             } else if (item.form != Form::Empty) {
                 double v = numberOf(read, reader);
                 assign(item, usable(item, v) ? v : item.fallback, lineColour);

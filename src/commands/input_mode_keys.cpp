@@ -41,8 +41,14 @@ void setButton(const char* key, bool pressed)
         bars.setPressed(b->bar, key, pressed);
 }
 
-// The steps of starting real-time entry.
-void startEntry(const char* key)
+}  // namespace
+
+InputModeHooks& inputModeHooks()
+{
+    return processState<InputModeHooks>();
+}
+
+void StartEntryMode(const char* key)
 {
     LiveEntryState& e = liveEntryState();
     InputModeHooks& h = inputModeHooks();
@@ -53,20 +59,13 @@ void startEntry(const char* key)
     toolBarModel().setEnabled(key, true);
 }
 
-void endEntry()
+void EndEntryMode()
 {
     InputModeHooks& h = inputModeHooks();
     call(h.setSpeedSliderEnabled, true);
     call(h.focusCanvas);
     UnlockUiAfterPlayback();
     ShowTransportButtonsIdle();
-}
-
-}  // namespace
-
-InputModeHooks& inputModeHooks()
-{
-    return processState<InputModeHooks>();
 }
 
 DragSavedTool& dragSavedTool()
@@ -96,7 +95,7 @@ void ToggleRealtimeEntry()
             e.LiveInputOn = 1;
             call(h.focusCanvas);
         }
-        startEntry("a20");
+        StartEntryMode("a20");
         if (staff) {
             s[S::liveKeyboardInput] = 1;
             const ScoreCell& key = grid().get(grid().firstColumn(), Row::KeyCell, 0);
@@ -111,7 +110,7 @@ void ToggleRealtimeEntry()
         return;
     }
     s[S::realtimeKeyboardEntry] = 0;
-    endEntry();
+    EndEntryMode();
     call(h.showCursorBar, false);
     if (s.isOne(S::liveKeyboardInput))
         call(keyboardWindowHooks().unload);

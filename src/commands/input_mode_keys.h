@@ -37,6 +37,14 @@ inline constexpr int DragPickMode = 89;
 
 void RegisterInputModeKeys();
 
+// The steps both keyboard entry modes ("a20", "a84") share. Start: the speed
+// slider disabled, the input cursor one column after the first note column
+// of line 0, the interface locked with the mode's own button `key` left
+// usable. End: the slider enabled, the keys back to the canvas, the
+// interface unlocked and the transport buttons as when editing.
+void StartEntryMode(const char* key);
+void EndEntryMode();
+
 // The handlers (also what the keys run).
 void ToggleRealtimeEntry();
 void ToggleDragTool();

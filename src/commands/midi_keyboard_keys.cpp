@@ -1,11 +1,10 @@
 #include "commands/midi_keyboard_keys.h"
 
+#include "commands/input_mode_keys.h"
 #include "commands/key_handlers.h"
-#include "commands/transport_keys.h"
 #include "midiin/midi_keyboard_entry.h"
 #include "model/live_entry_state.h"
 #include "model/midi_keyboard_hooks.h"
-#include "model/score_grid.h"
 #include "model/settings.h"
 #include "model/toolbar_model.h"
 
@@ -19,28 +18,26 @@ void setButton(bool pressed)
         m.setPressed(b->bar, "a84", pressed);
 }
 
+void showCursorBar(bool shown)
+{
+    if (const auto& f = inputModeHooks().showCursorBar)
+        f(shown);
+}
+
 void switchOff()
 {
-    SettingsArray& s = settings();
-    s[S::midiKeyboardInput] = 0;
-    UnlockUiAfterPlayback();
-    ShowTransportButtonsIdle();
+    settings()[S::midiKeyboardInput] = 0;
+    EndEntryMode();
     setButton(false);
-    MidiKeyboardHooks& h = midiKeyboardHooks();
-    if (h.closeInput)
-        h.closeInput();
-    if (h.showEntryControls)
-        h.showEntryControls(false);
+    if (const auto& close = midiKeyboardHooks().closeInput)
+        close();
+    showCursorBar(false);
 }
 
 void switchOn()
 {
     SettingsArray& s = settings();
-    LiveEntryState& live = liveEntryState();
-    live.LiveInputOn = 0;
-    live.LiveCursor[0] = grid().firstNoteColumn() + 1;
-    live.LiveLine = 0;
-    MidiKeyboardHooks& h = midiKeyboardHooks();
+    const MidiKeyboardHooks& h = midiKeyboardHooks();
     if (!h.openInput || !h.openInput()) {
         // No input: the mode stays off (the reason was shown).
         s[S::midiKeyboardInput] = 0;
@@ -48,12 +45,15 @@ void switchOn()
         return;
     }
     s[S::midiKeyboardInput] = 1;
-    LockUiForPlayback();
-    toolBarModel().setEnabled("a84", true);
+    LiveEntryState& live = liveEntryState();
+    if (live.LiveInputOn == 1)
+        live.LiveInputOn = 0;
+    else if (const auto& focus = inputModeHooks().focusCanvas)
+        focus();
+    StartEntryMode("a84");
     setButton(true);
     BeginMidiInput();
-    if (h.showEntryControls)
-        h.showEntryControls(true);
+    showCursorBar(true);
 }
 
 }  // namespace

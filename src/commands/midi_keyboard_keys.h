@@ -1,10 +1,11 @@
 #pragma once
-// The MIDI-keyboard switch "a84". Switching on moves the input cursor to
-// the start of the first line, locks the interface (the switch itself stays
-// usable), opens the MIDI input through midiKeyboardHooks() and prepares the
-// note entry of voice 0's notation; when no input opens, the mode stays off
-// and the button released. Switching off unlocks, closes the input and
-// releases the button.
+// The MIDI-keyboard switch "a84". Switching on opens the MIDI input through
+// midiKeyboardHooks(); when no input opens, the mode stays off and the button
+// released. Otherwise it starts an entry mode as "a20" does (speed slider
+// off, input cursor at the start of the first line, interface locked but for
+// the switch), prepares the note entry of voice 0's notation and shows the
+// cursor bar and the "V" input cursor. Switching off ends the entry mode,
+// closes the input, releases the button and hides the bar and the cursor.
 
 namespace sonorel {
 

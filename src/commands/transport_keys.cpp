@@ -66,13 +66,8 @@ struct Transport {
     bool flushPosted = false;
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 
-    // The services of the process, looked up here on the interface thread:
-    // the timing thread posts through them without touching process state.
-    TransportServices* services = nullptr;
-
     Transport()
     {
-        services = &transportServices();
         threaded = currentClock().realTime();
         scheduler = std::make_unique<Scheduler>(clock, [](std::uint32_t m) { midiOut().sendShort(m); });
         PlaybackEngine::Hooks hooks;
@@ -92,10 +87,6 @@ struct Transport {
 
     void post(std::function<void()> fn) const
     {
-        if (services->postToUi) {
-            services->postToUi(std::move(fn));
-            return;
-        }
         QCoreApplication* app = QCoreApplication::instance();
         if (threaded && app)
             QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
@@ -139,10 +130,7 @@ struct Transport {
         for (int step : steps) {
             if (step < 0 || step >= known)
                 continue;
-            const PlayStep s = engine->stepAt(step);
-            FollowPlayStep(s);
-            if (settings()[S::followPlaybackOff] == 0 && transportServices().stepStarted)
-                transportServices().stepStarted(s.voice, s.column, s.line);
+            FollowPlayStep(engine->stepAt(step));
         }
     }
 
@@ -209,6 +197,7 @@ std::string keyOf(int number)
 void showEditingButtons()
 {
     ShowTransportButtonsIdle();
+    toolBarModel().setIconGlyph("a3", PlayPicture);
     toolBarModel().setToolTip("a3", PlayTip);
     toolBarModel().setToolTip("a5", PauseTip);
     setTimerRunning(true);
@@ -243,6 +232,7 @@ void startPlay()
     ToolBarModel& m = toolBarModel();
     m.setEnabled("a3", true);
     m.setToolTip("a3", StopTip);
+    m.setIconGlyph("a3", StopPicture);
     m.setToolTip("a5", PauseTip);
     m.setEnabled("a4", false);
     m.setEnabled("a5", true);
@@ -310,8 +300,6 @@ void LockUiForPlayback()
             RunToolbarCommand(keyOf(100 - k), 2);  // a second press closes the tab
             t.savedTab = k;
         }
-    if (transportServices().lockInterface)
-        transportServices().lockInterface(true);
 }
 
 void ShowTransportButtonsIdle()
@@ -358,8 +346,6 @@ void UnlockUiAfterPlayback(bool forPause)
         RunToolbarCommand(keyOf(100 - t.savedTab), 2);
     for (std::size_t i = 0; i < keptButtons.size(); ++i)
         m.setEnabled(keptButtons[i], t.savedButtons[i]);
-    if (transportServices().lockInterface)
-        transportServices().lockInterface(false);
 }
 
 bool UiLockedForPlayback()
@@ -438,11 +424,6 @@ void JumpBack()
         return;
     refreshLineMarkers();
     PlacePlayCursors(e);
-    const int step = e.currentStep(1);
-    if (step >= 0 && transportServices().stepStarted) {
-        const PlayStep s = e.stepAt(step);
-        transportServices().stepStarted(s.voice, s.column, s.line);
-    }
 }
 
 void PlaySpeedChanged(int speed)
@@ -472,10 +453,20 @@ void PlaybackEnded()
 
 void RegisterTransportKeys()
 {
-    SetKeyHandler(3, [] { PlayOrStop(); });
-    SetKeyHandler(4, [] { ToggleFollow(); });
-    SetKeyHandler(5, [] { PauseOrResume(); });
-    SetKeyHandler(6, [] { JumpBack(); });
+    // A transport key is never remembered as the last input tool. The mark
+    // is set again after the command: the palette-tab keys that the lock and
+    // the unlock send run their own epilogue, which clears it.
+    const auto transportKey = [](int number, void (*command)()) {
+        SetKeyHandler(number, [command] {
+            settings()[S::oneShotCommand] = 1;
+            command();
+            settings()[S::oneShotCommand] = 1;
+        });
+    };
+    transportKey(3, PlayOrStop);
+    transportKey(4, ToggleFollow);
+    transportKey(5, PauseOrResume);
+    transportKey(6, JumpBack);
     // A redraw while playing puts the cursors back where the engine stands.
     MarkServices& marks = markServices();
     marks.placePlayCursors = [] { PlacePlayCursors(playbackEngine()); };

@@ -18,13 +18,6 @@ class PlaybackEngine;
 struct TransportServices {
     // The text of the start-line box.
     std::function<std::string()> startLineText;
-    // Locks (true) or unlocks (false) the menus and the tools the play locks.
-    std::function<void(bool locked)> lockInterface;
-    // A step started at this column and line (cursor and following).
-    std::function<void(int voice, int column, int line)> stepStarted;
-    // Runs a function on the interface thread (default: a queued call on the
-    // application object).
-    std::function<void(std::function<void()>)> postToUi;
     // Enables or disables one of the main menus by its name ("m1", "m3",
     // "M4", "XXSZ", "xtxx", "nxzh", "AXBZ").
     std::function<void(const std::string& menu, bool enabled)> setMenuEnabled;
@@ -37,7 +30,12 @@ struct TransportServices {
 };
 TransportServices& transportServices();
 
-// Registers "a3" .. "a6" with the key table.
+// The pictures "a3" shows (its ToolButtonState::iconGlyph): play, and stop
+// from the start of a play until it ends or is stopped.
+inline constexpr int PlayPicture = 3, StopPicture = 73;
+
+// Registers "a3" .. "a6" with the key table; none of them is remembered as
+// the last input tool.
 void RegisterTransportKeys();
 
 // The transport commands (also what the keys run).

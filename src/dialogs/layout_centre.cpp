@@ -194,10 +194,7 @@ void LayoutCentre::chooseFont(int member, const std::optional<FontPick>& pick)
     FontSlot current = base;
     current.size = static_cast<float>(static_cast<double>(m.ZoomScale) * base.size);
     scoreHeader().font(slot) = current;
-    if (const auto& rebuild = layoutCentreHooks().rebuildGlyphs)
-        rebuild();
-    else
-        BuildGlyphCache(0);
+    BuildGlyphCache(0);
 }
 
 void LayoutCentre::smallPaperLayout(int button)

@@ -94,7 +94,6 @@ LayoutCentre& layoutCentre();
 struct LayoutCentreHooks {
     std::function<void()> refreshPreview;  // "刷 新"
     std::function<void()> print;           // "打 印"
-    std::function<void()> rebuildGlyphs;   // after a font change
 };
 LayoutCentreHooks& layoutCentreHooks();
 

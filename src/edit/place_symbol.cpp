@@ -659,11 +659,8 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
         RequestRedraw();
         return true;
     }
-    if (kind == 5) {
-        if (const auto& f = placementHooks().enterStaffNote)
-            f(column, row, line);
+    if (kind == 5)  // staff notes reach the grid through the MIDI keyboard only
         return finish();
-    }
     if (kind == 1) {
         if (EnterJianpuNote(column, row, line))
             return true;

@@ -31,8 +31,6 @@ struct PlacementHooks {
     std::function<void()> drawCursorPreview;
     // The grace-note dialog for the grace cell at (column, 20, line).
     std::function<void(int column, int line)> graceNoteDialog;
-    // The staff note tool (kind 5): writes nothing unless filled in.
-    std::function<void(int column, int row, int line)> enterStaffNote;
 };
 PlacementHooks& placementHooks();
 

@@ -1,7 +1,7 @@
 #pragma once
-// What the MIDI-keyboard switch ("a84") asks of the MIDI input and of the
-// window. The MIDI input fills the first two, the main window the last; an
-// empty one does nothing (opening then fails).
+// What the MIDI-keyboard switch ("a84") asks of the MIDI input; an empty
+// one does nothing (opening then fails). The window's part of the mode goes
+// through inputModeHooks(), as for computer-keyboard entry.
 
 #include <functional>
 
@@ -14,8 +14,6 @@ struct MidiKeyboardHooks {
     std::function<bool()> openInput;
     // Closes the MIDI input port; nothing happens when none is open.
     std::function<void()> closeInput;
-    // Shows or hides the cursor bar and the input cursor of real-time entry.
-    std::function<void(bool shown)> showEntryControls;
 };
 
 MidiKeyboardHooks& midiKeyboardHooks();

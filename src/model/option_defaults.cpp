@@ -43,6 +43,7 @@ void SetOptionDefaults()
     s[S::pureNotes] = 0;
     o.barNumberBoxed = 0;
     scoreHeader().backgroundPicture.clear();
+    o.backgroundPicture.clear();
     s[S::marqueeInterval] = 500;
     s[S::styleChoice] = 1;
     s[S::showCover] = 0;

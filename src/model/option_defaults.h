@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace sonorel {
 
@@ -17,6 +18,10 @@ inline constexpr std::array<float, 4> FirstBeatVelocities = {120, 100, 110, 90};
 struct ProgramOptions {
     int barNumberBoxed = 0;              // kept in the settings file
     std::int32_t canvasBackColour = 0;   // 0x00BBGGRR
+    // The user's own background picture, kept in the settings file. The
+    // score's header holds the picture shown now: a new start and the
+    // user's choice set both; an opened score shows its own and leaves this.
+    std::string backgroundPicture;
 };
 
 ProgramOptions& programOptions();

@@ -42,7 +42,6 @@ void setWorkingValues()
     playSpeed().value = 4;
     layoutValues().paperOffsetX = 105;
     s[S::slurProcessMany] = 1;
-    callService(services.createBlockEdit);
 
     s[S::debugNoteCount] = 15;
     s[S::keyboardLayout] = 1;
@@ -94,7 +93,6 @@ void setWorkingValues()
     s[S::jukeboxUnloadFlag] = 1;
 
     // The program's writable folder is userDataDir() (platform/file_places.h).
-    callService(services.setHelpFile);
     const auto& tips = tipsTable().tips;
     s[S::marqueeTextLength] = tips.empty() ? 0.0f : static_cast<float>(Utf8CharacterCount(tips.front()));
     s[S::marqueeInterval] = 500;

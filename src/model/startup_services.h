@@ -28,13 +28,8 @@ struct StartupServices {
     // The settings dialog's bar chooser back to bar 0.
     std::function<void()> resetBarChooser;
 
-    // Editing: rebuild the display-position maps; create the block-edit object.
+    // Editing: rebuild the display-position maps.
     std::function<void()> buildLineMaps;
-    std::function<void()> createBlockEdit;
-
-    // The main window: its vertical scroll bar's value and maximum; the
-    // application's help file.
-    std::function<void()> setHelpFile;
 
     // The jukebox lists the MIDI files of its folder, then its window is unloaded.
     std::function<void()> listJukeboxFolder;

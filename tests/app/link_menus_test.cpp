@@ -21,6 +21,7 @@
 #include "model/link_settings.h"
 #include "model/live_entry_state.h"
 #include "model/online_tips.h"
+#include "model/option_defaults.h"
 #include "model/score_header.h"
 #include "model/web_links.h"
 #include "platform/current_midi_out.h"
@@ -170,12 +171,14 @@ TEST(LinkMenus, CancellingTheBackgroundPictureEmptiesTheStoredPath)
     test::startModel();
     MainWindow w;
     scoreHeader().backgroundPicture = "/some/old/picture.png";
+    programOptions().backgroundPicture = "/some/old/picture.png";
     QTimer::singleShot(0, [] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             d->reject();
     });
     w.runMenuItem("m32");
     EXPECT_TRUE(scoreHeader().backgroundPicture.empty());
+    EXPECT_TRUE(programOptions().backgroundPicture.empty());
 }
 
 }  // namespace

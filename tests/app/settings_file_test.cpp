@@ -235,16 +235,17 @@ TEST(SettingsFile, BackgroundPictureWithAChinesePath)
     SetOptionDefaults();
     const std::string picture = homeFile("背景图片.bmp");
     writeHomeFile("背景图片.bmp", "BM");
-    scoreHeader().backgroundPicture = picture;
+    programOptions().backgroundPicture = picture;
     ASSERT_TRUE(Saveini());
 
     const std::string onDisk = readHomeFile(SettingsFileName);
     EXPECT_NE(onDisk.find("\"" + encodeGb18030(picture) + "\""), std::string::npos) << "GB18030 on disk";
     EXPECT_EQ(onDisk.find(picture), std::string::npos) << "not UTF-8";
 
-    scoreHeader().backgroundPicture.clear();
+    programOptions().backgroundPicture.clear();
     EXPECT_EQ(Loadini(), SettingsRecordItems);
-    EXPECT_EQ(scoreHeader().backgroundPicture, picture);
+    EXPECT_EQ(programOptions().backgroundPicture, picture);
+    EXPECT_EQ(scoreHeader().backgroundPicture, picture) << "shown from the start";
 }
 
 TEST(SettingsFile, BackgroundPictureIsKeptOnlyWhenItIsAReadableFile)
@@ -275,7 +276,7 @@ TEST(SettingsFile, QuoteInThePicturePathDoesNotBreakTheRecord)
 {
     SetOptionDefaults();
     writeHomeFile("say\"cheese\".bmp", "BM");
-    scoreHeader().backgroundPicture = homeFile("say\"cheese\".bmp");
+    programOptions().backgroundPicture = homeFile("say\"cheese\".bmp");
     ASSERT_TRUE(Saveini1());
     // The quote is stored as the full-width one, so the record keeps its 39 items.
     const std::string stored = readHomeFile(SettingsFileName);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QToolBar>
@@ -154,11 +155,14 @@ TEST_F(ToolBarBindingTest, HiddenBarsAndNotYetBuiltKeys)
     EXPECT_FALSE(window->toolButton("大回头")->isChecked());
 
     window->showStatus("");
+    const QImage playPicture = window->toolButton("a3")->icon().pixmap(20).toImage();
     click("a3");  // play
     EXPECT_EQ(window->statusPanel(1)->text().toStdString(), "系统信息：正在演奏");
     EXPECT_EQ(window->toolButton("a3")->toolTip().toStdString(), "停止演奏");
+    EXPECT_NE(window->toolButton("a3")->icon().pixmap(20).toImage(), playPicture) << "the stop picture";
     click("a3");  // stop
     EXPECT_EQ(window->toolButton("a3")->toolTip().toStdString(), "演奏乐曲");
+    EXPECT_EQ(window->toolButton("a3")->icon().pixmap(20).toImage(), playPicture);
     EXPECT_FALSE(window->toolButton("a3")->isChecked());
     expectButtonsShowTheModel();
 }

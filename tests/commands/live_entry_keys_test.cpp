@@ -326,32 +326,55 @@ TEST_F(LiveEntryKeysTest, InputModeSwitches)
     const KeyHandler* a84 = KeyHandlerFor(84);
     ASSERT_NE(a84, nullptr);
     MidiKeyboardHooks& midi = midiKeyboardHooks();
-    std::vector<std::string> midiCalls;
-    midi.closeInput = [&] { midiCalls.push_back("close"); };
-    midi.showEntryControls = [&](bool on) { midiCalls.push_back(on ? "controls shown" : "controls hidden"); };
+    midi.closeInput = [&] { calls.push_back("close"); };
+    calls.clear();
     (*a84)();
     EXPECT_EQ(s[S::midiKeyboardInput], 0) << "no input to open";
     midi.openInput = [&] {
-        midiCalls.push_back("open");
+        calls.push_back("open");
         return false;
     };
     (*a84)();
     EXPECT_EQ(s[S::midiKeyboardInput], 0);
     EXPECT_FALSE(toolBarModel().pressed("a84"));
     EXPECT_FALSE(UiLockedForPlayback());
+    EXPECT_EQ(calls, (std::vector<std::string>{"open"})) << "nothing shown for a mode that stays off";
     midi.openInput = [&] {
-        midiCalls.push_back("open");
+        calls.push_back("open");
         return true;
     };
-    (*a84)();
-    EXPECT_EQ(s[S::midiKeyboardInput], 1);
-    EXPECT_TRUE(toolBarModel().pressed("a84"));
-    EXPECT_TRUE(UiLockedForPlayback());
-    (*a84)();
-    EXPECT_EQ(s[S::midiKeyboardInput], 0);
-    EXPECT_FALSE(toolBarModel().pressed("a84"));
-    EXPECT_FALSE(UiLockedForPlayback());
-    EXPECT_EQ(midiCalls, (std::vector<std::string>{"open", "open", "controls shown", "close", "controls hidden"}));
+    // On: as "a20" begins (a numbered input still on is ended instead of
+    // taking the focus), then the cursor bar and the "V"; off: as "a20" ends.
+    const struct {
+        int liveInputOn;
+        std::vector<std::string> on;
+    } starts[] = {
+        {0, {"open", "focus", "slider off", "bar shown"}},
+        {1, {"open", "slider off", "bar shown"}},
+    };
+    for (const auto& c : starts) {
+        calls.clear();
+        e.LiveInputOn = c.liveInputOn;
+        e.LiveCursor[0] = 30;
+        e.LiveLine = 4;
+        (*a84)();
+        EXPECT_EQ(calls, c.on);
+        EXPECT_EQ(e.LiveInputOn, 0);
+        EXPECT_EQ(e.LiveCursor[0], 9);
+        EXPECT_EQ(e.LiveLine, 0);
+        EXPECT_EQ(s[S::midiKeyboardInput], 1);
+        EXPECT_TRUE(toolBarModel().pressed("a84"));
+        EXPECT_TRUE(toolBarModel().find("a84")->enabled);
+        EXPECT_TRUE(UiLockedForPlayback());
+        calls.clear();
+        (*a84)();
+        EXPECT_EQ(calls, (std::vector<std::string>{"slider on", "focus", "close", "bar hidden"}));
+        EXPECT_EQ(s[S::midiKeyboardInput], 0);
+        EXPECT_FALSE(toolBarModel().pressed("a84"));
+        EXPECT_FALSE(UiLockedForPlayback());
+        EXPECT_TRUE(toolBarModel().find("a3")->enabled && toolBarModel().find("a4")->enabled);
+        EXPECT_FALSE(toolBarModel().find("a5")->enabled || toolBarModel().find("a6")->enabled);
+    }
     ClearKeyHandlers();
 
     // The drag tool gives back the cursor glyph and drag mode it found.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/key_handlers.h"
+#include "commands/run_toolbar_command.h"
 #include "commands/transport_keys.h"
 #include "model/jianpu_note_pitch.h"
 #include "model/option_defaults.h"
@@ -16,6 +17,7 @@
 #include "model/score_grid.h"
 #include "model/score_file.h"
 #include "model/settings.h"
+#include "model/tool_state.h"
 #include "model/toolbar_model.h"
 #include "platform/clock.h"
 #include "platform/current_midi_out.h"
@@ -44,7 +46,6 @@ protected:
         ASSERT_TRUE(LoadScoreFile(test::dataPath("print_little_star.mjp")));
         out = &useRecordingMidiOut();
         TransportServices& t = transportServices();
-        t.lockInterface = [this](bool on) { locks.push_back(on); };
         t.setMenuEnabled = [this](const std::string& menu, bool on) { menus[menu] = on; };
         t.setCursorsVisible = [this](bool on) { cursorsShown = on; };
         t.setTimerRunning = [this](bool on) { timerRunning = on; };
@@ -89,7 +90,6 @@ protected:
 
     FakeClock* clock = nullptr;
     RecordingMidiOut* out = nullptr;
-    std::vector<bool> locks;
     std::map<std::string, bool> menus;
     bool cursorsShown = false;
     bool timerRunning = true;
@@ -99,6 +99,7 @@ protected:
 // What the user sees of the transport.
 struct Seen {
     float isPlaying, playMode, playCommand;
+    int a3Picture;
     std::string a3Tip, a5Tip;
     bool a3, a4, a5, a6;
     bool locked;
@@ -109,7 +110,7 @@ struct Seen {
 std::ostream& operator<<(std::ostream& o, const Seen& s)
 {
     return o << "isPlaying " << s.isPlaying << " playMode " << s.playMode << " playCommand " << s.playCommand
-             << " a3 '" << s.a3Tip << "' " << s.a3 << " a4 " << s.a4 << " a5 '" << s.a5Tip << "' " << s.a5
+             << " a3 picture " << s.a3Picture << " '" << s.a3Tip << "' " << s.a3 << " a4 " << s.a4 << " a5 '" << s.a5Tip << "' " << s.a5
              << " a6 " << s.a6 << " locked " << s.locked << " status '" << s.status << "'";
 }
 
@@ -118,14 +119,15 @@ Seen seen()
     const SettingsArray& s = settings();
     const ToolBarModel& m = toolBarModel();
     auto enabled = [&](const char* k) { return m.find(k) && m.find(k)->enabled; };
-    return {s[S::isPlaying], s[S::playMode], s[S::playCommand], m.find("a3")->toolTip, m.find("a5")->toolTip,
+    return {s[S::isPlaying], s[S::playMode], s[S::playCommand], m.find("a3")->iconGlyph, m.find("a3")->toolTip,
+            m.find("a5")->toolTip,
             enabled("a3"), enabled("a4"), enabled("a5"), enabled("a6"), UiLockedForPlayback(), statusText()};
 }
 
-const Seen playing{1, 2, 0, "停止演奏", "暂停演奏", true, false, true, false, true, "系统信息：正在演奏"};
-const Seen paused{1, 0, 5, "停止演奏", "继续演奏", true, false, true, true, false, "系统信息：演奏暂停"};
-const Seen editing{0, 0, 1, "演奏乐曲", "暂停演奏", true, true, false, false, false, "系统信息：欢迎使用。"};
-const Seen ended{0, 0, 0, "演奏乐曲", "暂停演奏", true, true, false, false, false, "系统信息：欢迎使用。"};
+const Seen playing{1, 2, 0, StopPicture, "停止演奏", "暂停演奏", true, false, true, false, true, "系统信息：正在演奏"};
+const Seen paused{1, 0, 5, StopPicture, "停止演奏", "继续演奏", true, false, true, true, false, "系统信息：演奏暂停"};
+const Seen editing{0, 0, 1, PlayPicture, "演奏乐曲", "暂停演奏", true, true, false, false, false, "系统信息：欢迎使用。"};
+const Seen ended{0, 0, 0, PlayPicture, "演奏乐曲", "暂停演奏", true, true, false, false, false, "系统信息：欢迎使用。"};
 
 TEST_F(TransportKeys, KeysMoveThroughTheStatesOfPlayPauseResumeAndStop)
 {
@@ -169,6 +171,23 @@ TEST_F(TransportKeys, KeysMoveThroughTheStatesOfPlayPauseResumeAndStop)
         }
     }
     EXPECT_EQ(settings()[S::firstVisibleLine], 0);
+}
+
+// A transport key never becomes the tool that a finished slur, copy or
+// paste hands back to, also where the lock and the unlock closed and opened
+// a palette tab through the dispatcher on the way.
+TEST_F(TransportKeys, NoTransportKeyIsRememberedAsTheLastTool)
+{
+    SetKeyHandler(98, [] { settings()[S::oneShotCommand] = 1; });  // a palette tab's own key
+    for (const bool tabOpen : {false, true}) {
+        settings()[S::commonPaletteShown + 2] = tabOpen ? 1 : 0;
+        toolState().SavedToolKey = "a31";
+        for (const char* key : {"a3", "a4", "a5", "a6", "a5", "a4", "a3"}) {
+            RunToolbarCommand(key, 0);
+            EXPECT_EQ(toolState().SavedToolKey, "a31") << key << (tabOpen ? " with a tab open" : "");
+            EXPECT_EQ(settings()[S::oneShotCommand], 0) << key;
+        }
+    }
 }
 
 TEST_F(TransportKeys, EveryExitSilencesAndNothingFollows)
@@ -257,7 +276,6 @@ TEST_F(TransportKeys, LockTakesMenusButtonsAndPaletteTabAndGivesThemBack)
     UnlockUiAfterPlayback();
     for (const auto& [menu, on] : menus)
         EXPECT_TRUE(on) << menu;
-    EXPECT_EQ(locks, (std::vector<bool>{true, false, true, false, true, false, true, false, true, false}));
 }
 
 // A note changed while paused is heard when the play resumes.

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include "commands/input_mode_keys.h"
 #include "commands/key_handlers.h"
 #include "commands/midi_keyboard_keys.h"
 #include "commands/run_toolbar_command.h"
@@ -72,7 +73,7 @@ protected:
         InstallMidiKeyboardInput();
         shared = std::make_shared<FakeMidiInBackend::Shared>();
         midiInServices().makeBackend = [this] { return std::make_unique<FakeMidiInBackend>(shared); };
-        midiKeyboardHooks().showEntryControls = [this](bool on) { controls.push_back(on); };
+        inputModeHooks().showCursorBar = [this](bool on) { controls.push_back(on); };
         boxes = &answerMessageBoxes();
     }
     void TearDown() override { ClearKeyHandlers(); }
@@ -115,6 +116,7 @@ TEST_F(MidiKeyboardSwitchTest, FirstUseAsksSwitchOffClosesSwitchOnAgainOpensUnas
     EXPECT_FALSE(toolBarModel().pressed("a84"));
     EXPECT_FALSE(UiLockedForPlayback());
     EXPECT_FALSE(MidiKeyboardInputOpen());
+    EXPECT_EQ(controls, (std::vector<bool>{true, false}));
 
     a84();
     EXPECT_EQ(boxes->asked.size(), 1u) << "no second question";

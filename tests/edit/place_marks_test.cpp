@@ -146,13 +146,11 @@ TEST_F(PlaceMarksTest, ALineToolTakesTwoClicksAndTheSecondWritesOnlyTheEndColumn
     EXPECT_EQ(at(C, 12, 0), head);
 }
 
-TEST_F(PlaceMarksTest, TheStaffNoteToolCallsItsHookAndWritesNoNote)
+// Staff notes come from the MIDI keyboard; a click with the staff note tool writes none.
+TEST_F(PlaceMarksTest, TheStaffNoteToolWritesNoNote)
 {
-    int calls = 0;
-    placementHooks().enterStaffNote = [&](int, int, int) { ++calls; };
     tool(5);
     PlaceSymbolAtCell(C, 18, 2, 0);
-    EXPECT_EQ(calls, 1);
     EXPECT_EQ(at(C, 18, 2).符号类别, 0);
 }
 

@@ -158,12 +158,9 @@ TEST(StartupInit, CallsTheServicesInOrder)
         calls.push_back("registerProgramFonts");
         fontBeforeRegistering = scoreHeader().font(1).name;
     };
-    sv.createBlockEdit = log("createBlockEdit");
     sv.listJukeboxFolder = log("listJukeboxFolder");
-    sv.setHelpFile = log("setHelpFile");
     ASSERT_TRUE(InitializeProgram());
-    const std::vector<std::string> expected = {"registerProgramFonts", "createBlockEdit", "listJukeboxFolder",
-                                               "setHelpFile"};
+    const std::vector<std::string> expected = {"registerProgramFonts", "listJukeboxFolder"};
     EXPECT_TRUE(fontBeforeRegistering.empty()) << "the font slots are set after the fonts are registered";
     EXPECT_EQ(scoreHeader().font(3).name, "黑体");
     EXPECT_EQ(calls, expected);
@@ -171,12 +168,13 @@ TEST(StartupInit, CallsTheServicesInOrder)
 
 TEST(StartupInit, AFailingStepEndsTheInitialisationAndSkipsTheRest)
 {
-    startupServices().createBlockEdit = [] { throw std::runtime_error("no block edit"); };
+    startupServices().listJukeboxFolder = [] { throw std::runtime_error("no jukebox folder"); };
     EXPECT_FALSE(InitializeProgram());
     const SettingsArray& s = settings();
     EXPECT_EQ(grid().upperLine(), 33) << "steps before the failing one ran";
     EXPECT_EQ(s[S::slurProcessMany], 1);
-    EXPECT_EQ(s[S::debugNoteCount], 0) << "steps after it did not";
+    EXPECT_EQ(s[S::debugNoteCount], 15);
+    EXPECT_EQ(s[S::jukeboxUnloadFlag], 0) << "steps after it did not";
     EXPECT_EQ(toolButtonMap()[13], 0);
     EXPECT_EQ(s[S::marqueeInterval], 0);
 }
@@ -214,6 +212,7 @@ TEST(OptionDefaults, RestoringKeepsTheVoiceCountAndResetsVoiceValues)
     s.voiceProgram(1) = 73;
     scoreHeader().groupBarLinesJoined = 1;
     scoreHeader().backgroundPicture = "/tmp/背景.bmp";
+    programOptions().backgroundPicture = "/tmp/背景.bmp";
 
     SetOptionDefaults();
 
@@ -242,6 +241,7 @@ TEST(OptionDefaults, RestoringKeepsTheVoiceCountAndResetsVoiceValues)
     EXPECT_EQ(s.voiceProgram(1), 0);
     EXPECT_EQ(scoreHeader().groupBarLinesJoined, 0);
     EXPECT_TRUE(scoreHeader().backgroundPicture.empty());
+    EXPECT_TRUE(programOptions().backgroundPicture.empty());
     EXPECT_EQ(programOptions().canvasBackColour, 16777215);
     EXPECT_EQ(processState<SeZiClass>().Value, 12632256);
 }
