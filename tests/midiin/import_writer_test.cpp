@@ -94,7 +94,9 @@ TEST_F(ImportWriterTest, NumberedNotesAndRests)
         {9, 1, Sym::OctaveUp1, 12, 0, 0, 0},
         {13, 1, Sym::OctaveDown1, 12, 0, 0, 0},
         {17, 2, 0, 12, 1, 0, Accidental::Flat},  // 61 is written as a flat 2; a dotted quarter takes 6
-        {23, 2, 0, 12, 2, 0, 0},                 // double dots advance by the plain value
+        // Double dots advance by the plain value; 62 after the flat 2 of
+        // its bar takes a natural.
+        {23, 2, 0, 12, 2, 0, Accidental::Natural},
         {27, 4, 0, 6, 1, Sym::DurDottedHalf, 0},
         {39, RestBit, 0, 12, 0, 0, 0},
     };
