@@ -8,6 +8,7 @@
 #include "edit/measure_bounds.h"
 #include "edit/measure_check.h"
 #include "edit/sort_chord_rows.h"
+#include "midiin/held_flats.h"
 #include "midiin/import_passes.h"
 #include "midiin/import_setup.h"
 #include "midiin/midi_import_state.h"
@@ -378,48 +379,18 @@ void WriteImportedNumberedRest(EventNode* node, int v)
 
 namespace {
 
-// On a numbered line a flat holds for the later notes of its written pitch
-// (degree and octave) on its row until the bar line, as on paper. A later
-// note of that pitch in the bar that the file has natural is given a
-// natural, so that it sounds as the file has it.
-void NaturalsAfterHeldFlats(int last)
+// Naturals for the notes of every voice's numbered lines that a flat
+// earlier in their bar would alter (held_flats.h).
+void WriteNaturalsAfterHeldFlats(int last)
 {
     ScoreGrid& g = grid();
     const long long voices = std::max<long long>(1, settings().whole(S::voicesPerSystem));
     const long long lastLine = std::min<long long>(settings().whole(S::lastLineIndex), g.upperLine());
-    struct Held {
-        bool flat = false;
-        int degree = 0, octave = 0;
-    };
-    static constexpr int chordRows[] = {23, 17, 11, 5, -1};
-    for (int v = 0; v <= last && v < ImportMaxVoices; ++v) {
-        Held held[5];
-        for (long long l = v; l <= lastLine; l += voices) {
-            const int line = static_cast<int>(l);
-            for (int c = g.firstColumn(); c < g.lastColumn(); ++c) {
-                if (g.get(c, Row::Counter, line).符号类别 == 0)
-                    continue;
-                for (int k = 0; k < 5; ++k) {
-                    ScoreCell* note = g.find(c, chordRows[k], line);
-                    if (!note || note->符号类别 != Sym::JianpuNote || note->音符头 == RestBit)
-                        continue;
-                    const int octave = g.get(c, chordRows[k] - 1, line).符号类别;
-                    Held& h = held[k];
-                    const bool same = h.degree == note->音符头 && h.octave == octave;
-                    if (note->升降记号 == Accidental::Flat) {
-                        h = {true, note->音符头, octave};
-                    } else if (note->升降记号 == 0 && h.flat && same) {
-                        note->升降记号 = Accidental::Natural;
-                        h.flat = false;
-                    } else if (note->升降记号 != 0) {
-                        h.flat = false;
-                    }
-                }
-                if (IsStructureMark(g.get(c, Row::Structure, line).符号类别))
-                    std::fill(std::begin(held), std::end(held), Held{});
-            }
-        }
-    }
+    for (int v = 0; v <= last && v < ImportMaxVoices; ++v)
+        for (long long l = v; l <= lastLine; l += voices)
+            for (int c = g.firstColumn(); c < g.lastColumn(); ++c)
+                if (g.get(c, Row::Counter, l).符号类别 != 0)
+                    NaturalsAfterHeldFlats(g, c, static_cast<int>(l));
 }
 
 }  // namespace
@@ -456,7 +427,7 @@ void WriteImportedVoices(int last)
         }
     }
     if (!staff)
-        NaturalsAfterHeldFlats(last);
+        WriteNaturalsAfterHeldFlats(last);
     checks.showStatus = std::move(status);
     checks.beep = std::move(beep);
 }
