@@ -96,8 +96,7 @@ GeneratedPiece GeneratePiece(unsigned seed)
             while (position < barUnits) {
                 std::vector<int> fit, fitWeights;
                 for (std::size_t i = 0; i < values.size(); ++i)
-                    if (values[i] <= barUnits - position && barUnits - position - values[i] != 1 &&
-                        position % alignment(values[i]) == 0) {
+                    if (values[i] <= barUnits - position && position % alignment(values[i]) == 0) {
                         fit.push_back(values[i]);
                         fitWeights.push_back(weights[i]);
                     }
@@ -105,16 +104,17 @@ GeneratedPiece GeneratePiece(unsigned seed)
                 Slot slot;
                 slot.units = fit[which(rng)];
                 const bool tie = position == 0 && !slots.empty() && !slots.back().keys.empty() && chance(0.35);
+                // No rest after a rest (one silence of an odd length) nor after
+                // a note tied over the bar line (the import lengthens a note
+                // through its rest when the sum is a value, and the part of it
+                // in the new bar may be none): the import rounds such lengths
+                // to values.
+                const bool restAllowed =
+                    anyNote && !slots.empty() && !slots.back().keys.empty() && !slots.back().tiedOn;
                 if (tie) {
                     slot.keys = slots.back().keys;
                     slot.tiedOn = true;
-                } else if (!chance(0.2) || !anyNote ||
-                           (!slots.empty() && (slots.back().keys.empty() || slots.back().tiedOn))) {
-                    // No rest after a rest (one silence of an odd length) nor
-                    // after a note tied over the bar line (the import lengthens
-                    // a note through its rest when the sum is a value, and the
-                    // part of it in the new bar may be none): the import
-                    // rounds such lengths to values.
+                } else if (!chance(0.2) || !restAllowed) {
                     slot.keys.push_back(nextKey());
                     if (chance(0.12)) {  // a chord of two or three
                         const int more = pick(1, 2);

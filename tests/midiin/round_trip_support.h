@@ -2,10 +2,11 @@
 // The import's round trip: a MIDI file imported as numbered or as staff
 // notation, exported again with BuildMidiFile and read back with the
 // program's bounded reading core (not the export's own code), compared
-// voice by voice with the notes of the original. Also a seeded maker of small MIDI files that hold what
-// imported scores are made of: 1-4 voices in 4/4 or 3/4, notes and chords
-// of every standard value, dotted values, notes tied over bar lines, rests,
-// chromatic pitches and a key signature or none.
+// voice by voice with the notes of the original. Also a seeded maker of
+// small MIDI files that hold what imported scores are made of: 1-4 voices
+// in 4/4 or 3/4, notes and chords of every value the import writes, dotted
+// values, notes tied over bar lines (over a whole bar too), rests, pitches
+// outside the key and a key signature or none.
 
 #include <cstdint>
 #include <string>
