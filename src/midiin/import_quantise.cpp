@@ -111,8 +111,10 @@ void SplitAtBarLines(int t)
         if (d >= bar) {
             if (d > bar) {
                 x->时间 = static_cast<std::int32_t>(bar);
-                if (x->isNote() && x->延长 != 2)
-                    x->延长 = 1;
+                // A continuation cut again is a middle part of its tie, so
+                // that the tie runs on to the last part.
+                if (x->isNote())
+                    x->延长 = x->延长 == 2 || x->延长 == 3 ? 3 : 1;
                 EventNode* n = x->插入为下一节点();
                 n->时间 = static_cast<std::int32_t>(d - bar);
                 n->标志 = 1;

@@ -116,13 +116,15 @@ int EstimateImportKey()
     MidiImportState& st = midiImport();
     if (st.ImportLastVoice < 0 || st.TrackLists.empty() || !st.TrackLists[0])
         return 0;
-    int weights[12];
+    // Every key's misses over the whole voice: a sum cut short would let
+    // every key of a long piece reach the cut and tie.
+    long long weights[12];
     for (int k = 0; k < 12; ++k) {
         st.ImportKeyCode = k;
         BuildPitchDegreeTable();
-        int sum = 0;
+        long long sum = 0;
         EventNode* h = st.TrackLists[0];
-        for (EventNode* x = h->下节点; x->isEvent() && sum <= 100; x = x->下节点)
+        for (EventNode* x = h->下节点; x->isEvent(); x = x->下节点)
             sum += ScaleMissWeight(x->音高);
         weights[k] = sum;
     }

@@ -8,6 +8,7 @@
 #include "edit/measure_bounds.h"
 #include "edit/measure_check.h"
 #include "edit/sort_chord_rows.h"
+#include "midiin/held_flats.h"
 #include "midiin/import_passes.h"
 #include "midiin/import_setup.h"
 #include "midiin/midi_import_state.h"
@@ -376,6 +377,24 @@ void WriteImportedNumberedRest(EventNode* node, int v)
     AdvanceImportPosition(v, rest.增减时线, rest.附点音符, node);
 }
 
+namespace {
+
+// Naturals for the notes of every voice's numbered lines that a flat
+// earlier in their bar would alter (held_flats.h).
+void WriteNaturalsAfterHeldFlats(int last)
+{
+    ScoreGrid& g = grid();
+    const long long voices = std::max<long long>(1, settings().whole(S::voicesPerSystem));
+    const long long lastLine = std::min<long long>(settings().whole(S::lastLineIndex), g.upperLine());
+    for (int v = 0; v <= last && v < ImportMaxVoices; ++v)
+        for (long long l = v; l <= lastLine; l += voices)
+            for (int c = g.firstColumn(); c < g.lastColumn(); ++c)
+                if (g.get(c, Row::Counter, l).符号类别 != 0)
+                    NaturalsAfterHeldFlats(g, c, static_cast<int>(l));
+}
+
+}  // namespace
+
 void WriteImportedVoices(int last)
 {
     MidiImportState& st = midiImport();
@@ -407,6 +426,8 @@ void WriteImportedVoices(int last)
             }
         }
     }
+    if (!staff)
+        WriteNaturalsAfterHeldFlats(last);
     checks.showStatus = std::move(status);
     checks.beep = std::move(beep);
 }

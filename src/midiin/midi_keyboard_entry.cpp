@@ -8,6 +8,7 @@
 #include "edit/measure_check.h"
 #include "edit/note_entry.h"
 #include "edit/sort_chord_rows.h"
+#include "midiin/held_flats.h"
 #include "model/cell_ops.h"
 #include "model/key_cells.h"
 #include "model/key_clef.h"
@@ -532,9 +533,11 @@ void MidiJianpuWriteChord(int first, int last, int rowArgument, std::int64_t hel
                 repeated = true;
         if (!repeated)
             SortChordRows(column, r, line);
+        NaturalsAfterHeldFlats(g, column, line);
         redraw(0);
         return;
     }
+    NaturalsAfterHeldFlats(g, column, line);
     if (changed) {
         redraw(0);
         return;

@@ -95,6 +95,19 @@ enum Flag : std::size_t {
 // The order in which the flags decide a key, and their changes.
 constexpr std::array<int, flagCount> flagChange = {2, 1, 2, 1, -1, -2, -1, -2, 0};
 
+// The bar flag a note's own accidental sets (flagCount: none).
+Flag ownBarFlag(int accidental)
+{
+    switch (accidental) {
+    case Accidental::Sharp: return BarSharp;
+    case Accidental::DoubleSharp: return BarDoubleSharp;
+    case Accidental::Natural: return BarNatural;
+    case Accidental::Flat: return BarFlat;
+    case Accidental::DoubleFlat: return BarDoubleFlat;
+    default: return flagCount;
+    }
+}
+
 struct Tie {
     int head = -1;          // index of the head note in the result
     double headBeats = 1;   // its written beats
@@ -144,9 +157,9 @@ private:
     void clearBarAccidentalsAtRow(int row);
     void ownAccidental(int column, int row, const ScoreCell& cell);
     void accidentalSymbol(int type, int column, int row);
-    int numberedKey(int voice, int column, int row, int line);
+    int numberedKey(int voice, int column, int row, int line, const ScoreCell& cell);
     int staffKey(int column, int row, int line);
-    int applyAccidentals(int row, int base, int unaltered, int column, int line, bool pitchChecked);
+    int applyAccidentals(int row, int base, int unaltered, int column, int line, bool pitchChecked, Flag own);
 
     void note(int voice, int column, int row, int line, const ScoreCell& cell, bool staff, int key);
     void tieStep(std::size_t index, int column, int row, int line, double beats);
@@ -367,7 +380,7 @@ bool CompileRun::act(int voice, int c, int r, int line, const ScoreCell& cell)
         if (!isChordRow(r))
             return false;
         ownAccidental(c, r, cell);
-        note(voice, c, r, line, cell, false, numberedKey(voice, c, r, line));
+        note(voice, c, r, line, cell, false, numberedKey(voice, c, r, line, cell));
         return false;
     }
     switch (type) {
@@ -586,15 +599,9 @@ void CompileRun::clearBarAccidentalsAtRow(int row)
 
 void CompileRun::ownAccidental(int c, int r, const ScoreCell& cell)
 {
-    Flag f;
-    switch (cell.升降记号) {
-    case Accidental::Sharp: f = BarSharp; break;
-    case Accidental::DoubleSharp: f = BarDoubleSharp; break;
-    case Accidental::Natural: f = BarNatural; break;
-    case Accidental::Flat: f = BarFlat; break;
-    case Accidental::DoubleFlat: f = BarDoubleFlat; break;
-    default: return;
-    }
+    const Flag f = ownBarFlag(cell.升降记号);
+    if (f == flagCount)
+        return;
     clearBarAccidentalsAtRow(r);
     if (c >= g_.firstNoteColumn())
         flags_[f][ri(r)] = 1;
@@ -633,8 +640,9 @@ void CompileRun::accidentalSymbol(int type, int c, int r)
 // The accidental memory of the row applied to `base`: the last flag in force
 // decides. On numbered lines (pitchChecked) a bar sharp, key flat, bar flat
 // or natural reaches only notes of the same unaltered pitch as the note
-// right after the symbol.
-int CompileRun::applyAccidentals(int row, int base, int unaltered, int c, int line, bool pitchChecked)
+// right after the symbol, or as the note that carries it as its own
+// accidental (`own`, the flag that accidental set).
+int CompileRun::applyAccidentals(int row, int base, int unaltered, int c, int line, bool pitchChecked, Flag own)
 {
     int key = base;
     const int before = g_.get(c - 1, row, line).符号类别;
@@ -652,7 +660,7 @@ int CompileRun::applyAccidentals(int row, int base, int unaltered, int c, int li
             }
             if (slot >= 0) {
                 int& pitch = pitchRows_[static_cast<std::size_t>(slot)][ri(row)];
-                if (before == symbol)
+                if (before == symbol || f == own)
                     pitch = unaltered;
                 if (pitch != unaltered)
                     continue;
@@ -663,7 +671,7 @@ int CompileRun::applyAccidentals(int row, int base, int unaltered, int c, int li
     return key;
 }
 
-int CompileRun::numberedKey(int voice, int c, int r, int line)
+int CompileRun::numberedKey(int voice, int c, int r, int line, const ScoreCell& cell)
 {
     const bool drums = percussion(voice - 1);
     int unaltered = JianpuNotePitch(g_, c, r, line, octaveBase_, keyTransposition_, drums, markShift_);
@@ -672,7 +680,7 @@ int CompileRun::numberedKey(int voice, int c, int r, int line)
         unaltered = octaveBase_ * 12 + 59;
         base = unaltered + 12 * markShift_;
     }
-    const int key = applyAccidentals(r, base, unaltered, c, line, true);
+    const int key = applyAccidentals(r, base, unaltered, c, line, true, ownBarFlag(cell.升降记号));
     markShift_ = 0;
     return clampKey(key);
 }
@@ -690,7 +698,7 @@ int CompileRun::staffKey(int c, int r, int line)
         base = StaffPositionToPitch(keyCell.音符头, keyCell.升降记号, r) - liveOctaveSemitones_ + 12LL * octaveBase_;
     }
     const int withMark = static_cast<int>(std::clamp<long long>(base + 12LL * markShift_, -1000, 1000));
-    const int key = applyAccidentals(r, withMark, withMark, c, line, false);
+    const int key = applyAccidentals(r, withMark, withMark, c, line, false, flagCount);
     markShift_ = 0;
     return clampKey(key);
 }
@@ -816,20 +824,18 @@ void CompileRun::note(int voice, int c, int r, int line, const ScoreCell& cell, 
     out_.notes.push_back(n);
     const std::size_t index = out_.notes.size() - 1;
     lastNoteAtRow_[ri(r)] = {c, static_cast<int>(index)};
-    if (staff) {
-        dots();
-        tieStep(index, c, r, line, written);
+    // The note's own dots come before the tie, so that a tied note's time
+    // counts them in the merged time, as it counts its dot cells.
+    dots();
+    tieStep(index, c, r, line, written);
+    if (staff)
         staffTails(c, r, line, text);
-    } else {
-        tieStep(index, c, r, line, written);
-        if (text == TupletTailTag)
-            tupletOn_ = false;
-        else if (text == SlurTailTag)
-            slurOn_ = false;
-        else if (text == TieTailTag)
-            tieEnd(r);
-        dots();
-    }
+    else if (text == TupletTailTag)
+        tupletOn_ = false;
+    else if (text == SlurTailTag)
+        slurOn_ = false;
+    else if (text == TieTailTag)
+        tieEnd(r);
 }
 
 void CompileRun::tieStep(std::size_t index, int c, int r, int line, double beats)

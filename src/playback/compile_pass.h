@@ -10,7 +10,10 @@
 //     name;
 //   - accidentals: a sharp, flat or natural in a line's key area (before
 //     FirstNoteColumn) holds like a key signature on its row and the rows
-//     whole octaves from it; one in the bar holds on its row to the bar line;
+//     whole octaves from it; one in the bar holds on its row to the bar line
+//     (on a numbered line for the notes of the pitch it stands before, or
+//     of the note that carries it as its own accidental);
+//   - ties: a tied note's time, its dots included, goes to the tie's head;
 //   - one-note marks (accent, staccato, tenuto, fermata, one-note octave
 //     mark) for the next note; octave lines for what follows;
 //   - tuplets (counted notes: 2 in the time of 3, 3 in 2, 4 in 3, 5, 6, 7 in

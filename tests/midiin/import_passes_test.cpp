@@ -189,7 +189,9 @@ TEST(ImportQuantise, BarSplitting)
     const Case cases[] = {
         {"a note longer than a bar", {{Note, 60, 2400}}, {{Note, 60, 1920, 1}, {Note, 60, 480, 2}}},
         {"a rest longer than a bar", {{Rest, 0, 2400}}, {{Rest, 0, 1920}, {Rest, 0, 480}}},
-        {"three bars", {{Note, 60, 5760}}, {{Note, 60, 1920, 1}, {Note, 60, 1920, 2}, {Note, 60, 1920, 2}}},
+        // The middle part continues the tie (3), so that the tie runs on
+        // to the last part instead of ending in the middle.
+        {"three bars", {{Note, 60, 5760}}, {{Note, 60, 1920, 1}, {Note, 60, 1920, 3}, {Note, 60, 1920, 2}}},
         {"a note crossing the bar line",
          {{Note, 60, 960}, {Note, 62, 600}, {Note, 64, 600}},
          {{Note, 60, 960}, {Note, 62, 480}, {Note, 64, 480, 1}, {Note, 64, 240, 2}}},

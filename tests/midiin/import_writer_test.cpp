@@ -94,7 +94,9 @@ TEST_F(ImportWriterTest, NumberedNotesAndRests)
         {9, 1, Sym::OctaveUp1, 12, 0, 0, 0},
         {13, 1, Sym::OctaveDown1, 12, 0, 0, 0},
         {17, 2, 0, 12, 1, 0, Accidental::Flat},  // 61 is written as a flat 2; a dotted quarter takes 6
-        {23, 2, 0, 12, 2, 0, 0},                 // double dots advance by the plain value
+        // Double dots advance by the plain value; 62 after the flat 2 of
+        // its bar takes a natural.
+        {23, 2, 0, 12, 2, 0, Accidental::Natural},
         {27, 4, 0, 6, 1, Sym::DurDottedHalf, 0},
         {39, RestBit, 0, 12, 0, 0, 0},
     };
@@ -309,15 +311,22 @@ TEST_F(ImportWriterTest, SetUp)
 {
     start(1);
     MidiImportState& st = midiImport();
-    // Keys: white keys give C, an F sharp gives G, a chosen key wins.
+    // Keys: white keys give C, an F sharp gives G, a chosen key wins, and a
+    // long piece in C with an F sharp or B flat in every sixth note is still
+    // in C (every key's misses are counted to the end, however many).
     struct Case {
         std::vector<NodeSpec> melody;
         int keyChosen, chosenKey, key;
     };
+    std::vector<NodeSpec> longInC;
+    static constexpr int scaleOfC[7] = {60, 62, 64, 65, 67, 69, 71};
+    for (int i = 0; i < 400; ++i)
+        longInC.push_back({Note, i % 6 == 5 ? (i % 12 == 5 ? 66 : 70) : scaleOfC[i % 7], 96});
     const Case cases[] = {
         {{{Note, 60, 96}, {Note, 62, 96}, {Note, 64, 96}, {Note, 65, 96}, {Note, 67, 96}, {Note, 71, 96}}, 0, 0, 2},
         {{{Note, 67, 96}, {Note, 66, 96}, {Note, 64, 96}, {Note, 62, 96}, {Note, 60, 96}}, 0, 0, 9},
         {{{Note, 60, 96}}, 1, 5, 5},
+        {longInC, 0, 0, 2},
     };
     for (const Case& c : cases) {
         start(1);

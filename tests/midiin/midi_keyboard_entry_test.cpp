@@ -122,6 +122,29 @@ TEST_F(MidiEntryTest, NumberedEntryInGUsesTheKeyInForce)
     EXPECT_EQ(cell(at2, 23).升降记号, Accidental::Flat);
 }
 
+// A key outside the key is written as the flat of the degree above, and a
+// note's own flat holds for its degree and octave in the bar: a later key of
+// that degree is written with a natural, so that the bar sounds as played.
+TEST_F(MidiEntryTest, NumberedNaturalAfterAFlatOfTheSameDegreeInTheBar)
+{
+    start(1);
+    begin();
+    struct Case {
+        int note, degree, accidental;
+    };
+    const Case cases[] = {{68, 32, Accidental::Flat}, {69, 32, Accidental::Natural}, {67, 16, 0},
+                          {68, 32, Accidental::Flat}, {81, 32, 0}};
+    std::int64_t t = 1000;
+    for (const Case& c : cases) {
+        const int at = col();
+        press(t, c.note);
+        release(t + 1000, c.note);
+        t += 3000;
+        EXPECT_EQ(cell(at, 23).音符头, c.degree) << c.note;
+        EXPECT_EQ(cell(at, 23).升降记号, c.accidental) << c.note;
+    }
+}
+
 TEST_F(MidiEntryTest, NumberedChordIsStackedSortedAndAdvancesOnce)
 {
     for (int spacing : {0, 1}) {

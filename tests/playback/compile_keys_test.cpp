@@ -77,6 +77,32 @@ TEST_F(NumberedKeys, TheKeyCellTransposesTheNotesAfterIt)
     EXPECT_EQ(noteAt(s, 3).key, 62);
 }
 
+// A numbered note's own accidental (as the import and the MIDI-keyboard
+// entry write chromatic pitches) sounds on that note, the first of its bar
+// too, and holds for later notes of the same pitch on its row until the bar
+// line: in 1=♭A (1 is A flat 4) a written ♭6 is E, not F.
+TEST_F(NumberedKeys, ANotesOwnAccidentalSoundsAndHoldsForItsPitchInTheBar)
+{
+    ScoreCell& key = put(grid().firstColumn(), Row::KeyCell, 0, Sym::Key);
+    key.音符头 = 10;  // ♭A
+    struct Written {
+        int column, degree, accidental, key;
+    };
+    const Written notes[] = {
+        {3, 6, Accidental::Flat, 76},  {4, 6, 0, 76},  {5, 5, 0, 75},
+        {6, 4, Accidental::Sharp, 74}, {7, 4, 0, 74},  {8, 6, Accidental::Natural, 77},
+        {10, 6, 0, 77},                {11, 2, Accidental::DoubleFlat, 68},
+    };
+    for (const Written& n : notes)
+        num(n.column, n.degree).升降记号 = static_cast<std::int16_t>(n.accidental);
+    bar(9);
+    for (CompileKind kind : {CompileKind::Playback, CompileKind::MidiFile}) {
+        const CompiledScore s = compile(kind);
+        for (const Written& n : notes)
+            EXPECT_EQ(noteAt(s, n.column).key, n.key) << "column " << n.column;
+    }
+}
+
 // Octave lines: the base moves with the unclamped count; playback then pulls
 // the count back to -3..4, export pulls the base itself.
 struct OctaveLineCase {

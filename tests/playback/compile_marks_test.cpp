@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "compile_test_support.h"
+#include "model/cell_ops.h"
 
 namespace sonorel {
 namespace {
@@ -232,17 +235,69 @@ TEST_F(Spans, ExportTieLengthsInTheHeadsValueAndCapped)
     EXPECT_DOUBLE_EQ(noteAt(s, 6).noteMs, 32000);
 }
 
-TEST_F(Spans, DotsOfATiedNumberedNote)
+// A tied numbered note's own dots and its dot cells count in the merged
+// length, in both passes; the tied-on note takes no time of its own, so the
+// note after the tie starts where the tie ends.
+struct TiedDotsCase {
+    std::string name;
+    int headValue, headDots;
+    bool headDotCell;
+    int tailValue, tailDots;
+    double beats;
+};
+
+class TiedDots : public Spans, public ::testing::WithParamInterface<TiedDotsCase> {};
+
+TEST_P(TiedDots, CountInTheTie)
 {
-    num(3).文本串 = "延音头";
-    put(4, Row::Main, 0, Sym::Dot);
-    num(5).文本串 = "延音尾";
-    num(7).文本串 = "延音头";
-    grid().at(7, Row::Main, 0).附点音符 = 1;
-    num(8).文本串 = "延音尾";
+    const TiedDotsCase& c = GetParam();
+    ScoreCell& head = num(3, 5, c.headValue);
+    head.文本串 = "延音头";
+    head.附点音符 = static_cast<std::uint8_t>(c.headDots);
+    if (c.headDotCell)
+        put(4, Row::Main, 0, Sym::Dot);
+    ScoreCell& tail = num(5, 5, c.tailValue);
+    tail.文本串 = "延音尾";
+    tail.附点音符 = static_cast<std::uint8_t>(c.tailDots);
+    num(6, 3);
     const CompiledScore s = compile();
-    EXPECT_DOUBLE_EQ(noteAt(s, 3).noteMs, 1500);  // a dot cell counts
-    EXPECT_DOUBLE_EQ(noteAt(s, 7).noteMs, 1200);  // the note's own dot does not
+    EXPECT_DOUBLE_EQ(noteAt(s, 3).noteMs, c.beats * 600);
+    EXPECT_EQ(noteAt(s, 5).noteMs, 0);
+    EXPECT_EQ(noteAt(s, 5).velocity, 0);
+    // The export gives the head's time in thousandths of its written value.
+    const CompiledScore m = midi();
+    EXPECT_DOUBLE_EQ(noteAt(m, 3).noteMs / 1000 * NoteBeats(c.headValue), c.beats);
+    EXPECT_EQ(noteAt(m, 5).noteMs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TiedDots,
+                         ::testing::Values(TiedDotsCase{"DottedHalfToQuarter", 6, 1, false, 12, 0, 4},
+                                           TiedDotsCase{"QuarterToDottedQuarter", 12, 0, false, 12, 1, 2.5},
+                                           TiedDotsCase{"DoubleDottedQuarterToDottedEighth", 12, 2, false, 24, 1, 2.5},
+                                           TiedDotsCase{"DotCellAfterTheHead", 12, 0, true, 12, 0, 2.5}),
+                         [](const auto& info) { return info.param.name; });
+
+// A dotted half tied over the bar line into a quarter holds four beats: the
+// next note starts on the next bar's second beat in playback and export.
+TEST_F(Spans, TheNoteAfterADottedTieOverABarLineStartsInStep)
+{
+    num(3, 1);
+    ScoreCell& head = num(4, 5, 6);
+    head.文本串 = "延音头";
+    head.附点音符 = 1;
+    bar(5);
+    num(6, 5).文本串 = "延音尾";
+    num(7, 3);
+    for (CompileKind kind : {CompileKind::Playback, CompileKind::MidiFile}) {
+        const CompiledScore s = compile(kind);
+        double beats = 0;  // where column 7 starts
+        for (const CompiledNote& n : s.notes)
+            if (n.column < 7)
+                beats += kind == CompileKind::MidiFile ? n.noteMs / 1000 * NoteBeats(grid().get(n.column, n.row, 0).增减时线)
+                                                       : n.noteMs / 600;
+        EXPECT_DOUBLE_EQ(beats, 5);
+        EXPECT_FLOAT_EQ(noteAt(s, 7).barPosition, 1);
+    }
 }
 
 TEST_F(Spans, ATupletCellActsFromRowZeroOfItsColumn)

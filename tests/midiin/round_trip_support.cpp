@@ -1,0 +1,366 @@
+#include "round_trip_support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <tuple>
+
+#include "midi_test_support.h"
+#include "midiin/midi_import.h"
+#include "midiin/smf_core.h"
+#include "platform/message_box.h"
+#include "playback/midi_export.h"
+
+namespace sonorel::test {
+namespace {
+
+// Time in the generator runs in 32nd notes.
+constexpr int unitsPerBeat = 8;
+
+struct Slot {
+    int units = 0;
+    std::vector<int> keys;  // empty: a rest
+    bool tiedOn = false;    // continues the notes of the slot before, over the bar line
+};
+
+// The largest power of two that divides the value, at most a beat: where a
+// value may start (a dotted quarter on an eighth, a dotted half on a beat).
+int alignment(int units)
+{
+    return std::min(units & -units, unitsPerBeat);
+}
+
+void sortNotes(std::vector<BeatNote>& notes)
+{
+    std::stable_sort(notes.begin(), notes.end(), [](const BeatNote& a, const BeatNote& b) {
+        return std::tie(a.beat, a.key) < std::tie(b.beat, b.key);
+    });
+}
+
+}  // namespace
+
+GeneratedPiece GeneratePiece(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
+
+    GeneratedPiece piece;
+    piece.seed = seed;
+    piece.voices = pick(1, 4);
+    piece.beatsPerBar = chance(0.5) ? 4 : 3;
+    piece.bars = pick(3, 8);
+    piece.keySignature = chance(0.6);
+    piece.keySharps = piece.keySignature ? pick(-4, 4) : 0;
+    piece.scaleTonic = piece.keySignature ? ((7 * piece.keySharps) % 12 + 12) % 12 : pick(0, 11);
+    const int division = chance(0.5) ? 96 : 480;
+    const int tick = division / unitsPerBeat;
+    const int barUnits = piece.beatsPerBar * unitsPerBeat;
+
+    // The values the import writes: 16th, eighth, dotted eighth, quarter,
+    // dotted quarter, half, dotted half, whole. (It rounds a 32nd up to a
+    // 16th and a dotted 16th down to one, and the next note takes or gives
+    // the difference.)
+    const std::vector<int> values = {2, 4, 6, 8, 12, 16, 24, 32};
+    const std::vector<int> weights = {6, 10, 4, 10, 4, 5, 3, 2};
+    static constexpr int major[7] = {0, 2, 4, 5, 7, 9, 11};
+
+    std::vector<TrackBuilder> tracks(1);
+    TrackBuilder& conductor = tracks[0];
+    conductor.ev(0, {0xFF, 0x58, 0x04, piece.beatsPerBar, 2, 24, 8});
+    if (piece.keySignature)
+        conductor.ev(0, {0xFF, 0x59, 0x02, piece.keySharps & 0xFF, 0});
+    conductor.tempo(0, static_cast<std::uint32_t>(60000000 / pick(60, 160)));
+    conductor.end();
+
+    piece.notes.resize(static_cast<std::size_t>(piece.voices));
+    for (int v = 0; v < piece.voices; ++v) {
+        // Each voice keeps to its own register: the first highest.
+        const int low = 72 - 9 * v, high = low + 14;
+        int previous = pick(low, high);
+        auto nextKey = [&] {
+            int key = std::clamp(previous + pick(-4, 4), low, high);
+            const int degree = ((key - piece.scaleTonic) % 12 + 12) % 12;
+            const bool inScale = std::find(std::begin(major), std::end(major), degree) != std::end(major);
+            if (!inScale && !chance(0.35))
+                key += key + 1 <= high ? 1 : -1;  // mostly back into the scale
+            previous = key;
+            return key;
+        };
+
+        std::vector<Slot> slots;
+        bool anyNote = false;
+        for (int bar = 0; bar < piece.bars; ++bar) {
+            int position = 0;
+            while (position < barUnits) {
+                std::vector<int> fit, fitWeights;
+                for (std::size_t i = 0; i < values.size(); ++i)
+                    if (values[i] <= barUnits - position && position % alignment(values[i]) == 0) {
+                        fit.push_back(values[i]);
+                        fitWeights.push_back(weights[i]);
+                    }
+                std::discrete_distribution<std::size_t> which(fitWeights.begin(), fitWeights.end());
+                Slot slot;
+                slot.units = fit[which(rng)];
+                const bool tie = position == 0 && !slots.empty() && !slots.back().keys.empty() && chance(0.35);
+                // No rest after a rest (one silence of an odd length) nor after
+                // a note tied over the bar line (the import lengthens a note
+                // through its rest when the sum is a value, and the part of it
+                // in the new bar may be none): the import rounds such lengths
+                // to values.
+                const bool restAllowed =
+                    anyNote && !slots.empty() && !slots.back().keys.empty() && !slots.back().tiedOn;
+                if (tie) {
+                    slot.keys = slots.back().keys;
+                    slot.tiedOn = true;
+                } else if (!chance(0.2) || !restAllowed) {
+                    slot.keys.push_back(nextKey());
+                    if (chance(0.12)) {  // a chord of two or three
+                        const int more = pick(1, 2);
+                        for (int k = 1; k <= more; ++k)
+                            slot.keys.push_back(std::max(slot.keys.front() - 3 * k - pick(0, 1), 24));
+                    }
+                    std::sort(slot.keys.begin(), slot.keys.end());
+                    slot.keys.erase(std::unique(slot.keys.begin(), slot.keys.end()), slot.keys.end());
+                    anyNote = true;
+                }
+                slots.push_back(slot);
+                position += slot.units;
+            }
+        }
+
+        // Events: note-offs before note-ons at the same tick.
+        struct Event {
+            long tick;
+            int order;
+            int status, key, velocity;
+        };
+        std::vector<Event> events;
+        long at = 0;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            const Slot& s = slots[i];
+            if (!s.keys.empty() && !s.tiedOn) {
+                long end = at + s.units * tick;
+                for (std::size_t j = i + 1; j < slots.size() && slots[j].tiedOn; ++j)
+                    end += slots[j].units * tick;
+                for (int key : s.keys) {
+                    events.push_back({at, 1, 0x90 | v, key, 80});
+                    events.push_back({end, 0, 0x80 | v, key, 0});
+                    piece.notes[static_cast<std::size_t>(v)].push_back({static_cast<double>(at) / division, key});
+                }
+            }
+            at += s.units * tick;
+        }
+        std::stable_sort(events.begin(), events.end(),
+                         [](const Event& a, const Event& b) { return std::tie(a.tick, a.order) < std::tie(b.tick, b.order); });
+        TrackBuilder track;
+        track.ev(0, {0xFF, 0x03, 0x01, 'a' + v});
+        track.ev(0, {0xC0 | v, 0});
+        long last = 0;
+        for (const Event& e : events) {
+            track.ev(static_cast<std::uint32_t>(e.tick - last), {e.status, e.key, e.velocity});
+            last = e.tick;
+        }
+        track.end();
+        tracks.push_back(track);
+        sortNotes(piece.notes[static_cast<std::size_t>(v)]);
+    }
+    piece.file = buildSmf(1, division, tracks);
+    return piece;
+}
+
+namespace {
+
+struct ReadTrack {
+    std::vector<BeatNote> notes;
+    bool drumsOnly = true;
+};
+
+// Every track of a file with its notes (note-ons of a velocity above 0),
+// those of the drum channel left out when `dropDrums` is set.
+std::vector<ReadTrack> readTracks(const Bytes& file, bool dropDrums, int* format = nullptr)
+{
+    std::vector<ReadTrack> tracks;
+    const MidiBytes bytes(file.data(), file.size());
+    const SmfHeaderResult header = ReadSmfHeader(bytes);
+    if (!header.header)
+        return tracks;
+    if (format)
+        *format = header.header->format;
+    const double division = header.header->division;
+    std::uint64_t expected = 14;
+    for (int t = 0; t < header.header->trackCount; ++t) {
+        const auto chunk = FindTrackChunk(bytes, expected);
+        if (!chunk)
+            break;
+        expected = chunk->next;
+        SmfTrackReader reader(chunk->data);
+        SmfEvent e;
+        long tick = 0;
+        ReadTrack track;
+        while (reader.next(e)) {
+            tick += e.delta;
+            if ((e.status & 0xF0) == 0x90 && e.dataCount == 2 && e.data[1] > 0) {
+                const bool drum = (e.status & 0x0F) == 9;
+                if (!drum || !dropDrums)
+                    track.notes.push_back({tick / division, e.data[0]});
+                track.drumsOnly = track.drumsOnly && drum;
+            }
+        }
+        sortNotes(track.notes);
+        tracks.push_back(std::move(track));
+    }
+    return tracks;
+}
+
+}  // namespace
+
+VoiceNotes ImportVoicesOfFile(const Bytes& file)
+{
+    VoiceNotes voices;
+    int format = 1;
+    for (ReadTrack& t : readTracks(file, true, &format)) {
+        if (t.notes.empty() || (t.drumsOnly && format != 0))
+            continue;
+        voices.push_back(std::move(t.notes));
+        if (voices.size() == 16)
+            break;
+    }
+    return voices;
+}
+
+namespace {
+
+// The notes in the order of their onsets at the quantum's resolution (the
+// keys of one onset rising): a 32nd the import writes a 32nd later does
+// not reorder a chord.
+std::vector<BeatNote> inQuantumOrder(std::vector<BeatNote> notes)
+{
+    auto bin = [](const BeatNote& n) { return std::floor(n.beat / RoundTripQuantum + 0.5); };
+    std::stable_sort(notes.begin(), notes.end(), [&](const BeatNote& x, const BeatNote& y) {
+        return std::make_tuple(bin(x), x.key, x.beat) < std::make_tuple(bin(y), y.key, y.beat);
+    });
+    return notes;
+}
+
+}  // namespace
+
+VoiceFigures CompareVoice(const std::vector<BeatNote>& originalNotes, const std::vector<BeatNote>& exportedNotes)
+{
+    const std::vector<BeatNote> a = inQuantumOrder(originalNotes), b = inQuantumOrder(exportedNotes);
+    VoiceFigures f;
+    f.notes = static_cast<int>(a.size());
+    const std::size_t n = a.size(), m = b.size();
+    if (n == 0 || m == 0) {
+        f.pitchAgreement = n == m ? 1.0 : 0.0;
+        return f;
+    }
+    // The longest common pitch sequence; among those, the one whose pairs
+    // lie nearest in time.
+    struct Best {
+        int matches = 0;
+        double distance = 0;
+        bool operator<(const Best& o) const
+        {
+            return matches != o.matches ? matches < o.matches : distance > o.distance;
+        }
+    };
+    std::vector<std::vector<Best>> l(n + 1, std::vector<Best>(m + 1));
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;) {
+            Best best = std::max(l[i + 1][j], l[i][j + 1]);
+            if (a[i].key == b[j].key) {
+                Best take = l[i + 1][j + 1];
+                take.matches += 1;
+                take.distance += std::abs(a[i].beat - b[j].beat);
+                best = std::max(best, take);
+            }
+            l[i][j] = best;
+        }
+    f.pitchAgreement = static_cast<double>(l[0][0].matches) / static_cast<double>(std::max(n, m));
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t i = 0, j = 0; i < n && j < m;) {
+        Best take;
+        if (a[i].key == b[j].key) {
+            take = l[i + 1][j + 1];
+            take.matches += 1;
+            take.distance += std::abs(a[i].beat - b[j].beat);
+        }
+        if (a[i].key == b[j].key && !(take < l[i][j]) && !(l[i][j] < take))
+            pairs.emplace_back(i++, j++);
+        else if (!(l[i + 1][j] < l[i][j]) && !(l[i][j] < l[i + 1][j]))
+            ++i;
+        else
+            ++j;
+    }
+    f.matched = static_cast<int>(pairs.size());
+    constexpr double slack = 1e-6;
+    for (auto [i, j] : pairs)
+        if (std::abs(b[j].beat - a[i].beat) <= RoundTripQuantum + slack)
+            ++f.onsetsInPlace;
+    if (!pairs.empty()) {
+        const auto [i0, j0] = pairs.front();
+        const auto [i1, j1] = pairs.back();
+        f.drift = (b[j1].beat - a[i1].beat) - (b[j0].beat - a[i0].beat);
+        f.outOfStep = std::abs(f.drift) > RoundTripQuantum + slack;
+    }
+    return f;
+}
+
+RoundTripResult RunRoundTrip(const Bytes& file, const VoiceNotes& original, int notationKind)
+{
+    RoundTripResult result;
+    startImportModel(notationKind);
+    answerMessageBoxes();  // the import's notes on bars it cannot group
+    const MidiImportResult imported = ImportMidiBytes(MidiBytes(file.data(), file.size()));
+    if (!imported.ok) {
+        result.why = "refused: " + imported.reason;
+        return result;
+    }
+    result.imported = true;
+    const std::string exported = BuildMidiFile(ScoreMidiTexts());
+    // The export's first track is the conductor's; voice v is its track v + 1.
+    std::vector<ReadTrack> tracks = readTracks(Bytes(exported.begin(), exported.end()), false);
+    if (tracks.empty()) {
+        result.why = "the export cannot be read back";
+        return result;
+    }
+    for (std::size_t t = 1; t < tracks.size(); ++t)
+        result.exported.push_back(std::move(tracks[t].notes));
+    for (std::size_t v = 0; v < original.size(); ++v)
+        result.voices.push_back(CompareVoice(original[v], v < result.exported.size() ? result.exported[v]
+                                                                                      : std::vector<BeatNote>{}));
+    return result;
+}
+
+std::string RoundTripSummary::text() const
+{
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "median pitch agreement %.3f, onsets in place %.1f%%, voices out of step %d of %d",
+                  medianPitchAgreement, 100.0 * onsetsInPlace, outOfStep, voices);
+    return buf;
+}
+
+RoundTripSummary Summarise(const std::vector<VoiceFigures>& voices)
+{
+    RoundTripSummary s;
+    s.voices = static_cast<int>(voices.size());
+    if (voices.empty())
+        return s;
+    std::vector<double> agreements;
+    long notes = 0, inPlace = 0;
+    for (const VoiceFigures& v : voices) {
+        agreements.push_back(v.pitchAgreement);
+        notes += v.notes;
+        inPlace += v.onsetsInPlace;
+        s.outOfStep += v.outOfStep ? 1 : 0;
+    }
+    std::sort(agreements.begin(), agreements.end());
+    const std::size_t k = agreements.size();
+    s.medianPitchAgreement = k % 2 ? agreements[k / 2] : (agreements[k / 2 - 1] + agreements[k / 2]) / 2;
+    s.onsetsInPlace = notes > 0 ? static_cast<double>(inPlace) / static_cast<double>(notes) : 1.0;
+    return s;
+}
+
+}  // namespace sonorel::test
