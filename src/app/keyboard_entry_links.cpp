@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QTextEdit>
 #include <cmath>
+#include <map>
 
 #include "app/main_window.h"
 #include "app/score_canvas.h"
@@ -93,13 +94,24 @@ public:
         if (code == 0)
             return false;
         const bool entry = entryModeOn();
+        const int shift = shiftCode(key->modifiers());
         if (type == QEvent::KeyPress) {
-            FormKeyDown(code, shiftCode(key->modifiers()));
+            heldShift_[code] = shift;
+            FormKeyDown(code, shift);
             return entry;
         }
         if (key->isAutoRepeat())
             return entry;
-        FormKeyUp(code, shiftCode(key->modifiers()));
+        // A release counts with the modifiers its press had: Ctrl let go
+        // before S still makes Ctrl+S, not S. A release whose press never
+        // came here is the end of a key something else took (a menu shortcut,
+        // a dialog's button): it is no key of the window's own.
+        const auto held = heldShift_.find(code);
+        if (held == heldShift_.end())
+            return true;
+        const int pressShift = held->second;
+        heldShift_.erase(held);
+        FormKeyUp(code, shift | pressShift);
         return true;
     }
 
@@ -107,6 +119,9 @@ private:
     MainWindow* window_;
     const QEvent* lastEvent_ = nullptr;
     QPointer<QWidget> lastReceiver_;
+    // The keys pressed in the window and not yet released, with the
+    // modifiers held at their press.
+    std::map<int, int> heldShift_;
 };
 
 struct Links {
