@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTextEdit>
+#include <QTimer>
 #include <cmath>
 #include <map>
 
@@ -76,6 +77,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Hide)
+            windowHidden(watched);
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -116,6 +119,27 @@ public:
     }
 
 private:
+    // A dialog of the window closed: the keys go back to the window. A
+    // window manager does that itself; without one (a bare X server) no
+    // window would be active any more and no menu shortcut would work.
+    void windowHidden(QObject* watched)
+    {
+        auto* hidden = qobject_cast<QWidget*>(watched);
+        if (!hidden || !hidden->isWindow() || hidden == window_)
+            return;
+        const QWidget* owner = hidden->parentWidget();
+        while (owner && owner != window_)
+            owner = owner->parentWidget();
+        if (!owner)
+            return;
+        QTimer::singleShot(0, window_, [window = window_] {
+            const QWidget* active = QApplication::activeWindow();
+            if (window->isVisible() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
+                (!active || !active->isVisible()))
+                window->activateWindow();
+        });
+    }
+
     MainWindow* window_;
     const QEvent* lastEvent_ = nullptr;
     QPointer<QWidget> lastReceiver_;

@@ -1,13 +1,16 @@
 // Keys on the real window as the platform delivers them (offscreen): a key
 // with Ctrl reaches its menu item and no tool, whichever key is let go
-// first; the plain keys still choose their tools.
+// first; the plain keys still choose their tools; after a dialog the window
+// has the keys again.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "app/score_canvas.h"
 #include "app_fixture.h"
 #include "model/toolbar_model.h"
+#include "platform/message_box.h"
 
 namespace sonorel {
 namespace {
@@ -140,6 +144,23 @@ TEST_F(MenuShortcutTest, PlainKeysChooseTheirToolsAndOtherKeysNone)
     // closes on the press) is no key of the window's.
     ran.clear();
     QTest::keyRelease(handle(), Qt::Key_Y, Qt::NoModifier);
+    EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(MenuShortcutTest, TheWindowTakesTheKeysBackWhenADialogCloses)
+{
+    QAction* save = window->menuItem("m14");
+    save->disconnect(window.get());
+    int saves = 0;
+    QObject::connect(save, &QAction::triggered, [&saves] { ++saves; });
+    QTimer::singleShot(0, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    messageBox("?");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }, 2000));
+    type(Qt::ControlModifier | Qt::Key_S, true);
+    EXPECT_EQ(saves, 1);
     EXPECT_TRUE(ran.empty());
 }
 
