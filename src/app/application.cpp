@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/main_window.h"
+#include "app/qt_translations.h"
 #include "app/startup.h"
 
 namespace sonorel {
@@ -12,6 +13,7 @@ int runApplication(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Sonorel");
     QApplication::setOrganizationName("Sonorel");
+    InstallQtTranslations();
     std::vector<std::string> arguments;
     for (const QString& a : QCoreApplication::arguments())
         arguments.push_back(a.toStdString());

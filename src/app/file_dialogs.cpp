@@ -14,6 +14,9 @@ std::optional<std::string> ShowFileDialog(QWidget* parent, const FileDialogReque
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Qt's own dialog everywhere: it speaks the program's language and its
+    // filters match a pattern in any letter case ("*.mid" lists SONG.MID).
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (!request.defaultSuffix.empty())
         dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
     if (save && !request.proposedName.empty())

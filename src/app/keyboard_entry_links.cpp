@@ -14,7 +14,9 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTextEdit>
+#include <QTimer>
 #include <cmath>
+#include <map>
 
 #include "app/main_window.h"
 #include "app/score_canvas.h"
@@ -75,6 +77,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Hide)
+            windowHidden(watched);
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -93,20 +97,55 @@ public:
         if (code == 0)
             return false;
         const bool entry = entryModeOn();
+        const int shift = shiftCode(key->modifiers());
         if (type == QEvent::KeyPress) {
-            FormKeyDown(code, shiftCode(key->modifiers()));
+            heldShift_[code] = shift;
+            FormKeyDown(code, shift);
             return entry;
         }
         if (key->isAutoRepeat())
             return entry;
-        FormKeyUp(code, shiftCode(key->modifiers()));
+        // A release counts with the modifiers its press had: Ctrl let go
+        // before S still makes Ctrl+S, not S. A release whose press never
+        // came here is the end of a key something else took (a menu shortcut,
+        // a dialog's button): it is no key of the window's own.
+        const auto held = heldShift_.find(code);
+        if (held == heldShift_.end())
+            return true;
+        const int pressShift = held->second;
+        heldShift_.erase(held);
+        FormKeyUp(code, shift | pressShift);
         return true;
     }
 
 private:
+    // A dialog of the window closed: the keys go back to the window. A
+    // window manager does that itself; without one (a bare X server) no
+    // window would be active any more and no menu shortcut would work.
+    void windowHidden(QObject* watched)
+    {
+        auto* hidden = qobject_cast<QWidget*>(watched);
+        if (!hidden || !hidden->isWindow() || hidden == window_)
+            return;
+        const QWidget* owner = hidden->parentWidget();
+        while (owner && owner != window_)
+            owner = owner->parentWidget();
+        if (!owner)
+            return;
+        QTimer::singleShot(0, window_, [window = window_] {
+            const QWidget* active = QApplication::activeWindow();
+            if (window->isVisible() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
+                (!active || !active->isVisible()))
+                window->activateWindow();
+        });
+    }
+
     MainWindow* window_;
     const QEvent* lastEvent_ = nullptr;
     QPointer<QWidget> lastReceiver_;
+    // The keys pressed in the window and not yet released, with the
+    // modifiers held at their press.
+    std::map<int, int> heldShift_;
 };
 
 struct Links {

@@ -106,7 +106,9 @@ void MainWindow::buildToolBars()
             firstTopBar = false;
         }
         for (const ToolButtonDef& b : def.buttons) {
-            QAction* action = bar->addAction(ToolButtonIcon(b), QString::fromStdString(b.key));
+            // The key is the action's name only: an action shows its text
+            // where it has no tool tip, and a button without one shows none.
+            QAction* action = bar->addAction(ToolButtonIcon(b), QString::fromStdString(b.toolTip));
             action->setObjectName(QString::fromStdString(b.key));
             action->setToolTip(QString::fromStdString(b.toolTip));
             // Every button can show itself pressed; only the model decides whether it is.
@@ -194,6 +196,7 @@ void MainWindow::showToolButton(const ToolButtonState& b)
     if (QAction* a = toolButton(b.key)) {
         a->setChecked(b.pressed);
         a->setEnabled(b.enabled);
+        a->setText(QString::fromStdString(b.toolTip));
         a->setToolTip(QString::fromStdString(b.toolTip));
     }
 }

@@ -32,19 +32,6 @@ std::string ImportedScoreName(const std::string& path)
     return path + ".mus";
 }
 
-std::string MidiImportFilter()
-{
-    std::string patterns;
-    for (int m = 0; m < 8; ++m) {
-        std::string ext = ".mid";
-        for (int i = 0; i < 3; ++i)
-            if (m & (1 << i))
-                ext[static_cast<std::size_t>(i + 1)] = static_cast<char>(ext[static_cast<std::size_t>(i + 1)] - 'a' + 'A');
-        patterns += (patterns.empty() ? "*" : " *") + ext;
-    }
-    return "music Files (" + patterns + ")";
-}
-
 bool ImportMidiPath(const std::string& path)
 {
     ScoreSnapshot before;
@@ -78,7 +65,8 @@ bool ImportMidiCommand()
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::open;
     request.title = messages().TitleOpenOld.toStdString();
-    request.filter = MidiImportFilter();
+    // The dialog matches "*.mid" in any letter case.
+    request.filter = "music Files (*.mid)";
     request.proposedName = "*.mid";
     if (!appServices().chooseFile)
         return false;

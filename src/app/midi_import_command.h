@@ -18,9 +18,6 @@ bool ImportMidiPath(const std::string& path);
 // name (any letter case) becomes ".mus"; any other name gets ".mus" added.
 std::string ImportedScoreName(const std::string& path);
 
-// The open dialog's filter: ".mid" in every letter case.
-std::string MidiImportFilter();
-
 // Gives the import its options dialog (shown over `parent`) and its menu
 // update; nullptr takes them away again.
 void LinkMidiImport(QWidget* parent);

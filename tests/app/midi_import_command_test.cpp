@@ -53,8 +53,6 @@ TEST_F(MidiImportCommandTest, Names)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ImportedScoreName(c.path), c.name) << c.path;
-    EXPECT_NE(MidiImportFilter().find("*.MID"), std::string::npos);
-    EXPECT_NE(MidiImportFilter().find("*.mId"), std::string::npos);
 }
 
 TEST_F(MidiImportCommandTest, ImportNamesTheScoreAndMarksItModified)

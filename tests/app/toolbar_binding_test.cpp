@@ -43,7 +43,8 @@ protected:
         ASSERT_NE(button, nullptr) << key;
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    // Every QAction shows what the model holds.
+    // Every QAction shows what the model holds; a button's tool tip is the
+    // model's (none where the model has none), never its key.
     void expectButtonsShowTheModel()
     {
         for (const ToolButtonState& b : toolBarModel().buttons()) {
@@ -51,6 +52,14 @@ protected:
             ASSERT_NE(a, nullptr) << b.key;
             EXPECT_EQ(a->isChecked(), b.pressed) << b.key;
             EXPECT_EQ(a->isEnabled(), b.enabled) << b.key;
+            QToolBar* bar = window->toolBar(b.bar);
+            ASSERT_NE(bar, nullptr) << b.key;
+            QWidget* button = nullptr;
+            for (QAction* onBar : bar->actions())
+                if (onBar->objectName().toStdString() == b.key)
+                    button = bar->widgetForAction(onBar);
+            ASSERT_NE(button, nullptr) << b.key;
+            EXPECT_EQ(button->toolTip().toStdString(), b.toolTip) << b.key;
         }
         for (const ToolBarState& b : toolBarModel().bars())
             EXPECT_EQ(window->toolBar(b.index)->isVisible(), b.visible) << b.name;
@@ -78,6 +87,10 @@ TEST_F(ToolBarBindingTest, ClicksLeaveEveryButtonAsTheModelSays)
     test::scriptDialogs({});
     click("a1");  // no file name yet: the save-as dialog is asked and cancelled
     EXPECT_FALSE(window->toolButton("a1")->isChecked()) << "Qt's own check never decides";
+    expectButtonsShowTheModel();
+
+    // A tool tip taken away at run time leaves none either.
+    toolBarModel().setToolTip("a76", "");
     expectButtonsShowTheModel();
 }
 
