@@ -222,7 +222,6 @@ void MainWindow::installViewServices()
     PrintWindowHooks& print = printWindowHooks();
     print.setMainWindowVisible = [this](bool on) { setVisible(on); };
     print.scrollToTop = [] { SetLineScroll(0, viewState().scroll.maximum); };
-    print.layoutMainWindow = [this] { layoutWindow(); };
     InstallPrintServices();
 }
 

@@ -1,6 +1,8 @@
 #include "app/print_commands.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
 #include <memory>
@@ -78,20 +80,29 @@ QImage BackgroundPicture()
     return picture;
 }
 
-// The name proposed for a PDF of the score: its file's name, else its title.
-std::string ProposedPdfName()
+// The PDF proposed for the score: beside its file under the file's name;
+// a score never saved gets its title, in the documents folder.
+std::string ProposedPdfFile()
 {
     const std::string& file = document().ScoreFileName;
     if (!file.empty())
-        return TitleFromPath(file);
+        return QFileInfo(QString::fromStdString(file)).absoluteDir().filePath(
+            QString::fromStdString(TitleFromPath(file) + ".pdf")).toStdString();
     const std::string& title = scoreHeader().scoreTitle;
     return title.empty() ? TitleFromPath({}) : title;
+}
+
+// The title a print job and a PDF carry: the score's title, else its file's name.
+QString DocumentTitle()
+{
+    const std::string& title = scoreHeader().scoreTitle;
+    return QString::fromStdString(title.empty() ? TitleFromPath(document().ScoreFileName) : title);
 }
 
 // Points the printer at a PDF file the user chooses; false when cancelled.
 bool ChoosePdfFile(QPrinter& printer)
 {
-    const std::optional<std::string> path = AskPdfFile(ProposedPdfName());
+    const std::optional<std::string> path = AskPdfFile(ProposedPdfFile());
     if (!path)
         return false;
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -110,10 +121,11 @@ void InstallPrintServices()
 {
     PrintServices& s = printServices();
     s.compileForLayout = CompileScoreForLayout;
-    s.refreshScreen = [] {
-        callService(printWindowHooks().layoutMainWindow);
-        RequestRedraw();
-    };
+    // The run has put back every value of the view it changed: the screen is
+    // drawn again as it was. Laying the window out anew here would size the
+    // canvas for the window's width of this moment, and the page frame the
+    // screen showed would not come back.
+    s.refreshScreen = [] { RequestRedraw(); };
 }
 
 void PrintPreviewCommand()
@@ -138,6 +150,7 @@ bool PrecisePrintCommand()
     try {
         QPrinter printer(QPrinter::HighResolution);
         ConfigurePrinterPage(printer);
+        printer.setDocName(DocumentTitle());
         const bool installed = PrinterInstalled();
         if (installed && !printer.isValid())
             throw std::runtime_error("no usable printer");
@@ -176,6 +189,7 @@ bool PrintPagePicture(const QImage& picture)
 {
     QPrinter printer(QPrinter::HighResolution);
     ConfigurePrinterPage(printer);
+    printer.setDocName(DocumentTitle());
     const bool chosen = PrinterInstalled() ? AskPrinterPages(printer, 1).has_value() : ChoosePdfFile(printer);
     if (!chosen)
         return false;

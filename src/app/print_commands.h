@@ -24,8 +24,6 @@ struct PrintWindowHooks {
     std::function<void(bool visible)> setMainWindowVisible;
     // The vertical scroll bar to 0 and the view to the score's first line.
     std::function<void()> scrollToTop;
-    // Arranges the main window's controls for its size (after a print run).
-    std::function<void()> layoutMainWindow;
     // The layout centre: shown modally, and hidden.
     std::function<void()> showLayoutCentre;
     std::function<void()> hideLayoutCentre;

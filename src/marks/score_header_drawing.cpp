@@ -14,8 +14,7 @@
 #include "model/settings.h"
 #include "platform/text_codec.h"
 #include "render/canvas.h"
-#include "render/glyph_cache.h"
-#include "render/glyph_output.h"
+#include "render/draw_symbol.h"
 #include "render/glyph_table.h"
 #include "render/output_primitives.h"
 #include "render/redraw_pass.h"
@@ -44,7 +43,19 @@ double slot7Size()
     return scoreHeader().font(FontSlotNo::Slot7).size * fontScale();
 }
 
-// The size the tempo glyph is printed at: 20 points at the unzoomed slot-7 size of 12.
+// The tempo glyph goes with the header's texts, written in font slot 7:
+// 20 points at slot 7's size of 12, whatever size the note font has.
+double tempoGlyphSize()
+{
+    return slot7Size() * 20 / 12;
+}
+
+double tempoGlyphWidth()
+{
+    Canvas* target = CurrentTarget();
+    return target ? SymbolCharacterWidth(Glyph::TempoMark, *target, tempoGlyphSize()) : 0;
+}
+
 bool isCredit(const std::string& text, const char* prefix)
 {
     return !text.empty() && text != "0" && text != prefix;
@@ -78,15 +89,13 @@ void drawTempo(double glyphLeft, double numberX, double numberTop, bool withNumb
     OutSetFontSize(slot7Size() * 11 / 12);
     if (!paint)
         return;  // the fonts as the drawing leaves them, nothing painted
-    const Canvas* target = CurrentTarget();
-    const double middle = numberTop + (target ? target->textHeight(QStringLiteral("9")) / 2 : 0);
-    const double width = glyphCache().rect(Glyph::TempoMark).width * ScreenTwipsPerPixel;
-    // On paper the glyph is printed in the music font; the number goes back to the text font.
-    const CanvasFont textFont = target ? target->font() : CanvasFont{};
-    DrawGlyphAside(Glyph::TempoMark, glyphLeft + width / 2, middle);
+    Canvas* target = CurrentTarget();
+    if (!target)
+        return;
+    const double middle = numberTop + target->textHeight(QStringLiteral("9")) / 2;
+    const double width = tempoGlyphWidth();
+    DrawSymbolCharacter(Glyph::TempoMark, *target, tempoGlyphSize(), glyphLeft + width / 2, middle);
     if (withNumber) {
-        OutSetFontName(textFont.name);
-        OutSetFontSize(textFont.size);
         moveTo(std::max(numberX, glyphLeft + width), numberTop);
         OutPrint(startTempo());
     }
@@ -208,7 +217,7 @@ void DrawTempoMark(long d, long)
     const double z = zoom();
     const double spacing = s[S::noteSpacingAdjust];
     const double centre = ColumnToXFloat(grid().firstNoteColumn() + 0.8, 1) + z * spacing;
-    const double half = glyphCache().rect(Glyph::TempoMark).width * ScreenTwipsPerPixel / 2;
+    const double half = tempoGlyphWidth() / 2;
     const double numberTop = static_cast<double>(LineTopY(8, 0)) + (s[S::lyricGap] + 15) * z;
     drawTempo(centre - half, centre + (spacing + 100) * z, numberTop, true, DrawsTheTempoMark(d));
 }

@@ -120,12 +120,16 @@ public:
 private:
     void readHeader()
     {
+        std::string_view voicesText, lastLineText;  // as written, for a refusal
         for (int index : {S::voicesPerSystem, S::layoutCentreValue, S::tempo, S::octaveShift, S::beatsPerBar,
-                          S::beatUnit, S::lastLineIndex})
+                          S::beatUnit, S::lastLineIndex}) {
             s_[index] = in_.readSingle("乐谱参数");
-        voices_ = static_cast<int>(in_.wholeWithin(s_[S::voicesPerSystem], "每行谱的声部数", 1, L::maxVoices));
-        lastLine_ = static_cast<int>(
-            in_.wholeWithin(s_[S::lastLineIndex], "最后一行的行号", 0, ScoreGrid::maxUpperLine - 17));
+            (index == S::voicesPerSystem ? voicesText : lastLineText) = in_.lastText();
+        }
+        voices_ = static_cast<int>(
+            in_.wholeWithin(s_[S::voicesPerSystem], "每行谱的声部数", 1, L::maxVoices, voicesText));
+        lastLine_ = static_cast<int>(in_.wholeWithin(s_[S::lastLineIndex], "最后一行的行号", 0,
+                                                     ScoreGrid::maxUpperLine - 17, lastLineText));
         h_.composer = in_.readString();
         h_.lyricist = in_.readString();
         h_.reservedCreditText = in_.readString();

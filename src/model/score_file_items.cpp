@@ -66,15 +66,15 @@ std::string_view checkedDecimal(std::string_view s)
 // A short, printable form of an item for messages.
 std::string shown(std::string_view text)
 {
-    constexpr std::size_t limit = 24;
-    std::string s = decodeGb18030Lossy(text.substr(0, limit));
-    return text.size() > limit ? s + "…" : s;
+    return printableGb18030(text, 24);
 }
 
+// A number for a message when its text in the file is not at hand: plain
+// decimals, never an exponent.
 std::string numberText(double v)
 {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    char buf[400];  // the longest fixed form of a double
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     return ec == std::errc() ? std::string(buf, end) : std::string("?");
 }
 
@@ -132,6 +132,7 @@ Item ItemReader::next()
         pos_ = end;
     }
     passItemEnd();
+    lastText_ = item.text;
     return item;
 }
 
@@ -178,6 +179,7 @@ bool ItemReader::takePlainWhole(long long lo, long long hi, long long& out)
     if (i == firstDigit || !endsItem || v < lo || v > hi)
         return false;
     itemStart_ = start;
+    lastText_ = data_.substr(start, i - start);
     pos_ = i;
     passItemEnd();
     out = v;
@@ -195,15 +197,16 @@ long long ItemReader::readWholeOr(const char* what, long long lo, long long hi, 
     double v = 0;
     if (!parseDecimal(item.text, v))
         fail(std::string(what) + "不是数字：" + shown(item.text));
-    return wholeWithin(v, what, lo, hi);
+    return wholeWithin(v, what, lo, hi, item.text);
 }
 
-long long ItemReader::wholeWithin(double value, const char* what, long long lo, long long hi) const
+long long ItemReader::wholeWithin(double value, const char* what, long long lo, long long hi,
+                                  std::string_view written) const
 {
     double w = std::nearbyint(value);  // half to even
     if (!(w >= static_cast<double>(lo) && w <= static_cast<double>(hi)))
         fail(std::string(what) + "超出范围（" + std::to_string(lo) + "～" + std::to_string(hi) + "）：" +
-             numberText(value));
+             (written.empty() ? numberText(value) : shown(written)));
     return static_cast<long long>(w);
 }
 

@@ -53,8 +53,13 @@ public:
     long long readWholeOr(const char* what, long long lo, long long hi, long long ifEmpty);
 
     // The value rounded to a whole number (half to even), which must lie
-    // within lo..hi; for values read as another type first.
-    long long wholeWithin(double value, const char* what, long long lo, long long hi) const;
+    // within lo..hi; for values read as another type first. A refusal
+    // quotes `written`, the value's text in the file, when given.
+    long long wholeWithin(double value, const char* what, long long lo, long long hi,
+                          std::string_view written = {}) const;
+
+    // The text of the last item read (raw file bytes, as Item::text).
+    std::string_view lastText() const { return lastText_; }
 
     // Throws ItemError naming the text line of the last item read.
     [[noreturn]] void fail(const std::string& reason) const;
@@ -74,6 +79,7 @@ private:
     std::string_view data_;
     std::size_t pos_ = 0;
     std::size_t itemStart_ = 0;
+    std::string_view lastText_;
 };
 
 class ItemWriter {

@@ -134,12 +134,16 @@ private:
 
     void readHeader()
     {
+        std::string_view voicesText, lastLineText;  // as written, for a refusal
         for (int index : {S::voicesPerSystem, S::layoutCentreValue, S::tempo, S::octaveShift,
-                          S::beatsPerBar, S::beatUnit, S::lastLineIndex})
+                          S::beatsPerBar, S::beatUnit, S::lastLineIndex}) {
             s_[index] = in_.readSingle("乐谱参数");
-        voices_ = static_cast<int>(in_.wholeWithin(s_[S::voicesPerSystem], "每行谱的声部数", 1, L::maxVoices));
-        lastLine_ = static_cast<int>(
-            in_.wholeWithin(s_[S::lastLineIndex], "最后一行的行号", 0, ScoreGrid::maxUpperLine - 17));
+            (index == S::voicesPerSystem ? voicesText : lastLineText) = in_.lastText();
+        }
+        voices_ = static_cast<int>(
+            in_.wholeWithin(s_[S::voicesPerSystem], "每行谱的声部数", 1, L::maxVoices, voicesText));
+        lastLine_ = static_cast<int>(in_.wholeWithin(s_[S::lastLineIndex], "最后一行的行号", 0,
+                                                     ScoreGrid::maxUpperLine - 17, lastLineText));
         h_.composer = in_.readString();
         h_.lyricist = in_.readString();
         h_.reservedCreditText = in_.readString();
@@ -235,7 +239,7 @@ private:
             if (v_.voiceGrouping) {
                 s_.voiceGrouping(v) = in_.readSingle("分组");
                 start->voiceGrouping(v) = static_cast<std::int32_t>(
-                    in_.wholeWithin(s_.voiceGrouping(v), "分组", INT32_MIN, INT32_MAX));
+                    in_.wholeWithin(s_.voiceGrouping(v), "分组", INT32_MIN, INT32_MAX, in_.lastText()));
             }
             if (v_.notationKind)
                 t_.setNotationKind(v, in_.readByte("记谱方式"));
@@ -415,6 +419,20 @@ struct RefitRefused : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Why a file whose first item names no version is refused. Only a version
+// text of this program's own kind points to a newer version; anything else,
+// a program or picture file most often, is simply not a score, and only its
+// printable characters are quoted.
+std::string UnknownStartReason(std::string_view first)
+{
+    const std::string shown = printableGb18030(first, 40);
+    if (first.starts_with("jianpu") && shown.size() == first.size())
+        return "是更新版本的乐谱文件（文件开头为“" + shown + "”），本程序无法打开。";
+    if (shown.empty())
+        return "不是乐谱文件。";
+    return "不是乐谱文件（文件开头为“" + shown + "”）。";
+}
+
 // Reads the bytes into the score; the version read, or nothing on failure.
 const ScoreFileVersion* readScore(std::string_view bytes, std::string_view path, ScoreFileResult& result)
 {
@@ -428,8 +446,7 @@ const ScoreFileVersion* readScore(std::string_view bytes, std::string_view path,
         Item first = in.next();
         const ScoreFileVersion* version = findVersion(first.text);
         if (!version) {
-            result = ScoreFileResult::failure("不是本程序的乐谱文件，或者是更新的版本（文件开头为“" +
-                                              decodeGb18030Lossy(first.text.substr(0, 40)) + "”）。");
+            result = ScoreFileResult::failure(UnknownStartReason(first.text));
             return nullptr;
         }
         if (!version->readable) {

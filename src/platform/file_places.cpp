@@ -62,6 +62,15 @@ std::optional<std::string> readRegularFile(const std::string& path)
     return bytes;
 }
 
+QFileDevice::Permissions permissionBits(const QFileInfo& file)
+{
+    constexpr QFileDevice::Permissions stored =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+        QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+        QFileDevice::ExeOther;
+    return file.permissions() & stored;
+}
+
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error)
 {
     QSaveFile f(QString::fromStdString(path));
@@ -72,6 +81,11 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
         return false;
     };
     if (!f.open(QIODevice::WriteOnly))
+        return fail(f.errorString());
+    // The save file copies the old file's permissions with the "User" flags
+    // mixed in; the bits as they were go on the new file before it replaces
+    // the old one.
+    if (const QFileInfo old(QString::fromStdString(path)); old.exists() && !f.setPermissions(permissionBits(old)))
         return fail(f.errorString());
     if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
         return fail(f.errorString());

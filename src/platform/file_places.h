@@ -5,8 +5,11 @@
 //  - program data: read-only files shipped with the program (fonts, help,
 //    palettes), found relative to the executable so a build tree runs as is.
 
+#include <QFileDevice>
 #include <optional>
 #include <string>
+
+class QFileInfo;
 
 namespace sonorel {
 
@@ -23,9 +26,16 @@ bool isReadableRegularFile(const std::string& path);
 // be read whole.
 std::optional<std::string> readRegularFile(const std::string& path);
 
+// The permission bits a file has on disk (owner, group, others). Unlike
+// QFileInfo::permissions() this leaves out the "User" flags, which tell what
+// this process may do: given back to a file they would add the owner's
+// write bit to a read-only file whenever root saves it.
+QFileDevice::Permissions permissionBits(const QFileInfo& file);
+
 // Writes the bytes to a temporary file beside `path` and renames it over
 // `path` only once everything was written, so a failed write leaves the old
-// file intact. On failure returns false and puts a readable reason in `error`.
+// file intact; a file replaced keeps its permission bits. On failure returns
+// false and puts a readable reason in `error`.
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
 }  // namespace sonorel

@@ -1,5 +1,9 @@
 #include "platform/text_codec.h"
 
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -120,6 +124,30 @@ std::string decodeGb18030Lossy(std::string_view bytes)
     std::string out;
     convert("UTF-8", "GB18030", bytes, out, "\xEF\xBF\xBD");
     return out;
+}
+
+std::string printableGb18030(std::string_view bytes, std::size_t limit)
+{
+    // A GB18030 character takes at most 4 bytes: enough of the text is
+    // decoded to fill the limit and see whether more follows.
+    const std::size_t looked = std::min(bytes.size(), 4 * (limit + 1));
+    const QString text = QString::fromStdString(decodeGb18030Lossy(bytes.substr(0, looked)));
+    QString out;
+    std::size_t kept = 0;
+    for (const char32_t c : text.toUcs4()) {
+        if (c == 0xFFFD || !QChar::isPrint(c)) {
+            if (out.isEmpty())
+                continue;  // not text yet
+            return out.toStdString();  // what follows is no text to quote
+        }
+        if (kept == limit)
+            return (out + u'…').toStdString();
+        out += QString::fromUcs4(&c, 1);
+        ++kept;
+    }
+    if (looked < bytes.size() && !out.isEmpty())
+        out += u'…';
+    return out.toStdString();
 }
 
 std::string encodeGb18030(std::string_view utf8)

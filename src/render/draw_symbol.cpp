@@ -126,6 +126,25 @@ void DrawGlyphCode(int code, Canvas& dc, double x, double y, double& dx, double&
     dy = 0;
 }
 
+void DrawSymbolCharacter(int code, Canvas& dc, double points, double x, double y)
+{
+    const CanvasFont kept = dc.font();
+    printCentred(dc, QString::fromLatin1(MusicSymbolFontName), points, static_cast<char16_t>(code), x, y);
+    dc.setFontName(kept.name);
+    dc.setFontSize(kept.size);
+}
+
+double SymbolCharacterWidth(int code, Canvas& dc, double points)
+{
+    const CanvasFont kept = dc.font();
+    dc.setFontName(QString::fromLatin1(MusicSymbolFontName));
+    dc.setFontSize(points);
+    const double width = dc.textWidth(QString(QChar(static_cast<char16_t>(code))));
+    dc.setFontName(kept.name);
+    dc.setFontSize(kept.size);
+    return width;
+}
+
 void DrawSymbol(Canvas& dc, double x, double y, long, long, long, double& dx, double& dy)
 {
     DrawGlyphCode(static_cast<int>(cursorGlyph().code), dc, x, y, dx, dy);

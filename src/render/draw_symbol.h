@@ -22,4 +22,12 @@ void DrawSymbol(Canvas& dc, double x, double y, long column, long row, long line
 // The same for a given glyph code.
 void DrawGlyphCode(int code, Canvas& dc, double x, double y, double& dx, double& dy);
 
+// A glyph of the music symbol font written as text at `points`, its box
+// centred on (x, y), on the screen and on paper alike: for marks sized by a
+// font slot of their own rather than by the note font (whose size the glyph
+// cache follows). The canvas keeps the font it had.
+void DrawSymbolCharacter(int code, Canvas& dc, double points, double x, double y);
+// The width in twips of that glyph at `points` on the canvas.
+double SymbolCharacterWidth(int code, Canvas& dc, double points);
+
 }  // namespace sonorel

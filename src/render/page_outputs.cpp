@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "model/layout_metrics.h"
+#include "platform/file_places.h"
 #include "render/paper_sizes.h"
 #include "render/printer_canvas.h"
 #include "uitext/print_messages.h"
@@ -120,7 +121,7 @@ bool PrinterFileGuard::commit(QString* error)
     // The temporary file was made private; the PDF gets the old file's
     // permissions, or those of an ordinary new document.
     const QFileInfo old(target_);
-    QFile::setPermissions(temporary_, old.exists() ? old.permissions()
+    QFile::setPermissions(temporary_, old.exists() ? permissionBits(old)
                                                    : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                          QFileDevice::ReadUser | QFileDevice::WriteUser |
                                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -92,13 +93,16 @@ std::optional<PageRange> AskPrinterPages(QPrinter& printer, long pageCount)
     return PagesFromDialog(printer.printRange(), printer.fromPage(), printer.toPage(), pageCount);
 }
 
-std::optional<std::string> AskPdfFile(const std::string& suggestedName)
+std::optional<std::string> AskPdfFile(const std::string& suggested)
 {
     if (const auto& scripted = printQuestions().pdfFile)
-        return scripted(suggestedName);
+        return scripted(suggested);
     const PrintTexts& t = printTexts();
-    const QString proposed = QDir(folder(QStandardPaths::DocumentsLocation))
-                                 .filePath(withExtension(QString::fromStdString(suggestedName), u".pdf"_qs));
+    const QString file = withExtension(QString::fromStdString(suggested), u".pdf"_qs);
+    const QFileInfo where(file);
+    const QString proposed = where.isAbsolute() && where.dir().exists()
+                                 ? file
+                                 : QDir(folder(QStandardPaths::DocumentsLocation)).filePath(where.fileName());
     return saveDialog(t.TitlePdfFile, proposed, t.FilterPdf, u".pdf"_qs);
 }
 

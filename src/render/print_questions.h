@@ -39,9 +39,10 @@ std::optional<PageRange> AskPrinterPages(QPrinter& printer, long pageCount);
 // Nothing when the range holds none of them.
 std::optional<PageRange> PagesFromDialog(QPrinter::PrintRange range, int fromPage, int toPage, long pageCount);
 
-// A PDF file to print into, proposed in the documents folder; nothing when
-// cancelled.
-std::optional<std::string> AskPdfFile(const std::string& suggestedName);
+// A PDF file to print into; nothing when cancelled. `suggested` is the
+// file proposed: a full path, or a name alone (or a path whose folder is
+// gone) proposed in the documents folder.
+std::optional<std::string> AskPdfFile(const std::string& suggested);
 
 // The file of a page picture, proposed in the pictures folder; nothing when
 // cancelled. The answer ends with the format's extension.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 
 #include "marks/mark_metrics.h"
 #include "marks/score_header_drawing.h"
@@ -43,6 +44,24 @@ void SetLineMarkers(std::uint8_t value)
             c->velocity = value;
 }
 
+// Whether a line's text puts ink on paper: anything but blanks (the
+// full-width one too) and line breaks. Older files converted give their
+// empty lines texts of line breaks alone.
+bool ShowsText(std::string_view text)
+{
+    constexpr std::string_view fullWidthBlank = "\u3000";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i).starts_with(fullWidthBlank)) {
+            i += fullWidthBlank.size() - 1;
+            continue;
+        }
+        const char c = text[i];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return true;
+    }
+    return false;
+}
+
 // Whether a grid line puts anything on paper once the layout pass has
 // marked its empty bars: a line of empty bars shows none of its bar lines,
 // line-start bar or clef, and a later line's key shows only where it changes.
@@ -55,7 +74,7 @@ bool LineDrawsOnPaper(long line)
     if (s[S::filterEmptyBarLines] == 1 || g.get(g.firstColumn() - 1, Row::Structure, line).velocity != lineOfEmptyBars)
         return true;
     using Lyrics = decltype(ScoreTables::lineLyrics);
-    if (Lyrics::contains(line) && !tables().lineLyrics[line].empty())
+    if (Lyrics::contains(line) && ShowsText(tables().lineLyrics[line]))
         return true;
     const bool staff = IsStaffLine(static_cast<int>(line));
     for (long column = g.firstColumn() - 2; column <= g.lastColumn() - 1; ++column) {

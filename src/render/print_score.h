@@ -73,7 +73,7 @@ struct PrintServices {
     // with Printing 1: writes the structure-mark bytes (empty bars and lines
     // of empty bars) the page drawing reads.
     std::function<void()> compileForLayout;
-    // After the run: the main window lays itself out and redraws the screen.
+    // After the run, with the view's values put back: draws the screen again.
     std::function<void()> refreshScreen;
 };
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -30,6 +31,9 @@
 #include "model/layout_metrics.h"
 #include "model/new_score.h"
 #include "model/score_file.h"
+#include "model/score_header.h"
+#include "model/score_tables.h"
+#include "model/text_helpers.h"
 #include "model/settings.h"
 #include "model/startup_init.h"
 #include "platform/message_box.h"
@@ -134,7 +138,11 @@ protected:
 TEST_F(PrintCommands, WithNoPrinterTheScoreGoesToAPdfFileOfItsPages)
 {
     ASSERT_TRUE(PrecisePrintCommand());
-    EXPECT_EQ(suggestedPdf, "print_little_star");
+    // Proposed beside the score, under the score's name.
+    EXPECT_EQ(suggestedPdf, QFileInfo(QString::fromStdString(test::dataPath(fixture)))
+                                .absoluteDir()
+                                .filePath(QStringLiteral("print_little_star.pdf"))
+                                .toStdString());
     EXPECT_EQ(shownTexts(), std::vector<std::string>{"已经保留到" + *pdfAnswer});
     EXPECT_EQ(PdfPages(*pdfAnswer), QStringLiteral("3"));
     EXPECT_EQ(drawingState().Printing, 0);
@@ -187,6 +195,46 @@ TEST_F(PrintCommands, EmptyLinesAfterTheMusicMakeNoBlankPage)
         const QImage before(QString::fromStdString(test::dataPath(std::string("print_") + stem + "_page1.png")));
         EXPECT_TRUE(pages[0] == before.convertToFormat(QImage::Format_RGB32));
     }
+}
+
+// Lines whose texts hold nothing but blanks and line breaks (what an older
+// file's empty lines become once converted) put nothing on paper either.
+TEST_F(PrintCommands, LinesWithBlankTextsMakeNoBlankPage)
+{
+    const std::string path = test::dataPath("draw_one_voice.mjp");
+    ASSERT_TRUE(LoadScoreFile(path).ok);
+    document().ScoreFileName = path;
+    const long last = settings().whole(S::lastLineIndex);
+    ASSERT_GT(last, 8);
+    for (long line = 1; line <= last; ++line)
+        if (tables().lineLyrics[line].empty())
+            tables().lineLyrics[line] = line % 2 ? NormaliseLines("") : std::string(" \r\n\u3000\r\n\t");
+    pdfAnswer = test::homePath() + "/blank_texts.pdf";
+    ASSERT_TRUE(PrecisePrintCommand());
+    EXPECT_EQ(printState().PageCount, 1);
+    EXPECT_EQ(PdfPages(*pdfAnswer), QStringLiteral("1"));
+}
+
+// The PDF carries the score's title, else the name of its file.
+TEST_F(PrintCommands, ThePdfIsTitledAfterTheScore)
+{
+    auto pdfTitle = [](const std::string& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
+        p.waitForFinished(10000);
+        for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+            if (line.startsWith(QStringLiteral("Title:")))
+                return line.mid(6).trimmed().toStdString();
+        return std::string();
+    };
+    scoreHeader().scoreTitle = "小星星变奏";
+    ASSERT_TRUE(PrecisePrintCommand());
+    EXPECT_EQ(pdfTitle(*pdfAnswer), "小星星变奏");
+
+    scoreHeader().scoreTitle.clear();
+    pdfAnswer = test::homePath() + "/untitled.pdf";
+    ASSERT_TRUE(PrintPagePicture(QImage(100, 141, QImage::Format_RGB32)));
+    EXPECT_EQ(pdfTitle(*pdfAnswer), "print_little_star");
 }
 
 TEST_F(PrintCommands, ACancelledPdfFilePrintsNothing)

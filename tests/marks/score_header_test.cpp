@@ -5,6 +5,7 @@
 #include "marks/score_header_drawing.h"
 #include "marks/time_signature.h"
 #include "model/layout_coordinates.h"
+#include "model/layout_values.h"
 #include "model/score_grid.h"
 #include "model/score_header.h"
 #include "model/score_tables.h"
@@ -117,9 +118,9 @@ TEST_F(ScoreHeaderDrawing, NumberedHeaderShowsMetreKeyAndTempo)
     const CanvasOp* key = printed("1=C");
     EXPECT_NEAR(key->at[0], ColumnToX(3, 17), 1);
     EXPECT_NEAR(key->at[1], LineTopY(-2, 0) + 195 + 235, 1);
-    const auto tempo = test::GlyphsOf(canvas, Glyph::TempoMark);
+    const auto tempo = test::SymbolCharacters(canvas, Glyph::TempoMark);
     ASSERT_EQ(tempo.size(), 1u);
-    EXPECT_LT(tempo[0].x, printed(" 88")->at[0]);
+    EXPECT_LT(tempo[0].at[0], printed(" 88")->at[0]);
 
     // A line with its own key cell shows that key instead of "1=C"; a
     // score mixing numbered and staff voices shows no tempo number.
@@ -129,13 +130,64 @@ TEST_F(ScoreHeaderDrawing, NumberedHeaderShowsMetreKeyAndTempo)
     canvas.forget();
     DrawScoreHeader(0, 0);
     EXPECT_EQ(texts(), (std::vector<QString>{" 3", "—", " 8"}));
-    EXPECT_EQ(test::GlyphsOf(canvas, Glyph::TempoMark).size(), 1u);
+    EXPECT_EQ(test::SymbolCharacters(canvas, Glyph::TempoMark).size(), 1u);
 
     // Scrolled away from the top: neither metre nor tempo.
     canvas.forget();
     settings()[S::firstVisibleLine] = 1;
     DrawScoreHeader(1, 1);
     EXPECT_TRUE(texts().empty());
+}
+
+// The header's texts and its tempo glyph are written in font slot 7 (times
+// FontScale): a larger note font leaves them as they are, a larger slot 7
+// or font scale makes all of them grow together.
+TEST_F(ScoreHeaderDrawing, TheHeaderFollowsFontSlotSevenNotTheNoteFont)
+{
+    tables().sections[0].tempo() = 96;
+    struct Header {
+        double glyphSize, keySize, numberSize;
+    };
+    const auto drawn = [&] {
+        canvas.forget();
+        DrawScoreHeader(0, 0);
+        const auto glyph = test::SymbolCharacters(canvas, Glyph::TempoMark);
+        EXPECT_EQ(glyph.size(), 1u);
+        return Header{glyph.empty() ? 0 : glyph[0].font.size, printed("1=C")->font.size, printed(" 96")->font.size};
+    };
+    ScoreHeader& h = scoreHeader();
+    const float scale = layoutValues().fontScale;
+    const Header plain = drawn();
+    ASSERT_GT(plain.glyphSize, 0);
+    EXPECT_DOUBLE_EQ(plain.glyphSize, h.font(FontSlotNo::Slot7).size * scale * 20 / 12);
+
+    struct Case {
+        const char* what;
+        int slot;
+        float size;
+        double fontScale;
+        double grows;
+    };
+    const Case cases[] = {
+        {"note font 22", FontSlotNo::Note, 22, 1, 1},
+        {"note font 8", FontSlotNo::Note, 8, 1, 1},
+        {"slot 7 at 18", FontSlotNo::Slot7, 18, 1, 1.5},
+        {"font scale 2", FontSlotNo::Slot7, 12, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float kept = h.font(c.slot).size;
+        h.font(c.slot).size = c.size;
+        layoutValues().fontScale = static_cast<float>(scale * c.fontScale);
+        BuildGlyphCache();
+        const Header now = drawn();
+        EXPECT_NEAR(now.glyphSize, plain.glyphSize * c.grows, 1e-6);
+        EXPECT_NEAR(now.keySize, plain.keySize * c.grows, 1e-6);
+        EXPECT_NEAR(now.numberSize, plain.numberSize * c.grows, 1e-6);
+        h.font(c.slot).size = kept;
+        layoutValues().fontScale = scale;
+    }
+    BuildGlyphCache();
 }
 
 TEST_F(ScoreHeaderDrawing, LineStartMetreShowsOnlyAChangeFromTheStart)

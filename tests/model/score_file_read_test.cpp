@@ -337,6 +337,36 @@ TEST(ScoreFileRead, EveryTruncationBeforeTheCellsFails)
     expectUnchanged(before);
 }
 
+// A refusal quotes what the user can read in the file: values as written
+// there, and of a file that is no score only its printable characters.
+TEST(ScoreFileRead, RefusalsQuoteTheFileAsWritten)
+{
+    const std::string base = "score_v60_base.mjp";
+    const std::string header = "2,0,96,0,3,4,3,\"莫扎特\"";
+    const std::string program = std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) + "\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"program file", program, "不是乐谱文件（文件开头为“ELF”）。"},
+        {"control bytes only", std::string("\0\x01\x02\r\n", 5), "不是乐谱文件。"},
+        {"newer version", "\"jianpuDaz#7.0\"\r\n", "是更新版本的乐谱文件（文件开头为“jianpuDaz#7.0”），本程序无法打开。"},
+        {"last line two million", fixtureWith(base, header, "2,0,96,0,3,4,2000000,\"莫扎特\""),
+         "最后一行的行号超出范围（0～2015）：2000000"},
+        {"voices with an exponent", fixtureWith(base, header, "1.5E+3,0,96,0,3,4,3,\"莫扎特\""),
+         "每行谱的声部数超出范围（1～16）：1.5E+3"},
+        {"cell byte", fixtureWith(base, "\r\n10,45,0,0,4,0,", "\r\n10,45,2560000,0,4,0,"), "超出范围（0～255）：2560000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScoreFileResult r = ReadScoreBytes(c.bytes);
+        EXPECT_FALSE(r);
+        EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
+        EXPECT_EQ(r.reason.find("\xEF\xBF\xBD"), std::string::npos) << r.reason;
+    }
+}
+
 TEST(ScoreFileRead, LoadScoreFileRefusesMissingAndNonRegularFiles)
 {
     openSomeScore();

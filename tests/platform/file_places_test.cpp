@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "platform/file_places.h"
@@ -34,6 +36,39 @@ TEST(FilePlaces, AtomicWriteReplacesOldContent)
     EXPECT_EQ(readAll(path), "new\r\n");
     EXPECT_EQ(QDir(QString::fromStdString(userDataDir())).entryList(QDir::Files).size(), 1)
         << "no temporary file is left beside the target";
+}
+
+// A file written over keeps its permission bits, a read-only one too (root
+// may write over it; nobody else may).
+TEST(FilePlaces, AtomicWriteKeepsTheOldFilesPermissions)
+{
+    using P = QFileDevice;
+    struct Case {
+        const char* what;
+        QFileDevice::Permissions bits;
+    };
+    const Case cases[] = {
+        {"read-only for all (0444)", P::ReadOwner | P::ReadGroup | P::ReadOther},
+        {"private (0600)", P::ReadOwner | P::WriteOwner},
+        {"group may read (0640)", P::ReadOwner | P::WriteOwner | P::ReadGroup},
+        {"a script (0755)", P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadGroup | P::ExeGroup | P::ReadOther |
+                                P::ExeOther},
+    };
+    const std::string path = userDataFile("kept.mjp");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = QString::fromStdString(path);
+        QFile::remove(file);
+        ASSERT_TRUE(writeFileAtomically(path, "old\r\n"));
+        ASSERT_TRUE(QFile::setPermissions(file, c.bits));
+        if (!(c.bits & P::WriteOwner) && geteuid() != 0)
+            continue;  // only root writes over a read-only file
+        std::string error;
+        ASSERT_TRUE(writeFileAtomically(path, "new\r\n", &error)) << error;
+        EXPECT_EQ(readAll(path), "new\r\n");
+        EXPECT_EQ(permissionBits(QFileInfo(file)), c.bits);
+    }
+    QFile::setPermissions(QString::fromStdString(path), P::ReadOwner | P::WriteOwner);
 }
 
 TEST(FilePlaces, FailedWriteSaysWhyAndLeavesNothing)

@@ -52,6 +52,33 @@ TEST(TextCodec, InvalidBytesAreRefusedOrReplaced)
     }
 }
 
+// What a message may quote of a file's bytes: the text they start with, no
+// control characters, no replacement marks for bytes that are not text.
+TEST(TextCodec, PrintableTextKeepsOnlyWhatCanBeShown)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t limit;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain text", "jianpuDaz#6.1", 40, "jianpuDaz#6.1"},
+        {"Chinese text", "\xBC\xF2\xC6\xD7", 40, "简谱"},
+        {"start of a program file", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), 40, "ELF"},
+        {"only control bytes", std::string("\0\x01\x02\x1B", 4), 40, ""},
+        {"invalid bytes dropped", "\xFF" "ab\x81", 40, "ab"},
+        {"cut at the limit", "abcdefgh", 5, "abcde…"},
+        {"text ends at a control byte", "ab\x01" "cd", 40, "ab"},
+        {"long binary tail", "ab" + std::string(400, '\0') + "cd", 5, "ab"},
+        {"long text", std::string(400, 'x'), 3, "xxx…"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(printableGb18030(c.bytes, c.limit), c.shown);
+    }
+}
+
 TEST(TextCodec, InvalidUtf8BecomesQuestionMark)
 {
     EXPECT_EQ(encodeGb18030("a\xC3" "b"), "a?b");

@@ -202,7 +202,7 @@ TEST_F(RedrawPass, TheTempoMarkIsDrawnOnceAboveTheScore)
         settings()[S::firstVisibleLine] = c.firstVisibleLine;
         canvas.forget();
         RedrawScore();
-        EXPECT_EQ(test::GlyphsOf(canvas, Glyph::TempoMark).size(), c.glyphs);
+        EXPECT_EQ(test::SymbolCharacters(canvas, Glyph::TempoMark).size(), c.glyphs);
         std::size_t numbers = 0;
         for (const CanvasOp& op : test::TextsPrinted(canvas))
             numbers += op.text == QStringLiteral(" 88") ? 1 : 0;

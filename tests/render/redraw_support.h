@@ -88,6 +88,17 @@ inline std::vector<DrawnGlyph> GlyphsOf(const RecordingCanvas& c, int code)
     return out;
 }
 
+// Glyphs written as characters of the music symbol font (marks sized by a
+// font slot of their own): the Char operations of that code.
+inline std::vector<CanvasOp> SymbolCharacters(const RecordingCanvas& c, int code)
+{
+    std::vector<CanvasOp> out;
+    for (const CanvasOp& op : c.ops(CanvasOp::Kind::Char))
+        if (op.text == QString(QChar(code)) && op.font.name == QLatin1String(MusicSymbolFontName))
+            out.push_back(op);
+    return out;
+}
+
 // The texts printed, in order.
 inline std::vector<CanvasOp> TextsPrinted(const RecordingCanvas& c)
 {
