@@ -89,7 +89,7 @@ GeneratedPiece GeneratePiece(unsigned seed)
             return key;
         };
 
-        std::vector<Slot> slots;
+        std::vector<Slot> written;
         bool anyNote = false;
         for (int bar = 0; bar < piece.bars; ++bar) {
             int position = 0;
@@ -103,16 +103,16 @@ GeneratedPiece GeneratePiece(unsigned seed)
                 std::discrete_distribution<std::size_t> which(fitWeights.begin(), fitWeights.end());
                 Slot slot;
                 slot.units = fit[which(rng)];
-                const bool tie = position == 0 && !slots.empty() && !slots.back().keys.empty() && chance(0.35);
+                const bool tie = position == 0 && !written.empty() && !written.back().keys.empty() && chance(0.35);
                 // No rest after a rest (one silence of an odd length) nor after
                 // a note tied over the bar line (the import lengthens a note
                 // through its rest when the sum is a value, and the part of it
                 // in the new bar may be none): the import rounds such lengths
                 // to values.
                 const bool restAllowed =
-                    anyNote && !slots.empty() && !slots.back().keys.empty() && !slots.back().tiedOn;
+                    anyNote && !written.empty() && !written.back().keys.empty() && !written.back().tiedOn;
                 if (tie) {
-                    slot.keys = slots.back().keys;
+                    slot.keys = written.back().keys;
                     slot.tiedOn = true;
                 } else if (!chance(0.2) || !restAllowed) {
                     slot.keys.push_back(nextKey());
@@ -125,7 +125,7 @@ GeneratedPiece GeneratePiece(unsigned seed)
                     slot.keys.erase(std::unique(slot.keys.begin(), slot.keys.end()), slot.keys.end());
                     anyNote = true;
                 }
-                slots.push_back(slot);
+                written.push_back(slot);
                 position += slot.units;
             }
         }
@@ -138,12 +138,12 @@ GeneratedPiece GeneratePiece(unsigned seed)
         };
         std::vector<Event> events;
         long at = 0;
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            const Slot& s = slots[i];
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const Slot& s = written[i];
             if (!s.keys.empty() && !s.tiedOn) {
                 long end = at + s.units * tick;
-                for (std::size_t j = i + 1; j < slots.size() && slots[j].tiedOn; ++j)
-                    end += slots[j].units * tick;
+                for (std::size_t j = i + 1; j < written.size() && written[j].tiedOn; ++j)
+                    end += written[j].units * tick;
                 for (int key : s.keys) {
                     events.push_back({at, 1, 0x90 | v, key, 80});
                     events.push_back({end, 0, 0x80 | v, key, 0});
