@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QScrollArea>
 
 #include "app/app_services.h"
 #include "app/document.h"
@@ -106,9 +107,9 @@ void MainWindow::load()
 {
     timer_.stop();
     layoutWindow();
-    // Six lines fit a canvas of 15000 twips (1000 pixels) or more: the
-    // canvas as the window's size lays it out, whatever the screen's size.
-    drawingState().VisibleLines = canvas_->width() * 15 < 15000 ? 4 : 6;
+    // Six lines fit a canvas column of 15000 twips (1000 pixels) or more:
+    // the column as the window's size lays it out, whatever the screen's size.
+    drawingState().VisibleLines = canvasArea_->viewport()->width() * 15 < 15000 ? 4 : 6;
     callService(startupServices().buildGlyphCache, 0);
     selectDefaultTool();
     callService(viewServices().refreshStatusPanels);

@@ -26,7 +26,6 @@
 #include "app/score_canvas.h"
 #include "app/toolbar_commands.h"
 #include "app/view_commands.h"
-#include "app/window_layout.h"
 #include "edit/line_count.h"
 #include "model/drawing_state.h"
 #include "model/view_hooks.h"
@@ -229,13 +228,11 @@ void MainWindow::layoutWindow()
 {
     if (!canvasArea_)
         return;
-    WindowLayoutInput in;
-    // The canvas column is the width the canvas can use.
-    in.innerWidth = static_cast<long>(canvasArea_->viewport()->width()) * twipsPerPixel;
-    in.innerHeight = static_cast<long>(height()) * twipsPerPixel;
-    in.outerHeight = in.innerHeight;
-    WindowLayout out = LayoutMainWindow(in);
-    drawingState().CanvasMargin = std::max(out.canvasMargin, 0L);
+    // The page keeps its frame at any window width: the scroll area centres
+    // the page-wide canvas, so the picture needs no margin of its own (a
+    // margin would widen the white picture to the window and move the line
+    // numbers away from the page).
+    drawingState().CanvasMargin = 0;
     double zoom = layoutMetrics().ZoomScale;
     canvas_->setSizeTwips(ZoomedCanvasWidth(zoom, drawingState().CanvasMargin), ZoomedCanvasHeight(zoom));
     redrawScore();

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
@@ -60,8 +61,8 @@ TEST_F(MainWindowTest, TextsAsTheWindowLoads)
     EXPECT_TRUE(window->isButtonPressed("a33")) << "a numbered score starts with the note mi";
 }
 
-// The load counts the lines shown from the canvas the window lays out (six
-// from 1000 pixels on), not from the screen (800 pixels wide here).
+// The load counts the lines shown from the canvas column the window lays out
+// (six from 1000 pixels on), not from the screen (800 pixels wide here).
 TEST_F(MainWindowTest, LinesShownFollowTheCanvasWidth)
 {
     for (int width : {1400, 900}) {
@@ -70,7 +71,7 @@ TEST_F(MainWindowTest, LinesShownFollowTheCanvasWidth)
         window->resize(width, 800);
         window->show();
         window->load();
-        const int canvas = window->canvas().width();
+        const int canvas = window->findChild<QScrollArea*>(QStringLiteral("canvasArea"))->viewport()->width();
         EXPECT_EQ(drawingState().VisibleLines, canvas >= 1000 ? 6 : 4) << canvas;
         EXPECT_EQ(canvas >= 1000, width == 1400) << canvas;
     }

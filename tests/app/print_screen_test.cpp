@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QScrollArea>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -93,6 +94,24 @@ TEST_F(PrintScreen, PrintingAndPreviewingLeaveTheScreenAsItWas)
         if (after != before)
             after.save(QString::fromStdString(test::outputPath(std::string("print_screen_after_") +
                                                                std::to_string(&c - cases) + ".png")));
+    }
+}
+
+// The page keeps its frame at any window width: the canvas stays as wide as
+// the zoomed page and the scroll area centres it, so the line numbers stay
+// beside the page.
+TEST_F(PrintScreen, ThePageKeepsItsFrameAtAnyWidth)
+{
+    auto* area = window->findChild<QScrollArea*>(QStringLiteral("canvasArea"));
+    ASSERT_TRUE(area && area->widget());
+    const int pageWidth = static_cast<int>(std::lround(layoutMetrics().ZoomScale * 12090 / 15));
+    for (int width : {1000, 1400, 1900, 1400}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 1000);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(area->widget()->width(), pageWidth);
+        EXPECT_LE(area->widget()->x(), std::max(0, (area->viewport()->width() - pageWidth) / 2) + 1);
     }
 }
 
