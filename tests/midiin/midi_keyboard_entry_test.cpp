@@ -41,6 +41,16 @@ protected:
     static void press(std::int64_t t, int note) { MidiNoteEvent(t, note, 100, 1); }
     static void release(std::int64_t t, int note) { MidiNoteEvent(t, note, 0, -1); }
     static int col() { return liveEntryState().LiveCursor[0]; }
+    // A key held one second at `t`, then three seconds on: the column the
+    // note was written at.
+    static int playAt(std::int64_t& t, int note)
+    {
+        const int at = col();
+        press(t, note);
+        release(t + 1000, note);
+        t += 3000;
+        return at;
+    }
     static int startCol() { return grid().firstNoteColumn() + 1; }
     static const ScoreCell& cell(int c, int r, int l = 0) { return grid().get(c, r, l); }
     static int counter(int c, int l = 0) { return grid().get(c, Row::Counter, l).符号类别; }
@@ -91,10 +101,7 @@ TEST_F(MidiEntryTest, NumberedDegreesAndOctaveDotsInC)
                           {84, 1, Sym::OctaveUp2}, {36, 1, Sym::OctaveDown2}};
     std::int64_t t = 1000;
     for (const Case& c : cases) {
-        const int at = col();
-        press(t, c.note);
-        release(t + 1000, c.note);
-        t += 3000;
+        const int at = playAt(t, c.note);
         EXPECT_EQ(cell(at, 23).符号类别, Sym::JianpuNote) << c.note;
         EXPECT_EQ(cell(at, 23).音符头, c.degree) << c.note;
         EXPECT_EQ(cell(at, 22).符号类别, c.dot) << c.note;
@@ -136,10 +143,7 @@ TEST_F(MidiEntryTest, NumberedNaturalAfterAFlatOfTheSameDegreeInTheBar)
                           {68, 32, Accidental::Flat}, {81, 32, 0}};
     std::int64_t t = 1000;
     for (const Case& c : cases) {
-        const int at = col();
-        press(t, c.note);
-        release(t + 1000, c.note);
-        t += 3000;
+        const int at = playAt(t, c.note);
         EXPECT_EQ(cell(at, 23).音符头, c.degree) << c.note;
         EXPECT_EQ(cell(at, 23).升降记号, c.accidental) << c.note;
     }
