@@ -315,37 +315,37 @@ void ShowCreditsDialog(QWidget* parent)
 
 namespace {
 
-// The text dialog between uses. One with a parent goes with its parent; one
-// without goes with this record, while the application that made it lives.
+// The text dialog between uses: one with a parent is kept hidden and goes
+// with its parent. Without a parent nothing would delete it once the
+// application is gone, so such a dialog lives for one use and the text typed
+// last is kept instead.
 struct KeptTextInput {
     QPointer<TextInputDialog> dialog;
-    ~KeptTextInput()
-    {
-        if (dialog && !dialog->parent() && QCoreApplication::instance())
-            delete dialog.data();
-    }
+    QString lastText;
 };
 
 }  // namespace
 
 std::optional<FreeTextChoice> ShowTextInputDialog(const FreeTextChoice& start, int x, int y, QWidget* parent)
 {
-    QPointer<TextInputDialog>& kept = processState<KeptTextInput>().dialog;
+    KeptTextInput& state = processState<KeptTextInput>();
+    QPointer<TextInputDialog>& kept = state.dialog;
     if (kept && kept->parent() != parent)
         delete kept.data();
     if (!kept)
-        kept = new TextInputDialog(QString(), parent);
+        kept = new TextInputDialog(parent ? QString() : state.lastText, parent);
     TextInputDialog* dialog = kept;
     dialog->startFrom(start);
     if (x >= 0)
         dialog->move(x, y);
-    if (dialog->exec() != QDialog::Accepted) {
-        // The close box ends the dialog: the next use starts empty.
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    // The close box ends the dialog: the next use starts empty.
+    const FreeTextChoice c = accepted ? dialog->choice() : FreeTextChoice{};
+    if (!parent || !accepted) {
+        state.lastText = QString::fromStdString(c.text);
         delete dialog;
-        return std::nullopt;
     }
-    FreeTextChoice c = dialog->choice();
-    if (c.text.empty())
+    if (!accepted || c.text.empty())
         return std::nullopt;
     return c;
 }

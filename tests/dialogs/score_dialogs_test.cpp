@@ -556,6 +556,7 @@ TEST_F(ScoreDialogsTest, TextEntryKeepsItsLastText)
         {"after the cell", {}, "旧文", nullptr, false, ""},
         {"after the close box", {}, "", "新", true, ""},
     };
+    QWidget owner;  // the dialog is kept between uses with its owner
     TextInputDialog* previous = nullptr;
     for (const Use& u : uses) {
         SCOPED_TRACE(u.what);
@@ -573,7 +574,7 @@ TEST_F(ScoreDialogsTest, TextEntryKeepsItsLastText)
             else
                 used->close();
         });
-        const std::optional<FreeTextChoice> c = ShowTextInputDialog(u.start, -1, -1);
+        const std::optional<FreeTextChoice> c = ShowTextInputDialog(u.start, -1, -1, &owner);
         ASSERT_NE(used, nullptr);
         EXPECT_EQ(shown.toStdString(), u.shown);
         ASSERT_EQ(c.has_value(), u.ok);
