@@ -151,6 +151,10 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
     window->showMaximized();
     window->load();
     splash.reset();
+    // The window takes the keys: a window manager does that for a new window;
+    // without one (a bare X server) no window would be active and no menu
+    // shortcut would work until a click.
+    window->activateWindow();
     if (!midi.status.empty())
         window->showStatus(QString::fromStdString(midi.status));
     if (!linkSettings().problems.empty())
