@@ -22,11 +22,6 @@ namespace {
 
 constexpr int MelodicLayers = 6;
 
-bool isCountedJianpuType(int type)
-{
-    return type == -1 || type == -2 || type == -3 || type == -5 || type == -6 || type == 20;
-}
-
 // The running count of one scan. Lengths are in whole notes.
 struct BeatCount {
     double beat = 0;    // one beat
@@ -135,7 +130,7 @@ void CheckMeasureDuration(int column, int row, int line)
     const int start = FindMeasureStart(column, row, line);
     const auto group = [] { callService(measureCheckServices().autoGroup); };
     for (int i = start; i <= end; ++i) {
-        if (!filled(g, i, line) || !isCountedJianpuType(g.get(i, Row::Main, line).符号类别))
+        if (!filled(g, i, line) || !IsNumberedNoteType(g.get(i, Row::Main, line).符号类别))
             continue;
         double beats = NoteBeats(i, Row::Main, line);
         if (g.get(i + 1, Row::Main, line).符号类别 == Sym::Dot)

@@ -10,9 +10,7 @@ constexpr int chordRows[] = {23, 17, 11, 5, -1};
 
 bool isWrittenNote(const ScoreCell& cell)
 {
-    const int type = cell.符号类别;
-    const bool numbered = type == -6 || type == -5 || type == -3 || type == -2 || type == -1 || type == 20;
-    return numbered && cell.音符头 != RestBit;
+    return IsNumberedNoteType(cell.符号类别) && cell.音符头 != RestBit;
 }
 
 }  // namespace

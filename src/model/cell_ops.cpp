@@ -46,6 +46,11 @@ bool IsStaffNoteType(int t)
     return t == Sym::StaffNote;
 }
 
+bool IsNumberedNoteType(int t)
+{
+    return t == -1 || t == -2 || t == -3 || t == -5 || t == -6 || t == 20;
+}
+
 int IsOctaveDotType(int t)
 {
     return t >= 58 && t <= 63 ? 1 : 0;

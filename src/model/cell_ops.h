@@ -18,6 +18,8 @@ void CopyCell(int dc, int dr, int dl, int sc, int sr, int sl);
 
 bool IsChordRowType(int symbolType);   // -1, 1, 2, 3
 bool IsStaffNoteType(int symbolType);  // 5
+// The numbered-notation note types that hold a length: -1, -2, -3, -5, -6, 20.
+bool IsNumberedNoteType(int symbolType);
 int IsOctaveDotType(int symbolType);   // 1 for 58..63
 int IsStructureMark(int symbolType);   // 1 for 4, 241..251, 253
 

@@ -40,11 +40,6 @@ constexpr std::string_view TupletHeadTag = "357头", TupletTailTag = "357尾";
 constexpr std::string_view SlurHeadTag = "圆滑头", SlurTailTag = "圆滑尾";
 constexpr std::string_view TieHeadTag = "延音头", TieTailTag = "延音尾";
 
-bool isNumberedNote(int type)
-{
-    return type == -6 || type == -5 || type == -3 || type == -2 || type == -1 || type == 20;
-}
-
 bool isChordRow(int row)
 {
     return row == 23 || row == 17 || row == 11 || row == 5 || row == -1;
@@ -52,7 +47,7 @@ bool isChordRow(int row)
 
 bool isAnyNote(int type)
 {
-    return isNumberedNote(type) || type == Sym::StaffNote;
+    return IsNumberedNoteType(type) || type == Sym::StaffNote;
 }
 
 bool holds(const std::string& text, std::string_view prefix)
@@ -376,7 +371,7 @@ bool CompileRun::walkLine(int voice, int line)
 bool CompileRun::act(int voice, int c, int r, int line, const ScoreCell& cell)
 {
     const int type = cell.符号类别;
-    if (isNumberedNote(type)) {
+    if (IsNumberedNoteType(type)) {
         if (!isChordRow(r))
             return false;
         ownAccidental(c, r, cell);
@@ -530,7 +525,7 @@ int CompileRun::numberedTupletCount(int column, int line) const
                 const ScoreCell& cell = g_.get(c, r, l);
                 if (cell.符号类别 == Sym::TupletEnd)
                     return c;
-                if (isNumberedNote(cell.符号类别) && cell.文本串 == TupletTailTag)
+                if (IsNumberedNoteType(cell.符号类别) && cell.文本串 == TupletTailTag)
                     return c;
             }
         }
