@@ -47,6 +47,8 @@ void SortChordRows(int column, int row, int line)
             std::swap(hiMark.符号类别, loMark.符号类别);
             std::swap(hi.音符头, lo.音符头);
             std::swap(hi.yingl, lo.yingl);
+            std::swap(hi.升降记号, lo.升降记号);
+            std::swap(hi.高低音点, lo.高低音点);
         }
     }
 }

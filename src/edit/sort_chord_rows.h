@@ -10,8 +10,9 @@ inline constexpr int ChordRows[5] = {-1, 5, 11, 17, 23};
 // `row` is the chord row just written. A note equal to it (same degree and
 // octave mark) on another chord row undoes the current edit step and sorts
 // nothing. Otherwise every note's duration-mark cell takes the written
-// note's, and the notes are put in order by swapping octave mark, degree and
-// entered pitch; durations, dots and accidentals stay in their rows.
+// note's, and the notes are put in order by swapping what belongs to each
+// note: octave mark, degree, entered pitch, own accidental and octave-dot
+// count. Durations, dots, beams and texts stay in their rows.
 void SortChordRows(int column, int row, int line);
 
 }  // namespace sonorel

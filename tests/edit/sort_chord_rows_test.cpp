@@ -69,6 +69,28 @@ TEST(SortChordRows, OrdersByOctaveMarkThenDegree)
     }
 }
 
+// A note's own accidental and octave-dot count are the note's: they move
+// with it, whatever row the sort puts it on.
+TEST(SortChordRows, NotesTakeTheirOwnAccidentalsAlong)
+{
+    grid() = ScoreGrid();
+    note(23, 32);  // a flat 6 written first, then 1 and a sharp 4
+    grid()(C, 23, L).升降记号 = Accidental::Flat;
+    grid()(C, 23, L).高低音点 = 1;
+    note(17, 1);
+    note(11, 8);
+    grid()(C, 11, L).升降记号 = Accidental::Sharp;
+    SortChordRows(C, 11, L);
+    EXPECT_EQ(degrees(), (std::vector<int>{0, 0, 32, 8, 1}));
+    std::vector<int> accidentals, dots;
+    for (int r : ChordRows) {
+        accidentals.push_back(grid()(C, r, L).升降记号);
+        dots.push_back(grid()(C, r, L).高低音点);
+    }
+    EXPECT_EQ(accidentals, (std::vector<int>{0, 0, Accidental::Flat, Accidental::Sharp, 0}));
+    EXPECT_EQ(dots, (std::vector<int>{0, 0, 1, 0, 0}));
+}
+
 TEST(SortChordRows, ARepeatedNoteUndoesTheStep)
 {
     int undone = 0;

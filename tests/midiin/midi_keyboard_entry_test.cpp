@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "edit/line_maps.h"
 #include "midi_test_support.h"
 #include "midiin/midi_keyboard_entry.h"
+#include "played_keys_support.h"
 #include "model/key_cells.h"
 #include "model/live_entry_state.h"
 #include "model/score_grid.h"
@@ -176,6 +178,37 @@ TEST_F(MidiEntryTest, NumberedChordIsStackedSortedAndAdvancesOnce)
         EXPECT_EQ(counter(at), 3);
         EXPECT_EQ(col(), at + (spacing ? 1 : 4));
         EXPECT_EQ(redraws.back(), 0) << "a chord is redrawn whole";
+    }
+}
+
+// The sort of a chord moves each note with its own flat: the key outside
+// the key pressed first sounds as itself, not as a flat on its neighbour.
+TEST_F(MidiEntryTest, NumberedChordKeepsEachNotesOwnFlat)
+{
+    struct Case {
+        const char* what;
+        int keyCode;
+        std::vector<int> pressed;
+    };
+    const Case cases[] = {
+        {"C: G sharp before C", 2, {68, 60}},
+        {"F: F sharp before D", 7, {66, 62}},
+        {"C: E flat, then G and C below", 2, {75, 67, 60}},
+        {"C: C, then B flat and D sharp above", 2, {60, 70, 75}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(1);
+        SetNumberedKeyCell(grid().firstColumn(), Row::KeyCell, 0, c.keyCode);
+        begin();
+        std::int64_t t = 100;
+        for (int key : c.pressed)
+            press(t += 10, key);
+        for (int key : c.pressed)
+            release(1100, key);
+        std::vector<int> sounding = c.pressed;
+        std::sort(sounding.begin(), sounding.end());
+        EXPECT_EQ(test::PlayedColumns(), std::vector<std::vector<int>>{sounding});
     }
 }
 

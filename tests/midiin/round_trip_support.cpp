@@ -38,6 +38,24 @@ void sortNotes(std::vector<BeatNote>& notes)
     });
 }
 
+// ---- accidentals ----
+// What the writing of accidentals must get right, drawn from a stream of
+// its own so that the lengths, rests and ties of a seed's piece stay as
+// they are.
+
+std::mt19937 accidentalStream(unsigned seed)
+{
+    return std::mt19937(seed ^ 0x5A17u);
+}
+
+// The keys of a chord are sent in any order.
+void shuffleChordKeys(std::vector<Slot>& voice, std::mt19937& rng)
+{
+    for (Slot& s : voice)
+        if (s.keys.size() > 1 && !s.tiedOn)
+            std::shuffle(s.keys.begin(), s.keys.end(), rng);
+}
+
 }  // namespace
 
 GeneratedPiece GeneratePiece(unsigned seed)
@@ -74,6 +92,7 @@ GeneratedPiece GeneratePiece(unsigned seed)
     conductor.tempo(0, static_cast<std::uint32_t>(60000000 / pick(60, 160)));
     conductor.end();
 
+    std::mt19937 accidentals = accidentalStream(seed);
     piece.notes.resize(static_cast<std::size_t>(piece.voices));
     for (int v = 0; v < piece.voices; ++v) {
         // Each voice keeps to its own register: the first highest.
@@ -129,6 +148,8 @@ GeneratedPiece GeneratePiece(unsigned seed)
                 position += slot.units;
             }
         }
+
+        shuffleChordKeys(written, accidentals);
 
         // Events: note-offs before note-ons at the same tick.
         struct Event {

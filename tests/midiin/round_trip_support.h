@@ -6,7 +6,8 @@
 // small MIDI files that hold what imported scores are made of: 1-4 voices
 // in 4/4 or 3/4, notes and chords of every value the import writes, dotted
 // values, notes tied over bar lines (over a whole bar too), rests, pitches
-// outside the key and a key signature or none.
+// outside the key and a key signature or none; chord notes sent in any
+// order.
 
 #include <cstdint>
 #include <string>
