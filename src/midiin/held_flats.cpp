@@ -7,10 +7,59 @@ namespace sonorel {
 namespace {
 
 constexpr int chordRows[] = {23, 17, 11, 5, -1};
+// Staff notes stand on rows -1..44.
+constexpr int staffNoteFirstRow = -1, staffNoteLastRow = 44;
 
 bool isWrittenNote(const ScoreCell& cell)
 {
     return IsNumberedNoteType(cell.符号类别) && cell.音符头 != RestBit;
+}
+
+bool isWrittenStaffNote(const ScoreCell& cell)
+{
+    return cell.符号类别 == Sym::StaffNote && cell.音符头 != 2;
+}
+
+// The accidental a staff cell leaves in force on its row, as the compile
+// pass keeps it (0 none): a staff note's own accidental, or an accidental
+// sign in the note area.
+int heldStaffAccidental(const ScoreCell& cell, bool noteArea)
+{
+    if (cell.符号类别 == Sym::StaffNote) {
+        switch (cell.升降记号) {
+        case Accidental::Sharp: case Accidental::DoubleSharp: case Accidental::Natural:
+        case Accidental::Flat: case Accidental::DoubleFlat:
+            return cell.升降记号;
+        default:
+            return 0;
+        }
+    }
+    if (!noteArea)
+        return 0;
+    switch (cell.符号类别) {
+    case Sym::Sharp: return Accidental::Sharp;
+    case Sym::DoubleSharp: return Accidental::DoubleSharp;
+    case Sym::Natural: return Accidental::Natural;
+    case Sym::Flat: return Accidental::Flat;
+    case Sym::DoubleFlat: return Accidental::DoubleFlat;
+    default: return 0;
+    }
+}
+
+// The columns of the bar before (column, line) on its line, nearest first,
+// to the bar's start. Columns nothing was written into are passed over.
+// `visit(c)` returns true to stop.
+template <class Visit>
+void walkBackInBar(const ScoreGrid& g, int column, int line, Visit visit)
+{
+    for (int c = column - 1; c >= g.firstColumn(); --c) {
+        if (g.get(c, Row::Counter, line).符号类别 == 0)
+            continue;
+        if (IsStructureMark(g.get(c, Row::Structure, line).符号类别))
+            return;  // the bar's start
+        if (visit(c))
+            return;
+    }
 }
 
 }  // namespace
@@ -21,26 +70,51 @@ bool HeldFlatReaches(const ScoreGrid& g, int column, int row, int line)
     if (!isWrittenNote(note) || note.升降记号 != 0)
         return false;
     const int octave = g.get(column, row - 1, line).符号类别;
-    for (int c = column - 1; c >= g.firstColumn(); --c) {
-        if (g.get(c, Row::Counter, line).符号类别 == 0)
-            continue;
-        if (IsStructureMark(g.get(c, Row::Structure, line).符号类别))
-            return false;  // the bar's start
+    bool reaches = false;
+    walkBackInBar(g, column, line, [&](int c) {
         const ScoreCell& before = g.get(c, row, line);
         if (!isWrittenNote(before) || before.升降记号 == 0)
-            continue;
-        return before.升降记号 == Accidental::Flat && before.音符头 == note.音符头 &&
-               g.get(c, row - 1, line).符号类别 == octave;
-    }
-    return false;
+            return false;
+        reaches = before.升降记号 == Accidental::Flat && before.音符头 == note.音符头 &&
+                  g.get(c, row - 1, line).符号类别 == octave;
+        return true;
+    });
+    return reaches;
 }
 
-void NaturalsAfterHeldFlats(ScoreGrid& g, int column, int line)
+bool StaffAccidentalReaches(const ScoreGrid& g, int column, int row, int line)
 {
-    for (int row : chordRows)
-        if (HeldFlatReaches(g, column, row, line))
-            if (ScoreCell* note = g.find(column, row, line))
-                note->升降记号 = Accidental::Natural;
+    const ScoreCell& note = g.get(column, row, line);
+    if (!isWrittenStaffNote(note) || note.升降记号 != 0)
+        return false;
+    int held = 0;
+    walkBackInBar(g, column, line, [&](int c) {
+        held = heldStaffAccidental(g.get(c, row, line), c >= g.firstNoteColumn());
+        return held != 0;
+    });
+    return held != 0 && held != Accidental::Natural;
+}
+
+bool NaturalsAfterHeldAccidentals(ScoreGrid& g, int column, int line)
+{
+    bool given = false;
+    const bool staff = IsStaffLine(line);
+    auto give = [&](int row) {
+        if (ScoreCell* note = g.find(column, row, line)) {
+            note->升降记号 = Accidental::Natural;
+            given = true;
+        }
+    };
+    if (staff) {
+        for (int row = staffNoteFirstRow; row <= staffNoteLastRow; ++row)
+            if (StaffAccidentalReaches(g, column, row, line))
+                give(row);
+    } else {
+        for (int row : chordRows)
+            if (HeldFlatReaches(g, column, row, line))
+                give(row);
+    }
+    return given;
 }
 
 }  // namespace sonorel

@@ -1,9 +1,16 @@
 #pragma once
-// On a numbered line a note's own flat holds, as on paper, for the later
-// notes of its row in the bar written with the same degree and octave mark.
-// The import and the MIDI-keyboard entry write a pitch outside the key as
-// the flat of the degree above; a later note of that degree meant natural
-// then needs a natural of its own.
+// A note's own accidental holds, as on paper, for the later notes of the bar
+// it reaches. The import and the MIDI-keyboard entry write a pitch outside
+// the key as the flat of the degree (numbered) or the staff row (staff)
+// above; a later note of that degree or row meant without the flat then
+// needs a natural of its own.
+//
+// Numbered lines: a note's own flat reaches the later notes of its chord row
+// in the bar written with the same degree and octave mark.
+// Staff lines: a note's own accidental, or an accidental sign, holds on its
+// row (the staff position, whatever octave sign a note carries) to the bar
+// line; a natural there plays the row's pitch in the key, so it also gives
+// back a sharp of the key signature.
 
 namespace sonorel {
 
@@ -15,8 +22,15 @@ class ScoreGrid;
 // written with the same degree and octave mark.
 bool HeldFlatReaches(const ScoreGrid& g, int column, int row, int line);
 
-// Gives a natural to each note of the column's chord rows that a held flat
-// reaches.
-void NaturalsAfterHeldFlats(ScoreGrid& g, int column, int line);
+// True when the staff note at (column, row, line), written without an
+// accidental, falls under an accidental other than a natural: the last note
+// of its row before it in the bar with an accidental of its own, or the last
+// accidental sign of the row, whichever comes later.
+bool StaffAccidentalReaches(const ScoreGrid& g, int column, int row, int line);
+
+// Gives a natural to each note of the column that a held accidental of the
+// line's notation reaches (numbered: a flat of its chord row, staff: an
+// accidental of its staff row); true when a note took one.
+bool NaturalsAfterHeldAccidentals(ScoreGrid& g, int column, int line);
 
 }  // namespace sonorel

@@ -379,8 +379,8 @@ void WriteImportedNumberedRest(EventNode* node, int v)
 
 namespace {
 
-// Naturals for the notes of every voice's numbered lines that a flat
-// earlier in their bar would alter (held_flats.h).
+// Naturals for the notes of every voice's lines that a flat earlier in
+// their bar would alter (held_flats.h).
 void WriteNaturalsAfterHeldFlats(int last)
 {
     ScoreGrid& g = grid();
@@ -390,7 +390,7 @@ void WriteNaturalsAfterHeldFlats(int last)
         for (long long l = v; l <= lastLine; l += voices)
             for (int c = g.firstColumn(); c < g.lastColumn(); ++c)
                 if (g.get(c, Row::Counter, l).符号类别 != 0)
-                    NaturalsAfterHeldFlats(g, c, static_cast<int>(l));
+                    NaturalsAfterHeldAccidentals(g, c, static_cast<int>(l));
 }
 
 }  // namespace
@@ -426,8 +426,7 @@ void WriteImportedVoices(int last)
             }
         }
     }
-    if (!staff)
-        WriteNaturalsAfterHeldFlats(last);
+    WriteNaturalsAfterHeldFlats(last);
     checks.showStatus = std::move(status);
     checks.beep = std::move(beep);
 }

@@ -334,11 +334,11 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
     SettingsArray& s = st();
     ScoreGrid& g = grid();
     bool overwrote = false;
-    int column = 0;
+    int column = 0, line = 0;
     int editedLine = -1;  // the line written into, -2 when notes went into several
     for (int i = first; i <= last; ++i) {
         column = live.LiveCursor[0];
-        int line = lineAt(live.LiveLine);
+        line = lineAt(live.LiveLine);
         if (columnMarkAt(column, line)) {
             live.LiveCursor[0] += 2;
             CorrectLiveCursor();
@@ -404,6 +404,7 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
         redraw(0);
         return;
     }
+    NaturalsAfterHeldAccidentals(g, column, line);
     if (overwrote)
         redraw(0);
     else if (editedLine >= 0)
@@ -533,11 +534,11 @@ void MidiJianpuWriteChord(int first, int last, int rowArgument, std::int64_t hel
                 repeated = true;
         if (!repeated)
             SortChordRows(column, r, line);
-        NaturalsAfterHeldFlats(g, column, line);
+        NaturalsAfterHeldAccidentals(g, column, line);
         redraw(0);
         return;
     }
-    NaturalsAfterHeldFlats(g, column, line);
+    NaturalsAfterHeldAccidentals(g, column, line);
     if (changed) {
         redraw(0);
         return;

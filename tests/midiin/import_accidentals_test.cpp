@@ -1,6 +1,7 @@
 // Imported notes sound as the file's pitches, in numbered and in staff
 // notation: a chord's note outside the key keeps its own flat wherever the
-// chord's sort puts it.
+// chord's sort puts it, and a later note of the bar that a written flat
+// would alter gets a natural.
 
 #include <gtest/gtest.h>
 
@@ -73,12 +74,24 @@ TEST(ImportAccidentals, EveryNoteSoundsAsInTheFile)
         int sharps;
         std::vector<Onset> onsets;
     };
+    std::vector<Onset> chromaticInD;
+    for (int key = 62; key <= 74; ++key)
+        chromaticInD.push_back({{key}, 1});
+    chromaticInD.push_back({{}, 3});
     const Case cases[] = {
         // A chord's note outside the key sent first.
         {"C: G sharp sent before C", 0, {{{68, 60}}}},
         {"F: F sharp sent before D", -1, {{{66, 62}}}},
         {"C: E flat sent before G and C", 0, {{{75, 67, 60}}}},
         {"C: C, B flat, then D sharp above", 0, {{{60, 70, 75}}}},
+        // A later note of the bar on the flat's degree or row.
+        {"C: B flat B", 0, {{{70}}, {{71}}}},
+        {"C: C sharp D", 0, {{{61}}, {{62}}}},
+        {"G: F F sharp", 1, {{{65}}, {{66}}}},
+        {"C: B flat B B flat B", 0, {{{70}, 2}, {{71}, 2}, {{70}, 2}, {{71}, 2}}},
+        {"C: a chord's flat, then its natural", 0, {{{70, 62}}, {{71}}}},
+        {"D: a chromatic scale in sixteenths", 2, chromaticInD},
+        {"C: the flat ends at the bar line", 0, {{{70}}, {{72}, 12}, {{71}}, {{70}}}},
     };
     for (const Case& c : cases)
         for (int kind : {NumberedNotation, StaffNotation}) {

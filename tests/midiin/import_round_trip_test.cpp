@@ -34,23 +34,14 @@ int seedCount()
     return n > 0 ? n : 300;
 }
 
-// How strictly a round trip is held.
-enum class Hold {
-    Report,       // figures only
-    Timing,       // matched notes in place, no voice out of step
-    Everything,   // and every pitch kept, every note in place
-};
-
 // One file both ways; the voices' figures are added to each kind's list.
-// Staff notation is held to its timing only: its import writes a note
-// outside the key as a flat on the row above and does not cancel that flat
-// for a later note of the row in the same bar, so such a note sounds flat.
+// A held file keeps every pitch and every note in place, and no voice falls
+// out of step.
 void roundTrip(const std::string& what, const Bytes& file, const test::VoiceNotes& original,
                std::vector<VoiceFigures> (&figures)[3], bool held)
 {
     for (int kind : {Numbered, Staff}) {
         SCOPED_TRACE(what + " as " + kindName(kind));
-        const Hold hold = !held ? Hold::Report : kind == Numbered ? Hold::Everything : Hold::Timing;
         const test::RoundTripResult r = test::RunRoundTrip(file, original, kind);
         ASSERT_TRUE(r.imported) << r.why;
         ASSERT_TRUE(r.why.empty()) << r.why;
@@ -58,14 +49,12 @@ void roundTrip(const std::string& what, const Bytes& file, const test::VoiceNote
         for (std::size_t v = 0; v < r.voices.size(); ++v) {
             const VoiceFigures& f = r.voices[v];
             figures[kind].push_back(f);
-            if (hold == Hold::Report)
+            if (!held)
                 continue;
             EXPECT_EQ(f.onsetsInPlace, f.matched) << "voice " << v << ": onsets in place";
             EXPECT_FALSE(f.outOfStep) << "voice " << v << ": drifts by " << f.drift << " beats";
-            if (hold == Hold::Everything) {
-                EXPECT_EQ(f.pitchAgreement, 1.0) << "voice " << v << ": pitches";
-                EXPECT_EQ(f.matched, f.notes) << "voice " << v << ": notes matched";
-            }
+            EXPECT_EQ(f.pitchAgreement, 1.0) << "voice " << v << ": pitches";
+            EXPECT_EQ(f.matched, f.notes) << "voice " << v << ": notes matched";
         }
     }
 }

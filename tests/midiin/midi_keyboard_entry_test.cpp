@@ -481,5 +481,38 @@ TEST_F(MidiEntryTest, StaffBeginTakesClefsOnlyFromClefSymbols)
     EXPECT_EQ(tables().voiceClefs[2], 7) << "no voice past the last is touched";
 }
 
+// Every note sounds as the key played: a note outside the key is written as
+// a flat on the staff row above and holds on that row to the bar's end, so
+// a later note of the row played without the flat gets a natural. In G a
+// natural on the F row sounds as the key's F sharp.
+TEST_F(MidiEntryTest, EveryNoteOfTheBarSoundsAsPlayed)
+{
+    struct Case {
+        const char* what;
+        int sharps;  // key signature
+        std::vector<int> keys;
+    };
+    const Case cases[] = {
+        {"B flat B", 0, {70, 71}},
+        {"C sharp D", 0, {61, 62}},
+        {"in G, F F sharp", 1, {65, 66}},
+        {"a flat below the staff", 0, {58, 60, 59}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(2);
+        if (c.sharps != 0)
+            SetKeyCellsForStaffLines(c.sharps);
+        begin();
+        std::int64_t t = 1000;
+        std::vector<std::vector<int>> played;
+        for (int key : c.keys) {
+            playAt(t, key);
+            played.push_back({key});
+        }
+        EXPECT_EQ(test::PlayedColumns(), played);
+    }
+}
+
 }  // namespace
 }  // namespace sonorel

@@ -39,13 +39,68 @@ void sortNotes(std::vector<BeatNote>& notes)
 }
 
 // ---- accidentals ----
-// What the writing of accidentals must get right, drawn from a stream of
-// its own so that the lengths, rests and ties of a seed's piece stay as
-// they are.
+// Figures that the writing of accidentals must get right, drawn from a
+// stream of their own so that the lengths, rests and ties of a seed's piece
+// stay as they are.
 
 std::mt19937 accidentalStream(unsigned seed)
 {
     return std::mt19937(seed ^ 0x5A17u);
+}
+
+bool inMajorScale(int key, int tonic)
+{
+    static constexpr int steps[7] = {0, 2, 4, 5, 7, 9, 11};
+    const int degree = ((key - tonic) % 12 + 12) % 12;
+    return std::find(std::begin(steps), std::end(steps), degree) != std::end(steps);
+}
+
+// Gives a slot new keys, and the slots tied on to it too.
+void setSlotKeys(std::vector<Slot>& voice, std::size_t i, std::vector<int> keys)
+{
+    voice[i].keys = std::move(keys);
+    for (std::size_t j = i + 1; j < voice.size() && voice[j].tiedOn; ++j)
+        voice[j].keys = voice[i].keys;
+}
+
+// Some bars of a voice take, on their single notes, a key outside the scale
+// and the scale's key a semitone above (the same letter without the flat)
+// in turn, or a chromatic run up or down; keys stay within low..high.
+void writeAccidentalFigures(std::vector<Slot>& voice, int barUnits, int tonic, int low, int high, std::mt19937& rng)
+{
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
+    std::vector<std::vector<std::size_t>> bars;  // the single notes of each bar
+    int position = 0;
+    for (std::size_t i = 0; i < voice.size(); ++i) {
+        const std::size_t bar = static_cast<std::size_t>(position / barUnits);
+        if (bars.size() <= bar)
+            bars.resize(bar + 1);
+        if (voice[i].keys.size() == 1 && !voice[i].tiedOn)
+            bars[bar].push_back(i);
+        position += voice[i].units;
+    }
+    for (const std::vector<std::size_t>& notes : bars) {
+        if (notes.size() < 2 || !chance(0.3))
+            continue;
+        if (notes.size() < 3 || chance(0.5)) {
+            std::vector<int> flats;  // keys outside the scale with the scale's key above
+            for (int k = low; k < high; ++k)
+                if (!inMajorScale(k, tonic) && inMajorScale(k + 1, tonic))
+                    flats.push_back(k);
+            const int flat = flats[static_cast<std::size_t>(pick(0, static_cast<int>(flats.size()) - 1))];
+            const std::size_t first = static_cast<std::size_t>(pick(0, static_cast<int>(notes.size()) - 2));
+            const std::size_t count = std::min<std::size_t>(notes.size() - first, static_cast<std::size_t>(pick(2, 4)));
+            for (std::size_t n = 0; n < count; ++n)
+                setSlotKeys(voice, notes[first + n], {n % 2 == 0 ? flat : flat + 1});
+        } else {
+            const int length = std::min(static_cast<int>(notes.size()), high - low + 1);
+            const bool up = chance(0.5);
+            int key = up ? pick(low, high - length + 1) : pick(low + length - 1, high);
+            for (int n = 0; n < length; ++n, key += up ? 1 : -1)
+                setSlotKeys(voice, notes[static_cast<std::size_t>(n)], {key});
+        }
+    }
 }
 
 // The keys of a chord are sent in any order.
@@ -149,6 +204,7 @@ GeneratedPiece GeneratePiece(unsigned seed)
             }
         }
 
+        writeAccidentalFigures(written, barUnits, piece.scaleTonic, low, high, accidentals);
         shuffleChordKeys(written, accidentals);
 
         // Events: note-offs before note-ons at the same tick.

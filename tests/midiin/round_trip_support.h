@@ -7,7 +7,8 @@
 // in 4/4 or 3/4, notes and chords of every value the import writes, dotted
 // values, notes tied over bar lines (over a whole bar too), rests, pitches
 // outside the key and a key signature or none; chord notes sent in any
-// order.
+// order, and bars with a flat and the natural of its letter in turn or a
+// chromatic run.
 
 #include <cstdint>
 #include <string>
