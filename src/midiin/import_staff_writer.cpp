@@ -133,7 +133,9 @@ void WriteImportedStaffNote(EventNode* node, int v)
     touchRow(st, r);
     cell.符号类别 = Sym::StaffNote;
     cell.音符头 = static_cast<std::uint8_t>(headCode);
-    if (fits(first))
+    if (headCode == 2)
+        cell.升降记号 = 0;  // a rest for a pitch the staff cannot hold: no accidental
+    else if (fits(first))
         cell.升降记号 = static_cast<std::int16_t>(first.accidental);
     // The length's value and dots, worked out once for the chord's notes.
     const auto lengthValue = static_cast<std::uint8_t>(DurationToNoteValue(d));

@@ -306,8 +306,11 @@ void WriteImportedNumberedNote(EventNode* node, int v)
     ScoreGrid& g = grid();
     ScoreCell& note = g(c, r, l);
     note.符号类别 = Sym::JianpuNote;
-    note.升降记号 = static_cast<std::int16_t>(ScaleMissWeight(p) != 0 ? Accidental::Flat : 0);
-    note.音符头 = static_cast<std::uint8_t>(PitchToDegree(p));
+    // A pitch beyond the octave marks' reach has no degree and is written as
+    // a rest, which carries no accidental.
+    const int degree = PitchToDegree(p);
+    note.升降记号 = static_cast<std::int16_t>(ScaleMissWeight(p) != 0 && degree != RestBit ? Accidental::Flat : 0);
+    note.音符头 = static_cast<std::uint8_t>(degree);
     setType(c, r - 1, l, PitchOctaveMarkType(p));
     setType(c, r + 1, l, lengthMark);
     note.增减时线 = lengthValue;

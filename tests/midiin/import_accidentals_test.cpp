@@ -1,7 +1,7 @@
 // Imported notes sound as the file's pitches, in numbered and in staff
 // notation: a chord's note outside the key keeps its own flat wherever the
-// chord's sort puts it, and a later note of the bar that a written flat
-// would alter gets a natural.
+// chord's sort puts it, a later note of the bar that a written flat would
+// alter gets a natural, and a rest never carries an accidental.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 
 #include "midi_test_support.h"
 #include "midiin/midi_import.h"
+#include "model/cell_ops.h"
+#include "model/score_grid.h"
 #include "platform/message_box.h"
 #include "played_keys_support.h"
 
@@ -105,6 +107,34 @@ TEST(ImportAccidentals, EveryNoteSoundsAsInTheFile)
                 }
             EXPECT_EQ(test::PlayedColumns(), expected);
         }
+}
+
+// Pitches the notation cannot hold are written as rests: in numbered
+// notation those beyond the octave marks' reach, on a staff those beyond
+// its rows even an octave nearer. Such a rest, alone or written over a
+// chord's flattened note, carries no accidental.
+TEST(ImportAccidentals, ARestCarriesNoAccidental)
+{
+    const Bytes file = accidentalsFile(0, {{{70, 120}}, {{70, 10}}, {{121}}, {{10}}, {{66}}, {{127, 61}}});
+    for (int kind : {NumberedNotation, StaffNotation}) {
+        SCOPED_TRACE(kind == NumberedNotation ? "numbered" : "staff");
+        importAs(kind, file);
+        const ScoreGrid& g = grid();
+        int rests = 0;
+        for (int l = 0; l <= g.upperLine(); ++l)
+            for (int c = g.firstNoteColumn(); c < g.lastColumn(); ++c)
+                for (int r = -1; r <= 44; ++r) {
+                    const ScoreCell& x = g.get(c, r, l);
+                    const bool rest = kind == NumberedNotation
+                                          ? IsNumberedNoteType(x.符号类别) && x.音符头 == RestBit
+                                          : x.符号类别 == Sym::StaffNote && x.音符头 == 2;
+                    if (!rest)
+                        continue;
+                    ++rests;
+                    EXPECT_EQ(x.升降记号, 0) << "rest at column " << c << ", row " << r << ", line " << l;
+                }
+        EXPECT_GT(rests, 0);
+    }
 }
 
 }  // namespace
