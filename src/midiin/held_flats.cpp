@@ -2,6 +2,7 @@
 
 #include "model/cell_ops.h"
 #include "model/score_grid.h"
+#include "model/settings.h"
 
 namespace sonorel {
 namespace {
@@ -46,19 +47,27 @@ int heldStaffAccidental(const ScoreCell& cell, bool noteArea)
     }
 }
 
-// The columns of the bar before (column, line) on its line, nearest first,
-// to the bar's start. Columns nothing was written into are passed over.
-// `visit(c)` returns true to stop.
+// The columns of the bar before (column, line), nearest first: back to the
+// line's first column, then on from the last column of the voice's previous
+// line, to the bar's start. Columns nothing was written into are passed
+// over. `visit(c, l)` returns true to stop.
 template <class Visit>
 void walkBackInBar(const ScoreGrid& g, int column, int line, Visit visit)
 {
-    for (int c = column - 1; c >= g.firstColumn(); --c) {
-        if (g.get(c, Row::Counter, line).符号类别 == 0)
-            continue;
-        if (IsStructureMark(g.get(c, Row::Structure, line).符号类别))
-            return;  // the bar's start
-        if (visit(c))
+    int c = column - 1, l = line;
+    for (int lines = 0; lines < 2; ++lines) {
+        for (; c >= g.firstColumn(); --c) {
+            if (g.get(c, Row::Counter, l).符号类别 == 0)
+                continue;
+            if (IsStructureMark(g.get(c, Row::Structure, l).符号类别))
+                return;  // the bar's start
+            if (visit(c, l))
+                return;
+        }
+        l -= settings().voices();
+        if (l < 0)
             return;
+        c = g.lastColumn() - 1;
     }
 }
 
@@ -71,12 +80,12 @@ bool HeldFlatReaches(const ScoreGrid& g, int column, int row, int line)
         return false;
     const int octave = g.get(column, row - 1, line).符号类别;
     bool reaches = false;
-    walkBackInBar(g, column, line, [&](int c) {
-        const ScoreCell& before = g.get(c, row, line);
+    walkBackInBar(g, column, line, [&](int c, int l) {
+        const ScoreCell& before = g.get(c, row, l);
         if (!isWrittenNote(before) || before.升降记号 == 0)
             return false;
         reaches = before.升降记号 == Accidental::Flat && before.音符头 == note.音符头 &&
-                  g.get(c, row - 1, line).符号类别 == octave;
+                  g.get(c, row - 1, l).符号类别 == octave;
         return true;
     });
     return reaches;
@@ -88,8 +97,8 @@ bool StaffAccidentalReaches(const ScoreGrid& g, int column, int row, int line)
     if (!isWrittenStaffNote(note) || note.升降记号 != 0)
         return false;
     int held = 0;
-    walkBackInBar(g, column, line, [&](int c) {
-        held = heldStaffAccidental(g.get(c, row, line), c >= g.firstNoteColumn());
+    walkBackInBar(g, column, line, [&](int c, int l) {
+        held = heldStaffAccidental(g.get(c, row, l), c >= g.firstNoteColumn());
         return held != 0;
     });
     return held != 0 && held != Accidental::Natural;
@@ -115,6 +124,27 @@ bool NaturalsAfterHeldAccidentals(ScoreGrid& g, int column, int line)
                 give(row);
     }
     return given;
+}
+
+bool NaturalsOverBarFrom(ScoreGrid& g, int column, int line)
+{
+    bool later = false;
+    int c = column, l = line;
+    for (int lines = 0; lines < 2; ++lines) {
+        for (; c < g.lastColumn(); ++c) {
+            if (g.get(c, Row::Counter, l).符号类别 == 0)
+                continue;
+            if (NaturalsAfterHeldAccidentals(g, c, l) && (c != column || l != line))
+                later = true;
+            if (IsStructureMark(g.get(c, Row::Structure, l).符号类别))
+                return later;  // the bar's end
+        }
+        l += settings().voices();
+        if (l > g.upperLine())
+            return later;
+        c = g.firstColumn();
+    }
+    return later;
 }
 
 }  // namespace sonorel

@@ -11,6 +11,9 @@
 // row (the staff position, whatever octave sign a note carries) to the bar
 // line; a natural there plays the row's pitch in the key, so it also gives
 // back a sharp of the key signature.
+// The compile pass keeps a bar's accidentals when the bar runs on past the
+// end of a line into the voice's next line: the look back follows it into
+// the voice's previous line.
 
 namespace sonorel {
 
@@ -32,5 +35,11 @@ bool StaffAccidentalReaches(const ScoreGrid& g, int column, int row, int line);
 // line's notation reaches (numbered: a flat of its chord row, staff: an
 // accidental of its staff row); true when a note took one.
 bool NaturalsAfterHeldAccidentals(ScoreGrid& g, int column, int line);
+
+// The same for the column and every later column of its bar, on into the
+// voice's next line when the bar runs on there: after a note is written
+// into a bar that may hold later notes. True when a note of a later column
+// took a natural.
+bool NaturalsOverBarFrom(ScoreGrid& g, int column, int line);
 
 }  // namespace sonorel

@@ -404,7 +404,9 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
         redraw(0);
         return;
     }
-    NaturalsAfterHeldAccidentals(g, column, line);
+    // A natural given to a later note of the bar is drawn by a whole redraw.
+    if (NaturalsOverBarFrom(g, column, line))
+        overwrote = true;
     if (overwrote)
         redraw(0);
     else if (editedLine >= 0)
@@ -534,11 +536,12 @@ void MidiJianpuWriteChord(int first, int last, int rowArgument, std::int64_t hel
                 repeated = true;
         if (!repeated)
             SortChordRows(column, r, line);
-        NaturalsAfterHeldAccidentals(g, column, line);
+        NaturalsOverBarFrom(g, column, line);
         redraw(0);
         return;
     }
-    NaturalsAfterHeldAccidentals(g, column, line);
+    // A natural given to a later note of the bar is drawn by a whole redraw.
+    const bool laterNatural = NaturalsOverBarFrom(g, column, line);
     if (changed) {
         redraw(0);
         return;
@@ -549,7 +552,10 @@ void MidiJianpuWriteChord(int first, int last, int rowArgument, std::int64_t hel
         else
             CheckMeasureDuration(column, r, line);
     }
-    redrawLine(column, line);
+    if (laterNatural)
+        redraw(0);
+    else
+        redrawLine(column, line);
 }
 
 void BeginMidiInput()

@@ -481,36 +481,70 @@ TEST_F(MidiEntryTest, StaffBeginTakesClefsOnlyFromClefSymbols)
     EXPECT_EQ(tables().voiceClefs[2], 7) << "no voice past the last is touched";
 }
 
-// Every note sounds as the key played: a note outside the key is written as
-// a flat on the staff row above and holds on that row to the bar's end, so
-// a later note of the row played without the flat gets a natural. In G a
-// natural on the F row sounds as the key's F sharp.
+// Every note sounds as the key played, in either notation: a note outside
+// the key is written as a flat on the degree (numbered) or staff row above
+// and holds to the bar's end, so a later note of that degree or row played
+// without the flat gets a natural, also when the flat is entered after the
+// cursor was moved back to an earlier column of the bar, and in the part of
+// a bar that runs on into the voice's next line. In G a natural on the F
+// row sounds as the key's F sharp.
 TEST_F(MidiEntryTest, EveryNoteOfTheBarSoundsAsPlayed)
 {
+    struct Step {
+        int key;
+        int backTo = -1;  // first: the cursor goes back to the note written at that step
+    };
     struct Case {
         const char* what;
-        int sharps;  // key signature
-        std::vector<int> keys;
+        int kind;
+        int sharps;      // staff key signature
+        bool lineEnd;    // start two notes before the end of the first line
+        std::vector<Step> steps;
+        std::vector<int> played;  // in column order
     };
     const Case cases[] = {
-        {"B flat B", 0, {70, 71}},
-        {"C sharp D", 0, {61, 62}},
-        {"in G, F F sharp", 1, {65, 66}},
-        {"a flat below the staff", 0, {58, 60, 59}},
+        {"numbered, cursor moved back", 1, 0, false, {{60}, {71}, {70, 0}}, {70, 71}},
+        {"numbered, bar past the line's end", 1, 0, true, {{60}, {70}, {71}}, {60, 70, 71}},
+        {"staff, B flat B", 2, 0, false, {{70}, {71}}, {70, 71}},
+        {"staff, C sharp D", 2, 0, false, {{61}, {62}}, {61, 62}},
+        {"staff in G, F F sharp", 2, 1, false, {{65}, {66}}, {65, 66}},
+        {"staff, a flat below the staff", 2, 0, false, {{58}, {60}, {59}}, {58, 60, 59}},
+        // A staff note on another row joins the note there as a chord.
+        {"staff, cursor moved back", 2, 0, false, {{60}, {71}, {70, 0}}, {60, 70, 71}},
+        {"staff, bar past the line's end", 2, 0, true, {{60}, {70}, {71}}, {60, 70, 71}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        start(2);
+        start(c.kind);
         if (c.sharps != 0)
             SetKeyCellsForStaffLines(c.sharps);
         begin();
+        if (c.lineEnd)
+            liveEntryState().LiveCursor[0] = grid().lastColumn() - 5;
+        std::vector<std::pair<int, int>> written;  // column, line of each step
         std::int64_t t = 1000;
-        std::vector<std::vector<int>> played;
-        for (int key : c.keys) {
-            playAt(t, key);
-            played.push_back({key});
+        for (const Step& s : c.steps) {
+            if (s.backTo >= 0) {
+                liveEntryState().LiveCursor[0] = written[static_cast<std::size_t>(s.backTo)].first;
+                liveEntryState().LiveLine = written[static_cast<std::size_t>(s.backTo)].second;
+            }
+            written.push_back({col(), liveEntryState().LiveLine});
+            if (s.backTo < 0) {
+                playAt(t, s.key);
+                continue;
+            }
+            press(t, s.key);
+            EXPECT_EQ(redraws.back(), 0) << "the natural of a later column is drawn by a whole redraw";
+            release(t + 1000, s.key);
+            t += 3000;
         }
-        EXPECT_EQ(test::PlayedColumns(), played);
+        if (c.lineEnd) {
+            EXPECT_EQ(written.back().second, 1) << "the last note goes into the next line";
+        }
+        std::vector<int> played;
+        for (const std::vector<int>& keys : test::PlayedColumns())
+            played.insert(played.end(), keys.begin(), keys.end());
+        EXPECT_EQ(played, c.played);
     }
 }
 
