@@ -106,8 +106,12 @@ int PitchToDegree(int pitch)
     if (pitch < 0 || pitch > 127)
         return 128;
     int d = table[static_cast<std::size_t>(pitch)];
+    // An out-of-key pitch is written as the flat of the degree above it;
+    // below the lowest degree the octave marks reach there is none (the
+    // degree above would sound three octaves too high).
+    const int lowest = midiImport().ImportKeyCode + 22;
     if (pitch != 0 && d == 128)
-        d = pitch + 1 <= 127 ? table[static_cast<std::size_t>(pitch + 1)] : 128;
+        d = pitch + 1 <= 127 && pitch >= lowest ? table[static_cast<std::size_t>(pitch + 1)] : 128;
     return d;
 }
 

@@ -80,6 +80,28 @@ TEST_F(ImportWriterTest, DurationTables)
     EXPECT_EQ(PitchOctaveMarkType(96), Sym::OctaveUp3);
 }
 
+// The octave marks reach three octaves either side: 24..107 in C. A pitch
+// outside has no degree and becomes a rest; the out-of-key pitch just below
+// the reach must not borrow the lowest degree, which sounds three octaves up.
+TEST_F(ImportWriterTest, PitchesBeyondTheOctaveMarksHaveNoDegree)
+{
+    start(1);
+    struct Case {
+        int pitch, degree, octave;
+    };
+    const Case cases[] = {
+        {23, RestBit, 0}, {24, 1, Sym::OctaveDown3}, {25, 2, Sym::OctaveDown3},
+        {107, 64, Sym::OctaveUp3}, {108, RestBit, 0}, {127, RestBit, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        EXPECT_EQ(PitchToDegree(c.pitch), c.degree);
+        if (c.degree != RestBit) {
+            EXPECT_EQ(PitchOctaveMarkType(c.pitch), c.octave);
+        }
+    }
+}
+
 TEST_F(ImportWriterTest, NumberedNotesAndRests)
 {
     start(1);
