@@ -1,5 +1,9 @@
 #include "app/autosave.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
 #include "app/document.h"
 #include "app/instance_lock.h"
 #include "model/new_score.h"
@@ -18,6 +22,17 @@ ScoreFileResult RecoverAutosave()
     document().ScoreFileName.clear();
     setDocumentModified(result.ok);
     return result;
+}
+
+bool AutosaveCopyExists()
+{
+    return QFileInfo(QString::fromStdString(autosavePath())).isFile();
+}
+
+bool RemoveAutosaveCopy()
+{
+    QString path = QString::fromStdString(autosavePath());
+    return !QFileInfo::exists(path) || QFile::remove(path);
 }
 
 }  // namespace sonorel

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 
 #include "app/app_services.h"
+#include "app/autosave.h"
 #include "app/document.h"
 #include "app/print_commands.h"
 #include "app/drawing_links.h"
@@ -181,7 +182,8 @@ bool MainWindow::queryUnload()
     return goOn;
 }
 
-// Unload: close the MIDI output, write the settings file marked as a clean end.
+// Unload: close the MIDI output, remove the autosave copy (the save question
+// was answered), write the settings file marked as a clean end.
 void MainWindow::unload()
 {
     if (unloaded_)
@@ -191,6 +193,8 @@ void MainWindow::unload()
     ClosePrintPreview();
     UnloadSettingsDialog();
     CloseMidiOut();
+    if (!RemoveAutosaveCopy())
+        qWarning("autosave copy not removed: %s", autosavePath().c_str());
     SettingsArray& s = settings();
     if (ownsSessionFiles()) {
         if (s[S::saveStateOption] != 0) {

@@ -72,7 +72,14 @@ void OpenFirstContent(MainWindow& window, const std::string& commandLinePath)
     facts.previousRunEnded = !settings().isOne(S::sessionRunningMarker);
     facts.autosaveOn = settings().autosaveOn();
     facts.ownsSessionFiles = ownsSessionFiles();
-    switch (ChooseFirstContent(facts)) {
+    facts.autosaveExists = AutosaveCopyExists();
+    FirstContent first = ChooseFirstContent(facts);
+    // The copy on disk is the last run's work. Reopened, it is this run's;
+    // otherwise it goes now, so that this run, should it be killed before
+    // its own first autosave, cannot bring it back at the next start.
+    if (facts.ownsSessionFiles && first != FirstContent::recoverAutosave)
+        RemoveAutosaveCopy();
+    switch (first) {
     case FirstContent::commandLineScore:
         OpenScorePath(commandLinePath);
         break;
@@ -80,10 +87,12 @@ void OpenFirstContent(MainWindow& window, const std::string& commandLinePath)
         ScoreFileResult result = RecoverAutosave();
         window.redrawScore();
         window.updateCaption();
-        if (result)
+        if (result) {
             messageBox(text(messages().MsgRecovered));
-        else
+        } else {
+            RemoveAutosaveCopy();
             window.showStatus(QString::fromStdString("上次没有正常退出，但无法取回自动保存的乐谱：" + result.reason));
+        }
         break;
     }
     case FirstContent::newScore:

@@ -10,7 +10,8 @@ FirstContent ChooseFirstContent(const StartupFacts& facts)
     if (!facts.commandLinePath.empty())
         return FirstContent::commandLineScore;
     // Another running copy keeps the marker set; only the owner recovers.
-    if (!facts.previousRunEnded && facts.autosaveOn && facts.ownsSessionFiles)
+    // A run killed before its first autosave left nothing to recover.
+    if (!facts.previousRunEnded && facts.autosaveOn && facts.ownsSessionFiles && facts.autosaveExists)
         return FirstContent::recoverAutosave;
     return FirstContent::newScore;
 }

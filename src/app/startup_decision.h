@@ -9,7 +9,7 @@ namespace sonorel {
 
 enum class FirstContent {
     commandLineScore,  // open the file named on the command line
-    recoverAutosave,   // the last run ended abnormally: reopen the autosave copy
+    recoverAutosave,   // the last run ended abnormally and left its autosave copy: reopen it
     newScore,          // start with a new score
 };
 
@@ -18,6 +18,7 @@ struct StartupFacts {
     bool previousRunEnded = true;   // false: the settings file still says "running"
     bool autosaveOn = true;         // 安全保护
     bool ownsSessionFiles = true;   // this copy owns the running marker and "temp.mus"
+    bool autosaveExists = true;     // "temp.mus" is on disk
 };
 
 FirstContent ChooseFirstContent(const StartupFacts& facts);

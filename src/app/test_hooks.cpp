@@ -1,10 +1,14 @@
 #include "app/test_hooks.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QTimer>
 #include <cstdlib>
+#include <utility>
 
 #include "app/document.h"
 #include "app/main_timer.h"
+#include "app/main_window.h"
 #include "app/view_commands.h"
 #include "app/wav_capture.h"
 #include "dialogs/new_score_wizard.h"
@@ -22,6 +26,8 @@ namespace {
 struct TestHookState {
     std::string reportPath;
     int autosaves = 0;
+    int quitAnswer = 0;  // SONOREL_TEST_QUIT's answer as a box answer; 0: none, or done
+    bool quitBySession = false;
 };
 
 TestHookState& hookState()
@@ -50,6 +56,17 @@ void InstallTestHooks()
     if (!hookState().reportPath.empty()) {
         answerMessageBoxes();  // default buttons, no window
         wizardHooks().closeAtOnce = true;  // the new-score wizard closes as it shows
+    }
+    const std::string quit = env("SONOREL_TEST_QUIT");
+    const std::size_t colon = quit.find(':');
+    if (colon != std::string::npos) {
+        const std::string way = quit.substr(0, colon), answer = quit.substr(colon + 1);
+        hookState().quitBySession = way == "session";
+        if (way == "menu" || way == "session")
+            hookState().quitAnswer = answer == "yes" ? BoxAnswer::yes
+                                   : answer == "no"  ? BoxAnswer::no
+                                   : answer == "cancel" ? BoxAnswer::cancel
+                                                        : 0;
     }
     std::string ticks = env("SONOREL_TEST_AUTOSAVE_TICKS");
     if (!ticks.empty()) {
@@ -87,6 +104,25 @@ void TestHooksAfterAutosave(bool ok)
     if (ok)
         ++hookState().autosaves;
     writeReport();
+    if (ok && hookState().quitAnswer != 0) {
+        const int answer = std::exchange(hookState().quitAnswer, 0);
+        // Off the timer tick that autosaved, as a menu click would come.
+        QTimer::singleShot(0, [answer] {
+            answerMessageBoxes({answer});
+            if (hookState().quitBySession) {
+                // What the session manager sends when the session ends.
+                QEvent quit(QEvent::Quit);
+                QCoreApplication::sendEvent(qApp, &quit);
+            } else {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (auto* window = dynamic_cast<MainWindow*>(widget)) {
+                        window->runMenuItem("m16");
+                        break;
+                    }
+            }
+            writeReport();
+        });
+    }
 }
 
 std::string TestStateReport()

@@ -13,6 +13,13 @@
 //                                   an edit by the user would.
 //   SONOREL_TEST_AUTOSAVE_TICKS=<n> autosave every n timer ticks (1..2600)
 //                                   instead of every 2600.
+//   SONOREL_TEST_QUIT=<way>:<answer> after the first autosave, end the run
+//                                   by <way>: menu (退出系统) or session (the
+//                                   session manager's request to quit at the
+//                                   end of the session), the save question
+//                                   answered <answer>: yes, no or cancel (the
+//                                   run goes on); the report is written
+//                                   again after it.
 //   SONOREL_TEST_ZOOM=<text>        after start-up, zoom as the zoom list's
 //                                   item <text> ("150%") would.
 //   SONOREL_TEST_LINE=<n>           after start-up, scroll to line n.

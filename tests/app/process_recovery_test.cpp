@@ -1,7 +1,8 @@
 // The real program, started as a process: an edit, the autosave, a crash
 // (SIGKILL) and the next start, which brings the edit back as unsaved work.
 // A second copy started meanwhile asks before going on and leaves the
-// first copy's files alone.
+// first copy's files alone. Runs in a row, each ended normally or killed:
+// the autosave copy comes back only for the run that wrote it.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,12 @@
 #include <csignal>
 #include <map>
 
+#include "app/settings_file.h"
 #include "app_fixture.h"
 #include "home_files.h"
 #include "model/score_file.h"
 #include "model/score_header.h"
+#include "uitext/messages.h"
 #include "support/test_env.h"
 
 namespace sonorel {
@@ -146,6 +149,145 @@ TEST(ProcessRecoveryTest, EditAutosaveKillAndStartAgain)
     EXPECT_EQ(test::readHomeFile("report3.txt"), "<missing>");
     EXPECT_EQ(test::readHomeFile("kelv.ini"), settingsBefore);
     EXPECT_EQ(test::readHomeFile("temp.mus"), tempBefore);
+}
+
+bool autosaveCopyOnDisk()
+{
+    return QFile::exists(QString::fromStdString(homeFile("temp.mus")));
+}
+
+// How one run of the program ends.
+enum class RunEnd {
+    killedBeforeAutosave,  // SIGKILL right after start-up, before the first autosave
+    killedAfterAutosave,   // SIGKILL after the first autosave
+    quitYes,               // 退出系统 after the first autosave, 是 to the save question
+    quitNo,                // the same, 否
+    sessionEndNo,          // the end of the session after the first autosave, 否
+    cancelThenKilled,      // 退出系统 after the first autosave, 取消: the run goes on, then SIGKILL
+};
+
+struct ProgramRun {
+    std::string score;  // the command line's score; "" for none
+    std::string edit;   // the title the run gives the score; "" for no edit
+    RunEnd end;
+};
+
+// Runs the program once and ends it as `run` says.
+void runProgramOnce(const ProgramRun& run, const std::string& report)
+{
+    std::map<std::string, std::string> env{{"SONOREL_TEST_REPORT", report}};
+    if (!run.edit.empty())
+        env["SONOREL_TEST_EDIT"] = run.edit;
+    if (run.end != RunEnd::killedBeforeAutosave)
+        env["SONOREL_TEST_AUTOSAVE_TICKS"] = "3";
+    const char* quit = run.end == RunEnd::quitYes ? "menu:yes"
+                     : run.end == RunEnd::quitNo ? "menu:no"
+                     : run.end == RunEnd::sessionEndNo ? "session:no"
+                     : run.end == RunEnd::cancelThenKilled ? "menu:cancel"
+                                                           : nullptr;
+    if (quit)
+        env["SONOREL_TEST_QUIT"] = quit;
+    QStringList args;
+    if (!run.score.empty())
+        args << QString::fromStdString(run.score);
+    ProgramProcess program(env, args);
+    QProcess& p = program.process;
+    switch (run.end) {
+    case RunEnd::killedBeforeAutosave:
+        ASSERT_TRUE(waitForReport(report, p, [](auto&) { return true; })) << test::readFile(report);
+        EXPECT_EQ(readReport(report)["autosaves"], "0");
+        program.kill();
+        break;
+    case RunEnd::killedAfterAutosave:
+        ASSERT_TRUE(waitForReport(report, p, [](auto& r) { return r["autosaves"] != "0"; })) << test::readFile(report);
+        program.kill();
+        EXPECT_TRUE(autosaveCopyOnDisk());
+        break;
+    case RunEnd::quitYes:
+    case RunEnd::quitNo:
+    case RunEnd::sessionEndNo:
+        ASSERT_TRUE(p.waitForFinished(30000)) << test::readFile(report);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_NE(readReport(report)["autosaves"], "0");
+        EXPECT_FALSE(autosaveCopyOnDisk()) << "a normal end removes the autosave copy";
+        break;
+    case RunEnd::cancelThenKilled: {
+        const std::string question = messages().MsgSaveChanges[0].toStdString();
+        ASSERT_TRUE(waitForReport(report, p, [&](auto& r) { return r["boxes"].find(question) != std::string::npos; }))
+            << test::readFile(report);
+        program.kill();
+        EXPECT_TRUE(autosaveCopyOnDisk()) << "a cancelled exit keeps the copy";
+        break;
+    }
+    }
+}
+
+TEST(ProcessRecoveryTest, TheAutosaveComesBackOnlyForTheRunThatWroteIt)
+{
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(programPath()))) << "build the program first";
+    test::startModel();
+    const std::string a = homeFile("甲.mjp"), b = homeFile("乙.mjp");
+    scoreHeader().scoreTitle = "甲曲";
+    ASSERT_TRUE(SaveScoreFile(a).ok);
+    scoreHeader().scoreTitle = "乙曲";
+    ASSERT_TRUE(SaveScoreFile(b).ok);
+    const std::string recovered = messages().MsgRecovered.toStdString();
+
+    struct Sequence {
+        const char* what;
+        std::vector<ProgramRun> runs;
+        std::string comesBack;  // the title the next start brings back; "" for a new score
+    };
+    const Sequence sequences[] = {
+        {"ended with 否, then a run killed before its first autosave",
+         {{"", "第一次的改动", RunEnd::quitNo}, {b, "第二次的改动", RunEnd::killedBeforeAutosave}},
+         ""},
+        {"ended with 是, then a run killed before its first autosave",
+         {{a, "存过的改动", RunEnd::quitYes}, {"", "又一次改动", RunEnd::killedBeforeAutosave}},
+         ""},
+        {"a killed run's copy is offered to the next start only",
+         {{a, "被杀的一次", RunEnd::killedAfterAutosave}, {b, "打开乙曲", RunEnd::killedBeforeAutosave}},
+         ""},
+        {"a killed run's copy, taken over by the next run, killed in turn",
+         {{a, "取回的改动", RunEnd::killedAfterAutosave}, {"", "", RunEnd::killedBeforeAutosave}},
+         "取回的改动"},
+        {"a killed run's copy, taken over by the next run, which the session's end closes (否)",
+         {{a, "取回后不存", RunEnd::killedAfterAutosave}, {"", "", RunEnd::sessionEndNo}},
+         ""},
+        {"取消 keeps the run and its copy", {{"", "取消后被杀", RunEnd::cancelThenKilled}}, "取消后被杀"},
+    };
+    int n = 0;
+    for (const Sequence& seq : sequences) {
+        SCOPED_TRACE(seq.what);
+        for (const ProgramRun& run : seq.runs)
+            runProgramOnce(run, homeFile("run" + std::to_string(++n) + ".txt"));
+        const std::string report = homeFile("run" + std::to_string(++n) + ".txt");
+        ProgramProcess next({{"SONOREL_TEST_REPORT", report}}, {});
+        ASSERT_TRUE(waitForReport(report, next.process, [](auto&) { return true; })) << test::readFile(report);
+        auto r = readReport(report);
+        if (seq.comesBack.empty()) {
+            EXPECT_EQ(r["boxes"].find(recovered), std::string::npos) << r["boxes"];
+            EXPECT_EQ(r["modified"], "0");
+            for (const ProgramRun& run : seq.runs) {
+                if (!run.edit.empty()) {
+                    EXPECT_NE(r["title"], run.edit);
+                }
+            }
+        } else {
+            EXPECT_EQ(r["boxes"], recovered);
+            EXPECT_EQ(r["modified"], "1");
+            EXPECT_EQ(r["title"], seq.comesBack);
+        }
+        // Each sequence starts from a clean end.
+        next.kill();
+        test::startModel();
+        ASSERT_TRUE(Saveini());
+        QFile::remove(QString::fromStdString(homeFile("temp.mus")));
+    }
+    // 是 saved the edit into the score itself.
+    ASSERT_TRUE(LoadScoreFile(a).ok);
+    EXPECT_EQ(scoreHeader().scoreTitle, "存过的改动");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ TEST(StartupDecisionTest, FirstContentByTheFactsOfThisStart)
         {"command line and an abnormal end", {"/s/a.mjp", false, true, true}, FirstContent::commandLineScore},
         {"command line, clean end", {"/s/a.mjp", true, true, true}, FirstContent::commandLineScore},
         {"a second running copy sees the first one's marker", {"", false, true, false}, FirstContent::newScore},
+        {"abnormal end before the first autosave", {"", false, true, true, false}, FirstContent::newScore},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseFirstContent(c.facts), c.expected) << c.what;
