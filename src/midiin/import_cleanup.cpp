@@ -338,6 +338,7 @@ void QuantiseImportTracks(int n)
         AbsorbShortRests(t);
         SplitAtBarLines(t);
         SplitLongRests(t);
+        GiveRestsToSilentChords(t);
         MarkBarEnds(t);
         MarkBeatGroups(t);
         if (TrackHasNote(t))

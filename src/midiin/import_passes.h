@@ -44,6 +44,10 @@ void AbsorbShortRests(int t);
 
 void SplitAtBarLines(int t);
 void SplitLongRests(int t);
+// A chord (or note) the quantising left with no length before a rest (the
+// rest took its time): its notes take the rest's length instead, so that
+// they sound and the column they are written in keeps the voice's time.
+void GiveRestsToSilentChords(int t);
 void MarkBarEnds(int t);
 void MarkBeatGroups(int t);
 

@@ -186,6 +186,26 @@ void SplitLongRests(int t)
     }
 }
 
+void GiveRestsToSilentChords(int t)
+{
+    EventNode* x = head(t)->下节点;
+    while (x->isEvent()) {
+        EventNode* next = x->下节点;
+        if (x->isRest() && x->时间 != 0) {
+            EventNode* p = x->上节点;
+            while (p->isEvent() && p->isRest() && p->时间 == 0)
+                p = p->上节点;
+            if (p->isEvent() && p->isNote() && p->时间 == 0) {
+                while (p->下节点 != x)
+                    p->下节点->删除本节点();
+                p->时间 = x->时间;
+                x->删除本节点();
+            }
+        }
+        x = next;
+    }
+}
+
 void MarkBarEnds(int t)
 {
     const std::int64_t bar = barLength();

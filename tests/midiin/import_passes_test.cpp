@@ -133,6 +133,18 @@ TEST(ImportCleanUp, Passes)
          AbsorbShortRests,
          {{Note, 60, 100}, {Rest, 60, 480}},
          {{Note, 60, 100}, {Rest, 60, 480}}},
+        {"a chord of no length takes the length of the rest after it",
+         GiveRestsToSilentChords,
+         {{Note, 60, 480}, {Note, 72, 0}, {Note, 77, 0}, {Rest, 77, 240}, {Note, 62, 240}},
+         {{Note, 60, 480}, {Note, 72, 0}, {Note, 77, 240}, {Note, 62, 240}}},
+        {"and over rests of no length",
+         GiveRestsToSilentChords,
+         {{Note, 72, 0}, {Rest, 72, 0}, {Rest, 0, 120}},
+         {{Note, 72, 120}}},
+        {"a note of a length keeps its rest",
+         GiveRestsToSilentChords,
+         {{Note, 60, 240}, {Rest, 60, 240}},
+         {{Note, 60, 240}, {Rest, 60, 240}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

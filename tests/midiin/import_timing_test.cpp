@@ -1,0 +1,106 @@
+// The timing of imported scores, exported again and read back: a very short
+// chord before a rest keeps its notes and its voice's time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+#include "midi_test_support.h"
+#include "midiin/midi_import.h"
+#include "round_trip_support.h"
+
+namespace sonorel {
+namespace {
+
+using test::BeatNote;
+using test::Bytes;
+using test::TrackBuilder;
+
+constexpr int NumberedKind = 1, StaffKind = 2;
+
+struct TimedImportNote {
+    long tick, length;
+    int key;
+};
+
+// A format-1 file: a conductor track (4/4 and the tempos, in beats per
+// minute at their ticks) and one track of the notes.
+Bytes timedImportFile(int division, const std::vector<std::pair<long, int>>& tempos,
+                      const std::vector<TimedImportNote>& notes)
+{
+    TrackBuilder conductor;
+    conductor.ev(0, {0xFF, 0x58, 0x04, 4, 2, 24, 8});
+    long last = 0;
+    for (auto [tick, bpm] : tempos) {
+        conductor.tempo(static_cast<std::uint32_t>(tick - last), static_cast<std::uint32_t>(60000000 / bpm));
+        last = tick;
+    }
+    conductor.end();
+    struct Event {
+        long tick;
+        int order, status, key;
+    };
+    std::vector<Event> events;
+    for (const TimedImportNote& n : notes) {
+        events.push_back({n.tick, 1, 0x90, n.key});
+        events.push_back({n.tick + n.length, 0, 0x80, n.key});
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return std::tie(a.tick, a.order) < std::tie(b.tick, b.order);
+    });
+    TrackBuilder track;
+    last = 0;
+    for (const Event& e : events) {
+        track.ev(static_cast<std::uint32_t>(e.tick - last), {e.status, e.key, e.status == 0x90 ? 80 : 0});
+        last = e.tick;
+    }
+    track.end();
+    return test::buildSmf(1, division, {conductor, track});
+}
+
+// The notes of the file's voice as the export plays them, (beat, key) in
+// time order, the keys of a chord rising.
+std::vector<std::pair<double, int>> playedByExport(const Bytes& file, int kind)
+{
+    const test::VoiceNotes original = test::ImportVoicesOfFile(file);
+    const test::RoundTripResult r = test::RunRoundTrip(file, original, kind);
+    EXPECT_TRUE(r.imported && r.why.empty()) << r.why;
+    std::vector<std::pair<double, int>> out;
+    if (!r.exported.empty())
+        for (const BeatNote& n : r.exported[0])
+            out.emplace_back(n.beat, n.key);
+    return out;
+}
+
+TEST(ImportTiming, AVeryShortChordBeforeARestKeepsItsNotesAndItsTime)
+{
+    constexpr int T = 480;
+    struct Case {
+        const char* what;
+        std::vector<TimedImportNote> notes;
+        std::vector<std::pair<double, int>> played;
+    };
+    const Case cases[] = {
+        // C4 to beat 3.5, C5 + F5 at 3.75 for 0.15 beat, G4 at beat 5.
+        {"two notes before a rest over the bar line",
+         {{0, 7 * T / 2, 60}, {15 * T / 4, 72, 72}, {15 * T / 4, 72, 77}, {5 * T, T, 67}},
+         {{0, 60}, {3.75, 72}, {3.75, 77}, {5, 67}}},
+        // Three notes at beat 3.5 before a rest whose first part, up to the
+        // bar line, is an eighth: each such chord cost the voice 7/16 beat.
+        {"three notes before an eighth rest",
+         {{0, 2 * T, 60}, {2 * T, 3 * T / 2, 62}, {7 * T / 2, 30, 64}, {7 * T / 2, 30, 67}, {7 * T / 2, 30, 72},
+          {6 * T, T, 65}},
+         {{0, 60}, {2, 62}, {3.5, 64}, {3.5, 67}, {3.5, 72}, {6, 65}}},
+    };
+    for (const Case& c : cases)
+        for (int kind : {NumberedKind, StaffKind}) {
+            SCOPED_TRACE(std::string(c.what) + (kind == NumberedKind ? " as numbered" : " as staff"));
+            EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, c.notes), kind), c.played);
+        }
+}
+
+}  // namespace
+}  // namespace sonorel
