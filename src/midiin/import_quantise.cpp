@@ -21,6 +21,16 @@ EventNode* head(int t)
     return midiImport().TrackLists.at(static_cast<std::size_t>(t));
 }
 
+// The part of a node past a bar line that is shorter than a 32nd (a note
+// held or started a tick late) is no note: a rest, untied, that keeps the
+// bar's time and that the quantising gives no length. As a note of no
+// length it would sound beside the next bar's first note.
+void makeSliverRest(EventNode* n)
+{
+    n->类别 = 8;
+    n->延长 = 0;
+}
+
 // A look-ahead for a beat group ends after this many nodes: a beat holds a
 // handful of nodes, and a file of thousands of simultaneous notes must not
 // make the pass quadratic.
@@ -111,16 +121,22 @@ void SplitAtBarLines(int t)
         if (d >= bar) {
             if (d > bar) {
                 x->时间 = static_cast<std::int32_t>(bar);
+                const bool continued = x->延长 == 2 || x->延长 == 3;
                 // A continuation cut again is a middle part of its tie, so
                 // that the tie runs on to the last part.
                 if (x->isNote())
-                    x->延长 = x->延长 == 2 || x->延长 == 3 ? 3 : 1;
+                    x->延长 = continued ? 3 : 1;
                 EventNode* n = x->插入为下一节点();
                 n->时间 = static_cast<std::int32_t>(d - bar);
                 n->标志 = 1;
                 if (x->isNote())
                     n->延长 = 2;
                 CopyNoteToNext(x);
+                if (8 * (d - bar) < tt) {
+                    if (x->isNote())
+                        x->延长 = continued ? 2 : 0;
+                    makeSliverRest(n);
+                }
             }
             x = x->下节点;
             continue;
@@ -151,12 +167,12 @@ void SplitAtBarLines(int t)
                 n->标志 = 1;
                 if (y->isNote())
                     n->延长 = 2;
+                CopyNoteToNext(y);
                 if (8 * e < tt) {
-                    n->延长 = 0;
                     if (y->isNote())
                         y->延长 = 0;
+                    makeSliverRest(n);
                 }
-                CopyNoteToNext(y);
                 endOfBar = y;
                 break;
             }

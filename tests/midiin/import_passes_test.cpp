@@ -208,10 +208,20 @@ TEST(ImportQuantise, BarSplitting)
          {{Note, 60, 960}, {Note, 62, 600}, {Note, 64, 600}},
          {{Note, 60, 960}, {Note, 62, 480}, {Note, 64, 480, 1}, {Note, 64, 240, 2}}},
         // The piece after the bar line is shorter than a 32nd: it carries its
-        // length on and stays as a note of no length.
+        // length on as a rest of no length, untied, never a note that would
+        // sound beside the next bar's first note.
         {"a crossing of less than a 32nd",
          {{Note, 60, 1900}, {Note, 62, 70}},
-         {{Note, 60, 1440}, {Note, 62, 480}, {Note, 62, 0}}},
+         {{Note, 60, 1440}, {Note, 62, 480}, {Rest, 62, 0}}},
+        {"a note a tick into the next bar",
+         {{Note, 60, 1440}, {Note, 62, 481}, {Note, 64, 479}},
+         {{Note, 60, 1440}, {Note, 62, 480}, {Rest, 62, 0}, {Note, 64, 480}}},
+        {"a note from a bar line two ticks longer than the bar",
+         {{Note, 60, 1922}, {Note, 62, 478}},
+         {{Note, 60, 1920}, {Rest, 60, 0}, {Note, 62, 480}}},
+        {"a tied part a bar and a tick long ends the tie",
+         {{Note, 60, 1440}, {Note, 62, 2401}},
+         {{Note, 60, 1440}, {Note, 62, 480, 1}, {Note, 62, 1920, 2}, {Rest, 62, 0}}},
         {"a short note early in the bar is rounded up",
          {{Note, 60, 720}, {Note, 62, 120}, {Note, 64, 100}, {Note, 65, 980}},
          {{Note, 60, 720}, {Note, 62, 120}, {Note, 64, 120}, {Note, 65, 960}}},
@@ -224,9 +234,10 @@ TEST(ImportQuantise, BarSplitting)
         setTrack(1, c.in);
         SplitAtBarLines(1);
         auto got = trackNodes(1);
-        // Compare lengths and ties; kinds and pitches where given.
+        // Compare kinds, lengths and ties.
         ASSERT_EQ(got.size(), c.out.size()) << ::testing::PrintToString(got);
         for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].kind, c.out[i].kind) << i;
             EXPECT_EQ(got[i].ticks, c.out[i].ticks) << i;
             EXPECT_EQ(got[i].tie, c.out[i].tie) << i;
         }
@@ -236,13 +247,13 @@ TEST(ImportQuantise, BarSplitting)
 TEST(ImportQuantise, CrossingTiesAndSmallCrossings)
 {
     metre(480, 4);
-    // Crossing by 50 ticks: no tie on either side.
+    // Crossing by 50 ticks: no tie on either side, and a rest after the bar line.
     setTrack(1, {{Note, 60, 1440}, {Note, 62, 530}});
     SplitAtBarLines(1);
     auto got = trackNodes(1);
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[1], (NodeSpec{Note, 62, 480, 0}));
-    EXPECT_EQ(got[2].tie, 0);
+    EXPECT_EQ(got[2], (NodeSpec{Rest, 62, 0, 0}));
 }
 
 TEST(ImportQuantise, ABarOfManyNodes)

@@ -1,5 +1,6 @@
 // The timing of imported scores, exported again and read back: a very short
-// chord before a rest keeps its notes and its voice's time.
+// chord before a rest keeps its notes and its voice's time, and a note a
+// tick late at a bar line grows no chord note in the next bar.
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,29 @@ TEST(ImportTiming, AVeryShortChordBeforeARestKeepsItsNotesAndItsTime)
             SCOPED_TRACE(std::string(c.what) + (kind == NumberedKind ? " as numbered" : " as staff"));
             EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, c.notes), kind), c.played);
         }
+}
+
+TEST(ImportTiming, ANoteATickLateAtABarLineGrowsNoChordNote)
+{
+    // Quarters that start a tick late (and end a tick late): each bar's last
+    // note runs a tick into the next bar.
+    constexpr int T = 96;
+    const int keys[] = {72, 71, 69, 68, 67, 65, 64, 60, 62, 64, 65, 67};
+    std::vector<TimedImportNote> notes;
+    std::vector<std::pair<double, int>> played;
+    for (int i = 0; i < 12; ++i) {
+        notes.push_back({i * T + 1, T, keys[i]});
+        played.emplace_back(i, keys[i]);
+    }
+    // A whole note from a bar line that runs two ticks into the next bar.
+    notes.push_back({12 * T + 1, 4 * T + 1, 72});
+    notes.push_back({16 * T + 2, T, 74});
+    played.emplace_back(12, 72);
+    played.emplace_back(16, 74);
+    for (int kind : {NumberedKind, StaffKind}) {
+        SCOPED_TRACE(kind == NumberedKind ? "numbered" : "staff");
+        EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, notes), kind), played);
+    }
 }
 
 }  // namespace
