@@ -1,6 +1,7 @@
 // The timing of imported scores, exported again and read back: a very short
-// chord before a rest keeps its notes and its voice's time, and a note a
-// tick late at a bar line grows no chord note in the next bar.
+// chord before a rest keeps its notes and its voice's time, a note a tick
+// late at a bar line grows no chord note in the next bar, and the score
+// takes the tempo in force at the first note.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 
 #include "midi_test_support.h"
 #include "midiin/midi_import.h"
+#include "midiin/midi_import_hooks.h"
+#include "midiin/midi_import_state.h"
+#include "model/settings.h"
 #include "round_trip_support.h"
 
 namespace sonorel {
@@ -123,6 +127,37 @@ TEST(ImportTiming, ANoteATickLateAtABarLineGrowsNoChordNote)
     for (int kind : {NumberedKind, StaffKind}) {
         SCOPED_TRACE(kind == NumberedKind ? "numbered" : "staff");
         EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, notes), kind), played);
+    }
+}
+
+TEST(ImportTiming, TheTempoIsTheOneInForceAtTheFirstNote)
+{
+    constexpr int T = 96;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<long, int>> tempos;
+        long firstNote;
+        int tempo;
+    };
+    const Case cases[] = {
+        {"one tempo", {{0, 90}}, 0, 90},
+        {"120, then the piece's at the same tick", {{0, 120}, {0, 250}}, 0, 250},
+        {"120, then the piece's just before the first note", {{0, 120}, {4 * T - 2, 132}}, 4 * T, 132},
+        {"a tempo at the first note's tick", {{0, 120}, {4 * T, 130}}, 4 * T, 130},
+        {"a change after the first note is not the piece's", {{0, 80}, {2 * T, 160}}, 0, 80},
+        {"none before the first note: the standard's 120", {{T, 70}}, 0, 120},
+        {"no tempo at all", {}, 0, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes file = timedImportFile(T, c.tempos, {{c.firstNote, T, 60}, {c.firstNote + T, T, 62}});
+        int shown = 0;
+        midiImportHooks().chooseOptions = [&](const MidiImportInfo&, int tempo, ImportOptions&) { shown = tempo; };
+        test::startImportModel(NumberedKind);
+        ASSERT_TRUE(ImportMidiBytes(MidiBytes(file.data(), file.size())).ok);
+        midiImportHooks().chooseOptions = nullptr;
+        EXPECT_EQ(shown, c.tempo) << "the tempo the options show";
+        EXPECT_EQ(settings().whole(S::tempo), c.tempo) << "the score's";
     }
 }
 
