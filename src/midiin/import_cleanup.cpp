@@ -337,6 +337,7 @@ void QuantiseImportTracks(int n)
         DropZeroRests(t);
         AbsorbShortRests(t);
         SplitAtBarLines(t);
+        DropSilentTieParts(t);
         SplitLongRests(t);
         GiveRestsToSilentChords(t);
         MarkBarEnds(t);

@@ -62,6 +62,13 @@ std::int64_t FittingValueExcess(std::int64_t L, std::int64_t q)
 {
     const std::int64_t t = T();
     const std::int64_t b = midiImport().ImportBeatsPerBar;
+    // A length at most a 128th short of a value is that value: the node
+    // after it starts a few ticks early, and gives those ticks back.
+    const std::int64_t values[] = {RoundHalfEven(t, 4), RoundHalfEven(t, 2), RoundHalfEven(3 * t, 4), t,
+                                   RoundHalfEven(3 * t, 2), 2 * t, (b - 1) * t, b * t};
+    for (std::int64_t value : values)
+        if (value > L && 32 * (value - L) <= t)
+            return L - value;
     std::int64_t fit = 0;
     if (L >= b * t)
         fit = b * t;
@@ -181,6 +188,22 @@ void SplitAtBarLines(int t)
         x = endOfBar->下节点;
         if (r == 1)
             x = x->下节点;
+    }
+}
+
+void DropSilentTieParts(int t)
+{
+    EventNode* x = head(t)->下节点;
+    while (x->isEvent()) {
+        EventNode* next = x->下节点;
+        if (x->isNote() && x->时间 == 0 && (x->延长 == 1 || x->延长 == 3) && next->isEvent() && next->isNote() &&
+            next->音高 == x->音高 && (next->延长 == 2 || next->延长 == 3)) {
+            // The continuation starts the tie where this part did.
+            if (x->延长 == 1)
+                next->延长 = next->延长 == 3 ? 1 : 0;
+            x->删除本节点();
+        }
+        x = next;
     }
 }
 

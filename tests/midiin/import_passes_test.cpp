@@ -145,6 +145,22 @@ TEST(ImportCleanUp, Passes)
          GiveRestsToSilentChords,
          {{Note, 60, 240}, {Rest, 60, 240}},
          {{Note, 60, 240}, {Rest, 60, 240}}},
+        {"a tied part of no length gives way to its continuation, the chord joins it",
+         DropSilentTieParts,
+         {{Note, 60, 1440}, {Note, 64, 0}, {Note, 67, 0, 1}, {Note, 67, 480, 2}},
+         {{Note, 60, 1440}, {Note, 64, 0}, {Note, 67, 480}}},
+        {"the continuation goes on to the next bar",
+         DropSilentTieParts,
+         {{Note, 67, 0, 1}, {Note, 67, 1920, 3}, {Note, 67, 480, 2}},
+         {{Note, 67, 1920, 1}, {Note, 67, 480, 2}}},
+        {"a middle part of no length",
+         DropSilentTieParts,
+         {{Note, 67, 1920, 1}, {Note, 67, 0, 3}, {Note, 67, 480, 2}},
+         {{Note, 67, 1920, 1}, {Note, 67, 480, 2}}},
+        {"a tied part of a length stays",
+         DropSilentTieParts,
+         {{Note, 67, 120, 1}, {Note, 67, 480, 2}},
+         {{Note, 67, 120, 1}, {Note, 67, 480, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,6 +197,8 @@ TEST(ImportQuantise, FittingValues)
         {1920, 1920, 0}, {2000, 1920, 80}, {1500, 1500, 60}, {960, 960, 0}, {800, 800, 80},
         {600, 600, 120}, {400, 400, 40},   {300, 300, 60},   {130, 130, 10}, {100, 1000, -20},
         {100, 1700, 100}, {50, 50, 50},
+        // At most a 128th (15 ticks) short of a value: that value.
+        {478, 478, -2}, {1905, 1905, -15}, {1904, 1904, 464}, {105, 1700, -15}, {350, 350, -10},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FittingValueExcess(c.length, c.end), c.excess) << c.length << " ending at " << c.end;

@@ -1,7 +1,8 @@
 // The timing of imported scores, exported again and read back: a very short
 // chord before a rest keeps its notes and its voice's time, a note a tick
-// late at a bar line grows no chord note in the next bar, and the score
-// takes the tempo in force at the first note.
+// late at a bar line grows no chord note in the next bar, notes a few ticks
+// early keep their place, and the score takes the tempo in force at the
+// first note.
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,36 @@ TEST(ImportTiming, ANoteATickLateAtABarLineGrowsNoChordNote)
     notes.push_back({16 * T + 2, T, 74});
     played.emplace_back(12, 72);
     played.emplace_back(16, 74);
+    for (int kind : {NumberedKind, StaffKind}) {
+        SCOPED_TRACE(kind == NumberedKind ? "numbered" : "staff");
+        EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, notes), kind), played);
+    }
+}
+
+TEST(ImportTiming, NotesAFewTicksEarlyKeepTheirPlace)
+{
+    // Each note up to the next one's onset; every onset but the first and the
+    // sixteenth's two ticks early, a chord at a bar line among them.
+    constexpr int T = 96;
+    struct Played {
+        double beat;
+        std::vector<int> keys;
+        int early;
+    };
+    const std::vector<Played> melody = {
+        {0, {72}, 0},     {1, {71}, 2},       {2, {69}, 2},     {3, {68}, 1},  {3.5, {67}, 2}, {3.75, {65}, 0},
+        {4, {60, 64, 67}, 2}, {6, {62}, 3},  {7.5, {64}, 2},   {8, {65}, 2},  {11, {67}, 1},  {12, {60}, 0},
+    };
+    std::vector<TimedImportNote> notes;
+    std::vector<std::pair<double, int>> played;
+    for (std::size_t i = 0; i + 1 < melody.size(); ++i) {
+        const long on = std::lround(melody[i].beat * T) - melody[i].early;
+        const long off = std::lround(melody[i + 1].beat * T) - melody[i + 1].early;
+        for (int key : melody[i].keys) {
+            notes.push_back({on, off - on, key});
+            played.emplace_back(melody[i].beat, key);
+        }
+    }
     for (int kind : {NumberedKind, StaffKind}) {
         SCOPED_TRACE(kind == NumberedKind ? "numbered" : "staff");
         EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, notes), kind), played);
