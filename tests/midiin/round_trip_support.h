@@ -6,7 +6,9 @@
 // small MIDI files that hold what imported scores are made of: 1-4 voices
 // in 4/4 or 3/4, notes and chords of every value the import writes, dotted
 // values, notes tied over bar lines (over a whole bar too), rests, pitches
-// outside the key and a key signature or none.
+// outside the key and a key signature or none; played in time as files
+// from elsewhere are: very short chords before rests, onsets a few ticks off
+// the beat, and the tempo set again just before the first note.
 
 #include <cstdint>
 #include <string>
@@ -32,6 +34,7 @@ struct GeneratedPiece {
     int keySharps = 0;      // of the key signature, when it has one
     bool keySignature = false;
     int scaleTonic = 0;     // pitch class of the scale the notes keep to
+    int tempo = 0;          // in force at the first note, beats per minute
     Bytes file;
     VoiceNotes notes;       // what the file holds, voice by voice
 };
@@ -61,6 +64,7 @@ inline constexpr double RoundTripQuantum = 0.25;
 struct RoundTripResult {
     bool imported = false;
     std::string why;  // when not imported or not read back
+    int tempo = 0;    // of the imported score
     std::vector<VoiceFigures> voices;
     VoiceNotes exported;
 };
