@@ -84,8 +84,8 @@ void LinkMidiImport(QWidget* parent)
         hooks.voiceCountChanged = nullptr;
         return;
     }
-    hooks.chooseOptions = [parent](const MidiImportInfo& info, int firstTempo, ImportOptions& options) {
-        MidiImportOptionsDialog dialog(info, firstTempo, options, parent);
+    hooks.chooseOptions = [parent](const MidiImportInfo& info, int tempo, ImportOptions& options) {
+        MidiImportOptionsDialog dialog(info, tempo, options, parent);
         dialog.exec();
     };
     hooks.voiceCountChanged = [] { callService(appServices().markVoiceCount); };

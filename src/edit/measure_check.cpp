@@ -103,6 +103,15 @@ bool filled(const ScoreGrid& g, int column, int line)
     return g.get(column, Row::Counter, line).符号类别 != 0;
 }
 
+// The highest of the chord rows -1, 5, 11, 17 and 23 that holds a numbered note.
+int numberedColumnTopRow(const ScoreGrid& g, int column, int line)
+{
+    for (int row = -1; row < Row::Main; row += 6)
+        if (IsNumberedNoteType(g.get(column, row, line).符号类别))
+            return row;
+    return Row::Main;
+}
+
 }  // namespace
 
 MeasureCheckServices::MeasureCheckServices()
@@ -132,8 +141,11 @@ void CheckMeasureDuration(int column, int row, int line)
     for (int i = start; i <= end; ++i) {
         if (!filled(g, i, line) || !IsNumberedNoteType(g.get(i, Row::Main, line).符号类别))
             continue;
-        double beats = NoteBeats(i, Row::Main, line);
-        if (g.get(i + 1, Row::Main, line).符号类别 == Sym::Dot)
+        // The column lasts as long as its top note (playback and the export
+        // time it by that one), row 23 when it holds no chord.
+        const int top = numberedColumnTopRow(g, i, line);
+        double beats = NoteBeats(i, top, line);
+        if (g.get(i + 1, top, line).符号类别 == Sym::Dot)
             beats *= 1.5;
         count.add(i, Row::Main, line, beats, false, group);
     }

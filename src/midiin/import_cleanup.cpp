@@ -337,7 +337,9 @@ void QuantiseImportTracks(int n)
         DropZeroRests(t);
         AbsorbShortRests(t);
         SplitAtBarLines(t);
+        DropSilentTieParts(t);
         SplitLongRests(t);
+        GiveRestsToSilentChords(t);
         MarkBarEnds(t);
         MarkBeatGroups(t);
         if (TrackHasNote(t))

@@ -49,7 +49,7 @@ QString NumberWithSignPlace(int n)
     return (n >= 0 ? QStringLiteral(" ") : QString()) + QString::number(n);
 }
 
-MidiImportOptionsDialog::MidiImportOptionsDialog(const MidiImportInfo& info, int firstTempo,
+MidiImportOptionsDialog::MidiImportOptionsDialog(const MidiImportInfo& info, int tempo,
                                                  ImportOptions& options, QWidget* parent)
     : QDialog(parent), options_(options)
 {
@@ -87,7 +87,7 @@ MidiImportOptionsDialog::MidiImportOptionsDialog(const MidiImportInfo& info, int
 
     SetTextsMidiImportOptions(*this);
     改变起始(info.timeSigNumerator);
-    Label4->setText(QString::number(firstTempo));
+    Label4->setText(QString::number(tempo));
     Label6->setText(NumberWithSignPlace(info.timeSigNumerator) + "/" + NumberWithSignPlace(info.timeSigDenominator));
     Label5->setText(info.keyFound == 1 ? QString::fromStdString(KeyCodeToLabel(info.keyCode)) : QStringLiteral("没定"));
 

@@ -1,8 +1,9 @@
 #pragma once
-// The import options dialog "选择MIDI特性": it shows the key, metre and
-// first tempo the file holds and lets the user choose a key, a metre, a
-// tempo and a start beat for this one import. Only an item picked from a
-// list counts; a box left at "缺省" leaves its choice at 0 (the file's).
+// The import options dialog "选择MIDI特性": it shows the key and metre the
+// file holds and the tempo of its music (the one in force at its first
+// note), and lets the user choose a key, a metre, a tempo and a start beat
+// for this one import. Only an item picked from a list counts; a box left
+// at "缺省" leaves its choice at 0 (the file's).
 
 #include <QDialog>
 
@@ -17,7 +18,7 @@ namespace sonorel {
 class MidiImportOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    MidiImportOptionsDialog(const MidiImportInfo& info, int firstTempo, ImportOptions& options,
+    MidiImportOptionsDialog(const MidiImportInfo& info, int tempo, ImportOptions& options,
                             QWidget* parent = nullptr);
 
     // Refills the start-beat box with the beats 1..n (" 1", " 2", ...).
@@ -26,7 +27,7 @@ public:
     QLabel* Label1;  // 选择调性
     QLabel* Label2;  // 选择节拍
     QLabel* Label3;  // 选择速度
-    QLabel* Label4;  // the file's first tempo
+    QLabel* Label4;  // the tempo of the music
     QLabel* Label5;  // the file's key
     QLabel* Label6;  // the file's metre
     QLabel* Label7;  // not used

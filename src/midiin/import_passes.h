@@ -43,15 +43,25 @@ void DropZeroRests(int t);
 void AbsorbShortRests(int t);
 
 void SplitAtBarLines(int t);
+// A part of a tied note the quantising left with no length (a note played a
+// few ticks before the bar line it belongs after) goes: the next part of
+// its tie takes its place, and the chord notes before it join that part.
+// Left in, it would be written beside its own continuation.
+void DropSilentTieParts(int t);
 void SplitLongRests(int t);
+// A chord (or note) the quantising left with no length before a rest (the
+// rest took its time): its notes take the rest's length instead, so that
+// they sound and the column they are written in keeps the voice's time.
+void GiveRestsToSilentChords(int t);
 void MarkBarEnds(int t);
 void MarkBeatGroups(int t);
 
 // Quantises the nodes first..last (last may be the head) to standard
 // lengths within one bar; returns the number of nodes inserted (0 or 1).
 int QuantiseBar(EventNode* first, EventNode* last);
-// L minus the largest standard length that fits in L; q is where the node
-// ends in its bar before quantising.
+// L minus the largest standard length that fits in L, or minus the value a
+// few ticks (at most a 128th) above L; q is where the node ends in its bar
+// before quantising.
 std::int64_t FittingValueExcess(std::int64_t L, std::int64_t q);
 
 void CopyNoteToNext(EventNode* x);

@@ -21,6 +21,16 @@ EventNode* head(int t)
     return midiImport().TrackLists.at(static_cast<std::size_t>(t));
 }
 
+// The part of a node past a bar line that is shorter than a 32nd (a note
+// held or started a tick late) is no note: a rest, untied, that keeps the
+// bar's time and that the quantising gives no length. As a note of no
+// length it would sound beside the next bar's first note.
+void makeSliverRest(EventNode* n)
+{
+    n->类别 = 8;
+    n->延长 = 0;
+}
+
 // A look-ahead for a beat group ends after this many nodes: a beat holds a
 // handful of nodes, and a file of thousands of simultaneous notes must not
 // make the pass quadratic.
@@ -52,6 +62,13 @@ std::int64_t FittingValueExcess(std::int64_t L, std::int64_t q)
 {
     const std::int64_t t = T();
     const std::int64_t b = midiImport().ImportBeatsPerBar;
+    // A length at most a 128th short of a value is that value: the node
+    // after it starts a few ticks early, and gives those ticks back.
+    const std::int64_t values[] = {RoundHalfEven(t, 4), RoundHalfEven(t, 2), RoundHalfEven(3 * t, 4), t,
+                                   RoundHalfEven(3 * t, 2), 2 * t, (b - 1) * t, b * t};
+    for (std::int64_t value : values)
+        if (value > L && 32 * (value - L) <= t)
+            return L - value;
     std::int64_t fit = 0;
     if (L >= b * t)
         fit = b * t;
@@ -111,16 +128,22 @@ void SplitAtBarLines(int t)
         if (d >= bar) {
             if (d > bar) {
                 x->时间 = static_cast<std::int32_t>(bar);
+                const bool continued = x->延长 == 2 || x->延长 == 3;
                 // A continuation cut again is a middle part of its tie, so
                 // that the tie runs on to the last part.
                 if (x->isNote())
-                    x->延长 = x->延长 == 2 || x->延长 == 3 ? 3 : 1;
+                    x->延长 = continued ? 3 : 1;
                 EventNode* n = x->插入为下一节点();
                 n->时间 = static_cast<std::int32_t>(d - bar);
                 n->标志 = 1;
                 if (x->isNote())
                     n->延长 = 2;
                 CopyNoteToNext(x);
+                if (8 * (d - bar) < tt) {
+                    if (x->isNote())
+                        x->延长 = continued ? 2 : 0;
+                    makeSliverRest(n);
+                }
             }
             x = x->下节点;
             continue;
@@ -151,12 +174,12 @@ void SplitAtBarLines(int t)
                 n->标志 = 1;
                 if (y->isNote())
                     n->延长 = 2;
+                CopyNoteToNext(y);
                 if (8 * e < tt) {
-                    n->延长 = 0;
                     if (y->isNote())
                         y->延长 = 0;
+                    makeSliverRest(n);
                 }
-                CopyNoteToNext(y);
                 endOfBar = y;
                 break;
             }
@@ -165,6 +188,22 @@ void SplitAtBarLines(int t)
         x = endOfBar->下节点;
         if (r == 1)
             x = x->下节点;
+    }
+}
+
+void DropSilentTieParts(int t)
+{
+    EventNode* x = head(t)->下节点;
+    while (x->isEvent()) {
+        EventNode* next = x->下节点;
+        if (x->isNote() && x->时间 == 0 && (x->延长 == 1 || x->延长 == 3) && next->isEvent() && next->isNote() &&
+            next->音高 == x->音高 && (next->延长 == 2 || next->延长 == 3)) {
+            // The continuation starts the tie where this part did.
+            if (x->延长 == 1)
+                next->延长 = next->延长 == 3 ? 1 : 0;
+            x->删除本节点();
+        }
+        x = next;
     }
 }
 
@@ -183,6 +222,26 @@ void SplitLongRests(int t)
             x->时间 = static_cast<std::int32_t>(c);
         }
         x = x->下节点;
+    }
+}
+
+void GiveRestsToSilentChords(int t)
+{
+    EventNode* x = head(t)->下节点;
+    while (x->isEvent()) {
+        EventNode* next = x->下节点;
+        if (x->isRest() && x->时间 != 0) {
+            EventNode* p = x->上节点;
+            while (p->isEvent() && p->isRest() && p->时间 == 0)
+                p = p->上节点;
+            if (p->isEvent() && p->isNote() && p->时间 == 0) {
+                while (p->下节点 != x)
+                    p->下节点->删除本节点();
+                p->时间 = x->时间;
+                x->删除本节点();
+            }
+        }
+        x = next;
     }
 }
 

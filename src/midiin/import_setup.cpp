@@ -6,6 +6,7 @@
 #endif
 
 #include "midiin/midi_file_reader.h"
+#include "midiin/midi_import.h"
 #include "midiin/midi_import_hooks.h"
 #include "midiin/midi_import_state.h"
 #include "model/cell_ops.h"
@@ -181,7 +182,7 @@ void SetUpImportedScore()
         tb.setNotationKind(v, kind);
     callService(midiImportHooks().voiceCountChanged);
 
-    s[S::tempo] = static_cast<float>(st.TempoCount >= 0 ? st.info.tempoList[0] : ImportTempoDefault);
+    s[S::tempo] = static_cast<float>(ImportMusicTempo());
     for (int v = 0; v <= st.ImportLastVoice; ++v) {
         s.voicePercussion(v) = 0;
         s.voiceProgram(v) = st.info.trackProgram[static_cast<std::size_t>(v)];

@@ -56,7 +56,7 @@ EventNode* AppendNoteOn(EventNode*& current, int code, MidiReaderRegisters& regs
     return append(current, code, (code == 8 || code == 9) ? 1 : 0, regs);
 }
 
-void ReadMetaEvent(int type, MidiBytes payload)
+void ReadMetaEvent(int type, MidiBytes payload, std::int64_t tick)
 {
     MidiImportState& st = midiImport();
     MidiImportInfo& info = st.info;
@@ -71,6 +71,12 @@ void ReadMetaEvent(int type, MidiBytes payload)
         if (st.TempoCount < ImportTrackSlots - 1)
             ++st.TempoCount;
         info.tempoList[static_cast<std::size_t>(st.TempoCount)] = static_cast<std::uint16_t>(*bpm);
+        // The last one at or before the first note (of the tracks read so
+        // far, the later one at the same tick).
+        if (tick <= st.firstNoteTick && tick >= st.musicTempoTick) {
+            st.musicTempo = *bpm;
+            st.musicTempoTick = tick;
+        }
         return;
     }
     case 0x58: {
@@ -109,7 +115,9 @@ void readTrack(int t, MidiBytes data)
     bool drumNotes = false, otherNotes = false;
     SmfTrackReader reader(data);
     SmfEvent e;
+    std::int64_t tick = 0;
     while (reader.next(e)) {
+        tick += e.delta;
         current->时间 = static_cast<std::int32_t>(e.delta);
         const std::uint8_t s = e.status;
         if (e.dataCount >= 1)
@@ -145,7 +153,7 @@ void readTrack(int t, MidiBytes data)
             AppendEvent(current, 13, regs);
         } else {
             if (s == 0xFF)
-                ReadMetaEvent(e.metaType, e.payload);
+                ReadMetaEvent(e.metaType, e.payload, tick);
             AppendEvent(current, 14, regs);
         }
     }
@@ -153,6 +161,32 @@ void readTrack(int t, MidiBytes data)
 }
 
 }  // namespace
+
+std::int64_t FirstNoteTick(MidiBytes bytes, int trackCount)
+{
+    std::int64_t first = -1;
+    std::uint64_t p = 14;
+    for (int t = 1; t <= trackCount; ++t) {
+        auto chunk = FindTrackChunk(bytes, p);
+        if (!chunk)
+            break;
+        p = chunk->next;
+        SmfTrackReader reader(chunk->data);
+        SmfEvent e;
+        std::int64_t tick = 0;
+        while (reader.next(e) && (first < 0 || tick <= first)) {
+            tick += e.delta;
+            const bool sounds =
+                (e.status & 0xF0) == 0x90 && (e.status & 0x0F) != 9 && e.dataCount >= 2 && e.data[1] > 0;
+            if (sounds) {
+                if (first < 0 || tick < first)
+                    first = tick;
+                break;
+            }
+        }
+    }
+    return first;
+}
 
 MidiReadResult ReadMidiBytes(MidiBytes bytes)
 {
@@ -170,6 +204,7 @@ MidiReadResult ReadMidiBytes(MidiBytes bytes)
     }
     const int n = h.header->trackCount;
     st.TicksPerQuarter = h.header->division;
+    st.firstNoteTick = FirstNoteTick(bytes, n);
     CreateTrackLists(n);
     std::uint64_t p = 14;
     for (int t = 1; t <= n; ++t) {

@@ -54,10 +54,10 @@ int beatsPerBarFor(const MidiImportState& st)
 
 }  // namespace
 
-int ImportFirstTempo()
+int ImportMusicTempo()
 {
     const MidiImportState& st = midiImport();
-    return st.TempoCount >= 0 ? st.info.tempoList[0] : ImportTempoDefault;
+    return st.musicTempo != 0 ? st.musicTempo : ImportTempoDefault;
 }
 
 MidiImportResult ImportMidiBytes(MidiBytes bytes)
@@ -77,7 +77,7 @@ MidiImportResult ImportMidiBytes(MidiBytes bytes)
     }
     if (const auto& choose = midiImportHooks().chooseOptions) {
         result.optionsShown = true;
-        choose(st.info, ImportFirstTempo(), st.options);
+        choose(st.info, ImportMusicTempo(), st.options);
     }
     // Only the metres the layout knows; a start beat within the bar.
     if (st.options.chosenBeats < 2 || st.options.chosenBeats > 4) {

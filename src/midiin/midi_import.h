@@ -36,8 +36,10 @@ MidiImportResult ImportMidiBytes(MidiBytes bytes);
 // Reads the file and imports it.
 MidiImportResult ImportMidiFile(const std::string& path);
 
-// The first tempo of the file in beats per minute (the standard's 120 when
-// it has none), after the reading.
-int ImportFirstTempo();
+// The tempo of the music in beats per minute, after the reading: the one in
+// force at the file's first note. Many files set 120 at the start and their
+// own tempo just before the music; the standard's 120 when no tempo event
+// comes before the first note.
+int ImportMusicTempo();
 
 }  // namespace sonorel

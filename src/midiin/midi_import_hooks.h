@@ -15,7 +15,7 @@ struct MidiImportInfo;
 struct MidiImportHooks {
     // The options dialog "选择MIDI特性": shows what the file says and lets the
     // user choose; it returns when the dialog is closed.
-    std::function<void(const MidiImportInfo& info, int firstTempo, ImportOptions& options)> chooseOptions;
+    std::function<void(const MidiImportInfo& info, int tempo, ImportOptions& options)> chooseOptions;
     // The voice count changed: check its menu item.
     std::function<void()> voiceCountChanged;
     // The largest lastLineIndex an import may need; a longer piece is

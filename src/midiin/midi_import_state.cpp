@@ -14,6 +14,9 @@ void MidiImportState::reset()
     TicksPerQuarter = 0;
     ImportBeatsPerBar = 0;
     TempoCount = -1;
+    firstNoteTick = -1;
+    musicTempo = 0;
+    musicTempoTick = -1;
     ImportLastVoice = -1;
     ImportKeyCode = 2;
     StaffImportSharps = 0;

@@ -47,6 +47,12 @@ struct MidiImportState {
     std::int32_t TicksPerQuarter = 0;
     std::int32_t ImportBeatsPerBar = 0;
     std::int32_t TempoCount = -1;
+    // The tick of the file's first note (-1: none), and the tempo in force
+    // there (beats per minute, 0: no tempo event comes before it) with the
+    // tick of the event that set it.
+    std::int64_t firstNoteTick = -1;
+    int musicTempo = 0;
+    std::int64_t musicTempoTick = -1;
     std::int32_t ImportLastVoice = -1;
 
     int ImportKeyCode = 2;

@@ -191,6 +191,7 @@ private:
     PerRow<Tie> ties_{};
     int lastNoteColumn_ = 0, lastNoteLine_ = 0;
     float columnStartPos_ = 0;
+    float columnEndPos_ = 0, columnEndCopy_ = 0;  // where the column's first note took the position
     int staffLayer_ = 0;
     std::array<PerRow<int>, flagCount> flags_{};
     // Unaltered pitch of the last note right after a sharp, key flat, flat
@@ -775,7 +776,8 @@ void CompileRun::note(int voice, int c, int r, int line, const ScoreCell& cell, 
             tenuto_ = false;
     }
     // A further note of a chord starts where the first one did.
-    if (c == lastNoteColumn_ && line == lastNoteLine_)
+    const bool furtherChordNote = c == lastNoteColumn_ && line == lastNoteLine_;
+    if (furtherChordNote)
         barPos_ = columnStartPos_;
     lastNoteColumn_ = c;
     lastNoteLine_ = line;
@@ -822,6 +824,16 @@ void CompileRun::note(int voice, int c, int r, int line, const ScoreCell& cell, 
     // The note's own dots come before the tie, so that a tied note's time
     // counts them in the merged time, as it counts its dot cells.
     dots();
+    // The column lasts as long as its first note, the one playback and the
+    // export time it by: a further note of the chord leaves the position where
+    // the first one took it.
+    if (furtherChordNote) {
+        barPos_ = columnEndPos_;
+        barPosCopy_ = columnEndCopy_;
+    } else {
+        columnEndPos_ = barPos_;
+        columnEndCopy_ = barPosCopy_;
+    }
     tieStep(index, c, r, line, written);
     if (staff)
         staffTails(c, r, line, text);

@@ -194,6 +194,37 @@ TEST_F(MeasureCheckTest, NumberedMeasures)
     }
 }
 
+TEST_F(MeasureCheckTest, ANumberedColumnCountsAsLongAsItsTopNote)
+{
+    // Three quarters, then a quarter rest on the main row with a 64th note
+    // above it: the column plays a 64th (playback times it by its top note),
+    // so the bar is short. A chord of quarters counts a quarter.
+    struct Case {
+        const char* name;
+        int topRow, topCode;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"a 64th above a quarter", 17, 192, Short},
+        {"a 64th two rows up", 11, 192, Short},
+        {"a chord of quarters", 17, Quarter, Full},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int col = 11; col < 30; ++col)
+            for (int row : {11, 17, Row::Main, Row::Counter})
+                grid().at(col, row, 0) = ScoreCell{};
+        status.clear();
+        const int last = writeNumbered({{Quarter}, {Quarter}, {Quarter}, {Quarter}});
+        place(last, c.topRow, 0, Sym::JianpuNote);
+        grid().at(last, c.topRow, 0).增减时线 = static_cast<std::uint8_t>(c.topCode);
+
+        CheckMeasureDuration(last, Row::Main, 0);
+
+        EXPECT_EQ(status, std::vector<std::string>{c.status});
+    }
+}
+
 TEST_F(MeasureCheckTest, QuietWhenAutoBarDurationIsSetAndIdleWithoutABeatUnit)
 {
     writeNumbered({{Eighth}, {Eighth}, {Half}, {Quarter}});

@@ -133,6 +133,34 @@ TEST(ImportCleanUp, Passes)
          AbsorbShortRests,
          {{Note, 60, 100}, {Rest, 60, 480}},
          {{Note, 60, 100}, {Rest, 60, 480}}},
+        {"a chord of no length takes the length of the rest after it",
+         GiveRestsToSilentChords,
+         {{Note, 60, 480}, {Note, 72, 0}, {Note, 77, 0}, {Rest, 77, 240}, {Note, 62, 240}},
+         {{Note, 60, 480}, {Note, 72, 0}, {Note, 77, 240}, {Note, 62, 240}}},
+        {"and over rests of no length",
+         GiveRestsToSilentChords,
+         {{Note, 72, 0}, {Rest, 72, 0}, {Rest, 0, 120}},
+         {{Note, 72, 120}}},
+        {"a note of a length keeps its rest",
+         GiveRestsToSilentChords,
+         {{Note, 60, 240}, {Rest, 60, 240}},
+         {{Note, 60, 240}, {Rest, 60, 240}}},
+        {"a tied part of no length gives way to its continuation, the chord joins it",
+         DropSilentTieParts,
+         {{Note, 60, 1440}, {Note, 64, 0}, {Note, 67, 0, 1}, {Note, 67, 480, 2}},
+         {{Note, 60, 1440}, {Note, 64, 0}, {Note, 67, 480}}},
+        {"the continuation goes on to the next bar",
+         DropSilentTieParts,
+         {{Note, 67, 0, 1}, {Note, 67, 1920, 3}, {Note, 67, 480, 2}},
+         {{Note, 67, 1920, 1}, {Note, 67, 480, 2}}},
+        {"a middle part of no length",
+         DropSilentTieParts,
+         {{Note, 67, 1920, 1}, {Note, 67, 0, 3}, {Note, 67, 480, 2}},
+         {{Note, 67, 1920, 1}, {Note, 67, 480, 2}}},
+        {"a tied part of a length stays",
+         DropSilentTieParts,
+         {{Note, 67, 120, 1}, {Note, 67, 480, 2}},
+         {{Note, 67, 120, 1}, {Note, 67, 480, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,6 +197,8 @@ TEST(ImportQuantise, FittingValues)
         {1920, 1920, 0}, {2000, 1920, 80}, {1500, 1500, 60}, {960, 960, 0}, {800, 800, 80},
         {600, 600, 120}, {400, 400, 40},   {300, 300, 60},   {130, 130, 10}, {100, 1000, -20},
         {100, 1700, 100}, {50, 50, 50},
+        // At most a 128th (15 ticks) short of a value: that value.
+        {478, 478, -2}, {1905, 1905, -15}, {1904, 1904, 464}, {105, 1700, -15}, {350, 350, -10},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FittingValueExcess(c.length, c.end), c.excess) << c.length << " ending at " << c.end;
@@ -196,10 +226,20 @@ TEST(ImportQuantise, BarSplitting)
          {{Note, 60, 960}, {Note, 62, 600}, {Note, 64, 600}},
          {{Note, 60, 960}, {Note, 62, 480}, {Note, 64, 480, 1}, {Note, 64, 240, 2}}},
         // The piece after the bar line is shorter than a 32nd: it carries its
-        // length on and stays as a note of no length.
+        // length on as a rest of no length, untied, never a note that would
+        // sound beside the next bar's first note.
         {"a crossing of less than a 32nd",
          {{Note, 60, 1900}, {Note, 62, 70}},
-         {{Note, 60, 1440}, {Note, 62, 480}, {Note, 62, 0}}},
+         {{Note, 60, 1440}, {Note, 62, 480}, {Rest, 62, 0}}},
+        {"a note a tick into the next bar",
+         {{Note, 60, 1440}, {Note, 62, 481}, {Note, 64, 479}},
+         {{Note, 60, 1440}, {Note, 62, 480}, {Rest, 62, 0}, {Note, 64, 480}}},
+        {"a note from a bar line two ticks longer than the bar",
+         {{Note, 60, 1922}, {Note, 62, 478}},
+         {{Note, 60, 1920}, {Rest, 60, 0}, {Note, 62, 480}}},
+        {"a tied part a bar and a tick long ends the tie",
+         {{Note, 60, 1440}, {Note, 62, 2401}},
+         {{Note, 60, 1440}, {Note, 62, 480, 1}, {Note, 62, 1920, 2}, {Rest, 62, 0}}},
         {"a short note early in the bar is rounded up",
          {{Note, 60, 720}, {Note, 62, 120}, {Note, 64, 100}, {Note, 65, 980}},
          {{Note, 60, 720}, {Note, 62, 120}, {Note, 64, 120}, {Note, 65, 960}}},
@@ -212,9 +252,10 @@ TEST(ImportQuantise, BarSplitting)
         setTrack(1, c.in);
         SplitAtBarLines(1);
         auto got = trackNodes(1);
-        // Compare lengths and ties; kinds and pitches where given.
+        // Compare kinds, lengths and ties.
         ASSERT_EQ(got.size(), c.out.size()) << ::testing::PrintToString(got);
         for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].kind, c.out[i].kind) << i;
             EXPECT_EQ(got[i].ticks, c.out[i].ticks) << i;
             EXPECT_EQ(got[i].tie, c.out[i].tie) << i;
         }
@@ -224,13 +265,13 @@ TEST(ImportQuantise, BarSplitting)
 TEST(ImportQuantise, CrossingTiesAndSmallCrossings)
 {
     metre(480, 4);
-    // Crossing by 50 ticks: no tie on either side.
+    // Crossing by 50 ticks: no tie on either side, and a rest after the bar line.
     setTrack(1, {{Note, 60, 1440}, {Note, 62, 530}});
     SplitAtBarLines(1);
     auto got = trackNodes(1);
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[1], (NodeSpec{Note, 62, 480, 0}));
-    EXPECT_EQ(got[2].tie, 0);
+    EXPECT_EQ(got[2], (NodeSpec{Rest, 62, 0, 0}));
 }
 
 TEST(ImportQuantise, ABarOfManyNodes)

@@ -1,9 +1,11 @@
 // Imported scores play what they show: generated MIDI files and the
 // committed MIDI fixtures are imported as numbered and as staff notation,
 // exported again and read back; every voice keeps its pitches, its onsets
-// stay within the import's quantum and no voice falls out of step with the
-// others. The figures of each run are printed (SONOREL_ROUND_TRIP_SEEDS sets
-// how many generated files are tried).
+// stay within the import's quantum, no voice falls out of step with the
+// others, and a generated piece takes the tempo in force at its first note.
+// The figures of each run are printed (SONOREL_ROUND_TRIP_SEEDS sets how
+// many generated files are tried; import_round_trip_folder_test.cpp runs a
+// folder of files from elsewhere).
 
 #include <gtest/gtest.h>
 
@@ -36,9 +38,9 @@ int seedCount()
 
 // One file both ways; the voices' figures are added to each kind's list.
 // A held file keeps every pitch and every note in place, and no voice falls
-// out of step.
+// out of step; a tempo other than 0 is the one the score must take.
 void roundTrip(const std::string& what, const Bytes& file, const test::VoiceNotes& original,
-               std::vector<VoiceFigures> (&figures)[3], bool held)
+               std::vector<VoiceFigures> (&figures)[3], bool held, int tempo = 0)
 {
     for (int kind : {Numbered, Staff}) {
         SCOPED_TRACE(what + " as " + kindName(kind));
@@ -46,6 +48,9 @@ void roundTrip(const std::string& what, const Bytes& file, const test::VoiceNote
         ASSERT_TRUE(r.imported) << r.why;
         ASSERT_TRUE(r.why.empty()) << r.why;
         EXPECT_EQ(r.exported.size(), original.size()) << "voices exported";
+        if (tempo != 0) {
+            EXPECT_EQ(r.tempo, tempo) << "tempo";
+        }
         for (std::size_t v = 0; v < r.voices.size(); ++v) {
             const VoiceFigures& f = r.voices[v];
             figures[kind].push_back(f);
@@ -73,7 +78,7 @@ TEST(ImportRoundTrip, GeneratedPiecesPlayWhatTheyShow)
     const int seeds = seedCount();
     for (int seed = 1; seed <= seeds; ++seed) {
         const test::GeneratedPiece piece = test::GeneratePiece(static_cast<unsigned>(seed));
-        roundTrip("seed " + std::to_string(seed), piece.file, piece.notes, figures, true);
+        roundTrip("seed " + std::to_string(seed), piece.file, piece.notes, figures, true, piece.tempo);
         if (HasFatalFailure())
             break;
     }

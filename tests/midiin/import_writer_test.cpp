@@ -369,8 +369,7 @@ TEST_F(ImportWriterTest, SetUp)
     st.ImportLastVoice = 2;
     st.info.trackProgram = {};
     st.info.trackProgram[1] = 42;
-    st.TempoCount = 0;
-    st.info.tempoList[0] = 90;
+    st.musicTempo = 90;
     st.options.chosenTempo = 0;
     SetUpImportedScore();
     EXPECT_EQ(settings().whole(S::voicesPerSystem), 3);
@@ -383,8 +382,8 @@ TEST_F(ImportWriterTest, SetUp)
     st.options.chosenTempo = 130;
     SetUpImportedScore();
     EXPECT_EQ(settings().whole(S::tempo), 130);
-    // No tempo event: the standard's 120.
-    st.TempoCount = -1;
+    // No tempo before the first note: the standard's 120.
+    st.musicTempo = 0;
     st.options.chosenTempo = 0;
     SetUpImportedScore();
     EXPECT_EQ(settings().whole(S::tempo), 120);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <tuple>
 
 #include "midi_test_support.h"
 #include "midiin/midi_import.h"
 #include "midiin/smf_core.h"
+#include "model/settings.h"
 #include "platform/message_box.h"
 #include "playback/midi_export.h"
 
@@ -111,6 +113,164 @@ void shuffleChordKeys(std::vector<Slot>& voice, std::mt19937& rng)
             std::shuffle(s.keys.begin(), s.keys.end(), rng);
 }
 
+// A note-on or note-off of a generated voice; at one tick the note-offs
+// (order 0) come before the note-ons (order 1).
+struct GeneratedEvent {
+    long tick;
+    int order;
+    int status, key, velocity;
+    long anchor = -1;  // a release moved near its onset: the onset's tick, whose shift it takes
+};
+
+void sortEvents(std::vector<GeneratedEvent>& events)
+{
+    std::stable_sort(events.begin(), events.end(), [](const GeneratedEvent& a, const GeneratedEvent& b) {
+        return std::tie(a.tick, a.order) < std::tie(b.tick, b.order);
+    });
+}
+
+// How a piece is played in time, drawn apart from its notes (with random
+// numbers of its own, so that a seed keeps its notes): very short chords
+// before a rest, onsets a few ticks late or early, and the tempo set at the
+// start and again just before the first note (and changed later on), after a
+// silence.
+struct TimingPlan {
+    std::mt19937 rng;
+    bool shortChords = false;  // a chord at a bar's end before a rest sounds a few ticks only
+    int lateTicks = 0;         // onsets up to this many ticks late
+    int earlyTicks = 0;        // or early
+    long leadIn = 0;           // ticks of silence before the music (a bar)
+    int tempoKind = 0;         // 0: one tempo; 1: 120, then the piece's, both at tick 0;
+                               // 2: 120, the piece's just before the first note; 3: as 2, and a change later
+};
+
+TimingPlan planTiming(unsigned seed, int barTicks)
+{
+    TimingPlan plan{std::mt19937(seed * 2654435761u + 97u)};
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(plan.rng); };
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(plan.rng) < p; };
+    plan.shortChords = chance(0.5);
+    if (chance(0.4))
+        plan.lateTicks = pick(1, 3);
+    if (chance(0.3))
+        plan.earlyTicks = pick(1, 3);
+    plan.tempoKind = pick(0, 3);
+    plan.leadIn = plan.tempoKind >= 2 ? barTicks : 0;
+    return plan;
+}
+
+// Writes the plan's tempo events for a piece of `bpm`; returns the tempo in
+// force at the first note.
+int writeGeneratedTempos(TrackBuilder& conductor, TimingPlan& plan, int bpm)
+{
+    auto micro = [](int b) { return static_cast<std::uint32_t>(60000000 / b); };
+    switch (plan.tempoKind) {
+    case 1:
+        conductor.tempo(0, micro(120));
+        conductor.tempo(0, micro(bpm));
+        break;
+    case 2:
+    case 3: {
+        const long before = std::uniform_int_distribution<long>(0, 3)(plan.rng);
+        conductor.tempo(0, micro(120));
+        conductor.tempo(static_cast<std::uint32_t>(plan.leadIn - before), micro(bpm));
+        if (plan.tempoKind == 3)
+            conductor.tempo(static_cast<std::uint32_t>(before + plan.leadIn), micro(bpm >= 100 ? bpm - 40 : bpm + 40));
+        break;
+    }
+    default: conductor.tempo(0, micro(bpm)); break;
+    }
+    return bpm;
+}
+
+// The chords that end at a bar line where the voice rests (no onset there)
+// sound a few ticks only, each with an even chance; a single note gets one
+// or two notes below it.
+void shortenChordsBeforeRests(std::vector<GeneratedEvent>& events, TimingPlan& plan, int barTicks, int division)
+{
+    auto pick = [&](long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(plan.rng); };
+    std::vector<long> onsets;
+    for (const GeneratedEvent& e : events)
+        if (e.order == 1 && (onsets.empty() || onsets.back() != e.tick))
+            onsets.push_back(e.tick);
+    for (long at : onsets) {
+        std::vector<std::size_t> ons, offs;
+        for (std::size_t k = 0; k < events.size(); ++k)
+            if (events[k].order == 1 && events[k].tick == at)
+                ons.push_back(k);
+        long release = -1;
+        bool together = true;
+        for (std::size_t on : ons)
+            for (std::size_t k = 0; k < events.size(); ++k)
+                if (events[k].order == 0 && events[k].key == events[on].key && events[k].tick > at) {
+                    together = together && (release < 0 || events[k].tick == release);
+                    release = events[k].tick;
+                    offs.push_back(k);
+                    break;
+                }
+        bool restFollows = together && offs.size() == ons.size() && release % barTicks == 0;
+        for (const GeneratedEvent& e : events)
+            restFollows = restFollows && !(e.order == 1 && e.tick == release);
+        if (!restFollows || pick(0, 1) == 0)
+            continue;
+        const long end = at + pick(1, std::max(1, division * 15 / 100));
+        for (std::size_t k : offs) {
+            events[k].tick = end;
+            events[k].anchor = at;
+        }
+        if (ons.size() == 1) {
+            // Sent before the note, the lowest first, as the chords of the piece are.
+            const GeneratedEvent top = events[ons.front()];
+            const long more = pick(1, 2);
+            std::vector<GeneratedEvent> below;
+            for (long k = more; k >= 1; --k) {
+                const int key = std::max(top.key - 3 * static_cast<int>(k) - static_cast<int>(pick(0, 1)), 24);
+                if (below.empty() || below.back().key < key)
+                    below.push_back({at, 1, top.status, key, top.velocity});
+            }
+            events.insert(events.begin() + static_cast<std::ptrdiff_t>(ons.front()), below.begin(), below.end());
+            for (const GeneratedEvent& n : below)
+                events.push_back({end, 0, top.status & 0xEF, n.key, 0, at});
+        }
+    }
+    sortEvents(events);
+}
+
+// The plan played on one voice's events, laid on the beat.
+void playTimingPlan(std::vector<GeneratedEvent>& events, TimingPlan& plan, int barTicks, int division)
+{
+    sortEvents(events);
+    if (plan.shortChords)
+        shortenChordsBeforeRests(events, plan, barTicks, division);
+    if (plan.lateTicks > 0 || plan.earlyTicks > 0) {
+        // One shift a tick, so that a release and the onset at its tick stay
+        // together; a shortened release moves with its onset.
+        std::map<long, long> shifts;
+        auto shiftOf = [&](long tick) {
+            auto [it, fresh] = shifts.try_emplace(tick, 0);
+            const long earliest = tick == 0 ? 0 : -plan.earlyTicks;
+            if (fresh)
+                it->second = std::uniform_int_distribution<long>(earliest, plan.lateTicks)(plan.rng);
+            return it->second;
+        };
+        for (GeneratedEvent& e : events)
+            e.tick += shiftOf(e.anchor >= 0 ? e.anchor : e.tick);
+    }
+    for (GeneratedEvent& e : events)
+        e.tick += plan.leadIn;
+    sortEvents(events);
+}
+
+// The notes of a voice's events.
+std::vector<BeatNote> notesOfEvents(const std::vector<GeneratedEvent>& events, int division)
+{
+    std::vector<BeatNote> notes;
+    for (const GeneratedEvent& e : events)
+        if (e.order == 1)
+            notes.push_back({static_cast<double>(e.tick) / division, e.key});
+    return notes;
+}
+
 }  // namespace
 
 GeneratedPiece GeneratePiece(unsigned seed)
@@ -144,7 +304,8 @@ GeneratedPiece GeneratePiece(unsigned seed)
     conductor.ev(0, {0xFF, 0x58, 0x04, piece.beatsPerBar, 2, 24, 8});
     if (piece.keySignature)
         conductor.ev(0, {0xFF, 0x59, 0x02, piece.keySharps & 0xFF, 0});
-    conductor.tempo(0, static_cast<std::uint32_t>(60000000 / pick(60, 160)));
+    TimingPlan timing = planTiming(seed, barUnits * tick);
+    piece.tempo = writeGeneratedTempos(conductor, timing, pick(60, 160));
     conductor.end();
 
     std::mt19937 accidentals = accidentalStream(seed);
@@ -208,11 +369,7 @@ GeneratedPiece GeneratePiece(unsigned seed)
         shuffleChordKeys(written, accidentals);
 
         // Events: note-offs before note-ons at the same tick.
-        struct Event {
-            long tick;
-            int order;
-            int status, key, velocity;
-        };
+        using Event = GeneratedEvent;
         std::vector<Event> events;
         long at = 0;
         for (std::size_t i = 0; i < written.size(); ++i) {
@@ -224,13 +381,14 @@ GeneratedPiece GeneratePiece(unsigned seed)
                 for (int key : s.keys) {
                     events.push_back({at, 1, 0x90 | v, key, 80});
                     events.push_back({end, 0, 0x80 | v, key, 0});
-                    piece.notes[static_cast<std::size_t>(v)].push_back({static_cast<double>(at) / division, key});
                 }
             }
             at += s.units * tick;
         }
         std::stable_sort(events.begin(), events.end(),
                          [](const Event& a, const Event& b) { return std::tie(a.tick, a.order) < std::tie(b.tick, b.order); });
+        playTimingPlan(events, timing, barUnits * tick, division);
+        piece.notes[static_cast<std::size_t>(v)] = notesOfEvents(events, division);
         TrackBuilder track;
         track.ev(0, {0xFF, 0x03, 0x01, 'a' + v});
         track.ev(0, {0xC0 | v, 0});
@@ -396,6 +554,7 @@ RoundTripResult RunRoundTrip(const Bytes& file, const VoiceNotes& original, int 
         return result;
     }
     result.imported = true;
+    result.tempo = static_cast<int>(settings().whole(S::tempo));
     const std::string exported = BuildMidiFile(ScoreMidiTexts());
     // The export's first track is the conductor's; voice v is its track v + 1.
     std::vector<ReadTrack> tracks = readTracks(Bytes(exported.begin(), exported.end()), false);

@@ -8,7 +8,9 @@
 // values, notes tied over bar lines (over a whole bar too), rests, pitches
 // outside the key and a key signature or none; chord notes sent in any
 // order, and bars with a flat and the natural of its letter in turn or a
-// chromatic run.
+// chromatic run; played in time as files from elsewhere are: very short
+// chords before rests, onsets a few ticks off the beat, and the tempo set
+// again just before the first note.
 
 #include <cstdint>
 #include <string>
@@ -34,6 +36,7 @@ struct GeneratedPiece {
     int keySharps = 0;      // of the key signature, when it has one
     bool keySignature = false;
     int scaleTonic = 0;     // pitch class of the scale the notes keep to
+    int tempo = 0;          // in force at the first note, beats per minute
     Bytes file;
     VoiceNotes notes;       // what the file holds, voice by voice
 };
@@ -63,6 +66,7 @@ inline constexpr double RoundTripQuantum = 0.25;
 struct RoundTripResult {
     bool imported = false;
     std::string why;  // when not imported or not read back
+    int tempo = 0;    // of the imported score
     std::vector<VoiceFigures> voices;
     VoiceNotes exported;
 };

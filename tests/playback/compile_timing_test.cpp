@@ -59,16 +59,38 @@ TEST_F(Timing, AWholeNoteInTwoFourWrapsTwiceInPlaybackOnceInExport)
     EXPECT_EQ(noteAt(midi(), 4).velocity, 22);
 }
 
-TEST_F(Timing, AChordSharesOneVelocityAndAdvancesByItsLastCompiledNote)
+// Playback and the export time a column by its first note (the top one):
+// the bar position advances by that note too, so the bar check sees what
+// plays.
+TEST_F(Timing, AChordSharesOneVelocityAndAdvancesByItsTopNote)
 {
     num(3, 1, 6, 0, 23);  // a half note on the main row
     num(3, 3, 12, 0, 17);
-    num(3, 5, 12, 0, 11);
+    num(3, 5, 12, 0, 11);  // a quarter on top
     num(4);
     const CompiledScore s = compile();
     for (int row : {23, 17, 11})
         EXPECT_EQ(noteAt(s, 3, row).velocity, 20);
-    EXPECT_EQ(noteAt(s, 4).velocity, 22);
+    EXPECT_EQ(noteAt(s, 4).velocity, 21);
+}
+
+TEST_F(Timing, TheBarCheckCountsAChordByItsTopNote)
+{
+    // Three quarters, then a column whose quarter rest on the main row has a
+    // 64th note above it: the column plays a 64th, the bar is short.
+    num(3);
+    bar(4);
+    for (int c = 5; c <= 7; ++c)
+        num(c);
+    num(8, 0, 12);
+    num(8, 5, 192, 0, 17);
+    bar(9);
+    for (int c = 10; c <= 13; ++c)
+        num(c);
+    bar(14);
+    const CompiledScore s = compile();
+    EXPECT_EQ(markAt(s, 9).barFlag, 1);
+    EXPECT_EQ(markAt(s, 14).barFlag, 0);
 }
 
 TEST_F(Timing, TripletEighthsTakeTwoThirdsOfTheirValue)

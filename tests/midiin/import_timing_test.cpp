@@ -1,0 +1,196 @@
+// The timing of imported scores, exported again and read back: a very short
+// chord before a rest keeps its notes and its voice's time, a note a tick
+// late at a bar line grows no chord note in the next bar, notes a few ticks
+// early keep their place, and the score takes the tempo in force at the
+// first note.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+#include "midi_test_support.h"
+#include "midiin/midi_import.h"
+#include "midiin/midi_import_hooks.h"
+#include "midiin/midi_import_state.h"
+#include "model/settings.h"
+#include "round_trip_support.h"
+
+namespace sonorel {
+namespace {
+
+using test::BeatNote;
+using test::Bytes;
+using test::TrackBuilder;
+
+constexpr int NumberedKind = 1, StaffKind = 2;
+
+struct TimedImportNote {
+    long tick, length;
+    int key;
+};
+
+// A format-1 file: a conductor track (4/4 and the tempos, in beats per
+// minute at their ticks) and one track of the notes.
+Bytes timedImportFile(int division, const std::vector<std::pair<long, int>>& tempos,
+                      const std::vector<TimedImportNote>& notes)
+{
+    TrackBuilder conductor;
+    conductor.ev(0, {0xFF, 0x58, 0x04, 4, 2, 24, 8});
+    long last = 0;
+    for (auto [tick, bpm] : tempos) {
+        conductor.tempo(static_cast<std::uint32_t>(tick - last), static_cast<std::uint32_t>(60000000 / bpm));
+        last = tick;
+    }
+    conductor.end();
+    struct Event {
+        long tick;
+        int order, status, key;
+    };
+    std::vector<Event> events;
+    for (const TimedImportNote& n : notes) {
+        events.push_back({n.tick, 1, 0x90, n.key});
+        events.push_back({n.tick + n.length, 0, 0x80, n.key});
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return std::tie(a.tick, a.order) < std::tie(b.tick, b.order);
+    });
+    TrackBuilder track;
+    last = 0;
+    for (const Event& e : events) {
+        track.ev(static_cast<std::uint32_t>(e.tick - last), {e.status, e.key, e.status == 0x90 ? 80 : 0});
+        last = e.tick;
+    }
+    track.end();
+    return test::buildSmf(1, division, {conductor, track});
+}
+
+// The notes of the file's voice as the export plays them, (beat, key) in
+// time order, the keys of a chord rising.
+std::vector<std::pair<double, int>> playedByExport(const Bytes& file, int kind)
+{
+    const test::VoiceNotes original = test::ImportVoicesOfFile(file);
+    const test::RoundTripResult r = test::RunRoundTrip(file, original, kind);
+    EXPECT_TRUE(r.imported && r.why.empty()) << r.why;
+    std::vector<std::pair<double, int>> out;
+    if (!r.exported.empty())
+        for (const BeatNote& n : r.exported[0])
+            out.emplace_back(n.beat, n.key);
+    return out;
+}
+
+TEST(ImportTiming, AVeryShortChordBeforeARestKeepsItsNotesAndItsTime)
+{
+    constexpr int T = 480;
+    struct Case {
+        const char* what;
+        std::vector<TimedImportNote> notes;
+        std::vector<std::pair<double, int>> played;
+    };
+    const Case cases[] = {
+        // C4 to beat 3.5, C5 + F5 at 3.75 for 0.15 beat, G4 at beat 5.
+        {"two notes before a rest over the bar line",
+         {{0, 7 * T / 2, 60}, {15 * T / 4, 72, 72}, {15 * T / 4, 72, 77}, {5 * T, T, 67}},
+         {{0, 60}, {3.75, 72}, {3.75, 77}, {5, 67}}},
+        // Three notes at beat 3.5 before a rest whose first part, up to the
+        // bar line, is an eighth: each such chord cost the voice 7/16 beat.
+        {"three notes before an eighth rest",
+         {{0, 2 * T, 60}, {2 * T, 3 * T / 2, 62}, {7 * T / 2, 30, 64}, {7 * T / 2, 30, 67}, {7 * T / 2, 30, 72},
+          {6 * T, T, 65}},
+         {{0, 60}, {2, 62}, {3.5, 64}, {3.5, 67}, {3.5, 72}, {6, 65}}},
+    };
+    for (const Case& c : cases)
+        for (int kind : {NumberedKind, StaffKind}) {
+            SCOPED_TRACE(std::string(c.what) + (kind == NumberedKind ? " as numbered" : " as staff"));
+            EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, c.notes), kind), c.played);
+        }
+}
+
+TEST(ImportTiming, ANoteATickLateAtABarLineGrowsNoChordNote)
+{
+    // Quarters that start a tick late (and end a tick late): each bar's last
+    // note runs a tick into the next bar.
+    constexpr int T = 96;
+    const int keys[] = {72, 71, 69, 68, 67, 65, 64, 60, 62, 64, 65, 67};
+    std::vector<TimedImportNote> notes;
+    std::vector<std::pair<double, int>> played;
+    for (int i = 0; i < 12; ++i) {
+        notes.push_back({i * T + 1, T, keys[i]});
+        played.emplace_back(i, keys[i]);
+    }
+    // A whole note from a bar line that runs two ticks into the next bar.
+    notes.push_back({12 * T + 1, 4 * T + 1, 72});
+    notes.push_back({16 * T + 2, T, 74});
+    played.emplace_back(12, 72);
+    played.emplace_back(16, 74);
+    for (int kind : {NumberedKind, StaffKind}) {
+        SCOPED_TRACE(kind == NumberedKind ? "numbered" : "staff");
+        EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, notes), kind), played);
+    }
+}
+
+TEST(ImportTiming, NotesAFewTicksEarlyKeepTheirPlace)
+{
+    // Each note up to the next one's onset; every onset but the first and the
+    // sixteenth's two ticks early, a chord at a bar line among them.
+    constexpr int T = 96;
+    struct Played {
+        double beat;
+        std::vector<int> keys;
+        int early;
+    };
+    const std::vector<Played> melody = {
+        {0, {72}, 0},     {1, {71}, 2},       {2, {69}, 2},     {3, {68}, 1},  {3.5, {67}, 2}, {3.75, {65}, 0},
+        {4, {60, 64, 67}, 2}, {6, {62}, 3},  {7.5, {64}, 2},   {8, {65}, 2},  {11, {67}, 1},  {12, {60}, 0},
+    };
+    std::vector<TimedImportNote> notes;
+    std::vector<std::pair<double, int>> played;
+    for (std::size_t i = 0; i + 1 < melody.size(); ++i) {
+        const long on = std::lround(melody[i].beat * T) - melody[i].early;
+        const long off = std::lround(melody[i + 1].beat * T) - melody[i + 1].early;
+        for (int key : melody[i].keys) {
+            notes.push_back({on, off - on, key});
+            played.emplace_back(melody[i].beat, key);
+        }
+    }
+    for (int kind : {NumberedKind, StaffKind}) {
+        SCOPED_TRACE(kind == NumberedKind ? "numbered" : "staff");
+        EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, notes), kind), played);
+    }
+}
+
+TEST(ImportTiming, TheTempoIsTheOneInForceAtTheFirstNote)
+{
+    constexpr int T = 96;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<long, int>> tempos;
+        long firstNote;
+        int tempo;
+    };
+    const Case cases[] = {
+        {"one tempo", {{0, 90}}, 0, 90},
+        {"120, then the piece's at the same tick", {{0, 120}, {0, 250}}, 0, 250},
+        {"120, then the piece's just before the first note", {{0, 120}, {4 * T - 2, 132}}, 4 * T, 132},
+        {"a tempo at the first note's tick", {{0, 120}, {4 * T, 130}}, 4 * T, 130},
+        {"a change after the first note is not the piece's", {{0, 80}, {2 * T, 160}}, 0, 80},
+        {"none before the first note: the standard's 120", {{T, 70}}, 0, 120},
+        {"no tempo at all", {}, 0, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes file = timedImportFile(T, c.tempos, {{c.firstNote, T, 60}, {c.firstNote + T, T, 62}});
+        int shown = 0;
+        midiImportHooks().chooseOptions = [&](const MidiImportInfo&, int tempo, ImportOptions&) { shown = tempo; };
+        test::startImportModel(NumberedKind);
+        ASSERT_TRUE(ImportMidiBytes(MidiBytes(file.data(), file.size())).ok);
+        midiImportHooks().chooseOptions = nullptr;
+        EXPECT_EQ(shown, c.tempo) << "the tempo the options show";
+        EXPECT_EQ(settings().whole(S::tempo), c.tempo) << "the score's";
+    }
+}
+
+}  // namespace
+}  // namespace sonorel
