@@ -70,8 +70,6 @@ constexpr PanelText panelTexts[] = {
     {"共 16  页", "总页数", "TOTALPAGE", "共9999行"},
 };
 
-constexpr int twipsPerPixel = 15;
-
 }  // namespace
 
 void MainWindow::buildCentralArea()

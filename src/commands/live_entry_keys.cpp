@@ -388,9 +388,12 @@ void 修正光标()
     LiveEntryState& e = liveEntryState();
     const ScoreGrid& g = grid();
     const int voices = settings().voices();
+    // LastColumn lies past the line's end: nothing is drawn or placed there,
+    // so a note typed with the cursor there would be lost.
+    const int lastNoteColumn = g.lastColumn() - 1;
     int line = 0;
     if (!lineAt(e.LiveLine, line)) {
-        e.LiveCursor[0] = std::clamp(e.LiveCursor[0], g.firstNoteColumn() + 1, g.lastColumn());
+        e.LiveCursor[0] = std::clamp(e.LiveCursor[0], g.firstNoteColumn() + 1, lastNoteColumn);
         return;
     }
     if (e.LiveCursor[0] < g.firstNoteColumn()) {
@@ -402,14 +405,14 @@ void 修正光标()
             }
             if (line % voices == other % voices) {
                 e.LiveLine -= i;
-                e.LiveCursor[0] = g.lastColumn();
+                e.LiveCursor[0] = lastNoteColumn;
                 break;
             }
         }
         if (e.LiveCursor[0] < g.firstNoteColumn())
             e.LiveCursor[0] = g.firstNoteColumn() + 1;
     }
-    if (e.LiveCursor[0] > g.lastColumn()) {
+    if (e.LiveCursor[0] > lastNoteColumn) {
         e.LiveCursor[0] = g.firstNoteColumn() + 1;
         int other = 0;
         for (int i = 1; i <= voices; ++i)

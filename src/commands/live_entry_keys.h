@@ -53,9 +53,10 @@ void 上下左右键动光标(int code);
 // The cursor bar's commands ("回头", "向后", "大回头", "大向后", "上一行",
 // "下一行", "暂停", "打开节拍器", "停止节拍器", "输入音符间距方式").
 void 光标控制(const std::string& command);
-// Keeps the cursor on the score: before the first note column it goes to
-// the end of the same voice's line one system up, past the last column to
-// the start of that voice's line one system down.
+// Keeps the cursor on the score's note columns, which end at LastColumn - 1
+// (the last column drawn and placed into): before the first note column it
+// goes to the last note column of the same voice's line one system up, past
+// the last note column to the start of that voice's line one system down.
 void 修正光标();
 
 // The release commands through the dispatcher hook.

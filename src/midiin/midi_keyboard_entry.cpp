@@ -266,7 +266,7 @@ void CorrectLiveCursor()
     const int vps = voicesPerSystem();
     const int line = lineAt(live.LiveLine);
     const int voice = line >= 0 ? line % vps : live.LiveLine % vps;
-    if (live.LiveCursor[0] > g.lastColumn()) {
+    if (live.LiveCursor[0] > g.lastColumn() - 1) {  // LastColumn is past the line's end: never drawn
         live.LiveCursor[0] = g.firstNoteColumn() + 1;
         int next = live.LiveLine + vps;
         for (int p = live.LiveLine + 1; p <= live.LiveLine + vps; ++p) {
@@ -291,7 +291,7 @@ void CorrectLiveCursor()
             }
         }
         live.LiveLine = previous < 0 ? 0 : previous;
-        live.LiveCursor[0] = lineAt(previous) < 0 ? g.firstNoteColumn() + 1 : g.lastColumn();
+        live.LiveCursor[0] = lineAt(previous) < 0 ? g.firstNoteColumn() + 1 : g.lastColumn() - 1;
     }
 }
 

@@ -58,9 +58,10 @@ int DurationCodeOfClass(int heldClass);
 // Columns the cursor moves after a chord of that class.
 int CursorAdvance(int heldClass, int inputSpacingMode);
 
-// Keeps the input cursor inside its line: past the last column it goes to
-// the first note column + 1 of the next display position of the same voice;
-// before the first note column, back to the last column of the previous one.
+// Keeps the input cursor inside its line: past the last note column
+// (LastColumn - 1, the last one drawn) it goes to the first note column + 1
+// of the next display position of the same voice; before the first note
+// column, back to the last note column of the previous one.
 void CorrectLiveCursor();
 
 // Staff entry.

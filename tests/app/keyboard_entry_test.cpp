@@ -19,9 +19,13 @@
 #include "app/score_canvas.h"
 #include "app_fixture.h"
 #include "commands/popup_menu.h"
+#include "edit/bar_line_setup.h"
 #include "edit/line_maps.h"
 #include "model/layout_coordinates.h"
+#include "model/layout_metrics.h"
 #include "model/live_entry_state.h"
+#include "model/new_score.h"
+#include "model/score_file.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
@@ -124,12 +128,103 @@ TEST_F(KeyboardEntryTest, TheCursorWrapsToTheSameVoiceOfTheNextSystem)
     run("a20");
     LiveEntryState& e = liveEntryState();
     e.LiveLine = tables().lineMap2[2];
-    e.LiveCursor[0] = grid().lastColumn();
+    e.LiveCursor[0] = grid().lastColumn() - 1;  // the last note column
     type(Qt::Key_Right);
     EXPECT_EQ(e.LiveCursor[0], grid().firstNoteColumn() + 1);
     EXPECT_EQ(tables().lineMap[e.LiveLine], 5);
     run("a20");
 }
+
+// A numbered note of the grid, where it stands.
+struct EnteredNote {
+    int degree, line, column;
+};
+
+// The notes of one voice, line after line and left to right, over the
+// columns the score draws and places notes in (FirstNoteColumn ..
+// LastColumn - 1).
+std::vector<EnteredNote> notesOfVoice(int voice)
+{
+    const ScoreGrid& g = grid();
+    const int voices = settings().voices();
+    std::vector<EnteredNote> notes;
+    for (int line = voice; line <= settings().whole(S::lastLineIndex); line += voices)
+        for (int column = g.firstNoteColumn(); column <= g.lastColumn() - 1; ++column)
+            if (const ScoreCell& c = g.get(column, Row::Main, line); c.符号类别 == Sym::JianpuNote)
+                notes.push_back({c.音符头, line, column});
+    return notes;
+}
+
+std::vector<int> degreesOf(const std::vector<EnteredNote>& notes)
+{
+    std::vector<int> degrees;
+    for (const EnteredNote& n : notes)
+        degrees.push_back(n.degree);
+    return degrees;
+}
+
+struct TypedLinesCase {
+    int voices, voice;
+};
+
+class TypedLinesTest : public KeyboardEntryTest, public ::testing::WithParamInterface<TypedLinesCase> {};
+
+// A new score with its automatic bar lines, 1234567 typed four times: the
+// notes run over three lines of the voice, each in a cell of its own and in
+// the order typed, in the score and in its saved file; after the first note
+// of a new line the cursor stands one beat after it.
+TEST_P(TypedLinesTest, NoNoteIsLostAtALineBreak)
+{
+    const TypedLinesCase c = GetParam();
+    settings()[S::voicesPerSystem] = static_cast<float>(c.voices);
+    BuildLineMaps();
+    AddBarLines();
+    CalcLineExtents();
+    RedrawScore(0);
+    run("a20");
+    ASSERT_EQ(settings().whole(S::durationSelector), 0) << "a new score enters one-beat notes";
+    LiveEntryState& e = liveEntryState();
+    e.LiveLine = static_cast<int>(tables().lineMap2[c.voice]);
+
+    static constexpr int degrees[] = {1, 2, 4, 8, 16, 32, 64};
+    std::vector<int> typed;
+    std::vector<std::pair<int, int>> cursorAfter;  // (display position, column) after each key
+    for (int round = 0; round < 4; ++round)
+        for (int d = 0; d < 7; ++d) {
+            type(static_cast<Qt::Key>(Qt::Key_1 + d));
+            typed.push_back(degrees[d]);
+            cursorAfter.emplace_back(e.LiveLine, e.LiveCursor[0]);
+        }
+    run("a20");
+
+    const std::vector<EnteredNote> notes = notesOfVoice(c.voice);
+    EXPECT_EQ(degreesOf(notes), typed);
+    ASSERT_EQ(notes.size(), typed.size());
+    int breaks = 0;
+    for (std::size_t i = 1; i < notes.size(); ++i) {
+        if (notes[i].line == notes[i - 1].line)
+            continue;
+        ++breaks;
+        SCOPED_TRACE("note " + std::to_string(i) + ", the first of line " + std::to_string(notes[i].line));
+        EXPECT_EQ(notes[i].line, notes[i - 1].line + c.voices);
+        EXPECT_EQ(notes[i].column, grid().firstNoteColumn() + 1);
+        const int position = static_cast<int>(tables().lineMap2[notes[i].line]);
+        EXPECT_EQ(cursorAfter[i], std::make_pair(position, notes[i].column + 4));
+    }
+    EXPECT_EQ(breaks, 2);
+
+    const std::string saved = WriteScoreBytes();
+    ResetScoreDefaults();
+    ASSERT_TRUE(ReadScoreBytes(saved));
+    EXPECT_EQ(degreesOf(notesOfVoice(c.voice)), typed) << "read back from the saved file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, TypedLinesTest,
+                         ::testing::Values(TypedLinesCase{1, 0}, TypedLinesCase{2, 0}, TypedLinesCase{2, 1}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.voices) + "Voices" + "Voice" +
+                                    std::to_string(info.param.voice);
+                         });
 
 TEST_F(KeyboardEntryTest, OutsideEntryKeysChooseToolsAndBoxTextIsTheBoxes)
 {

@@ -96,7 +96,8 @@ TEST_F(QtTranslationsTest, FileDialogsSpeakChineseAndKeepTheirFilters)
                        auto* model = dialog->findChild<QFileSystemModel*>();
                        ASSERT_NE(model, nullptr);
                        const QModelIndex root = model->index(dir.path());
-                       QTest::qWaitFor([&] { return model->rowCount(root) >= c.listed.size(); }, 5000);
+                       EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= c.listed.size(); }, 5000))
+                           << c.what << ": the dialog did not list the folder within 5 s";
                        for (int r = 0; r < model->rowCount(root); ++r)
                            listed << model->index(r, 0, root).data().toString();
                        for (auto* l : dialog->findChildren<QLabel*>())

@@ -216,8 +216,8 @@ TEST_F(LiveEntryKeysTest, TheCursorStaysOnTheScore)
         int expectedColumn, expectedLine;
     };
     const Case cases[] = {
-        {"right past the end, voice 2: voice 2 one system on", last, 2, "向后", first + 1, 5},
-        {"left before the start, voice 1: end of voice 1 one system up", first - 0, 4, "回头", last, 1},
+        {"right past the last note column, voice 2: voice 2 one system on", last - 1, 2, "向后", first + 1, 5},
+        {"left before the start, voice 1: end of voice 1 one system up", first - 0, 4, "回头", last - 1, 1},
         {"left at the start of the first line", first, 0, "回头", first + 1, 0},
         {"restart: the start of the line, never before the grid", 30, 4, "大回头", first + 1, 4},
         {"up from line 0 stays", 30, 0, "上一行", 30, 0},

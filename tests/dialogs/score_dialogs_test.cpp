@@ -584,8 +584,9 @@ TEST_F(ScoreDialogsTest, TextEntryKeepsItsLastText)
             EXPECT_EQ(c->bold, u.start.bold);
             EXPECT_EQ(c->size, u.start.size);
         }
-        if (std::string(u.what) == "again")
+        if (std::string(u.what) == "again") {
             EXPECT_EQ(used, previous) << "the same dialog, kept after OK";
+        }
         previous = used;
     }
 }

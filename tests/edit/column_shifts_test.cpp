@@ -22,7 +22,6 @@ namespace {
 
 struct Note {
     int column, line, pitch;
-    friend bool operator==(const Note&, const Note&) = default;
 };
 struct Bar {
     int column, line;

@@ -411,10 +411,12 @@ TEST_F(CurveClicksTest, EachToolWritesItsMarksAndEachClickIsOneUndoStep)
             click(c, r, l);
             states.push_back(grid());
             // A band redraw kept to one line's area only after a click that changed that line alone.
-            for (const auto& [column, line] : bands)
-                if (line >= 0)
+            for (const auto& [column, line] : bands) {
+                if (line >= 0) {
                     for (int changed : changedLines(states[states.size() - 2], states.back()))
                         EXPECT_EQ(changed, line) << "band of column " << column << " kept to line " << line;
+                }
+            }
         }
         sc.check(*this);
         for (std::size_t i = sc.clicks.size(); i > 0; --i) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/bar_line_setup.h"
 #include "edit/line_maps.h"
 #include "midi_test_support.h"
 #include "midiin/midi_keyboard_entry.h"
@@ -322,6 +323,69 @@ TEST_F(MidiEntryTest, CursorWrapsToTheNextLineOfTheVoice)
     release(1000, 60);
     EXPECT_EQ(liveEntryState().LiveLine, 1);
     EXPECT_EQ(col(), startCol());
+}
+
+// Keys played across line ends in a new score with its automatic bar lines,
+// numbered and staff: each note lands in a column the score draws
+// (LastColumn lies past the line's end: nothing there is drawn or printed),
+// in the order played; after the first note of a new line the cursor stands
+// one beat after it.
+TEST_F(MidiEntryTest, NoNoteIsLostAtALineBreak)
+{
+    struct Case {
+        int notationKind, voices;
+    };
+    for (const Case c : {Case{1, 1}, Case{1, 2}, Case{2, 1}}) {
+        SCOPED_TRACE("kind " + std::to_string(c.notationKind) + ", " + std::to_string(c.voices) + " voices");
+        start(c.notationKind);
+        settings()[S::voicesPerSystem] = static_cast<float>(c.voices);
+        BuildLineMaps();
+        AddBarLines();
+        begin();
+        static constexpr int keys[] = {60, 62, 64, 65, 67, 69, 71};
+        std::vector<std::pair<int, int>> cursorAfter;  // (display position, column) after each key
+        std::int64_t t = 1000;
+        for (int round = 0; round < 4; ++round)
+            for (const int key : keys) {
+                playAt(t, key);
+                cursorAfter.emplace_back(liveEntryState().LiveLine, col());
+            }
+        // The notes of voice 0 in order: a numbered note by its degree, a
+        // staff note by its row.
+        struct Note {
+            int value, line, column;
+        };
+        std::vector<Note> notes;
+        std::vector<int> values;
+        const ScoreGrid& g = grid();
+        for (int line = 0; line <= settings().whole(S::lastLineIndex); line += c.voices)
+            for (int column = g.firstNoteColumn(); column <= g.lastColumn() - 1; ++column)
+                for (int row = Row::ElementFirst; row <= Row::ElementLast; ++row) {
+                    const ScoreCell& n = cell(column, row, line);
+                    if (n.符号类别 == Sym::JianpuNote || n.符号类别 == Sym::StaffNote) {
+                        notes.push_back({n.符号类别 == Sym::JianpuNote ? n.音符头 : row, line, column});
+                        values.push_back(notes.back().value);
+                    }
+                }
+        ASSERT_EQ(notes.size(), 28U);
+        std::vector<int> round(values.begin(), values.begin() + 7);
+        if (c.notationKind == 1) {
+            EXPECT_EQ(round, (std::vector<int>{1, 2, 4, 8, 16, 32, 64}));
+        }
+        for (std::size_t i = 7; i < values.size(); ++i)
+            EXPECT_EQ(values[i], round[i % 7]) << "note " << i;
+        int breaks = 0;
+        for (std::size_t i = 1; i < notes.size(); ++i) {
+            if (notes[i].line == notes[i - 1].line)
+                continue;
+            ++breaks;
+            EXPECT_EQ(notes[i].column, startCol()) << "note " << i;
+            EXPECT_EQ(cursorAfter[i],
+                      std::make_pair(static_cast<int>(tables().lineMap2[notes[i].line]), startCol() + 4))
+                << "note " << i;
+        }
+        EXPECT_EQ(breaks, 2);
+    }
 }
 
 // ---- staff entry ----
