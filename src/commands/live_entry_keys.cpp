@@ -229,7 +229,9 @@ void FormKeyDown(int code, int shift)
             f(code, shift);
     } else if (s.isOne(S::midiKeyboardInput)) {
         上下左右键动光标(code);
-    } else if (liveEntryState().LiveInputOn == 1) {
+    } else if (liveEntryState().LiveInputOn == 1 && (shift & 6) == 0) {
+        // Ctrl or Alt with a key is a shortcut, never a note: Ctrl+S typed
+        // during entry must not write a 2.
         简谱专用键(code);
     }
 }

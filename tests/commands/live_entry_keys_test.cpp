@@ -200,6 +200,11 @@ TEST_F(LiveEntryKeysTest, RoutingByInputMode)
     e.LiveInputOn = 1;
     FormKeyUp(49, 0);
     EXPECT_TRUE(got.empty());
+    // Real-time entry: Ctrl or Alt with a note key (Ctrl+S, Alt+1) writes no note.
+    for (int shift : {2, 4, 6})
+        for (int code : {83, 49})
+            FormKeyDown(code, shift);
+    EXPECT_TRUE(got.empty());
 }
 
 // Cursor moves on a three-voice score of 16 lines (lines 0..15), 8 .. 60 columns.
