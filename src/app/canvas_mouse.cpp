@@ -19,6 +19,7 @@
 #include "model/layout_coordinates.h"
 #include "model/layout_metrics.h"
 #include "model/midi_output.h"
+#include "model/modified_mark.h"
 #include "model/palette_glyphs.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
@@ -485,7 +486,7 @@ void CanvasDoubleClick()
                 RecordUndoCell(column, r, line);
                 ClearCell(column, r, line);
             }
-    s[S::documentModified] = 1;
+    setDocumentModified(true);
     RequestRedraw();
     if (s.isOne(S::copyMarksShown)) {
         s[S::copyMarksShown] = 0;
@@ -530,7 +531,7 @@ bool CanvasDrop(double x, double y)
     } else {
         moveCell(hit.column, row, hit.line, sc, sr, sl);
     }
-    settings()[S::documentModified] = 1;
+    setDocumentModified(true);
     RequestRedraw();
     return true;
 }

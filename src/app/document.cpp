@@ -1,7 +1,6 @@
 #include "app/document.h"
 
 #include "model/process_state.h"
-#include "model/settings.h"
 #include "model/text_helpers.h"
 
 namespace sonorel {
@@ -9,16 +8,6 @@ namespace sonorel {
 DocumentState& document()
 {
     return processState<DocumentState>();
-}
-
-bool documentModified()
-{
-    return settings().isOne(S::documentModified);
-}
-
-void setDocumentModified(bool modified)
-{
-    settings()[S::documentModified] = modified ? 1.0f : 0.0f;
 }
 
 bool scoreHasNoFile()

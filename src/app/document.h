@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "model/modified_mark.h"
+
 namespace sonorel {
 
 struct DocumentState {
@@ -18,10 +20,6 @@ struct DocumentState {
 };
 
 DocumentState& document();
-
-// documentModified (settings field 793).
-bool documentModified();
-void setDocumentModified(bool modified);
 
 // True when the score has no file yet (the save command then asks for one).
 bool scoreHasNoFile();

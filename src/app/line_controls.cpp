@@ -16,6 +16,7 @@
 #include "model/layout_coordinates.h"
 #include "model/layout_metrics.h"
 #include "model/layout_values.h"
+#include "model/modified_mark.h"
 #include "model/score_grid.h"
 #include "model/score_header.h"
 #include "model/score_tables.h"
@@ -267,7 +268,7 @@ void LineControls::boxEdited(int i)
     if (tables().lineLyrics[line] == text)
         return;
     tables().lineLyrics[line] = text;
-    settings()[S::documentModified] = 1;
+    setDocumentModified(true);
     // The redraw gives the focus to the window; typing goes on in the box.
     const bool typing = box->hasFocus();
     RequestRedraw();

@@ -62,6 +62,7 @@ MainWindow::MainWindow()
     AppServices& app = appServices();
     app.chooseFile = [this](const FileDialogRequest& r) { return ShowFileDialog(this, r); };
     viewHooks().redrawScore = [this] { redrawScore(); };
+    viewHooks().showModified = [this] { updateCaption(); };
     app.markVoiceCount = [this] { markVoiceCount(); };
     app.documentChanged = [this] { updateCaption(); };
     app.showStatus = [this](const std::string& t) { showStatus(QString::fromStdString(t)); };

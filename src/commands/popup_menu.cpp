@@ -2,6 +2,7 @@
 
 #include "edit/begin_undo_step.h"
 #include "marks/curve_cell.h"
+#include "model/modified_mark.h"
 #include "model/pitch.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
@@ -60,7 +61,7 @@ void 弹出菜单类::edit(F change)
     BeginUndoStep();
     RecordUndoCell(X, Y, linee);
     change(grid()(X, Y, linee));
-    settings()[S::documentModified] = 1;
+    setDocumentModified(true);
     RequestRedraw();
 }
 

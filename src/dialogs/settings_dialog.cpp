@@ -135,6 +135,8 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("OpenDlg"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // It stands in for the hidden main window: its going never ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
     buildControls();
     ApplyWindowTexts(this, SetTextsSettings());
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/modified_mark.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
 #include "model/settings.h"
@@ -117,7 +118,7 @@ void ClearBarLinesAndUndo()
             counter.符号类别 = static_cast<std::int16_t>(counter.符号类别 - 1);
         }
     }
-    s[S::documentModified] = 1;
+    setDocumentModified(true);
     if (s[S::copyMarksShown] == 1) {
         s[S::copyMarksShown] = 0;
         ClearColumnSelection();

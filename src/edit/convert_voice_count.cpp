@@ -12,6 +12,7 @@
 #include "edit/set_up_voices.h"
 #include "model/cell_ops.h"
 #include "model/layout_metrics.h"
+#include "model/modified_mark.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
@@ -122,7 +123,7 @@ bool ConvertVoiceCount(double oldCount, int newCount)
     callService(setUpVoicesHooks().markVoiceCount);
     if (n == 16)
         ApplyPercussionDefault(n);
-    s[S::documentModified] = 1;
+    setDocumentModified(true);
     if (s.isOne(S::copyMarksShown)) {
         s[S::copyMarksShown] = 0;
         ClearColumnSelection();

@@ -19,6 +19,7 @@
 #include "model/layout_metrics.h"
 #include "model/live_entry_state.h"
 #include "model/midi_output.h"
+#include "model/modified_mark.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
@@ -437,7 +438,7 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
     if (kind == 1 && !twoClickPending() && !chooseChordRow(column, row, line, stackMode, chordRowChosen, clickedRow))
         return false;
 
-    s[S::documentModified] = 1;
+    setDocumentModified(true);
     bool copyMarksCleared = false;
     if (s.isOne(S::copyMarksShown)) {
         s[S::copyMarksShown] = 0;

@@ -4,6 +4,7 @@
 #include "edit/begin_undo_step.h"
 #include "edit/block_edit.h"
 #include "model/cell_ops.h"
+#include "model/modified_mark.h"
 #include "model/score_grid.h"
 #include "model/settings.h"
 #include "model/undo.h"
@@ -48,7 +49,7 @@ void shiftRows(int line, int direction)
             for (int r = Row::ElementLast - 1; r >= Row::ElementFirst; --r)
                 moveCell(c, r, r + 1, line);
     }
-    s[S::documentModified] = 1;
+    setDocumentModified(true);
     if (s.isOne(S::copyMarksShown)) {
         s[S::copyMarksShown] = 0;
         ClearColumnSelection();

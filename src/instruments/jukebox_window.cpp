@@ -142,6 +142,8 @@ JukeboxWindow::JukeboxWindow(QWidget* parent, bool timingThread)
     playback_->view.iconPhase = [this](int phase) { setIconPhase(phase); };
     playback_->view.continuousChanged = [this](bool on) { markContinuous(on); };
     setObjectName("Form2");
+    // It stands in for the hidden main window: its going never ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(ClientWidth / TwipsPerPixel, ClientHeight / TwipsPerPixel);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);

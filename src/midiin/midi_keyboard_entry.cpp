@@ -14,6 +14,7 @@
 #include "model/key_clef.h"
 #include "model/layout_coordinates.h"
 #include "model/live_entry_state.h"
+#include "model/modified_mark.h"
 #include "model/pitch.h"
 #include "model/process_state.h"
 #include "model/score_cell.h"
@@ -89,7 +90,7 @@ void beginCommon()
 {
     SettingsArray& s = st();
     s[S::keyboardTempo] = s[S::tempo];
-    s[S::documentModified] = 1;
+    setDocumentModified(true);
     if (s.isOne(S::copyMarksShown)) {
         s[S::copyMarksShown] = 0;
         redraw(0);

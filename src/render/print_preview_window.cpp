@@ -36,6 +36,9 @@ PrintPreviewWindow::PrintPreviewWindow(PreviewWindowActions actions, QWidget* pa
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), actions_(std::move(actions))
 {
     setObjectName(QStringLiteral("printshow"));
+    // The editor is hidden while this window shows: this window's going must
+    // not count as the last window closing (only the editor's exit ends the program).
+    setAttribute(Qt::WA_QuitOnClose, false);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     addButton("Command1", QString(), &PrintPreviewWindow::back);
@@ -114,20 +117,33 @@ void PrintPreviewWindow::showPicture()
     page_->resize(page_->sizeHint());
 }
 
+// The one way out. The editor shows before this window hides, so that a
+// window is shown throughout.
+void PrintPreviewWindow::leave(bool fromTop)
+{
+    if (leaving_ || !isVisible())
+        return;
+    leaving_ = true;
+    if (actions_.returnToEditor)
+        actions_.returnToEditor(fromTop);
+    QDialog::done(QDialog::Rejected);
+    leaving_ = false;
+}
+
 void PrintPreviewWindow::back()
 {
-    leaving_ = true;
-    hide();
-    leaving_ = false;
-    if (actions_.returnToEditor)
-        actions_.returnToEditor(false);
+    leave(false);
+}
+
+void PrintPreviewWindow::done(int)
+{
+    leave(false);
 }
 
 void PrintPreviewWindow::closeEvent(QCloseEvent* event)
 {
+    leave(true);
     event->accept();
-    if (!leaving_ && actions_.returnToEditor)
-        actions_.returnToEditor(true);
 }
 
 void PrintPreviewWindow::previousPage()

@@ -8,6 +8,10 @@
 // page printer; the window only shows the result and runs the commands of
 // its buttons. The commands that belong to the main window come in as
 // actions.
+//
+// It stands in for the hidden main window: every way out (返回, Escape,
+// reject or done, the close box) gives the editor back, and its going never
+// ends the program.
 
 #include <QDialog>
 #include <QImage>
@@ -30,8 +34,8 @@ struct PreviewWindowActions {
     std::function<void()> layoutCentre;
     // Prints the page picture as it is.
     std::function<void(const QImage& picture)> universalPrint;
-    // The window went away: the main window shows again; after the window
-    // was closed (not left with the back button) it shows the score's top.
+    // The window is going: the main window shows again; after the close box
+    // (not the back button or Escape) it shows the score's top.
     std::function<void(bool fromTop)> returnToEditor;
 };
 
@@ -61,10 +65,14 @@ public:
 
     QPushButton* button(const char* objectName) const;
 
+    // Escape and reject() come here too: they do what 返回 does.
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void leave(bool fromTop);
     QPushButton* addButton(const char* objectName, const QString& caption, void (PrintPreviewWindow::*command)());
     void run(const std::function<void()>& action);
 

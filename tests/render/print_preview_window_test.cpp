@@ -1,11 +1,13 @@
 // The print preview window: its captions, paging through the pages of the
-// last run, leaving it, and the picture its buttons hand on.
+// last run, every way of leaving it, and the picture its buttons hand on.
 
 #include "render/print_preview_window.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,17 +92,39 @@ TEST(PrintPreviewWindow, PreviousPageIsTheOneDrawnNext)
     EXPECT_EQ(drawingState().CurrentPage, 1);
 }
 
-TEST(PrintPreviewWindow, BackReturnsWhereTheEditorWasClosingReturnsToTheTop)
+// 返回, Escape and reject() return where the editor was; the close box to
+// the score's top. Each way returns once, before the window hides.
+TEST(PrintPreviewWindow, EveryWayOutReturnsToTheEditorOnce)
 {
-    Calls calls;
-    PrintPreviewWindow window(Recording(calls));
-    window.show();
-    window.button("Command1")->click();
-    EXPECT_FALSE(window.isVisible());
-    window.show();
-    window.close();
-    EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(calls.returns, (std::vector<bool>{false, true}));
+    struct Way {
+        const char* name;
+        std::function<void(PrintPreviewWindow&)> take;
+        bool fromTop;
+    };
+    const Way ways[] = {
+        {"返回", [](PrintPreviewWindow& w) { w.button("Command1")->click(); }, false},
+        {"Escape", [](PrintPreviewWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }, false},
+        {"reject", [](PrintPreviewWindow& w) { w.reject(); }, false},
+        {"close box", [](PrintPreviewWindow& w) { w.close(); }, true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Calls calls;
+        PreviewWindowActions actions = Recording(calls);
+        const PrintPreviewWindow* preview = nullptr;
+        bool shownAtReturn = false;
+        actions.returnToEditor = [&](bool fromTop) {
+            calls.returns.push_back(fromTop);
+            shownAtReturn = preview->isVisible();
+        };
+        PrintPreviewWindow window(actions);
+        preview = &window;
+        window.show();
+        way.take(window);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(calls.returns, std::vector<bool>{way.fromTop});
+        EXPECT_TRUE(shownAtReturn);
+    }
 }
 
 TEST(PrintPreviewWindow, UniversalPrintGetsThePagePicture)
