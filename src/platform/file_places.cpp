@@ -5,8 +5,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <new>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sonorel {
 
@@ -60,6 +67,73 @@ std::optional<std::string> readRegularFile(const std::string& path)
     if (in.bad())
         return std::nullopt;
     return bytes;
+}
+
+namespace {
+
+// A file descriptor closed when it goes out of scope.
+struct ClosingFileDescriptor {
+    int fd = -1;
+    ~ClosingFileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+}  // namespace
+
+std::optional<std::string> readRegularFile(const std::string& path, std::uint64_t maxBytes, FileReadFault* fault)
+{
+    auto fail = [fault](FileReadFault why) -> std::optional<std::string> {
+        if (fault)
+            *fault = why;
+        return std::nullopt;
+    };
+    if (fault)
+        *fault = FileReadFault::none;
+    if (!isReadableRegularFile(path))
+        return fail(FileReadFault::notRegularFile);
+    ClosingFileDescriptor file;
+    do
+        file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (file.fd < 0 && errno == EINTR);
+    if (file.fd < 0)
+        return fail(FileReadFault::notRegularFile);
+    struct stat status{};
+    if (::fstat(file.fd, &status) != 0)
+        return fail(FileReadFault::readFailed);
+    const std::uint64_t size = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+    if (size > maxBytes)
+        return fail(FileReadFault::tooLarge);
+    try {
+        // One byte more than the size: the read that would fill it finds the
+        // end of the file, or finds that it grew since it was measured.
+        std::string bytes(static_cast<std::size_t>(size + 1), '\0');
+        std::size_t got = 0;
+        for (;;) {
+            if (got == bytes.size()) {
+                if (got > maxBytes)
+                    return fail(FileReadFault::tooLarge);
+                bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes + 1, 2 * std::uint64_t{got})));
+            }
+            const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return fail(FileReadFault::readFailed);
+            }
+            if (n == 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        return fail(FileReadFault::outOfMemory);
+    } catch (const std::length_error&) {
+        return fail(FileReadFault::outOfMemory);
+    }
 }
 
 QFileDevice::Permissions permissionBits(const QFileInfo& file)

@@ -6,6 +6,7 @@
 //    palettes), found relative to the executable so a build tree runs as is.
 
 #include <QFileDevice>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,23 @@ bool isReadableRegularFile(const std::string& path);
 // The bytes of a regular readable file; nothing when it is not one or cannot
 // be read whole.
 std::optional<std::string> readRegularFile(const std::string& path);
+
+// Why a file was not read.
+enum class FileReadFault {
+    none,
+    notRegularFile,  // missing, no regular file (a folder, a pipe, a device), or not readable
+    tooLarge,        // larger than the caller's cap: refused before anything was read
+    readFailed,      // the reading itself failed
+    outOfMemory,     // no memory for the file's bytes
+};
+
+// The bytes of a regular readable file of at most `maxBytes` bytes. The size
+// is looked at first: a larger file is refused unread, and the buffer is
+// made for the file's own size, never for the cap. A failed allocation is a
+// fault like any other, never an exception. Nothing, with the fault, when
+// the file cannot be had whole.
+std::optional<std::string> readRegularFile(const std::string& path, std::uint64_t maxBytes,
+                                           FileReadFault* fault = nullptr);
 
 // The permission bits a file has on disk (owner, group, others). Unlike
 // QFileInfo::permissions() this leaves out the "User" flags, which tell what

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <fstream>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -99,6 +101,49 @@ TEST(FilePlaces, ReadableRegularFile)
     EXPECT_FALSE(isReadableRegularFile(userDataDir()));
     EXPECT_FALSE(isReadableRegularFile(userDataFile("absent")));
     EXPECT_FALSE(isReadableRegularFile(""));
+}
+
+// A file is read whole when it fits the caller's cap and refused unread when
+// it does not; one that grows while it is read is still read whole (a file
+// of the system that says it is empty, too), up to the cap.
+TEST(FilePlaces, ReadRegularFileWithinACap)
+{
+    const std::string small = userDataFile("small");
+    ASSERT_TRUE(writeFileAtomically(small, "12345"));
+    const std::string empty = userDataFile("empty");
+    ASSERT_TRUE(writeFileAtomically(empty, ""));
+    const std::string huge = userDataFile("huge");
+    std::ofstream(huge).put('x');
+    std::filesystem::resize_file(huge, 1ull << 30);  // a gigabyte that takes no room
+    struct Case {
+        const char* what;
+        std::string path;
+        std::uint64_t cap;
+        std::optional<std::string> bytes;
+        FileReadFault fault;
+    };
+    const Case cases[] = {
+        {"as large as the cap", small, 5, "12345", FileReadFault::none},
+        {"one byte over the cap", small, 4, std::nullopt, FileReadFault::tooLarge},
+        {"an empty file", empty, 0, "", FileReadFault::none},
+        {"a gigabyte", huge, 1u << 20, std::nullopt, FileReadFault::tooLarge},
+        {"a folder", userDataDir(), 1u << 20, std::nullopt, FileReadFault::notRegularFile},
+        {"missing", userDataFile("absent"), 1u << 20, std::nullopt, FileReadFault::notRegularFile},
+        {"no path", "", 1u << 20, std::nullopt, FileReadFault::notRegularFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileReadFault fault = FileReadFault::outOfMemory;
+        EXPECT_EQ(readRegularFile(c.path, c.cap, &fault), c.bytes);
+        EXPECT_EQ(fault, c.fault);
+    }
+    // Files of the system give their size as 0 and hold more.
+    FileReadFault fault = FileReadFault::none;
+    const auto status = readRegularFile("/proc/self/status", 1u << 20, &fault);
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->find("VmPeak"), std::string::npos);
+    EXPECT_EQ(readRegularFile("/proc/self/status", 16, &fault), std::nullopt);
+    EXPECT_EQ(fault, FileReadFault::tooLarge);
 }
 
 }  // namespace
