@@ -24,13 +24,10 @@ int MidiFilePlayer::fail(int error)
 int MidiFilePlayer::open(const std::string& path)
 {
     close();
-    if (!isReadableRegularFile(path))
-        return fail(PlayerError::invalidFile);
-    auto bytes = readRegularFile(path);
+    FileReadFault fault = FileReadFault::none;
+    auto bytes = readRegularFile(path, MidiTimelineSizeCap, &fault);
     if (!bytes)
-        return fail(PlayerError::invalidFile);
-    if (bytes->size() > MidiTimelineSizeCap)
-        return fail(PlayerError::notMidi);
+        return fail(fault == FileReadFault::tooLarge ? PlayerError::notMidi : PlayerError::invalidFile);
     return openBytes(path, MidiBytes(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }
 

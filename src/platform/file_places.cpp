@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -54,19 +52,6 @@ bool isReadableRegularFile(const std::string& path)
         return false;
     QFileInfo fi(QString::fromStdString(path));
     return fi.exists() && fi.isFile() && fi.isReadable();
-}
-
-std::optional<std::string> readRegularFile(const std::string& path)
-{
-    if (!isReadableRegularFile(path))
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
 }
 
 namespace {

@@ -23,10 +23,6 @@ std::string programDataDir();
 
 // True when the path names a regular file that can be opened for reading.
 bool isReadableRegularFile(const std::string& path);
-// The bytes of a regular readable file; nothing when it is not one or cannot
-// be read whole.
-std::optional<std::string> readRegularFile(const std::string& path);
-
 // Why a file was not read.
 enum class FileReadFault {
     none,
@@ -43,6 +39,10 @@ enum class FileReadFault {
 // the file cannot be had whole.
 std::optional<std::string> readRegularFile(const std::string& path, std::uint64_t maxBytes,
                                            FileReadFault* fault = nullptr);
+
+// The cap for the small files the program writes for itself (settings,
+// lists, key layouts): a few kilobytes each; a larger one is not theirs.
+inline constexpr std::uint64_t SettingsFileSizeCap = 1u << 20;
 
 // The permission bits a file has on disk (owner, group, others). Unlike
 // QFileInfo::permissions() this leaves out the "User" flags, which tell what

@@ -48,7 +48,7 @@ namespace {
 
 std::string readBytes(const std::string& path)
 {
-    return readRegularFile(path).value_or("<missing>");
+    return readRegularFile(path, 1u << 30).value_or("<missing>");
 }
 
 std::vector<std::string> readAll(const std::vector<std::string>& paths)
@@ -271,8 +271,9 @@ TEST(SaveKill, EveryWriterLeavesTheOldOrTheNewFileWhole)
         const auto saveTime = (std::chrono::steady_clock::now() - start) / 2;
         for (std::size_t i = 0; i < w.paths.size(); ++i) {
             ASSERT_NE(v0[i], "<missing>") << w.paths[i];
-            if (!w.whole)
+            if (!w.whole) {
                 ASSERT_NE(v0[i], v1[i]) << w.paths[i] << ": the two versions must differ";
+            }
         }
         // Back to version 0 at every path, so the next child's first save is a change.
         bool sawOther = false;

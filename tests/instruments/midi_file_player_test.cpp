@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "instruments/midi_file_player.h"
@@ -19,6 +20,7 @@
 #include "platform/recording_midi_out.h"
 #include "platform/short_message.h"
 #include "smf_builder.h"
+#include "support/child_run.h"
 #include "support/test_env.h"
 
 namespace sonorel::test {
@@ -283,6 +285,17 @@ TEST_F(PlayerFixture, AFailedOpenLeavesNothingOpen)
     ASSERT_EQ(player->open(good), PlayerError::none);
     midiOut().close();
     EXPECT_EQ(player->play(), PlayerError::noOutput);
+}
+
+// A gigabyte named .mid (in a jukebox folder, or played on in 循环 mode) is
+// refused by its size, before anything is read.
+TEST_F(PlayerFixture, AFileOverTheCapIsRefusedUnread)
+{
+    const std::string path = writeFile("huge.mid", timelineCases()[0].file);
+    std::filesystem::resize_file(path, 1ull << 30);  // takes no room on disk
+    const ChildEnd end = runInChildWithinMemory([&] { return player->open(path) == PlayerError::notMidi; },
+                                                64u << 20, std::chrono::seconds(20));
+    EXPECT_EQ(end, ChildEnd::passed);
 }
 
 std::string systemPython()
