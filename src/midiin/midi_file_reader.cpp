@@ -7,6 +7,11 @@
 
 namespace sonorel {
 
+std::string MidiFileTooLargeReason()
+{
+    return "文件太大（超过" + std::to_string(MidiFileSizeCap / (1024 * 1024)) + " MB），不是乐曲的MIDI文件。";
+}
+
 std::optional<int> TempoToBpm(std::uint32_t microseconds)
 {
     if (microseconds == 0)
@@ -160,7 +165,7 @@ MidiReadResult ReadMidiBytes(MidiBytes bytes)
     st.reset();
     MidiReadResult result;
     if (bytes.size() > MidiFileSizeCap) {
-        result.fault = "文件太大（超过" + std::to_string(MidiFileSizeCap / (1024 * 1024)) + " MB），不是乐曲的MIDI文件。";
+        result.fault = MidiFileTooLargeReason();
         return result;
     }
     SmfHeaderResult h = ReadSmfHeader(bytes);

@@ -14,6 +14,8 @@ namespace sonorel {
 
 // Files above this size are refused unread (real MIDI files are far smaller).
 inline constexpr std::size_t MidiFileSizeCap = 8u * 1024 * 1024;
+// Why such a file is refused.
+std::string MidiFileTooLargeReason();
 
 // Tempo bounds of the score, in beats per minute; the standard's default.
 inline constexpr int ImportTempoMin = 20, ImportTempoMax = 600, ImportTempoDefault = 120;

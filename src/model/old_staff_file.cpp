@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <unistd.h>
 
 #include "model/cell_ops.h"
 #include "model/layout_metrics.h"
@@ -225,11 +226,14 @@ bool IsOldStaffBytes(std::string_view bytes)
 
 int IsOldStaffFile(const std::string& path)
 {
-    if (!isReadableRegularFile(path))
+    const int fd = openRegularFile(path);
+    if (fd < 0)
         return 0;
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return 0;
+    }
     QByteArray head = file.read(64);
     return IsOldStaffBytes(std::string_view(head.constData(), static_cast<std::size_t>(head.size()))) ? 1 : 0;
 }

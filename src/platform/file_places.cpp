@@ -68,6 +68,34 @@ struct ClosingFileDescriptor {
 
 }  // namespace
 
+int openRegularFile(const std::string& path, FileReadFault* fault)
+{
+    if (fault)
+        *fault = FileReadFault::none;
+    auto refuse = [fault] {
+        if (fault)
+            *fault = FileReadFault::notRegularFile;
+        return -1;
+    };
+    if (!isReadableRegularFile(path))
+        return refuse();
+    int fd = -1;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return refuse();
+    struct stat status{};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return refuse();
+    }
+    // A regular file is read as usual from here on.
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 std::optional<std::string> readRegularFile(const std::string& path, std::uint64_t maxBytes, FileReadFault* fault)
 {
     auto fail = [fault](FileReadFault why) -> std::optional<std::string> {
@@ -75,16 +103,9 @@ std::optional<std::string> readRegularFile(const std::string& path, std::uint64_
             *fault = why;
         return std::nullopt;
     };
-    if (fault)
-        *fault = FileReadFault::none;
-    if (!isReadableRegularFile(path))
-        return fail(FileReadFault::notRegularFile);
-    ClosingFileDescriptor file;
-    do
-        file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    while (file.fd < 0 && errno == EINTR);
+    ClosingFileDescriptor file{openRegularFile(path, fault)};
     if (file.fd < 0)
-        return fail(FileReadFault::notRegularFile);
+        return std::nullopt;
     struct stat status{};
     if (::fstat(file.fd, &status) != 0)
         return fail(FileReadFault::readFailed);

@@ -32,7 +32,16 @@ enum class FileReadFault {
     outOfMemory,     // no memory for the file's bytes
 };
 
-// The bytes of a regular readable file of at most `maxBytes` bytes. The size
+// Opens a regular file for reading and gives its descriptor (the caller's to
+// close), or -1 with the fault. Nothing but a regular file is opened, and
+// the opening never waits: a named pipe would hold open() until some other
+// process writes to it, so the path is looked at first and opened without
+// blocking, and the descriptor is refused unless it is a regular file after
+// all (a path swapped between the look and the open cannot hang either).
+int openRegularFile(const std::string& path, FileReadFault* fault = nullptr);
+
+// The bytes of a regular readable file of at most `maxBytes` bytes, opened
+// as openRegularFile opens it. The size
 // is looked at first: a larger file is refused unread, and the buffer is
 // made for the file's own size, never for the cap. A failed allocation is a
 // fault like any other, never an exception. Nothing, with the fault, when

@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "platform/file_places.h"
+#include "support/child_run.h"
 #include "support/test_env.h"
 
 namespace sonorel {
@@ -144,6 +146,31 @@ TEST(FilePlaces, ReadRegularFileWithinACap)
     EXPECT_NE(status->find("VmPeak"), std::string::npos);
     EXPECT_EQ(readRegularFile("/proc/self/status", 16, &fault), std::nullopt);
     EXPECT_EQ(fault, FileReadFault::tooLarge);
+}
+
+// A named pipe is never opened to wait for a writer: refused at once, by the
+// opener and by the reader built on it (in a child, killed if it hangs).
+TEST(FilePlaces, APipeIsRefusedWithoutWaiting)
+{
+    const std::string pipe = userDataFile("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const test::ChildEnd end = test::runInChild(
+        [&] {
+            FileReadFault opened = FileReadFault::none, read = FileReadFault::none;
+            return openRegularFile(pipe, &opened) < 0 && opened == FileReadFault::notRegularFile &&
+                   !readRegularFile(pipe, 1u << 20, &read) && read == FileReadFault::notRegularFile;
+        },
+        std::chrono::seconds(10));
+    EXPECT_EQ(end, test::ChildEnd::passed);
+    // A regular file opens, for reading only.
+    const std::string file = userDataFile("file");
+    ASSERT_TRUE(writeFileAtomically(file, "abc"));
+    const int fd = openRegularFile(file);
+    ASSERT_GE(fd, 0);
+    char bytes[4] = {};
+    EXPECT_EQ(::read(fd, bytes, sizeof bytes), 3);
+    EXPECT_EQ(::write(fd, "x", 1), -1);
+    ::close(fd);
 }
 
 }  // namespace
