@@ -55,6 +55,8 @@ bool ImportMidiPath(const std::string& path)
     callService(appServices().markVoiceCount);
     RequestRedraw();
     callService(appServices().documentChanged);
+    if (!result.warning.empty())
+        messageBox(result.warning, BoxStyle::okOnly + BoxStyle::exclamation, MidiImportDamagedTitle);
     return true;
 }
 

@@ -152,6 +152,8 @@ void readTrack(int t, MidiBytes data)
             if (s == 0xFF)
                 ReadMetaEvent(e.metaType, e.payload);
             AppendEvent(current, 14, regs);
+            if (e.isEndOfTrack())
+                break;  // what follows in the chunk is not the track's
         }
     }
     st.info.drumTrack[static_cast<std::size_t>(t)] = (drumNotes && !otherNotes) ? 1 : 0;
@@ -177,13 +179,22 @@ MidiReadResult ReadMidiBytes(MidiBytes bytes)
     st.TicksPerQuarter = h.header->division;
     CreateTrackLists(n);
     std::uint64_t p = 14;
+    int found = 0;
+    auto addDamage = [&result](const std::string& what) {
+        result.damage += (result.damage.empty() ? "" : "；") + what;
+    };
     for (int t = 1; t <= n; ++t) {
         auto chunk = FindTrackChunk(bytes, p);
         if (!chunk)
             break;
+        ++found;
+        if (chunk->lengthPastFileEnd)
+            addDamage("第" + std::to_string(t) + "音轨的长度超出了文件末尾");
         readTrack(t, chunk->data);
         p = chunk->next;
     }
+    if (found < n)
+        addDamage("文件头写明有" + std::to_string(n) + "个音轨，只找到" + std::to_string(found) + "个");
     if (st.info.timeSigNumerator == 0) {
         st.info.timeSigNumerator = 4;
         st.info.timeSigDenominator = 4;

@@ -72,9 +72,12 @@ MidiImportResult ImportMidiBytes(MidiBytes bytes)
     const int n = st.trackCount;
     const int voices = CountImportVoices(n);
     if (voices == 0) {
-        result.reason = "文件里没有可以转换的音符（打击乐音轨不转换）。";
+        result.reason = read.damage.empty() ? "文件里没有可以转换的音符（打击乐音轨不转换）。"
+                                            : "MIDI文件已损坏（" + read.damage + "），读不出可以转换的音符。";
         return result;
     }
+    if (!read.damage.empty())
+        result.warning = "MIDI文件已损坏（" + read.damage + "），只转换了读得出的部分，请核对乐谱。";
     if (const auto& choose = midiImportHooks().chooseOptions) {
         result.optionsShown = true;
         choose(st.info, ImportFirstTempo(), st.options);

@@ -121,6 +121,20 @@ TEST_F(MidiImportCommandTest, RefusedFileLeavesScoreNameAndFlag)
     EXPECT_EQ(boxes.asked[1].text.rfind("不支持的格式\r", 0), 0u);
 }
 
+// A damaged file is imported as far as it can be read, and the user is told.
+TEST_F(MidiImportCommandTest, ADamagedFileIsImportedWithAWarning)
+{
+    scriptDialogs({fixture("midi_track_length_past_end.mid", "cut.mid")});
+    auto& boxes = answerMessageBoxes({BoxAnswer::ok});
+    boxes.asked.clear();
+    ASSERT_TRUE(ImportMidiCommand());
+    EXPECT_EQ(document().ScoreFileName, homeFile("cut.mus"));
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].title, "文件已损坏");
+    EXPECT_EQ(boxes.asked[0].text,
+              "MIDI文件已损坏（第1音轨的长度超出了文件末尾），只转换了读得出的部分，请核对乐谱。");
+}
+
 TEST_F(MidiImportCommandTest, FirstSaveAsksBeforeOverwriting)
 {
     const std::string path = fixture("midi_pickup.mid", "tune.mid");

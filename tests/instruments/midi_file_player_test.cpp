@@ -150,6 +150,24 @@ TEST(MidiTimeline, RefusesBadFilesCleanly)
     }
 }
 
+// A track whose length runs past the end of the file plays what the file
+// holds: the same as its intact twin, the second track too.
+TEST(MidiTimeline, ATrackLengthPastTheFileEndPlaysWhatTheFileHolds)
+{
+    TrackBuilder one, two;
+    one.ev(0, {0x90, 60, 100}).ev(96, {0x80, 60, 0}).end();
+    two.ev(0, {0x91, 64, 100}).ev(96, {0x81, 64, 0}).end();
+    const Bytes intact = buildSmf(1, 96, {one, two});
+    Bytes damaged = intact;
+    damaged[20] = 0x10;  // the first track's length 4 KiB more than the file holds
+    const MidiTimeline expected = BuildMidiTimeline(span(intact));
+    ASSERT_EQ(expected.events.size(), 4u);
+    const MidiTimeline t = BuildMidiTimeline(span(damaged));
+    ASSERT_TRUE(t.ok) << t.fault;
+    EXPECT_EQ(t.events, expected.events);
+    EXPECT_EQ(t.lengthUs, expected.lengthUs);
+}
+
 struct PlayerFixture : ::testing::Test {
     FakeClock* clock = nullptr;
     RecordingMidiOut* out = nullptr;
