@@ -1,6 +1,7 @@
 #include "instruments/midi_file_player.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/clock.h"
 #include "platform/current_midi_out.h"
@@ -34,7 +35,12 @@ int MidiFilePlayer::open(const std::string& path)
 int MidiFilePlayer::openBytes(const std::string& path, MidiBytes bytes)
 {
     close();
-    MidiTimeline t = BuildMidiTimeline(bytes);
+    MidiTimeline t;
+    try {
+        t = BuildMidiTimeline(bytes);
+    } catch (const std::bad_alloc&) {
+        return fail(PlayerError::notMidi);  // more events than memory for them
+    }
     if (!t.ok)
         return fail(PlayerError::notMidi);
     timeline_ = std::move(t);

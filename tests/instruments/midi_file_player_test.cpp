@@ -316,6 +316,18 @@ TEST_F(PlayerFixture, AFileOverTheCapIsRefusedUnread)
     EXPECT_EQ(end, ChildEnd::passed);
 }
 
+// A song of more events than memory is left for is refused, never a crash.
+TEST_F(PlayerFixture, ASongNoMemoryIsLeftForIsRefused)
+{
+    if (builtWithAddressSanitizer())
+        GTEST_SKIP() << "a failed allocation ends a program built with AddressSanitizer";
+    const std::string path = writeFile("many.mid", manyNotesSmf(MidiTimelineSizeCap));
+    const ChildEnd end = runInChildWithinMemory(
+        [&] { return player->open(path) == PlayerError::notMidi && !player->isOpen(); }, 48u << 20,
+        std::chrono::seconds(60));
+    EXPECT_EQ(end, ChildEnd::passed);
+}
+
 std::string systemPython()
 {
     for (const char* p : {"/usr/bin/python3", "python3"}) {
