@@ -159,10 +159,7 @@ void MainWindow::applyBackground()
 
 void MainWindow::showBackgroundPicture(const std::string& path)
 {
-    QImage picture;
-    if (!path.empty())
-        picture.load(QString::fromStdString(path));
-    canvas_->setBackgroundPicture(picture);
+    canvas_->setBackgroundPicture(path.empty() ? QImage() : ReadBackgroundPicture(path));
 }
 
 void MainWindow::chooseBackgroundColour()

@@ -1,6 +1,7 @@
 #include "app/midi_import_command.h"
 
 #include <QWidget>
+#include <new>
 
 #include "app/app_services.h"
 #include "app/document.h"
@@ -9,6 +10,7 @@
 #include "midiin/import_options_dialog.h"
 #include "midiin/midi_import.h"
 #include "midiin/midi_import_hooks.h"
+#include "midiin/midi_import_state.h"
 #include "model/score_header.h"
 #include "model/startup_services.h"
 #include "model/text_helpers.h"
@@ -35,7 +37,14 @@ std::string ImportedScoreName(const std::string& path)
 bool ImportMidiPath(const std::string& path)
 {
     ScoreSnapshot before;
-    MidiImportResult result = ImportMidiFile(path);
+    MidiImportResult result;
+    try {
+        result = ImportMidiFile(path);
+    } catch (const std::bad_alloc&) {
+        midiImport().reset();  // the event lists read so far
+        result = MidiImportResult{};
+        result.reason = "内存不足，无法调入这个MIDI文件。";
+    }
     if (!result.ok) {
         before.restore();
         std::string text = MidiImportRefusedText;
@@ -55,6 +64,8 @@ bool ImportMidiPath(const std::string& path)
     callService(appServices().markVoiceCount);
     RequestRedraw();
     callService(appServices().documentChanged);
+    if (!result.warning.empty())
+        messageBox(result.warning, BoxStyle::okOnly + BoxStyle::exclamation, MidiImportDamagedTitle);
     return true;
 }
 

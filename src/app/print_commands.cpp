@@ -74,10 +74,7 @@ PrintPreviewWindow& PreviewWindow()
 QImage BackgroundPicture()
 {
     const std::string& path = scoreHeader().backgroundPicture;
-    QImage picture;
-    if (!path.empty() && IsUsableBackgroundPicture(path))
-        picture.load(QString::fromStdString(path));
-    return picture;
+    return path.empty() ? QImage() : ReadBackgroundPicture(path);
 }
 
 // The PDF proposed for the score: beside its file under the file's name;

@@ -301,7 +301,7 @@ bool saveMidiOutPortName(const std::string& portName, std::string* error)
 
 std::optional<std::string> readUserDataFile(const std::string& name)
 {
-    return readRegularFile(userDataFile(name));
+    return readRegularFile(userDataFile(name), SettingsFileSizeCap);
 }
 
 }  // namespace sonorel

@@ -9,6 +9,7 @@
 // without its surrounding blanks. A field cannot hold a double quote or a
 // line break, so such a path cannot be stored.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ struct DiscRecord {
 // A disc holds at most this many records; more in a file are ignored.
 inline constexpr int DiscCapacity = 500;
 inline constexpr int DiscCount = 10;
+// Larger disc files are not read: a full disc of the longest paths takes
+// about 2 MB.
+inline constexpr std::size_t DiscFileSizeCap = 8u << 20;
 
 struct DiscReadResult {
     std::vector<DiscRecord> records;  // at most DiscCapacity, in file order

@@ -262,7 +262,7 @@ void progmidi()
 {
     clsdisc();
     clearCaptions();
-    auto bytes = readRegularFile(DiscFilePath(discNumber()));
+    auto bytes = readRegularFile(DiscFilePath(discNumber()), DiscFileSizeCap);
     if (!bytes)
         return;  // no disc file yet: the disc shows empty
     DiscReadResult read = ReadDiscBytes(*bytes);
@@ -320,7 +320,7 @@ bool AddDraggedSong()
     const std::string path = DiscFilePath(discNumber());
     std::string bytes;
     if (fs::exists(fs::path(path))) {
-        auto old = readRegularFile(path);
+        auto old = readRegularFile(path, DiscFileSizeCap);
         if (!old) {
             messageBox(std::string(JukeboxMessage::discWriteFailed) + path, BoxStyle::exclamation);
             return false;

@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -441,12 +440,7 @@ void JukeboxWindow::showSignboard()
 std::optional<double> JukeboxWindow::loadBoxPicture(int box, const std::string& path)
 {
     QLabel* label = boxes_[static_cast<std::size_t>(box)];
-    QImage image;
-    if (IsUsableBackgroundPicture(path)) {
-        QImageReader reader(QString::fromStdString(path));
-        reader.setAutoTransform(true);
-        image = reader.read();
-    }
+    const QImage image = ReadBackgroundPicture(path, true);
     if (image.isNull()) {
         label->clear();
         label->resize(0, 0);

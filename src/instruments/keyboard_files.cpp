@@ -78,7 +78,7 @@ bool saveinidzq(std::string* error)
 
 void loadinidzq()
 {
-    if (auto bytes = readRegularFile(userDataFile(KeyboardSettingsFileName)))
+    if (auto bytes = readRegularFile(userDataFile(KeyboardSettingsFileName), SettingsFileSizeCap))
         ApplyKeyboardSettings(*bytes);
 }
 
@@ -115,7 +115,7 @@ std::string keyLayoutPath(int n)
 
 int LoadKeyLayout(int n)
 {
-    auto bytes = readRegularFile(keyLayoutPath(n));
+    auto bytes = readRegularFile(keyLayoutPath(n), SettingsFileSizeCap);
     return bytes ? ApplyKeyLayout(*bytes) : -1;
 }
 
@@ -139,7 +139,7 @@ bool SaveKeyLayout(int n, std::string* error)
 
 void loadfilelistdzq()
 {
-    if (auto bytes = readRegularFile(userDataFile(KeyboardRecentFileName)))
+    if (auto bytes = readRegularFile(userDataFile(KeyboardRecentFileName), SettingsFileSizeCap))
         ReadRecentList(recentLists().keyboardFiles, *bytes);
 }
 

@@ -379,10 +379,10 @@ void KeyboardWindow::applyColour()
     QColor colour(v.windowColour & 0xFF, (v.windowColour >> 8) & 0xFF, (v.windowColour >> 16) & 0xFF);
     QPalette pal = face_->palette();
     pal.setColor(QPalette::Window, colour);
-    if (!v.picturePath.empty() && IsUsableBackgroundPicture(v.picturePath)) {
-        QPixmap picture(QString::fromStdString(v.picturePath));
+    if (!v.picturePath.empty()) {
+        const QImage picture = ReadBackgroundPicture(v.picturePath);
         if (!picture.isNull())
-            pal.setBrush(QPalette::Window, QBrush(picture.scaled(face_->size())));
+            pal.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(picture).scaled(face_->size())));
     }
     face_->setPalette(pal);
 }

@@ -1,6 +1,7 @@
 #include "instruments/midi_file_player.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/clock.h"
 #include "platform/current_midi_out.h"
@@ -24,20 +25,22 @@ int MidiFilePlayer::fail(int error)
 int MidiFilePlayer::open(const std::string& path)
 {
     close();
-    if (!isReadableRegularFile(path))
-        return fail(PlayerError::invalidFile);
-    auto bytes = readRegularFile(path);
+    FileReadFault fault = FileReadFault::none;
+    auto bytes = readRegularFile(path, MidiTimelineSizeCap, &fault);
     if (!bytes)
-        return fail(PlayerError::invalidFile);
-    if (bytes->size() > MidiTimelineSizeCap)
-        return fail(PlayerError::notMidi);
+        return fail(fault == FileReadFault::tooLarge ? PlayerError::notMidi : PlayerError::invalidFile);
     return openBytes(path, MidiBytes(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }
 
 int MidiFilePlayer::openBytes(const std::string& path, MidiBytes bytes)
 {
     close();
-    MidiTimeline t = BuildMidiTimeline(bytes);
+    MidiTimeline t;
+    try {
+        t = BuildMidiTimeline(bytes);
+    } catch (const std::bad_alloc&) {
+        return fail(PlayerError::notMidi);  // more events than memory for them
+    }
     if (!t.ok)
         return fail(PlayerError::notMidi);
     timeline_ = std::move(t);

@@ -33,7 +33,9 @@ struct MidiTimeline {
 // events of earlier tracks at that tick. A tempo event of any track applies
 // to every track from its tick on (the default tempo is 500000 us a quarter
 // note). A track chunk that is missing ends the reading of tracks; one that
-// is cut short plays what it holds. Format 2 files are merged the same way.
+// is cut short plays what it holds, and one whose length runs past the end
+// of the file plays up to its end-of-track event, with the tracks after it
+// found behind that (FindTrackChunk). Format 2 files are merged the same way.
 MidiTimeline BuildMidiTimeline(MidiBytes bytes);
 
 }  // namespace sonorel

@@ -1,8 +1,6 @@
 #include "instruments/piano_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "model/score_file_items.h"
 #include "model/settings.h"
@@ -105,19 +103,14 @@ bool SAVEPIANO(const std::string& path, std::string* error)
 
 bool loadpiano(const std::string& path, std::string* error)
 {
-    if (!isReadableRegularFile(path)) {
+    FileReadFault fault = FileReadFault::none;
+    const std::optional<std::string> bytes = readRegularFile(path, PianoFileSizeCap, &fault);
+    if (!bytes) {
         if (error)
-            *error = "无法读取文件 " + path;
+            *error = (fault == FileReadFault::tooLarge ? "文件太大，不是电子琴演奏文件：" : "无法读取文件 ") + path;
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in && !in.eof()) {
-        if (error)
-            *error = "无法读取文件 " + path;
-        return false;
-    }
-    PianoReadResult read = ReadPianoFile(bytes);
+    PianoReadResult read = ReadPianoFile(*bytes);
     if (!read.ok) {
         if (error)
             *error = path + ": " + read.error;

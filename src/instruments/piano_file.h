@@ -19,6 +19,7 @@
 // row read; the keyboard grows them up to the header's capacity as it
 // records on.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,8 @@ namespace sonorel {
 
 // The largest block count a file may ask for (a list of 103000 entries).
 inline constexpr int MaxPianoFileBlocks = 100;
+// Larger files are not read: two full lists of the longest rows take about 8 MB.
+inline constexpr std::size_t PianoFileSizeCap = 16u << 20;
 
 // A list's capacity (its highest index) for a block count.
 constexpr int recordCapacity(int blocks) { return blocks * 1000 + 3000; }

@@ -7,6 +7,11 @@
 
 namespace sonorel {
 
+std::string MidiFileTooLargeReason()
+{
+    return "文件太大（超过" + std::to_string(MidiFileSizeCap / (1024 * 1024)) + " MB），不是乐曲的MIDI文件。";
+}
+
 std::optional<int> TempoToBpm(std::uint32_t microseconds)
 {
     if (microseconds == 0)
@@ -155,6 +160,8 @@ void readTrack(int t, MidiBytes data)
             if (s == 0xFF)
                 ReadMetaEvent(e.metaType, e.payload, tick);
             AppendEvent(current, 14, regs);
+            if (e.isEndOfTrack())
+                break;  // what follows in the chunk is not the track's
         }
     }
     st.info.drumTrack[static_cast<std::size_t>(t)] = (drumNotes && !otherNotes) ? 1 : 0;
@@ -194,7 +201,7 @@ MidiReadResult ReadMidiBytes(MidiBytes bytes)
     st.reset();
     MidiReadResult result;
     if (bytes.size() > MidiFileSizeCap) {
-        result.fault = "文件太大（超过" + std::to_string(MidiFileSizeCap / (1024 * 1024)) + " MB），不是乐曲的MIDI文件。";
+        result.fault = MidiFileTooLargeReason();
         return result;
     }
     SmfHeaderResult h = ReadSmfHeader(bytes);
@@ -207,13 +214,22 @@ MidiReadResult ReadMidiBytes(MidiBytes bytes)
     st.firstNoteTick = FirstNoteTick(bytes, n);
     CreateTrackLists(n);
     std::uint64_t p = 14;
+    int found = 0;
+    auto addDamage = [&result](const std::string& what) {
+        result.damage += (result.damage.empty() ? "" : "；") + what;
+    };
     for (int t = 1; t <= n; ++t) {
         auto chunk = FindTrackChunk(bytes, p);
         if (!chunk)
             break;
+        ++found;
+        if (chunk->lengthPastFileEnd)
+            addDamage("第" + std::to_string(t) + "音轨的长度超出了文件末尾");
         readTrack(t, chunk->data);
         p = chunk->next;
     }
+    if (found < n)
+        addDamage("文件头写明有" + std::to_string(n) + "个音轨，只找到" + std::to_string(found) + "个");
     if (st.info.timeSigNumerator == 0) {
         st.info.timeSigNumerator = 4;
         st.info.timeSigDenominator = 4;

@@ -14,18 +14,24 @@ namespace sonorel {
 
 // Files above this size are refused unread (real MIDI files are far smaller).
 inline constexpr std::size_t MidiFileSizeCap = 8u * 1024 * 1024;
+// Why such a file is refused.
+std::string MidiFileTooLargeReason();
 
 // Tempo bounds of the score, in beats per minute; the standard's default.
 inline constexpr int ImportTempoMin = 20, ImportTempoMax = 600, ImportTempoDefault = 120;
 
 struct MidiReadResult {
     bool ok = false;
-    std::string fault;  // why the file was refused
+    std::string fault;   // why the file was refused
+    std::string damage;  // what is wrong with a file read all the same (empty when whole)
 };
 
 // Clears the import state and reads the file. Refused: a file over the size
-// cap, and the header faults of ReadSmfHeader. Track chunks that are missing
-// end the reading; what was read stays.
+// cap, and the header faults of ReadSmfHeader. Each track is read up to its
+// end-of-track event. A track whose length runs past the end of the file
+// (read as FindTrackChunk reads it), and track chunks that are missing, are
+// damage, named in `damage`; missing chunks end the reading, what was read
+// stays.
 MidiReadResult ReadMidiBytes(MidiBytes bytes);
 
 // The two node appenders of the reader: a new node after the track's

@@ -1,8 +1,7 @@
 #include "midiin/midi_import.h"
 
 #include <algorithm>
-#include <fstream>
-#include <vector>
+#include <optional>
 
 #include "midiin/import_passes.h"
 #include "midiin/import_setup.h"
@@ -15,6 +14,7 @@
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
+#include "platform/file_places.h"
 
 namespace sonorel {
 namespace {
@@ -72,9 +72,12 @@ MidiImportResult ImportMidiBytes(MidiBytes bytes)
     const int n = st.trackCount;
     const int voices = CountImportVoices(n);
     if (voices == 0) {
-        result.reason = "文件里没有可以转换的音符（打击乐音轨不转换）。";
+        result.reason = read.damage.empty() ? "文件里没有可以转换的音符（打击乐音轨不转换）。"
+                                            : "MIDI文件已损坏（" + read.damage + "），读不出可以转换的音符。";
         return result;
     }
+    if (!read.damage.empty())
+        result.warning = "MIDI文件已损坏（" + read.damage + "），只转换了读得出的部分，请核对乐谱。";
     if (const auto& choose = midiImportHooks().chooseOptions) {
         result.optionsShown = true;
         choose(st.info, ImportMusicTempo(), st.options);
@@ -123,27 +126,18 @@ MidiImportResult ImportMidiBytes(MidiBytes bytes)
 
 MidiImportResult ImportMidiFile(const std::string& path)
 {
-    MidiImportResult result;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.reason = "无法打开文件。";
+    FileReadFault fault = FileReadFault::none;
+    const std::optional<std::string> bytes = readRegularFile(path, MidiFileSizeCap, &fault);
+    if (!bytes) {
+        MidiImportResult result;
+        switch (fault) {
+        case FileReadFault::tooLarge: result.reason = MidiFileTooLargeReason(); break;
+        case FileReadFault::outOfMemory: result.reason = "内存不足，无法读取文件。"; break;
+        default: result.reason = "无法打开文件。"; break;
+        }
         return result;
     }
-    std::vector<std::uint8_t> bytes;
-    char buffer[65536];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        const std::streamsize got = in.gcount();
-        if (got <= 0)
-            break;
-        if (bytes.size() + static_cast<std::size_t>(got) > MidiFileSizeCap) {
-            result.reason = "文件太大（超过" + std::to_string(MidiFileSizeCap / (1024 * 1024)) +
-                            " MB），不是乐曲的MIDI文件。";
-            return result;
-        }
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    }
-    return ImportMidiBytes(bytes);
+    return ImportMidiBytes(MidiBytes(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }
 
 }  // namespace sonorel

@@ -12,10 +12,13 @@ namespace sonorel {
 // The message of a refused file (title "出错"), followed by a line saying why.
 inline constexpr const char* MidiImportRefusedText = "不支持的格式";
 inline constexpr const char* MidiImportRefusedTitle = "出错";
+// The title of the warning about a damaged file imported in part.
+inline constexpr const char* MidiImportDamagedTitle = "文件已损坏";
 
 struct MidiImportResult {
     bool ok = false;
-    std::string reason;  // why the file was refused
+    std::string reason;   // why the file was refused
+    std::string warning;  // imported, but the file is damaged: what to tell the user
     bool optionsShown = false;
     // Refused after the score was already emptied for the import (see
     // ImportMidiBytes): a caller that keeps the score puts it back itself.
@@ -24,9 +27,11 @@ struct MidiImportResult {
 
 // Imports the bytes of a standard MIDI file into the score, replacing it.
 // The options come from midiImportHooks().chooseOptions (left as they are,
-// all "not chosen", when no hook is set). Refused, with the score as it was:
-// the header faults, a file over the size cap, no track with notes that is
-// not percussion, and (after the options, which fix the metre) a piece too
+// all "not chosen", when no hook is set). A damaged file (ReadMidiBytes) is
+// imported as far as it can be read, with a warning. Refused, with the score
+// as it was: the header faults, a file over the size cap, no track with
+// notes that is not percussion (in a damaged file: no notes could be read),
+// and (after the options, which fix the metre) a piece too
 // long for the grid. A piece whose clean-up passes make it longer than the
 // grid takes (odd lengths are written as whole notes) is found only after
 // the score was emptied: it is refused with scoreEmptied set, never cut

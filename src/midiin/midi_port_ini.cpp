@@ -79,8 +79,9 @@ bool SaveMidiIni(long long index, const std::vector<std::string>& ports, std::st
 
 std::optional<MidiPortRecord> LoadMidiIni()
 {
-    std::optional<std::string> bytes = readRegularFile(userDataFile(MidiPortIniName));
-    if (!bytes || bytes->size() > 4096)
+    // One record of a port name: a larger file is not one.
+    std::optional<std::string> bytes = readRegularFile(userDataFile(MidiPortIniName), 4096);
+    if (!bytes)
         return std::nullopt;
     return ParseMidiPortIni(*bytes);
 }

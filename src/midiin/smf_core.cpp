@@ -125,10 +125,22 @@ std::optional<SmfChunk> FindTrackChunk(MidiBytes bytes, std::uint64_t expected, 
         return std::nullopt;
     const std::uint64_t start = *at + 8;
     const std::uint64_t end = start + *length;
-    const std::uint64_t available = end > bytes.size() ? bytes.size() - start : *length;
     SmfChunk chunk;
-    chunk.data = bytes.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(available));
     chunk.next = end;
+    if (end <= bytes.size()) {
+        chunk.data = bytes.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(*length));
+        return chunk;
+    }
+    chunk.lengthPastFileEnd = true;
+    chunk.data = bytes.subspan(static_cast<std::size_t>(start));
+    SmfTrackReader reader(chunk.data);
+    SmfEvent e;
+    while (reader.next(e))
+        if (e.isEndOfTrack()) {
+            chunk.data = chunk.data.first(reader.position());
+            chunk.next = start + reader.position();
+            break;
+        }
     return chunk;
 }
 

@@ -100,11 +100,17 @@ SmfHeaderResult ReadSmfHeaderAnyTiming(MidiBytes bytes);
 
 // A track chunk's data, found at `expected` or within `slack` bytes of it
 // (tried in the order p, p-1 .. p-slack, p+1 .. p+slack). `next` is where
-// the chunk after it is expected (its declared end, which may lie past the
-// file); the data stops at the file's end.
+// the chunk after it is expected: its declared end.
+//
+// A declared length that runs past the end of the file is damage: the
+// track then holds what the file holds up to its end-of-track event, and
+// the next chunk is expected right behind that event (a damaged length
+// must not swallow the tracks after it). With no end-of-track event the
+// data stops at the file's end, and so does the reading of chunks.
 struct SmfChunk {
     MidiBytes data;
     std::uint64_t next = 0;
+    bool lengthPastFileEnd = false;  // the damage above
 };
 std::optional<SmfChunk> FindTrackChunk(MidiBytes bytes, std::uint64_t expected, int slack = 2);
 
@@ -121,6 +127,8 @@ struct SmfEvent {
     std::uint8_t metaType = 0;  // meta events
     MidiBytes payload;           // meta and system-exclusive data (cut at the chunk end)
     bool explicitStatus = false; // the status byte was in the file (not running status)
+
+    bool isEndOfTrack() const { return status == 0xFF && metaType == 0x2F; }
 };
 
 // The data bytes of a channel message of this status (0 for other statuses).
@@ -135,6 +143,8 @@ public:
     // False at the end of the chunk, or when an event's delta or data is cut
     // off or malformed (the rest of the chunk is then not read).
     bool next(SmfEvent& e);
+    // Where in the chunk the next event starts.
+    std::size_t position() const { return c_.position(); }
 
 private:
     ByteCursor c_;

@@ -3,6 +3,7 @@
 // file is used only when it names a regular, readable picture file of a sane
 // size; the picture is never opened through a shell.
 
+#include <QImage>
 #include <string>
 
 namespace sonorel {
@@ -14,5 +15,9 @@ inline constexpr int maxBackgroundPictureSide = 20000;  // pixels
 // maxBackgroundPictureBytes whose header shows a picture format Qt reads,
 // no side larger than maxBackgroundPictureSide.
 bool IsUsableBackgroundPicture(const std::string& path);
+
+// The picture of a usable file (turned as the file says when `turned`); a
+// null image when the file is not usable or cannot be read.
+QImage ReadBackgroundPicture(const std::string& path, bool turned = false);
 
 }  // namespace sonorel

@@ -35,6 +35,14 @@ bool isUtf8(std::string_view bytes)
     return !decoder.hasError();
 }
 
+// What a file over the size cap gives: nothing but the problem.
+LinkSettings tooLargeLinkSettings()
+{
+    LinkSettings s;
+    s.problems.push_back(std::string(LinkSettingsFileName) + " 太大，未读取。");
+    return s;
+}
+
 }  // namespace
 
 bool IsHttpsAddress(std::string_view address)
@@ -45,11 +53,9 @@ bool IsHttpsAddress(std::string_view address)
 
 LinkSettings ParseLinkSettings(std::string_view bytes)
 {
+    if (bytes.size() > MaxFileBytes)
+        return tooLargeLinkSettings();
     LinkSettings s;
-    if (bytes.size() > MaxFileBytes) {
-        s.problems.push_back(std::string(LinkSettingsFileName) + " 太大，未读取。");
-        return s;
-    }
     const bool utf8 = isUtf8(bytes);
     int lineNumber = 0;
     while (!bytes.empty()) {
@@ -118,8 +124,14 @@ void LoadLinkSettings()
         linkSettings() = LinkSettings{};
         return;
     }
-    std::optional<std::string> bytes = readRegularFile(path);
-    linkSettings() = bytes ? ParseLinkSettings(*bytes) : LinkSettings{};
+    FileReadFault fault = FileReadFault::none;
+    std::optional<std::string> bytes = readRegularFile(path, MaxFileBytes, &fault);
+    if (bytes)
+        linkSettings() = ParseLinkSettings(*bytes);
+    else if (fault == FileReadFault::tooLarge)
+        linkSettings() = tooLargeLinkSettings();
+    else
+        linkSettings() = LinkSettings{};
 }
 
 }  // namespace sonorel

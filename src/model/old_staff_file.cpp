@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <unistd.h>
 
 #include "model/cell_ops.h"
 #include "model/layout_metrics.h"
@@ -22,30 +23,6 @@ namespace sonorel {
 namespace {
 
 namespace L = ScoreFileLimits;
-
-// The file's bytes, or why they cannot be had.
-bool readFileBytes(const std::string& path, QByteArray& bytes, std::string& why)
-{
-    if (!isReadableRegularFile(path)) {
-        why = "找不到文件或无法读取：" + path;
-        return false;
-    }
-    QFile file(QString::fromStdString(path));
-    if (file.size() > maxScoreFileBytes) {
-        why = "文件太大，不是乐谱文件：" + path;
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = "无法读取文件：" + path + "（" + file.errorString().toStdString() + "）";
-        return false;
-    }
-    bytes = file.read(maxScoreFileBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > maxScoreFileBytes) {
-        why = "读取文件出错：" + path;
-        return false;
-    }
-    return true;
-}
 
 // The score's tables copied into one copy kept from import to import: they
 // hold a few hundred kilobytes, which a fresh copy would allocate and free
@@ -249,11 +226,14 @@ bool IsOldStaffBytes(std::string_view bytes)
 
 int IsOldStaffFile(const std::string& path)
 {
-    if (!isReadableRegularFile(path))
+    const int fd = openRegularFile(path);
+    if (fd < 0)
         return 0;
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return 0;
+    }
     QByteArray head = file.read(64);
     return IsOldStaffBytes(std::string_view(head.constData(), static_cast<std::size_t>(head.size()))) ? 1 : 0;
 }
@@ -317,11 +297,11 @@ ScoreFileResult ReadOldStaffBytes(std::string_view bytes, std::string_view path)
 
 ScoreFileResult ReadOldStaffFile(const std::string& path)
 {
-    QByteArray bytes;
     std::string why;
-    if (!readFileBytes(path, bytes, why))
+    const std::optional<std::string> bytes = ReadScoreFileBytes(path, why);
+    if (!bytes)
         return ScoreFileResult::failure(why);
-    return ReadOldStaffBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), path);
+    return ReadOldStaffBytes(*bytes, path);
 }
 
 std::string OldStaffConvertedPath(const std::string& path)

@@ -10,6 +10,7 @@
 // goes to a temporary file that replaces the target only once complete.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,5 +66,10 @@ std::string WriteScoreBytes();
 
 // The largest score file read (larger files are refused).
 inline constexpr long long maxScoreFileBytes = 512ll << 20;
+
+// The bytes of the score file at `path`, read by the file's own size; nothing,
+// with the reason for the user in `why`, when it is no regular readable file,
+// is larger than maxScoreFileBytes or cannot be read (memory too).
+std::optional<std::string> ReadScoreFileBytes(const std::string& path, std::string& why);
 
 }  // namespace sonorel

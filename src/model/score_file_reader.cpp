@@ -1,6 +1,5 @@
 // Reading a score file into the process's score.
 
-#include <QFile>
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -512,23 +511,28 @@ ScoreFileResult ReadScoreBytes(std::string_view bytes, std::string_view path)
     return result;
 }
 
+std::optional<std::string> ReadScoreFileBytes(const std::string& path, std::string& why)
+{
+    FileReadFault fault = FileReadFault::none;
+    std::optional<std::string> bytes = readRegularFile(path, maxScoreFileBytes, &fault);
+    switch (fault) {
+    case FileReadFault::none: break;
+    case FileReadFault::notRegularFile: why = "找不到文件或无法读取：" + path; break;
+    case FileReadFault::tooLarge: why = "文件太大，不是乐谱文件：" + path; break;
+    case FileReadFault::readFailed: why = "读取文件出错：" + path; break;
+    case FileReadFault::outOfMemory: why = "内存不足，无法读取文件：" + path; break;
+    }
+    return bytes;
+}
+
 ScoreFileResult LoadScoreFile(const std::string& path)
 {
-    if (!isReadableRegularFile(path))
-        return ScoreFileResult::failure("找不到文件或无法读取：" + path);
-    QFile file(QString::fromStdString(path));
-    if (file.size() > maxScoreFileBytes)
-        return ScoreFileResult::failure("文件太大，不是乐谱文件：" + path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ScoreFileResult::failure("无法读取文件：" + path + "（" + file.errorString().toStdString() + "）");
-    QByteArray bytes = file.read(maxScoreFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return ScoreFileResult::failure("读取文件出错：" + path + "（" + file.errorString().toStdString() + "）");
-    if (bytes.size() > maxScoreFileBytes)
-        return ScoreFileResult::failure("文件太大，不是乐谱文件：" + path);
-
+    std::string why;
+    const std::optional<std::string> bytes = ReadScoreFileBytes(path, why);
+    if (!bytes)
+        return ScoreFileResult::failure(why);
     ScoreFileResult result;
-    if (const ScoreFileVersion* version = readScore(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), path, result))
+    if (const ScoreFileVersion* version = readScore(*bytes, path, result))
         tellLoaded(*version);
     return result;
 }

@@ -5,8 +5,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sonorel {
 
@@ -49,17 +54,92 @@ bool isReadableRegularFile(const std::string& path)
     return fi.exists() && fi.isFile() && fi.isReadable();
 }
 
-std::optional<std::string> readRegularFile(const std::string& path)
+namespace {
+
+// A file descriptor closed when it goes out of scope.
+struct ClosingFileDescriptor {
+    int fd = -1;
+    ~ClosingFileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+}  // namespace
+
+int openRegularFile(const std::string& path, FileReadFault* fault)
 {
+    if (fault)
+        *fault = FileReadFault::none;
+    auto refuse = [fault] {
+        if (fault)
+            *fault = FileReadFault::notRegularFile;
+        return -1;
+    };
     if (!isReadableRegularFile(path))
+        return refuse();
+    int fd = -1;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return refuse();
+    struct stat status{};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return refuse();
+    }
+    // A regular file is read as usual from here on.
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+std::optional<std::string> readRegularFile(const std::string& path, std::uint64_t maxBytes, FileReadFault* fault)
+{
+    auto fail = [fault](FileReadFault why) -> std::optional<std::string> {
+        if (fault)
+            *fault = why;
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    };
+    ClosingFileDescriptor file{openRegularFile(path, fault)};
+    if (file.fd < 0)
         return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
+    struct stat status{};
+    if (::fstat(file.fd, &status) != 0)
+        return fail(FileReadFault::readFailed);
+    const std::uint64_t size = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+    if (size > maxBytes)
+        return fail(FileReadFault::tooLarge);
+    try {
+        // One byte more than the size: the read that would fill it finds the
+        // end of the file, or finds that it grew since it was measured.
+        std::string bytes(static_cast<std::size_t>(size + 1), '\0');
+        std::size_t got = 0;
+        for (;;) {
+            if (got == bytes.size()) {
+                if (got > maxBytes)
+                    return fail(FileReadFault::tooLarge);
+                bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes + 1, 2 * std::uint64_t{got})));
+            }
+            const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return fail(FileReadFault::readFailed);
+            }
+            if (n == 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        return fail(FileReadFault::outOfMemory);
+    } catch (const std::length_error&) {
+        return fail(FileReadFault::outOfMemory);
+    }
 }
 
 QFileDevice::Permissions permissionBits(const QFileInfo& file)

@@ -6,6 +6,7 @@
 //    palettes), found relative to the executable so a build tree runs as is.
 
 #include <QFileDevice>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,9 +23,35 @@ std::string programDataDir();
 
 // True when the path names a regular file that can be opened for reading.
 bool isReadableRegularFile(const std::string& path);
-// The bytes of a regular readable file; nothing when it is not one or cannot
-// be read whole.
-std::optional<std::string> readRegularFile(const std::string& path);
+// Why a file was not read.
+enum class FileReadFault {
+    none,
+    notRegularFile,  // missing, no regular file (a folder, a pipe, a device), or not readable
+    tooLarge,        // larger than the caller's cap: refused before anything was read
+    readFailed,      // the reading itself failed
+    outOfMemory,     // no memory for the file's bytes
+};
+
+// Opens a regular file for reading and gives its descriptor (the caller's to
+// close), or -1 with the fault. Nothing but a regular file is opened, and
+// the opening never waits: a named pipe would hold open() until some other
+// process writes to it, so the path is looked at first and opened without
+// blocking, and the descriptor is refused unless it is a regular file after
+// all (a path swapped between the look and the open cannot hang either).
+int openRegularFile(const std::string& path, FileReadFault* fault = nullptr);
+
+// The bytes of a regular readable file of at most `maxBytes` bytes, opened
+// as openRegularFile opens it. The size
+// is looked at first: a larger file is refused unread, and the buffer is
+// made for the file's own size, never for the cap. A failed allocation is a
+// fault like any other, never an exception. Nothing, with the fault, when
+// the file cannot be had whole.
+std::optional<std::string> readRegularFile(const std::string& path, std::uint64_t maxBytes,
+                                           FileReadFault* fault = nullptr);
+
+// The cap for the small files the program writes for itself (settings,
+// lists, key layouts): a few kilobytes each; a larger one is not theirs.
+inline constexpr std::uint64_t SettingsFileSizeCap = 1u << 20;
 
 // The permission bits a file has on disk (owner, group, others). Unlike
 // QFileInfo::permissions() this leaves out the "User" flags, which tell what

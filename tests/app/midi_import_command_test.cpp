@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
+#include <new>
 
 #include "app/document.h"
 #include "app/file_commands.h"
 #include "app/midi_import_command.h"
 #include "app_fixture.h"
 #include "home_files.h"
+#include "midiin/midi_import_hooks.h"
+#include "midiin/midi_import_state.h"
 #include "model/process_state.h"
 #include "model/score_file.h"
 #include "model/score_header.h"
@@ -119,6 +123,55 @@ TEST_F(MidiImportCommandTest, RefusedFileLeavesScoreNameAndFlag)
     ASSERT_EQ(boxes.asked.size(), 2u);
     EXPECT_EQ(boxes.asked[1].title, "出错");
     EXPECT_EQ(boxes.asked[1].text.rfind("不支持的格式\r", 0), 0u);
+}
+
+// A damaged file is imported as far as it can be read, and the user is told.
+TEST_F(MidiImportCommandTest, ADamagedFileIsImportedWithAWarning)
+{
+    scriptDialogs({fixture("midi_track_length_past_end.mid", "cut.mid")});
+    auto& boxes = answerMessageBoxes({BoxAnswer::ok});
+    boxes.asked.clear();
+    ASSERT_TRUE(ImportMidiCommand());
+    EXPECT_EQ(document().ScoreFileName, homeFile("cut.mus"));
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].title, "文件已损坏");
+    EXPECT_EQ(boxes.asked[0].text,
+              "MIDI文件已损坏（第1音轨的长度超出了文件末尾），只转换了读得出的部分，请核对乐谱。");
+}
+
+// A failed allocation anywhere in the import, before the score is emptied
+// or after, is a refusal with a message; the score stays as it was.
+TEST_F(MidiImportCommandTest, AnImportNoMemoryIsLeftForIsRefused)
+{
+    auto throwAtOptions = [](const MidiImportInfo&, int, ImportOptions&) { throw std::bad_alloc(); };
+    auto throwWhenVoicesAreSet = [] { throw std::bad_alloc(); };
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+    };
+    const Case cases[] = {
+        {"while the options are chosen", [&] { midiImportHooks().chooseOptions = throwAtOptions; }},
+        {"while the new score is written", [&] { midiImportHooks().voiceCountChanged = throwWhenVoicesAreSet; }},
+    };
+    const std::string path = fixture("midi_pickup.mid", "w.mid");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::startModel();
+        scoreHeader().scoreTitle = "mine";
+        document().ScoreFileName = homeFile("mine.mjp");
+        const std::string before = WriteScoreBytes();
+        midiImportHooks() = MidiImportHooks{};
+        c.fail();
+        auto& boxes = answerMessageBoxes({BoxAnswer::ok});
+        boxes.asked.clear();
+        EXPECT_FALSE(ImportMidiPath(path));
+        EXPECT_EQ(WriteScoreBytes(), before);
+        EXPECT_EQ(document().ScoreFileName, homeFile("mine.mjp"));
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0].text, "不支持的格式\r内存不足，无法调入这个MIDI文件。");
+        EXPECT_EQ(midiImport().trackCount, 0) << "the event lists read are freed";
+    }
+    midiImportHooks() = MidiImportHooks{};
 }
 
 TEST_F(MidiImportCommandTest, FirstSaveAsksBeforeOverwriting)

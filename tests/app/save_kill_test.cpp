@@ -48,7 +48,7 @@ namespace {
 
 std::string readBytes(const std::string& path)
 {
-    return readRegularFile(path).value_or("<missing>");
+    return readRegularFile(path, 1u << 30).value_or("<missing>");
 }
 
 std::vector<std::string> readAll(const std::vector<std::string>& paths)

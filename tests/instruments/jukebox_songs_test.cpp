@@ -70,7 +70,7 @@ void writeDisc(int disc, int records, const std::string& folder = "/music")
 
 std::vector<DiscRecord> discOnFile(int disc)
 {
-    auto bytes = readRegularFile(DiscFilePath(disc));
+    auto bytes = readRegularFile(DiscFilePath(disc), DiscFileSizeCap);
     return bytes ? ReadDiscBytes(*bytes).records : std::vector<DiscRecord>{};
 }
 
@@ -275,13 +275,13 @@ TEST_F(JukeboxListsTest, RefusedAddsLoseNothing)
         boxes->asked.clear();
         c.prepare();
         const auto before = std::filesystem::exists(DiscFilePath(0)) && std::filesystem::is_regular_file(DiscFilePath(0))
-                                ? readRegularFile(DiscFilePath(0))
+                                ? readRegularFile(DiscFilePath(0), DiscFileSizeCap)
                                 : std::nullopt;
         EXPECT_FALSE(AddDraggedSong());
         ASSERT_EQ(boxes->asked.size(), 1u);
         EXPECT_EQ(boxes->asked[0].text.rfind(c.message, 0), 0u) << boxes->asked[0].text;
         if (before) {
-            EXPECT_EQ(readRegularFile(DiscFilePath(0)), before);
+            EXPECT_EQ(readRegularFile(DiscFilePath(0), DiscFileSizeCap), before);
         }
     }
     EXPECT_TRUE(std::filesystem::exists(DiscFilePath(0)) == false ||

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "instruments/midi_file_player.h"
@@ -19,6 +20,7 @@
 #include "platform/recording_midi_out.h"
 #include "platform/short_message.h"
 #include "smf_builder.h"
+#include "support/child_run.h"
 #include "support/test_env.h"
 
 namespace sonorel::test {
@@ -146,6 +148,24 @@ TEST(MidiTimeline, RefusesBadFilesCleanly)
             EXPECT_FALSE(tl.fault.empty());
         }
     }
+}
+
+// A track whose length runs past the end of the file plays what the file
+// holds: the same as its intact twin, the second track too.
+TEST(MidiTimeline, ATrackLengthPastTheFileEndPlaysWhatTheFileHolds)
+{
+    TrackBuilder one, two;
+    one.ev(0, {0x90, 60, 100}).ev(96, {0x80, 60, 0}).end();
+    two.ev(0, {0x91, 64, 100}).ev(96, {0x81, 64, 0}).end();
+    const Bytes intact = buildSmf(1, 96, {one, two});
+    Bytes damaged = intact;
+    damaged[20] = 0x10;  // the first track's length 4 KiB more than the file holds
+    const MidiTimeline expected = BuildMidiTimeline(span(intact));
+    ASSERT_EQ(expected.events.size(), 4u);
+    const MidiTimeline t = BuildMidiTimeline(span(damaged));
+    ASSERT_TRUE(t.ok) << t.fault;
+    EXPECT_EQ(t.events, expected.events);
+    EXPECT_EQ(t.lengthUs, expected.lengthUs);
 }
 
 struct PlayerFixture : ::testing::Test {
@@ -283,6 +303,29 @@ TEST_F(PlayerFixture, AFailedOpenLeavesNothingOpen)
     ASSERT_EQ(player->open(good), PlayerError::none);
     midiOut().close();
     EXPECT_EQ(player->play(), PlayerError::noOutput);
+}
+
+// A gigabyte named .mid (in a jukebox folder, or played on in 循环 mode) is
+// refused by its size, before anything is read.
+TEST_F(PlayerFixture, AFileOverTheCapIsRefusedUnread)
+{
+    const std::string path = writeFile("huge.mid", timelineCases()[0].file);
+    std::filesystem::resize_file(path, 1ull << 30);  // takes no room on disk
+    const ChildEnd end = runInChildWithinMemory([&] { return player->open(path) == PlayerError::notMidi; },
+                                                64u << 20, std::chrono::seconds(20));
+    EXPECT_EQ(end, ChildEnd::passed);
+}
+
+// A song of more events than memory is left for is refused, never a crash.
+TEST_F(PlayerFixture, ASongNoMemoryIsLeftForIsRefused)
+{
+    if (builtWithAddressSanitizer())
+        GTEST_SKIP() << "a failed allocation ends a program built with AddressSanitizer";
+    const std::string path = writeFile("many.mid", manyNotesSmf(MidiTimelineSizeCap));
+    const ChildEnd end = runInChildWithinMemory(
+        [&] { return player->open(path) == PlayerError::notMidi && !player->isOpen(); }, 48u << 20,
+        std::chrono::seconds(60));
+    EXPECT_EQ(end, ChildEnd::passed);
 }
 
 std::string systemPython()

@@ -1,6 +1,7 @@
 #pragma once
 // Small standard MIDI files built in code for the jukebox tests.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -62,6 +63,18 @@ inline Bytes buildSmf(int format, int division, const std::vector<TrackBuilder>&
         b.insert(b.end(), t.data.begin(), t.data.end());
     }
     return b;
+}
+
+// A format 0 file of `size` bytes or a little less: one note struck again
+// and again at the same tick, in running status (three bytes an event).
+inline Bytes manyNotesSmf(std::size_t size)
+{
+    TrackBuilder t;
+    t.data.reserve(size);
+    t.ev(0, {0x90, 60, 64});
+    while (t.data.size() + 30 < size)
+        t.ev(0, {60, 64});
+    return buildSmf(0, 96, {t.end()});
 }
 
 inline std::string asString(const Bytes& b)

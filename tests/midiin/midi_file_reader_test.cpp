@@ -143,13 +143,33 @@ TEST(MidiFileReader, ChunksOutOfPlaceAndCutFiles)
     EXPECT_EQ(firstNode(1)->类别, 1);
     EXPECT_EQ(nodes(2).size(), 1u);
 
-    // The second chunk is missing: reading stops; the first track stays as read.
+    EXPECT_EQ(ReadMidiBytes(late).damage, "");
+
+    // The second chunk is missing: reading stops; the first track stays as
+    // read, and the file is called damaged.
     Bytes missing = test::smfHeader(1, 2, 96);
     test::addTrack(missing, cat({{0x00, 0x90, 60, 80}, endOfTrack}));
     missing.insert(missing.end(), {'J', 'U', 'N', 'K', 0, 0});
-    ASSERT_TRUE(ReadMidiBytes(missing).ok);
+    MidiReadResult read = ReadMidiBytes(missing);
+    ASSERT_TRUE(read.ok);
     EXPECT_EQ(firstNode(1)->类别, 1);
     EXPECT_TRUE(nodes(2).empty());
+    EXPECT_EQ(read.damage, "文件头写明有2个音轨，只找到1个");
+
+    // A track ends at its end-of-track event: what follows in its chunk is not read.
+    ASSERT_TRUE(ReadMidiBytes(smfFile(1, 96, {cat({endOfTrack, {0x00, 0x90, 60, 80}})})).ok);
+    EXPECT_EQ(nodes(1).size(), 1u);
+
+    // A length past the end of the file: the track up to its end-of-track,
+    // the next track where it really starts, and the damage named.
+    Bytes pastEnd = smfFile(1, 96, {cat({{0x00, 0x90, 60, 80}, endOfTrack}), cat({{0x00, 0x91, 64, 80}, endOfTrack})});
+    pastEnd[20] = 0x10;
+    read = ReadMidiBytes(pastEnd);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(nodes(1).size(), 2u);
+    EXPECT_EQ(nodes(2).size(), 2u);
+    EXPECT_EQ(firstNode(2)->音高, 64);
+    EXPECT_EQ(read.damage, "第1音轨的长度超出了文件末尾");
 
     EXPECT_FALSE(ReadMidiBytes(test::smfHeader(1, 0, 96)).ok);
     EXPECT_FALSE(ReadMidiBytes(test::smfHeader(1, 1, -3)).ok);

@@ -92,6 +92,36 @@ TEST_F(MidiImportTest, RefusedFilesChangeNothing)
     }
 }
 
+// A file whose first track's length runs past its end: imported as its intact
+// twin is, with a warning; refused when no notes can be read at all.
+TEST_F(MidiImportTest, ATrackLengthPastTheFileEndImportsWhatTheFileHolds)
+{
+    const Bytes damaged = test::readData("midi_track_length_past_end.mid");
+    ASSERT_EQ(damaged.size(), 64u);
+    Bytes intact = damaged;
+    intact[20] = 0;
+    intact[21] = 17;  // the first track's real length
+    ASSERT_TRUE(ImportMidiBytes(intact).ok);
+    EXPECT_EQ(settings().whole(S::voicesPerSystem), 2);
+    const std::string intactScore = WriteScoreBytes();
+
+    test::startImportModel(1);
+    const MidiImportResult r = ImportMidiBytes(damaged);
+    ASSERT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(WriteScoreBytes(), intactScore);
+    EXPECT_EQ(r.warning, "MIDI文件已损坏（第1音轨的长度超出了文件末尾），只转换了读得出的部分，请核对乐谱。");
+
+    // Nothing but a cut track of no notes.
+    test::startImportModel(1);
+    const std::string before = WriteScoreBytes();
+    Bytes noNotes = test::smfHeader(1, 1, 96);
+    noNotes.insert(noNotes.end(), {'M', 'T', 'r', 'k', 0, 0, 0x10, 0, 0x00, 0xFF, 0x03, 0x01, 'm', 0x00});
+    const MidiImportResult refused = ImportMidiBytes(noNotes);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.reason, "MIDI文件已损坏（第1音轨的长度超出了文件末尾），读不出可以转换的音符。");
+    EXPECT_EQ(WriteScoreBytes(), before);
+}
+
 TEST_F(MidiImportTest, TypeZeroWithRunningStatusAndDrums)
 {
     ASSERT_TRUE(ImportMidiBytes(test::readData("midi_type0_running.mid")).ok);

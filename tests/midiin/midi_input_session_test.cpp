@@ -91,7 +91,7 @@ TEST_F(MidiInputSessionTest, FirstUseAsksThenTheStoredPortOpensUnasked)
     ASSERT_TRUE(OpenMidiKeyboardInput());
     EXPECT_EQ(asked, (std::vector<int>{1})) << "the first port that is not a through port";
     EXPECT_EQ(shared->opened, "USB Keys MIDI 1");
-    EXPECT_EQ(*readRegularFile(userDataFile(MidiPortIniName)), "1,\"USB Keys MIDI 1\"\r\n");
+    EXPECT_EQ(*readRegularFile(userDataFile(MidiPortIniName), SettingsFileSizeCap), "1,\"USB Keys MIDI 1\"\r\n");
     CloseMidiKeyboardInput();
     EXPECT_FALSE(MidiKeyboardInputOpen());
     EXPECT_EQ(shared->closes, 1);
@@ -133,7 +133,7 @@ TEST_F(MidiInputSessionTest, ChoosingAgainPreselectsTheRememberedPortAndAnEmptyL
     answer = 0;
     ChooseMidiInDevice();
     EXPECT_EQ(asked.back(), -1);
-    EXPECT_EQ(*readRegularFile(userDataFile(MidiPortIniName)), "0,\"Other\"\r\n");
+    EXPECT_EQ(*readRegularFile(userDataFile(MidiPortIniName), SettingsFileSizeCap), "0,\"Other\"\r\n");
     EXPECT_EQ(midiInDeviceState().MidiInDeviceName, "Other");
 }
 

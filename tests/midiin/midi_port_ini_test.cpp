@@ -20,7 +20,7 @@ TEST(MidiPortIni, GoldenBytesAndReadBack)
 {
     const std::vector<std::string> ports = {"Midi Through:Midi Through Port-0 14:0", "键盘 \"USB\" 24:0"};
     ASSERT_TRUE(SaveMidiIni(0, ports));
-    EXPECT_EQ(*readRegularFile(userDataFile(MidiPortIniName)), "0,\"Midi Through:Midi Through Port-0 14:0\"\r\n");
+    EXPECT_EQ(*readRegularFile(userDataFile(MidiPortIniName), SettingsFileSizeCap), "0,\"Midi Through:Midi Through Port-0 14:0\"\r\n");
     auto r = LoadMidiIni();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->index, 0);
@@ -28,7 +28,7 @@ TEST(MidiPortIni, GoldenBytesAndReadBack)
 
     // A quote in a name is stored as a full-width quote; the name is GB18030 on disk.
     ASSERT_TRUE(SaveMidiIni(1, ports));
-    EXPECT_EQ(*readRegularFile(userDataFile(MidiPortIniName)),
+    EXPECT_EQ(*readRegularFile(userDataFile(MidiPortIniName), SettingsFileSizeCap),
               "1,\"\xBC\xFC\xC5\xCC \xA3\xA2USB\xA3\xA2 24:0\"\r\n");
     r = LoadMidiIni();
     ASSERT_TRUE(r);
@@ -42,7 +42,7 @@ TEST(MidiPortIni, AnIndexOutsideTheListKeepsTheStoredFile)
     EXPECT_FALSE(SaveMidiIni(1, {"A"}));
     EXPECT_FALSE(SaveMidiIni(-1, {"A"}));
     EXPECT_FALSE(SaveMidiIni(0, {}));
-    EXPECT_EQ(*readRegularFile(userDataFile(MidiPortIniName)), "0,\"A\"\r\n");
+    EXPECT_EQ(*readRegularFile(userDataFile(MidiPortIniName), SettingsFileSizeCap), "0,\"A\"\r\n");
 }
 
 TEST(MidiPortIni, MissingEmptyAndGarbledFilesReadAsNothing)

@@ -85,13 +85,36 @@ TEST(SmfCore, TrackChunksAreFoundWithinTwoBytesAndCutAtTheFileEnd)
     test::addTrack(far, {0x00});
     EXPECT_FALSE(FindTrackChunk(far, 14));
 
-    // A declared length past the end of the file: the data stops at the end.
+    EXPECT_FALSE(chunk->lengthPastFileEnd);
+
+    // A declared length past the end of the file, and no end-of-track: the
+    // data stops at the end.
     Bytes cut = test::smfHeader(1, 1, 96);
     cut.insert(cut.end(), {'M', 'T', 'r', 'k', 0, 0, 0x10, 0, 0x00, 0x90});
     auto c = FindTrackChunk(cut, 14);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->data.size(), 2u);
     EXPECT_EQ(c->next, 14u + 8 + 0x1000);
+    EXPECT_TRUE(c->lengthPastFileEnd);
+}
+
+// A length past the end of the file with an end-of-track event in what the
+// file holds: the track ends there and the next chunk follows it.
+TEST(SmfCore, ATrackLengthPastTheFileEndStopsAtTheEndOfTrack)
+{
+    const Bytes first = {0x00, 0x90, 60, 80, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+    const Bytes second = {0x00, 0x91, 64, 80, 0x60, 0x81, 64, 0, 0x00, 0xFF, 0x2F, 0x00};
+    Bytes file = test::smfFile(1, 96, {first, second});
+    file[20] = 0x10;  // the first track's length 0x100C
+    auto one = FindTrackChunk(file, 14);
+    ASSERT_TRUE(one);
+    EXPECT_TRUE(one->lengthPastFileEnd);
+    EXPECT_EQ(Bytes(one->data.begin(), one->data.end()), first);
+    EXPECT_EQ(one->next, 14u + 8 + first.size());
+    auto two = FindTrackChunk(file, one->next);
+    ASSERT_TRUE(two);
+    EXPECT_FALSE(two->lengthPastFileEnd);
+    EXPECT_EQ(Bytes(two->data.begin(), two->data.end()), second);
 }
 
 std::vector<SmfEvent> readAll(const Bytes& data)

@@ -5,11 +5,13 @@
 
 #include <QFile>
 #include <QImage>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
 
 #include "model/new_score.h"
+#include "model/old_staff_file.h"
 #include "model/view_hooks.h"
 #include "model/score_file.h"
 #include "model/score_grid.h"
@@ -18,6 +20,7 @@
 #include "model/settings.h"
 #include "model/startup_services.h"
 #include "platform/text_codec.h"
+#include "support/child_run.h"
 #include "support/test_env.h"
 
 namespace sonorel {
@@ -380,6 +383,65 @@ TEST(ScoreFileRead, LoadScoreFileRefusesMissingAndNonRegularFiles)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(LoadScoreFile(fifo)) << "a pipe is never opened (it could block forever)";
     expectUnchanged(before);
+}
+
+// A file of `size` bytes that takes no room on disk (it reads as zeros).
+std::string sparseFile(const std::string& name, std::uintmax_t size)
+{
+    const std::string path = test::homePath() + "/" + name;
+    std::ofstream(path, std::ios::binary).put('x');
+    std::filesystem::resize_file(path, size);
+    return path;
+}
+
+// Opening a file takes memory for the file, not for the largest file the
+// reader takes (a buffer made for the cap failed wherever address space is
+// short: under a ulimit, or with strict overcommit).
+TEST(ScoreFileRead, OpeningTakesMemoryForTheFileNotForTheCap)
+{
+    const std::string overCap = sparseFile("huge.mjp", maxScoreFileBytes + 1);
+    struct Case {
+        const char* what;
+        std::function<ScoreFileResult()> open;
+        const char* reasonPart;  // nullptr: the file opens
+    };
+    const Case cases[] = {
+        {"a score", [] { return LoadScoreFile(test::dataPath("score_v60_base.mjp")); }, nullptr},
+        {"an old staff file", [] { return ReadOldStaffFile(test::dataPath("old_staff_codes.mus")); }, nullptr},
+        {"a file over the cap, refused unread", [&] { return LoadScoreFile(overCap); }, "文件太大"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetScoreDefaults();
+        const test::ChildEnd end = test::runInChildWithinMemory(
+            [&] {
+                const ScoreFileResult r = c.open();
+                return c.reasonPart ? !r && r.reason.find(c.reasonPart) != std::string::npos : bool(r);
+            },
+            128u << 20, std::chrono::seconds(60));
+        EXPECT_EQ(end, test::ChildEnd::passed);
+    }
+}
+
+// A file that no memory is left for is refused with a message, and the
+// score stays as it was: the failed allocation never leaves the reader.
+TEST(ScoreFileRead, AFileNoMemoryIsLeftForIsRefused)
+{
+    if (test::builtWithAddressSanitizer())
+        GTEST_SKIP() << "a failed allocation ends a program built with AddressSanitizer";
+    const std::string path = sparseFile("big.mjp", 64u << 20);
+    for (auto open : {+[](const std::string& p) { return LoadScoreFile(p); },
+                      +[](const std::string& p) { return ReadOldStaffFile(p); }}) {
+        openSomeScore();
+        const test::ChildEnd end = test::runInChildWithinMemory(
+            [&] {
+                const ScoreFileResult r = open(path);
+                return !r && r.reason.find("内存不足") != std::string::npos &&
+                       scoreHeader().scoreTitle == "已打开的曲子";
+            },
+            16u << 20, std::chrono::seconds(60));
+        EXPECT_EQ(end, test::ChildEnd::passed);
+    }
 }
 
 TEST(ScoreFileRead, WindowsAreToldOnlyAfterASuccessfulRead)

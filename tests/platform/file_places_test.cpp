@@ -4,10 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "platform/file_places.h"
+#include "support/child_run.h"
 #include "support/test_env.h"
 
 namespace sonorel {
@@ -99,6 +103,74 @@ TEST(FilePlaces, ReadableRegularFile)
     EXPECT_FALSE(isReadableRegularFile(userDataDir()));
     EXPECT_FALSE(isReadableRegularFile(userDataFile("absent")));
     EXPECT_FALSE(isReadableRegularFile(""));
+}
+
+// A file is read whole when it fits the caller's cap and refused unread when
+// it does not; one that grows while it is read is still read whole (a file
+// of the system that says it is empty, too), up to the cap.
+TEST(FilePlaces, ReadRegularFileWithinACap)
+{
+    const std::string small = userDataFile("small");
+    ASSERT_TRUE(writeFileAtomically(small, "12345"));
+    const std::string empty = userDataFile("empty");
+    ASSERT_TRUE(writeFileAtomically(empty, ""));
+    const std::string huge = userDataFile("huge");
+    std::ofstream(huge).put('x');
+    std::filesystem::resize_file(huge, 1ull << 30);  // a gigabyte that takes no room
+    struct Case {
+        const char* what;
+        std::string path;
+        std::uint64_t cap;
+        std::optional<std::string> bytes;
+        FileReadFault fault;
+    };
+    const Case cases[] = {
+        {"as large as the cap", small, 5, "12345", FileReadFault::none},
+        {"one byte over the cap", small, 4, std::nullopt, FileReadFault::tooLarge},
+        {"an empty file", empty, 0, "", FileReadFault::none},
+        {"a gigabyte", huge, 1u << 20, std::nullopt, FileReadFault::tooLarge},
+        {"a folder", userDataDir(), 1u << 20, std::nullopt, FileReadFault::notRegularFile},
+        {"missing", userDataFile("absent"), 1u << 20, std::nullopt, FileReadFault::notRegularFile},
+        {"no path", "", 1u << 20, std::nullopt, FileReadFault::notRegularFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileReadFault fault = FileReadFault::outOfMemory;
+        EXPECT_EQ(readRegularFile(c.path, c.cap, &fault), c.bytes);
+        EXPECT_EQ(fault, c.fault);
+    }
+    // Files of the system give their size as 0 and hold more.
+    FileReadFault fault = FileReadFault::none;
+    const auto status = readRegularFile("/proc/self/status", 1u << 20, &fault);
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->find("VmPeak"), std::string::npos);
+    EXPECT_EQ(readRegularFile("/proc/self/status", 16, &fault), std::nullopt);
+    EXPECT_EQ(fault, FileReadFault::tooLarge);
+}
+
+// A named pipe is never opened to wait for a writer: refused at once, by the
+// opener and by the reader built on it (in a child, killed if it hangs).
+TEST(FilePlaces, APipeIsRefusedWithoutWaiting)
+{
+    const std::string pipe = userDataFile("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const test::ChildEnd end = test::runInChild(
+        [&] {
+            FileReadFault opened = FileReadFault::none, read = FileReadFault::none;
+            return openRegularFile(pipe, &opened) < 0 && opened == FileReadFault::notRegularFile &&
+                   !readRegularFile(pipe, 1u << 20, &read) && read == FileReadFault::notRegularFile;
+        },
+        std::chrono::seconds(10));
+    EXPECT_EQ(end, test::ChildEnd::passed);
+    // A regular file opens, for reading only.
+    const std::string file = userDataFile("file");
+    ASSERT_TRUE(writeFileAtomically(file, "abc"));
+    const int fd = openRegularFile(file);
+    ASSERT_GE(fd, 0);
+    char bytes[4] = {};
+    EXPECT_EQ(::read(fd, bytes, sizeof bytes), 3);
+    EXPECT_EQ(::write(fd, "x", 1), -1);
+    ::close(fd);
 }
 
 }  // namespace
