@@ -335,7 +335,7 @@ void WriteImportedNumberedNote(EventNode* node, int v)
             g(c, r, l).文本串 = "延音尾";
         const std::uint8_t value = g(c, r, l).增减时线, dots = g(c, r, l).附点音符;
         const std::int16_t mark = g.get(c, r + 1, l).符号类别;
-        for (int i : {23, 17, 11, 5}) {
+        for (int i : {23, 17, 11, 5, -1}) {
             const ScoreCell& from = g.get(st.LastNoteColumn, i, st.LastNoteLine);
             if (from.符号类别 == 0 || from.音符头 == 0)
                 continue;
@@ -355,7 +355,9 @@ void WriteImportedNumberedNote(EventNode* node, int v)
     countCell(c, l);
     if (d != 0) {
         AdvanceImportPosition(v, g(c, r, l).增减时线, g(c, r, l).附点音符, node);
-    } else if (r > 5) {
+    } else if (r > ChordRows[0]) {
+        // A chord's members fill rows 23, 17, 11, 5 and -1; a sixth overwrites
+        // the top row.
         st.ImportRow = r - 6;
     }
 }

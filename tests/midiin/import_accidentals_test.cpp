@@ -1,7 +1,8 @@
 // Imported notes sound as the file's pitches, in numbered and in staff
-// notation: a chord's note outside the key keeps its own flat wherever the
-// chord's sort puts it, a later note of the bar that a written flat would
-// alter gets a natural, and a rest never carries an accidental.
+// notation: every note of a chord of five, a chord's note outside the key
+// keeps its own flat wherever the chord's sort puts it, a later note of the
+// bar that a written flat would alter gets a natural, and a rest never
+// carries an accidental.
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,9 @@ TEST(ImportAccidentals, EveryNoteSoundsAsInTheFile)
         {"C: a chord's flat, then its natural", 0, {{{70, 62}}, {{71}}}},
         {"D: a chromatic scale in sixteenths", 2, chromaticInD},
         {"C: the flat ends at the bar line", 0, {{{70}}, {{72}, 12}, {{71}}, {{70}}}},
+        // Chords of five notes, the most a numbered column holds.
+        {"C: five notes", 0, {{{48, 52, 55, 60, 64}}, {{60}}}},
+        {"C: five notes, B flat sent first", 0, {{{70, 48, 55, 62, 65}}, {{71}}}},
     };
     for (const Case& c : cases)
         for (int kind : {NumberedNotation, StaffNotation}) {

@@ -230,6 +230,22 @@ TEST_F(ImportWriterTest, NumberedChordsTiesAndBeams)
     EXPECT_EQ(cell(15, 23, 0).共组合标, 3);
 }
 
+TEST_F(ImportWriterTest, NumberedChordOfFiveFillsEveryChordRowAndKeepsItOverATie)
+{
+    start(1);
+    // A chord of five tied on to the next column: the tail copies every row.
+    write(0, {{Note, 48, 0, 1}, {Note, 52, 0, 1}, {Note, 55, 0, 1}, {Note, 60, 0, 1}, {Note, 64, 96, 1},
+              {Note, 64, 96, 2}});
+    WriteImportedVoices(0);
+    for (int column : {5, 9})
+        for (int r : {23, 17, 11, 5, -1}) {
+            EXPECT_EQ(cell(column, r, 0).符号类别, Sym::JianpuNote) << column << " " << r;
+            EXPECT_EQ(cell(column, r, 0).增减时线, 12) << column << " " << r;
+        }
+    EXPECT_EQ(cell(5, -1, 0).音符头, 4);  // 64 (E) in the key of D is degree 2, the highest
+    EXPECT_EQ(cell(9, -1, 0).音符头, cell(5, -1, 0).音符头);
+}
+
 TEST_F(ImportWriterTest, TwoVoicesTakeAlternateLines)
 {
     start(1, 2);
