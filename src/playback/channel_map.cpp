@@ -54,8 +54,16 @@ ChannelMap BuildChannelMap(const std::array<bool, ChannelMap::voiceCount + 1>& p
         m.program[v] = std::clamp(program[v], 0, 127);
     }
     // Only a score with a voice 10 can put a melodic voice on the drums' channel.
-    if (last == 0 || voices < 10)
+    if (voices < 10)
         return m;
+    if (last == 0) {
+        // No drums: voices 10..15 move one channel up, off the drums'
+        // channel. The sixteenth has no channel of its own left and shares
+        // the fifteenth's, which is still better than sounding as drums.
+        for (int u = 10; u <= ChannelMap::voiceCount; ++u)
+            m.channel[static_cast<std::size_t>(u)] = std::min(u, ChannelMap::voiceCount - 1);
+        return m;
+    }
     for (int u = 1; u <= ChannelMap::voiceCount; ++u) {
         const auto v = static_cast<std::size_t>(u);
         if (m.channel[v] == drumChannel && percussion[v])

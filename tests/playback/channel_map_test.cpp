@@ -49,7 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Voice 10 never shares the drums' channel, whatever the voice count.
         MapCase{"TwelveVoicesThirdIsDrums", 12, {3}, {0, 1, 9, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15}},
         MapCase{"SixteenVoicesTwoDrumVoicesAfterTen", 16, {11, 13}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 12, 9, 13, 14, 15}},
-        MapCase{"NoDrums", 16, {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}),
+        // Without drums no melodic voice sounds on the drums' channel; the
+        // sixteenth voice shares the fifteenth's channel.
+        MapCase{"NineVoicesNoDrums", 9, {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        MapCase{"TenVoicesNoDrums", 10, {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 15}},
+        MapCase{"SixteenVoicesNoDrums", 16, {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 15}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ChannelPrograms, EveryChannelGetsTheProgramOfItsFinalVoice)
