@@ -10,6 +10,7 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "platform/current_midi_out.h"
+#include "render/redraw_pass.h"
 #include "platform/recording_midi_out.h"
 #include "model/new_score.h"
 #include "model/process_state.h"
@@ -60,6 +61,13 @@ void WindowTest::SetUp()
 void WindowTest::TearDown()
 {
     window.reset();
+}
+
+void DrawnWindowTest::SetUp()
+{
+    WindowTest::SetUp();
+    recordMidi();
+    RedrawScore(0);
 }
 
 RecordingMidiOut& WindowTest::recordMidi()

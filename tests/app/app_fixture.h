@@ -55,4 +55,11 @@ protected:
     RecordingMidiOut* out = nullptr;
 };
 
+// A window case whose sounds go to the recorder and whose score is drawn
+// before the case starts.
+class DrawnWindowTest : public WindowTest {
+protected:
+    void SetUp() override;
+};
+
 }  // namespace sonorel::test

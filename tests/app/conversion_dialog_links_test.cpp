@@ -23,19 +23,12 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "model/toolbar_model.h"
-#include "render/redraw_pass.h"
 
 namespace sonorel {
 namespace {
 
-class ConversionLinksTest : public test::WindowTest {
+class ConversionLinksTest : public test::DrawnWindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        recordMidi();
-        RedrawScore(0);
-    }
     void TearDown() override
     {
         delete conversionDialog();

@@ -33,7 +33,6 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "render/print_preview_window.h"
-#include "render/redraw_pass.h"
 
 namespace sonorel {
 namespace {
@@ -104,14 +103,8 @@ void rejectStandIn(QWidget* w)
     static_cast<QDialog*>(w)->reject();
 }
 
-class EditorStandIns : public test::WindowTest, public ::testing::WithParamInterface<StandInCase> {
+class EditorStandIns : public test::DrawnWindowTest, public ::testing::WithParamInterface<StandInCase> {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        recordMidi();
-        RedrawScore(0);
-    }
     void TearDown() override
     {
         if (JukeboxWindow* j = shownJukebox())

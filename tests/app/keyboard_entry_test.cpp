@@ -39,15 +39,8 @@
 namespace sonorel {
 namespace {
 
-class KeyboardEntryTest : public test::WindowTest {
+class KeyboardEntryTest : public test::DrawnWindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        recordMidi();
-        RedrawScore(0);
-    }
-
     static void run(const char* key) { RunToolbarKey(key, toolBarModel().find(key)->bar); }
     void type(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
     {

@@ -25,7 +25,6 @@
 #include "model/tool_state.h"
 #include "model/toolbar_model.h"
 #include "platform/message_box.h"
-#include "render/redraw_pass.h"
 #include "support/test_env.h"
 
 namespace sonorel {
@@ -34,14 +33,8 @@ namespace {
 enum class MarkingEdit { clickedNote, typedNote, lyrics };
 enum class ClearingWay { save, open, newScore };
 
-class ModifiedCaption : public test::WindowTest {
+class ModifiedCaption : public test::DrawnWindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        recordMidi();
-        RedrawScore(0);
-    }
     void TearDown() override
     {
         if (settings().isOne(S::lyricBoxesActive))
