@@ -76,12 +76,7 @@ void ReadMetaEvent(int type, MidiBytes payload, std::int64_t tick)
         if (st.TempoCount < ImportTrackSlots - 1)
             ++st.TempoCount;
         info.tempoList[static_cast<std::size_t>(st.TempoCount)] = static_cast<std::uint16_t>(*bpm);
-        // The last one at or before the first note (of the tracks read so
-        // far, the later one at the same tick).
-        if (tick <= st.firstNoteTick && tick >= st.musicTempoTick) {
-            st.musicTempo = *bpm;
-            st.musicTempoTick = tick;
-        }
+        st.tempoChanges.emplace_back(tick, *bpm);
         return;
     }
     case 0x58: {
@@ -141,9 +136,11 @@ void readTrack(int t, MidiBytes data)
             AppendEvent(current, 8, regs);
         } else if (kind == 0x9) {
             otherNotes = true;
-            if (e.data[1] > 0)
+            if (e.data[1] > 0) {
                 AppendNoteOn(current, 9, regs);
-            else
+                if (st.firstNoteTick < 0 || tick < st.firstNoteTick)
+                    st.firstNoteTick = tick;
+            } else
                 AppendEvent(current, 9, regs);
         } else if (kind == 0xA) {
             AppendEvent(current, 15, regs);
@@ -169,32 +166,6 @@ void readTrack(int t, MidiBytes data)
 
 }  // namespace
 
-std::int64_t FirstNoteTick(MidiBytes bytes, int trackCount)
-{
-    std::int64_t first = -1;
-    std::uint64_t p = 14;
-    for (int t = 1; t <= trackCount; ++t) {
-        auto chunk = FindTrackChunk(bytes, p);
-        if (!chunk)
-            break;
-        p = chunk->next;
-        SmfTrackReader reader(chunk->data);
-        SmfEvent e;
-        std::int64_t tick = 0;
-        while (reader.next(e) && (first < 0 || tick <= first)) {
-            tick += e.delta;
-            const bool sounds =
-                (e.status & 0xF0) == 0x90 && (e.status & 0x0F) != 9 && e.dataCount >= 2 && e.data[1] > 0;
-            if (sounds) {
-                if (first < 0 || tick < first)
-                    first = tick;
-                break;
-            }
-        }
-    }
-    return first;
-}
-
 MidiReadResult ReadMidiBytes(MidiBytes bytes)
 {
     MidiImportState& st = midiImport();
@@ -211,7 +182,6 @@ MidiReadResult ReadMidiBytes(MidiBytes bytes)
     }
     const int n = h.header->trackCount;
     st.TicksPerQuarter = h.header->division;
-    st.firstNoteTick = FirstNoteTick(bytes, n);
     CreateTrackLists(n);
     std::uint64_t p = 14;
     int found = 0;
@@ -228,6 +198,14 @@ MidiReadResult ReadMidiBytes(MidiBytes bytes)
         readTrack(t, chunk->data);
         p = chunk->next;
     }
+    // The music's tempo: the last one at or before the first note (at the
+    // same tick, the one read later).
+    std::int64_t tempoTick = -1;
+    for (const auto& [tick, bpm] : st.tempoChanges)
+        if (tick <= st.firstNoteTick && tick >= tempoTick) {
+            st.musicTempo = bpm;
+            tempoTick = tick;
+        }
     if (found < n)
         addDamage("文件头写明有" + std::to_string(n) + "个音轨，只找到" + std::to_string(found) + "个");
     if (st.info.timeSigNumerator == 0) {

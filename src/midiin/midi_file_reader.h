@@ -44,13 +44,10 @@ EventNode* AppendEvent(EventNode*& current, int code, MidiReaderRegisters& regs)
 EventNode* AppendNoteOn(EventNode*& current, int code, MidiReaderRegisters& regs);
 
 // A meta event's effect on the import: tempo (0x51), time signature (0x58)
-// and key signature (0x59); every other type is skipped. A tempo at `tick`
-// that is in force at the first note (firstNoteTick) is the music's tempo.
+// and key signature (0x59); every other type is skipped. A tempo is kept
+// with its `tick`: the one in force at the first note (a note-on of a
+// velocity above 0 off the percussion channel) is the music's tempo.
 void ReadMetaEvent(int type, MidiBytes payload, std::int64_t tick = 0);
-
-// The tick of the first note of the tracks (a note-on of a velocity above 0
-// off the percussion channel), -1 when they hold none.
-std::int64_t FirstNoteTick(MidiBytes bytes, int trackCount);
 
 // Beats per minute of a tempo in microseconds per quarter note, rounded
 // (half to even) and kept within the score's range; nothing for 0.

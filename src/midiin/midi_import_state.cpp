@@ -15,8 +15,8 @@ void MidiImportState::reset()
     ImportBeatsPerBar = 0;
     TempoCount = -1;
     firstNoteTick = -1;
+    tempoChanges.clear();
     musicTempo = 0;
-    musicTempoTick = -1;
     ImportLastVoice = -1;
     ImportKeyCode = 2;
     StaffImportSharps = 0;

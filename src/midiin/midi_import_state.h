@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "midiin/event_list_node.h"
@@ -47,12 +48,12 @@ struct MidiImportState {
     std::int32_t TicksPerQuarter = 0;
     std::int32_t ImportBeatsPerBar = 0;
     std::int32_t TempoCount = -1;
-    // The tick of the file's first note (-1: none), and the tempo in force
-    // there (beats per minute, 0: no tempo event comes before it) with the
-    // tick of the event that set it.
+    // The tick of the file's first note (-1: none), the tempo events read
+    // (tick, beats per minute) in the order read, and the tempo in force at
+    // the first note (0: no tempo event comes before it).
     std::int64_t firstNoteTick = -1;
+    std::vector<std::pair<std::int64_t, int>> tempoChanges;
     int musicTempo = 0;
-    std::int64_t musicTempoTick = -1;
     std::int32_t ImportLastVoice = -1;
 
     int ImportKeyCode = 2;
