@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QImageReader>
-#include <unistd.h>
 
 #include "platform/file_places.h"
 
@@ -13,14 +12,7 @@ namespace {
 // waiting); false when it is none or larger than the cap.
 bool openPictureFile(const std::string& path, QFile& file)
 {
-    const int fd = openRegularFile(path);
-    if (fd < 0)
-        return false;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return file.size() <= maxBackgroundPictureBytes;
+    return openRegularFile(path, file) && file.size() <= maxBackgroundPictureBytes;
 }
 
 // The reader's header shows a picture Qt reads, of a sane size.

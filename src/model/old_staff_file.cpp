@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <unistd.h>
 
 #include "model/cell_ops.h"
 #include "model/layout_metrics.h"
@@ -226,14 +225,9 @@ bool IsOldStaffBytes(std::string_view bytes)
 
 int IsOldStaffFile(const std::string& path)
 {
-    const int fd = openRegularFile(path);
-    if (fd < 0)
-        return 0;
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!openRegularFile(path, file))
         return 0;
-    }
     QByteArray head = file.read(64);
     return IsOldStaffBytes(std::string_view(head.constData(), static_cast<std::size_t>(head.size()))) ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+class QFile;
 class QFileInfo;
 
 namespace sonorel {
@@ -39,6 +40,10 @@ enum class FileReadFault {
 // blocking, and the descriptor is refused unless it is a regular file after
 // all (a path swapped between the look and the open cannot hang either).
 int openRegularFile(const std::string& path, FileReadFault* fault = nullptr);
+
+// The same, opened into `file` for reading (it owns the descriptor); false
+// when the path names no regular readable file.
+bool openRegularFile(const std::string& path, QFile& file);
 
 // The bytes of a regular readable file of at most `maxBytes` bytes, opened
 // as openRegularFile opens it. The size
