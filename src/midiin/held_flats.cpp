@@ -126,25 +126,4 @@ bool NaturalsAfterHeldAccidentals(ScoreGrid& g, int column, int line)
     return given;
 }
 
-bool NaturalsOverBarFrom(ScoreGrid& g, int column, int line)
-{
-    bool later = false;
-    int c = column, l = line;
-    for (int lines = 0; lines < 2; ++lines) {
-        for (; c < g.lastColumn(); ++c) {
-            if (g.get(c, Row::Counter, l).符号类别 == 0)
-                continue;
-            if (NaturalsAfterHeldAccidentals(g, c, l) && (c != column || l != line))
-                later = true;
-            if (IsStructureMark(g.get(c, Row::Structure, l).符号类别))
-                return later;  // the bar's end
-        }
-        l += settings().voices();
-        if (l > g.upperLine())
-            return later;
-        c = g.firstColumn();
-    }
-    return later;
-}
-
 }  // namespace sonorel

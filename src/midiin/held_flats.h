@@ -1,9 +1,10 @@
 #pragma once
 // A note's own accidental holds, as on paper, for the later notes of the bar
-// it reaches. The import and the MIDI-keyboard entry write a pitch outside
-// the key as the flat of the degree (numbered) or the staff row (staff)
-// above; a later note of that degree or row meant without the flat then
-// needs a natural of its own.
+// it reaches. The import writes a pitch outside the key as the flat of the
+// degree (numbered) or the staff row (staff) above, note after note; a later
+// note of that degree or row meant without the flat then needs a natural of
+// its own. (Note entry, which may write before later notes, keeps what they
+// sound with bar_sounds.h.)
 //
 // Numbered lines: a note's own flat reaches the later notes of its chord row
 // in the bar written with the same degree and octave mark.
@@ -35,11 +36,5 @@ bool StaffAccidentalReaches(const ScoreGrid& g, int column, int row, int line);
 // line's notation reaches (numbered: a flat of its chord row, staff: an
 // accidental of its staff row); true when a note took one.
 bool NaturalsAfterHeldAccidentals(ScoreGrid& g, int column, int line);
-
-// The same for the column and every later column of its bar, on into the
-// voice's next line when the bar runs on there: after a note is written
-// into a bar that may hold later notes. True when a note of a later column
-// took a natural.
-bool NaturalsOverBarFrom(ScoreGrid& g, int column, int line);
 
 }  // namespace sonorel

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "edit/bar_line_setup.h"
 #include "edit/line_maps.h"
 #include "edit/measure_check.h"
 #include "edit/note_entry.h"
 #include "edit/sort_chord_rows.h"
-#include "midiin/held_flats.h"
+#include "midiin/bar_sounds.h"
 #include "model/cell_ops.h"
 #include "model/key_cells.h"
 #include "model/key_clef.h"
@@ -337,6 +338,8 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
     bool overwrote = false;
     int column = 0, line = 0;
     int editedLine = -1;  // the line written into, -2 when notes went into several
+    BarSounds before;     // what the bar sounds from the written column on
+    std::vector<int> writtenRows;
     for (int i = first; i <= last; ++i) {
         column = live.LiveCursor[0];
         line = lineAt(live.LiveLine);
@@ -354,6 +357,8 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
             return;
         if (!g.contains(column, 44, line) || !g.contains(column, -3, line))
             return;
+        if (i == first)
+            before = SoundsOfBarFrom(g, column, line);
         const ScoreCell& keyCell = g.get(g.firstColumn(), Row::KeyCell, line);
         const int clef = keyCell.音符头;
         const int count = keyCell.升降记号;
@@ -377,6 +382,7 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
             }
         }
         editedLine = editedLine == -1 || editedLine == line ? line : -2;
+        writtenRows.push_back(row);
         ScoreCell& cell = g(column, row, line);
         if (cell.符号类别 == 0) {
             ++g(column, Row::Counter, line).符号类别;
@@ -405,8 +411,8 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
         redraw(0);
         return;
     }
-    // A natural given to a later note of the bar is drawn by a whole redraw.
-    if (NaturalsOverBarFrom(g, column, line))
+    // An accidental given to a later note of the bar is drawn by a whole redraw.
+    if (KeepSoundsOfBarFrom(g, column, line, before, writtenRows))
         overwrote = true;
     if (overwrote)
         redraw(0);
@@ -469,6 +475,8 @@ void MidiJianpuWriteChord(int first, int last, int rowArgument, std::int64_t hel
     bool changed = false;
     int r = 29;
     int column = 0, line = 0;
+    BarSounds before;  // what the bar sounds from the written column on
+    std::vector<int> writtenRows;
     for (int i = first; i <= last; ++i) {
         column = live.LiveCursor[0];
         line = lineAt(live.LiveLine);
@@ -488,6 +496,8 @@ void MidiJianpuWriteChord(int first, int last, int rowArgument, std::int64_t hel
             return;
         if (!g.contains(column, r - 1, line) || !g.contains(column, Row::Counter, line))
             return;
+        if (i == first)
+            before = SoundsOfBarFrom(g, column, line);
         int degree = es.MidiPitchTable[static_cast<std::size_t>(note)];
         bool flat = false;
         if (degree == 0 && note + 1 <= 128) {
@@ -496,6 +506,7 @@ void MidiJianpuWriteChord(int first, int last, int rowArgument, std::int64_t hel
         }
         if (degree == 0)
             continue;  // outside the table: nothing is written
+        writtenRows.push_back(r);
         ScoreCell& cell = g(column, r, line);
         if (cell.符号类别 == 0) {
             ++g(column, Row::Counter, line).符号类别;
@@ -537,12 +548,12 @@ void MidiJianpuWriteChord(int first, int last, int rowArgument, std::int64_t hel
                 repeated = true;
         if (!repeated)
             SortChordRows(column, r, line);
-        NaturalsOverBarFrom(g, column, line);
+        KeepSoundsOfBarFrom(g, column, line, before, writtenRows);
         redraw(0);
         return;
     }
-    // A natural given to a later note of the bar is drawn by a whole redraw.
-    const bool laterNatural = NaturalsOverBarFrom(g, column, line);
+    // An accidental given to a later note of the bar is drawn by a whole redraw.
+    const bool laterNatural = KeepSoundsOfBarFrom(g, column, line, before, writtenRows);
     if (changed) {
         redraw(0);
         return;

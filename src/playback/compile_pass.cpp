@@ -12,6 +12,7 @@
 
 #include "marks/curve_token.h"
 #include "marks/tuplet_notes.h"
+#include "model/accidental_memory.h"
 #include "model/cell_ops.h"
 #include "model/jianpu_note_pitch.h"
 #include "model/pitch.h"
@@ -74,35 +75,6 @@ int clampKey(long long key)
     return static_cast<int>(std::clamp<long long>(key, 0, 127));
 }
 
-// The accidental memory: flags per row.
-enum Flag : std::size_t {
-    KeyDoubleSharp,
-    KeySharp,
-    BarDoubleSharp,
-    BarSharp,
-    KeyFlat,
-    KeyDoubleFlat,
-    BarFlat,
-    BarDoubleFlat,
-    BarNatural,
-    flagCount
-};
-// The order in which the flags decide a key, and their changes.
-constexpr std::array<int, flagCount> flagChange = {2, 1, 2, 1, -1, -2, -1, -2, 0};
-
-// The bar flag a note's own accidental sets (flagCount: none).
-Flag ownBarFlag(int accidental)
-{
-    switch (accidental) {
-    case Accidental::Sharp: return BarSharp;
-    case Accidental::DoubleSharp: return BarDoubleSharp;
-    case Accidental::Natural: return BarNatural;
-    case Accidental::Flat: return BarFlat;
-    case Accidental::DoubleFlat: return BarDoubleFlat;
-    default: return flagCount;
-    }
-}
-
 struct Tie {
     int head = -1;          // index of the head note in the result
     double headBeats = 1;   // its written beats
@@ -147,14 +119,8 @@ private:
     int numberedTupletCount(int column, int line) const;
     int staffTupletCount(const std::string& text, int column, int line) const;
 
-    void clearKeyAccidentals();
-    void clearBarAccidentals();
-    void clearBarAccidentalsAtRow(int row);
-    void ownAccidental(int column, int row, const ScoreCell& cell);
-    void accidentalSymbol(int type, int column, int row);
     int numberedKey(int voice, int column, int row, int line, const ScoreCell& cell);
     int staffKey(int column, int row, int line);
-    int applyAccidentals(int row, int base, int unaltered, int column, int line, bool pitchChecked, Flag own);
 
     void note(int voice, int column, int row, int line, const ScoreCell& cell, bool staff, int key);
     void tieStep(std::size_t index, int column, int row, int line, double beats);
@@ -193,10 +159,7 @@ private:
     float columnStartPos_ = 0;
     float columnEndPos_ = 0, columnEndCopy_ = 0;  // where the column's first note took the position
     int staffLayer_ = 0;
-    std::array<PerRow<int>, flagCount> flags_{};
-    // Unaltered pitch of the last note right after a sharp, key flat, flat
-    // and natural symbol on each row.
-    std::array<PerRow<int>, 4> pitchRows_{};
+    AccidentalMemory accidentals_;
     std::array<int, 12> counts_{};
     std::array<int, JumpTable::sizeB> startMarks_{};  // repeat-start number -> mark index + 1
     int pickupState_ = 1;
@@ -271,10 +234,7 @@ void CompileRun::startVoice()
     columnStartPos_ = 0;
     tieState_.fill(0);
     ties_.fill(Tie{});
-    for (auto& f : flags_)
-        f.fill(0);
-    for (auto& p : pitchRows_)
-        p.fill(0);
+    accidentals_.clear();
     counts_.fill(0);
     startMarks_.fill(0);
     bars_ = {};
@@ -284,10 +244,7 @@ void CompileRun::restartLine()
 {
     tieState_.fill(0);
     ties_.fill(Tie{});
-    for (auto& f : flags_)
-        f.fill(0);
-    for (auto& p : pitchRows_)
-        p.fill(0);
+    accidentals_.clear();
     counts_.fill(0);
     startMarks_.fill(0);
     octaveLineShift_ = 0;
@@ -375,7 +332,7 @@ bool CompileRun::act(int voice, int c, int r, int line, const ScoreCell& cell)
     if (IsNumberedNoteType(type)) {
         if (!isChordRow(r))
             return false;
-        ownAccidental(c, r, cell);
+        accidentals_.ownAccidental(r, cell.升降记号, c < g_.firstNoteColumn());
         note(voice, c, r, line, cell, false, numberedKey(voice, c, r, line, cell));
         return false;
     }
@@ -386,7 +343,7 @@ bool CompileRun::act(int voice, int c, int r, int line, const ScoreCell& cell)
             staffLayer_ = layer + 1;
         if (layer != staffLayer_ - 1 && layer != 5)
             return false;
-        ownAccidental(c, r, cell);
+        accidentals_.ownAccidental(r, cell.升降记号, c < g_.firstNoteColumn());
         note(voice, c, r, line, cell, true, staffKey(c, r, line));
         if (printing_)
             staffNoteCheck(c, line);
@@ -396,11 +353,11 @@ bool CompileRun::act(int voice, int c, int r, int line, const ScoreCell& cell)
         dotStep(c, r, line);
         return false;
     case Sym::Sharp: case Sym::Flat: case Sym::DoubleFlat: case Sym::Natural: case Sym::DoubleSharp:
-        accidentalSymbol(type, c, r);
+        accidentals_.sign(type, r, c < g_.firstNoteColumn());
         return false;
     case Sym::Key:
         keyTransposition_ = cell.音符头 - 2;
-        clearKeyAccidentals();
+        accidentals_.clearKey();
         return false;
     case Sym::Accent:
         s_[S::velocityScale] = midi_ ? 1.1f : s_[S::accentFactor];
@@ -573,100 +530,6 @@ int CompileRun::staffTupletCount(const std::string& text, int column, int line) 
 
 // ---- accidentals and keys ----
 
-void CompileRun::clearKeyAccidentals()
-{
-    for (Flag f : {KeySharp, KeyDoubleSharp, KeyFlat, KeyDoubleFlat})
-        for (int r = 0; r <= 39; ++r)
-            flags_[f][ri(r)] = 0;
-}
-
-void CompileRun::clearBarAccidentals()
-{
-    for (Flag f : {BarSharp, BarDoubleSharp, BarFlat, BarDoubleFlat, BarNatural})
-        for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r)
-            flags_[f][ri(r)] = 0;
-}
-
-void CompileRun::clearBarAccidentalsAtRow(int row)
-{
-    for (Flag f : {BarSharp, BarDoubleSharp, BarFlat, BarDoubleFlat, BarNatural})
-        flags_[f][ri(row)] = 0;
-}
-
-void CompileRun::ownAccidental(int c, int r, const ScoreCell& cell)
-{
-    const Flag f = ownBarFlag(cell.升降记号);
-    if (f == flagCount)
-        return;
-    clearBarAccidentalsAtRow(r);
-    if (c >= g_.firstNoteColumn())
-        flags_[f][ri(r)] = 1;
-}
-
-void CompileRun::accidentalSymbol(int type, int c, int r)
-{
-    if (r > Row::ElementLast)
-        return;
-    clearBarAccidentalsAtRow(r);
-    if (c < g_.firstNoteColumn()) {
-        Flag f;
-        switch (type) {
-        case Sym::Sharp: f = KeySharp; break;
-        case Sym::DoubleSharp: f = KeyDoubleSharp; break;
-        case Sym::Flat: f = KeyFlat; break;
-        case Sym::DoubleFlat: f = KeyDoubleFlat; break;
-        default: return;  // a natural in the key area sets nothing
-        }
-        for (int rr = r - 21; rr <= r + 21; rr += 7)
-            if (rr >= Row::ElementFirst && rr <= Row::ElementLast)
-                flags_[f][ri(rr)] = 1;
-        return;
-    }
-    Flag f;
-    switch (type) {
-    case Sym::Sharp: f = BarSharp; break;
-    case Sym::DoubleSharp: f = BarDoubleSharp; break;
-    case Sym::Flat: f = BarFlat; break;
-    case Sym::DoubleFlat: f = BarDoubleFlat; break;
-    default: f = BarNatural; break;
-    }
-    flags_[f][ri(r)] = 1;
-}
-
-// The accidental memory of the row applied to `base`: the last flag in force
-// decides. On numbered lines (pitchChecked) a bar sharp, key flat, bar flat
-// or natural reaches only notes of the same unaltered pitch as the note
-// right after the symbol, or as the note that carries it as its own
-// accidental (`own`, the flag that accidental set).
-int CompileRun::applyAccidentals(int row, int base, int unaltered, int c, int line, bool pitchChecked, Flag own)
-{
-    int key = base;
-    const int before = g_.get(c - 1, row, line).符号类别;
-    for (std::size_t f = 0; f < flagCount; ++f) {
-        if (flags_[f][ri(row)] != 1)
-            continue;
-        if (pitchChecked) {
-            int slot = -1, symbol = 0;
-            switch (f) {
-            case BarSharp: slot = 0; symbol = Sym::Sharp; break;
-            case KeyFlat: slot = 1; symbol = Sym::Flat; break;
-            case BarFlat: slot = 2; symbol = Sym::Flat; break;
-            case BarNatural: slot = 3; symbol = Sym::Natural; break;
-            default: break;
-            }
-            if (slot >= 0) {
-                int& pitch = pitchRows_[static_cast<std::size_t>(slot)][ri(row)];
-                if (before == symbol || f == own)
-                    pitch = unaltered;
-                if (pitch != unaltered)
-                    continue;
-            }
-        }
-        key = base + flagChange[f];
-    }
-    return key;
-}
-
 int CompileRun::numberedKey(int voice, int c, int r, int line, const ScoreCell& cell)
 {
     const bool drums = percussion(voice - 1);
@@ -676,7 +539,8 @@ int CompileRun::numberedKey(int voice, int c, int r, int line, const ScoreCell& 
         unaltered = octaveBase_ * 12 + 59;
         base = unaltered + 12 * markShift_;
     }
-    const int key = applyAccidentals(r, base, unaltered, c, line, true, ownBarFlag(cell.升降记号));
+    const int key =
+        accidentals_.key(r, base, unaltered, g_.get(c - 1, r, line).符号类别, true, cell.升降记号);
     markShift_ = 0;
     return clampKey(key);
 }
@@ -694,7 +558,7 @@ int CompileRun::staffKey(int c, int r, int line)
         base = StaffPositionToPitch(keyCell.音符头, keyCell.升降记号, r) - liveOctaveSemitones_ + 12LL * octaveBase_;
     }
     const int withMark = static_cast<int>(std::clamp<long long>(base + 12LL * markShift_, -1000, 1000));
-    const int key = applyAccidentals(r, withMark, withMark, c, line, false, flagCount);
+    const int key = accidentals_.key(r, withMark, withMark, g_.get(c - 1, r, line).符号类别, false, 0);
     markShift_ = 0;
     return clampKey(key);
 }
@@ -1006,7 +870,7 @@ bool CompileRun::mark(int voice, int c, int r, int line, const ScoreCell& cell)
     if (barMark) {
         barCheck(c, r, line, &m);
         barPos_ = barPosCopy_ = 0;
-        clearBarAccidentals();
+        accidentals_.clearBar();
         switch (type) {
         case Sym::BarLine:
             bars_[1] = bars_[0];
@@ -1072,7 +936,7 @@ bool CompileRun::mark(int voice, int c, int r, int line, const ScoreCell& cell)
             m.barFlag = flag;
             g_.at(c, r, line).velocity = static_cast<std::uint8_t>(flag);
             barPosCopy_ = 0;
-            clearBarAccidentals();
+            accidentals_.clearBar();
         }
         setJump(3, 0, voice, c, r, line);
         break;

@@ -612,5 +612,72 @@ TEST_F(MidiEntryTest, EveryNoteOfTheBarSoundsAsPlayed)
     }
 }
 
+// A note written into a bar changes what no other note of it sounds. A later
+// note written without the flat the bar holds for it (as a hand writes it)
+// keeps sounding flat when an earlier note of the bar is played again, as a
+// single key or a chord, also past the line's end, and when a key joins it
+// as a chord; a later note that the new note would make sound otherwise
+// takes the accidental that keeps its sound.
+TEST_F(MidiEntryTest, WritingANoteKeepsWhatTheOtherNotesOfTheBarSound)
+{
+    struct Step {
+        std::vector<int> keys;  // pressed together
+        int backTo = -1;        // first: the cursor goes back to the note written at that step
+        int plain = -1;         // first: the note written at that step loses its own accidental
+    };
+    struct Case {
+        const char* what;
+        int kind;
+        bool lineEnd;  // start two notes before the end of the first line
+        std::vector<Step> steps;
+        std::vector<std::vector<int>> played;  // in column order
+    };
+    const Case cases[] = {
+        {"numbered, a plain 7 after a flat 7", 1, false, {{{60}}, {{70}}, {{70}}, {{60}, 0, 2}}, {{60}, {70}, {70}}},
+        {"staff, a plain B after a B flat", 2, false, {{{60}}, {{70}}, {{70}}, {{60}, 0, 2}}, {{60}, {70}, {70}}},
+        {"numbered, a chord played again", 1, false, {{{60}}, {{70}}, {{70}}, {{60, 64}, 0, 2}},
+         {{60, 64}, {70}, {70}}},
+        {"staff, a chord played again", 2, false, {{{60}}, {{70}}, {{70}}, {{60, 64}, 0, 2}},
+         {{60, 64}, {70}, {70}}},
+        {"numbered, bar past the line's end", 1, true, {{{60}}, {{70}}, {{70}}, {{60}, 0, 2}}, {{60}, {70}, {70}}},
+        {"staff, bar past the line's end", 2, true, {{{60}}, {{70}}, {{70}}, {{60}, 0, 2}}, {{60}, {70}, {70}}},
+        {"staff, a key joins the plain B", 2, false, {{{70}}, {{70}}, {{60}, 1, 1}}, {{70}, {60, 70}}},
+        {"numbered, the flat played natural", 1, false, {{{70}}, {{70}}, {{71}, 0, 1}}, {{71}, {70}}},
+        {"staff, the flat played natural", 2, false, {{{70}}, {{70}}, {{71}, 0, 1}}, {{71}, {70}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(c.kind);
+        begin();
+        if (c.lineEnd)
+            liveEntryState().LiveCursor[0] = grid().lastColumn() - 5;
+        std::vector<std::pair<int, int>> written;  // column, line of each step
+        std::int64_t t = 1000;
+        for (const Step& s : c.steps) {
+            if (s.plain >= 0) {
+                const auto [column, line] = written[static_cast<std::size_t>(s.plain)];
+                for (int r = -1; r <= 44; ++r)
+                    if (cell(column, r, line).符号类别 == Sym::JianpuNote ||
+                        cell(column, r, line).符号类别 == Sym::StaffNote)
+                        grid()(column, r, line).升降记号 = 0;
+            }
+            if (s.backTo >= 0) {
+                liveEntryState().LiveCursor[0] = written[static_cast<std::size_t>(s.backTo)].first;
+                liveEntryState().LiveLine = written[static_cast<std::size_t>(s.backTo)].second;
+            }
+            written.push_back({col(), liveEntryState().LiveLine});
+            for (std::size_t k = 0; k < s.keys.size(); ++k)
+                press(t + static_cast<std::int64_t>(10 * k), s.keys[k]);
+            for (const int key : s.keys)
+                release(t + 1000, key);
+            t += 3000;
+        }
+        if (c.lineEnd) {
+            EXPECT_EQ(written[2].second, 1) << "the third note goes into the next line";
+        }
+        EXPECT_EQ(test::PlayedColumns(), c.played);
+    }
+}
+
 }  // namespace
 }  // namespace sonorel
