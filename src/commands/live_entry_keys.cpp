@@ -289,7 +289,8 @@ void 简谱专用键(int code)
 std::optional<int> EntryAdvance(int durationSelector, bool shortSpacing)
 {
     static constexpr int normal[] = {4, 2, 1, 1, 8, 12, 16};
-    static constexpr int shortSteps[] = {1, 2, 1, 1, 4, 6, 8};
+    // Short spacing: half the normal distance, never less than one column.
+    static constexpr int shortSteps[] = {2, 1, 1, 1, 4, 6, 8};
     if (durationSelector < 0 || durationSelector > 6)
         return std::nullopt;
     return (shortSpacing ? shortSteps : normal)[durationSelector];

@@ -252,8 +252,8 @@ int CursorAdvance(int heldClass, int inputSpacingMode)
     switch (heldClass) {
     case 32:
     case 16: return 1;
-    case 8: return 2;
-    case 4: return dense ? 1 : 4;
+    case 8: return dense ? 1 : 2;
+    case 4: return dense ? 2 : 4;
     case 2: return dense ? 4 : 8;
     case 3: return dense ? 6 : 12;
     case 1: return dense ? 8 : 16;

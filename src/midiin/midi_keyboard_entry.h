@@ -55,7 +55,8 @@ inline constexpr const char* MsgEntryAtLastLine = "乐谱已到最后一行，MI
 int HeldTimeClass(std::int64_t heldMs, double k);
 // The duration code of a class (0 counts as a quarter, 12).
 int DurationCodeOfClass(int heldClass);
-// Columns the cursor moves after a chord of that class.
+// Columns the cursor moves after a chord of that class; with short spacing
+// (inputSpacingMode not 0) half as many, never less than one.
 int CursorAdvance(int heldClass, int inputSpacingMode);
 
 // Keeps the input cursor inside its line: past the last note column

@@ -84,9 +84,18 @@ int ChannelOfVoice(int voice)
 
 int AssignChannelsAndPrograms(int voice)
 {
-    const ChannelMap m = BuildChannelMap(settings());
-    for (unsigned message : m.programChanges())
-        midiOut().sendShort(message);
+    const SettingsArray& s = settings();
+    const ChannelMap m = BuildChannelMap(s);
+    const int voices = s.voices();
+    // The channels the score's voices play on: a voice past the voice count
+    // that shares one sends no program over theirs.
+    std::array<bool, 16> held{};
+    for (int v = 1; v <= voices; ++v)
+        held[static_cast<std::size_t>(m.channel[static_cast<std::size_t>(v)])] = true;
+    const auto messages = m.programChanges();
+    for (int v = 1; v <= ChannelMap::voiceCount; ++v)
+        if (v <= voices || !held[static_cast<std::size_t>(m.channel[static_cast<std::size_t>(v)])])
+            midiOut().sendShort(messages[static_cast<std::size_t>(v - 1)]);
     return voice >= 0 && voice < ChannelMap::voiceCount ? m.channel[static_cast<std::size_t>(voice + 1)] : 0;
 }
 

@@ -3,11 +3,19 @@
 // One map serves live sounding, playback and MIDI export.
 //
 // Voice v (from 1) plays on channel v - 1 and every percussion voice on
-// channel 9. Channel 9 belongs to the drums whatever the voice count: when a
-// score has a percussion voice and ten or more voices, the voices between
-// the last percussion voice and voice 10 move by one channel (down when the
-// percussion voice comes before voice 10, up when it comes after), so that no
-// melodic voice shares channel 9 and no channel is lost.
+// channel 9. Channel 9 belongs to the drums whatever the voice count. In a
+// score of ten or more voices:
+// - with a percussion voice, the voices between the last percussion voice
+//   and voice 10 move by one channel (down when the percussion voice comes
+//   before voice 10, up when it comes after), so that no melodic voice shares
+//   channel 9 and no channel is lost;
+// - without one, voices 10 to 15 take channels 10 to 15 and voice 16 shares
+//   channel 15 with voice 15.
+//
+// Only the voices a score uses (1 to its voice count) get their programs
+// where a channel is shared: live sounding sends no program of a voice past
+// the voice count on a channel that a voice of the score plays on, and
+// playback and export send only the programs of the score's voices.
 
 #include <array>
 
@@ -40,8 +48,10 @@ ChannelMap BuildChannelMap(const std::array<bool, ChannelMap::voiceCount + 1>& p
 // The channel of a voice (from 0) in the live settings; sends nothing.
 int ChannelOfVoice(int voice);
 
-// Builds the map from the live settings and sends every voice's program
-// change on the current MIDI output; returns the channel of `voice` (from 0).
+// Builds the map from the live settings and sends the voices' program
+// changes on the current MIDI output, in voice order, leaving out a voice
+// past the voice count whose channel a voice of the score plays on; returns
+// the channel of `voice` (from 0).
 int AssignChannelsAndPrograms(int voice);
 
 }  // namespace sonorel

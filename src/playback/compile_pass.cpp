@@ -158,6 +158,8 @@ private:
     int lastNoteColumn_ = 0, lastNoteLine_ = 0;
     float columnStartPos_ = 0;
     float columnEndPos_ = 0, columnEndCopy_ = 0;  // where the column's first note took the position
+    int columnFirstNote_ = -1;                    // the index of that note
+    float columnNoteValue_ = 0;                   // and its value
     int staffLayer_ = 0;
     AccidentalMemory accidentals_;
     std::array<int, 12> counts_{};
@@ -697,6 +699,8 @@ void CompileRun::note(int voice, int c, int r, int line, const ScoreCell& cell, 
     } else {
         columnEndPos_ = barPos_;
         columnEndCopy_ = barPosCopy_;
+        columnFirstNote_ = static_cast<int>(index);
+        columnNoteValue_ = noteValue_;
     }
     tieStep(index, c, r, line, written);
     if (staff)
@@ -787,8 +791,12 @@ void CompileRun::dotStep(int c, int r, int line)
     } else {
         n.noteMs = twoDots ? 1750 : 1500;
     }
-    if (noteValue_ != 0)
-        barPos_ = static_cast<float>(barPos_ + beatUnit() * (factor - 1.0) / noteValue_);
+    // The column plays as long as its first note, the top one: a dot after
+    // another note of a chord lengthens that note alone.
+    if (index != columnFirstNote_)
+        return;
+    if (columnNoteValue_ != 0)
+        barPos_ = static_cast<float>(barPos_ + beatUnit() * (factor - 1.0) / columnNoteValue_);
     barPosCopy_ = barPos_;
 }
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "app/drawing_links.h"
 #include "app/keyboard_entry_links.h"
 #include "app/main_window.h"
 #include "edit/place_symbol.h"
@@ -126,6 +127,39 @@ TEST_F(KeyboardEntryTest, TheCursorWrapsToTheSameVoiceOfTheNextSystem)
     EXPECT_EQ(e.LiveCursor[0], grid().firstNoteColumn() + 1);
     EXPECT_EQ(tables().lineMap[e.LiveLine], 5);
     run("a20");
+}
+
+// Fifteen voices without drums: voice 16, which the score does not use,
+// shares voice 15's channel, and the typed note of voice 15 sounds with
+// voice 15's program there.
+TEST_F(KeyboardEntryTest, ATypedNoteSoundsWithItsOwnVoicesProgram)
+{
+    LinkDrawingServices();  // the program's channel map, as start-up links it
+    settings()[S::voicesPerSystem] = 15;
+    for (int v = 0; v < 16; ++v)
+        settings().voiceProgram(v) = static_cast<float>(40 + v);
+    BuildLineMaps();
+    CalcLineExtents();
+    RedrawScore(0);
+    run("a20");
+    liveEntryState().LiveLine = static_cast<int>(tables().lineMap2[14]);
+    out->clear();
+    type(Qt::Key_1);
+    run("a20");
+    ASSERT_TRUE(noteAt(grid().firstNoteColumn() + 1, 14));
+
+    int program = -1;
+    bool sounded = false;
+    for (std::uint32_t m : out->packed()) {
+        if ((m & 0xFF) == 0xCF)
+            program = static_cast<int>((m >> 8) & 0x7F);
+        if ((m & 0xFF) == 0x9F && ((m >> 16) & 0x7F) != 0) {
+            sounded = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(sounded) << "voice 15 sounds on channel 15";
+    EXPECT_EQ(program, 54) << "voice 15's program, not voice 16's";
 }
 
 // A numbered note of the grid, where it stands.

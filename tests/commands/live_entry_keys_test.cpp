@@ -149,10 +149,12 @@ TEST_F(LiveEntryKeysTest, RealtimeEntryKeysAndAdvance)
         bool shortSpacing;
         std::optional<int> columns;
     };
+    // Short spacing moves the cursor half as far: a quarter 2 columns, an
+    // eighth 1; the sixteenth and thirty-second keep their single column.
     const Advance advances[] = {
         {0, false, 4}, {1, false, 2}, {2, false, 1}, {3, false, 1}, {4, false, 8}, {5, false, 12}, {6, false, 16},
-        {0, true, 1},  {1, true, 2},  {4, true, 4},  {5, true, 6},  {6, true, 8},  {7, false, std::nullopt},
-        {-1, true, std::nullopt},
+        {0, true, 2},  {1, true, 1},  {2, true, 1},  {3, true, 1},  {4, true, 4},  {5, true, 6},   {6, true, 8},
+        {7, false, std::nullopt},    {7, true, std::nullopt},     {-1, true, std::nullopt},
     };
     for (const Advance& a : advances)
         EXPECT_EQ(EntryAdvance(a.selector, a.shortSpacing), a.columns) << a.selector << " " << a.shortSpacing;

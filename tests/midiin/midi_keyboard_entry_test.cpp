@@ -81,7 +81,7 @@ TEST(MidiEntryValues, HeldTimeClassesAtTheirEdges)
     const int classes[] = {32, 16, 8, 4, 2, 3, 1, 0};
     const int codes[] = {96, 48, 24, 12, 6, 4, 3, 12};
     const int wide[] = {1, 1, 2, 4, 8, 12, 16, 0};
-    const int dense[] = {1, 1, 2, 1, 4, 6, 8, 0};
+    const int dense[] = {1, 1, 1, 2, 4, 6, 8, 0};  // half the distance, at least one column
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(DurationCodeOfClass(classes[i]), codes[i]);
         EXPECT_EQ(CursorAdvance(classes[i], 0), wide[i]);
@@ -177,7 +177,7 @@ TEST_F(MidiEntryTest, NumberedChordIsStackedSortedAndAdvancesOnce)
         for (int r : {11, 17, 23})
             EXPECT_EQ(cell(at, r).增减时线, 12);
         EXPECT_EQ(counter(at), 3);
-        EXPECT_EQ(col(), at + (spacing ? 1 : 4));
+        EXPECT_EQ(col(), at + (spacing ? 2 : 4));
         EXPECT_EQ(redraws.back(), 0) << "a chord is redrawn whole";
     }
 }
@@ -412,7 +412,7 @@ TEST_F(MidiEntryTest, StaffChordOfThreeKeysHeldOneBeat)
                 EXPECT_EQ(cell(at, r).音符头, 1);
             }
         EXPECT_EQ(notes, 3);
-        EXPECT_EQ(col(), at + (spacing ? 1 : 4));
+        EXPECT_EQ(col(), at + (spacing ? 2 : 4));
     }
 }
 

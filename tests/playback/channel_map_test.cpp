@@ -81,5 +81,52 @@ TEST(ChannelPrograms, EveryChannelGetsTheProgramOfItsFinalVoice)
     EXPECT_EQ(lastProgram[15], 55);
 }
 
+// Where voices share a channel, the program a live note finds there is that
+// of a voice the score uses: a voice past the voice count sends none over it.
+struct SharedChannelCase {
+    std::string name;
+    int voices;
+    std::vector<int> percussion;                // voices from 1
+    std::vector<std::pair<int, int>> programOf;  // channel, the voice whose program it keeps
+};
+
+class SharedChannels : public ::testing::TestWithParam<SharedChannelCase> {};
+
+TEST_P(SharedChannels, KeepTheProgramOfAVoiceTheScoreUses)
+{
+    const SharedChannelCase& c = GetParam();
+    RecordingMidiOut& out = useRecordingMidiOut();
+    settings()[S::voicesPerSystem] = static_cast<float>(c.voices);
+    for (int v = 0; v < 16; ++v)
+        settings().voiceProgram(v) = static_cast<float>(40 + v);
+    for (int v : c.percussion)
+        settings().voicePercussion(v - 1) = 1;
+    AssignChannelsAndPrograms(0);
+
+    std::vector<int> lastProgram(16, -1);
+    for (std::uint32_t m : out.packed()) {
+        const ShortMessage s = decodeShortMessage(m);
+        ASSERT_EQ(s.kind(), 0xC0);
+        lastProgram[static_cast<std::size_t>(s.channel())] = s.data1;
+    }
+    for (auto [channel, voice] : c.programOf)
+        EXPECT_EQ(lastProgram[static_cast<std::size_t>(channel)], 40 + voice - 1)
+            << "channel " << channel << " keeps voice " << voice;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedChannels,
+    ::testing::Values(
+        // Voice 16 shares voice 15's channel.
+        SharedChannelCase{"FifteenVoicesNoDrums", 15, {}, {{14, 14}, {15, 15}}},
+        SharedChannelCase{"SixteenVoicesNoDrums", 16, {}, {{14, 14}, {15, 16}}},
+        // Unused voice 10 sits on the drums' channel below ten voices.
+        SharedChannelCase{"FourVoicesSecondIsDrums", 4, {2}, {{9, 2}, {3, 4}}},
+        SharedChannelCase{"FourVoicesSecondAndSixteenthAreDrums", 4, {2, 16}, {{9, 2}}},
+        // A channel no voice of the score plays on still gets its program.
+        SharedChannelCase{"FourVoicesNoDrums", 4, {}, {{9, 10}, {15, 16}}},
+        SharedChannelCase{"TwelveVoicesFourteenthIsDrums", 12, {14}, {{9, 14}, {12, 12}}}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace sonorel

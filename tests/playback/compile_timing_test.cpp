@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "compile_test_support.h"
 #include "marks/curve_token.h"
 
@@ -92,6 +95,37 @@ TEST_F(Timing, TheBarCheckCountsAChordByItsTopNote)
     EXPECT_EQ(markAt(s, 9).barFlag, 1);
     EXPECT_EQ(markAt(s, 14).barFlag, 0);
 }
+
+// A dot cell after a chord: the column plays as long as its top note, so
+// only a dot after the top note moves the bar position, by that note's
+// value, whatever the notes below it are worth.
+struct DottedChordCase {
+    const char* name;
+    std::vector<int> dotRows;
+    double topMs;   // what the column plays
+    float nextPos;  // the bar position of the next column
+};
+
+class DottedChords : public Timing, public ::testing::WithParamInterface<DottedChordCase> {};
+
+TEST_P(DottedChords, TheBarPositionFollowsWhatPlays)
+{
+    const DottedChordCase& c = GetParam();
+    num(3, 1, 6, 0, 23);   // a half note on the main row
+    num(3, 5, 12, 0, 17);  // a quarter on top
+    for (int row : c.dotRows)
+        put(4, row, 0, Sym::Dot);
+    num(5);
+    const CompiledScore s = compile();
+    EXPECT_DOUBLE_EQ(noteAt(s, 3, 17).noteMs, c.topMs);
+    EXPECT_FLOAT_EQ(noteAt(s, 5).barPosition, c.nextPos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DottedChords,
+                         ::testing::Values(DottedChordCase{"AfterTheTopNote", {17}, 900, 1.5f},
+                                           DottedChordCase{"AfterTheBottomNote", {23}, 600, 1.0f},
+                                           DottedChordCase{"AfterBoth", {17, 23}, 900, 1.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Timing, TripletEighthsTakeTwoThirdsOfTheirValue)
 {
