@@ -64,8 +64,10 @@ void newEmptyScore()
 }
 
 // Says where a copy that was not reopened is now (or that it stayed).
-void tellCopyKeptAside(MainWindow& window, const KeptAsideCopy& kept, const std::string& why)
+void tellCopyKeptAside(MainWindow& window, const KeptAsideCopy& kept, std::string why)
 {
+    if (why.ends_with("。"))
+        why.resize(why.size() - std::string("。").size());
     const std::string where = kept.ok ? "，已保留为：" : "，无法改名保留（" + kept.reason + "），仍在：";
     window.showStatus(QString::fromStdString(why + where + kept.path));
     messageBox(why + where + "\n" + kept.path);
