@@ -2,11 +2,14 @@
 // The autosave copy: written by the main timer while 安全保护 is on, reopened
 // by start-up after an abnormal end.
 //
-// The copy belongs to the run that wrote it. A normal end of that run (the
-// save question answered 是 or 否, the close box, 退出系统 or the end of the
-// session alike) removes it; a run killed or crashed leaves it for the next
-// start, which takes it over by reopening it or else removes it. So the copy
-// on disk is always the work of the last run, never that of an earlier one.
+// The copy belongs to the run that wrote it, or that took it over by
+// reopening it. A normal end of that run (the save question answered 是 or
+// 否, the close box, 退出系统 or the end of the session alike) removes it; a
+// run killed or crashed leaves it for the next start. That start reopens it,
+// or else keeps it aside in the same folder under a name that tells when it
+// was written, and says where: a copy no run settled is never deleted. A run
+// never removes a copy it did not write itself, such as the one of slot 0
+// that a run without a slot of its own sees under the same name.
 
 #include <string>
 
@@ -27,9 +30,23 @@ ScoreFileResult RecoverAutosave();
 // True when this instance's autosave copy is on disk.
 bool AutosaveCopyExists();
 
-// Removes this instance's autosave copy: at a normal end of the run, and at
-// start-up for a copy this run does not reopen. Nothing happens when there
-// is none; false when one is left that could not be removed.
+// Removes this instance's autosave copy at a normal end of the run, when
+// it is still the file this run wrote or took over. Nothing happens when
+// there is none or it is not this run's; false when this run's copy is left
+// because it could not be removed.
 bool RemoveAutosaveCopy();
+
+// A copy kept aside: where it went, or why it stayed where it was.
+struct KeptAsideCopy {
+    bool ok = false;
+    std::string path;    // the new name; the old one when it could not be moved
+    std::string reason;  // why it could not be moved
+};
+
+// Start-up, for a copy it does not reopen: renames this instance's autosave
+// copy in its own folder to "autosave-<date>-<time it was written>.mus",
+// with "-2", "-3"... when that name is taken. No later start reads that
+// name as an autosave copy, and no later keeping aside replaces it.
+KeptAsideCopy KeepAutosaveCopyAside();
 
 }  // namespace sonorel

@@ -66,6 +66,11 @@ bool ownsSessionFiles()
     return !state().tried || state().slot == 0;
 }
 
+bool ownsAutosavePath()
+{
+    return !state().tried || state().slot >= 0;
+}
+
 std::string autosavePath()
 {
     int slot = state().slot;

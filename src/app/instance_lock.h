@@ -25,8 +25,13 @@ int instanceSlot();
 // a process that took no slot at all (tests of single parts).
 bool ownsSessionFiles();
 
+// True when autosavePath() names this copy's own file: it holds a slot, or
+// took none at all (tests of single parts). A copy that found every slot
+// taken shares slot 0's name and must leave that file alone.
+bool ownsAutosavePath();
+
 // The autosave copy of this instance: "temp.mus" of the user data folder
-// for slot 0, "instance-N/temp.mus" for slot N.
+// for slot 0 (and a copy without a slot), "instance-N/temp.mus" for slot N.
 std::string autosavePath();
 
 }  // namespace sonorel

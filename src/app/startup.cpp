@@ -63,6 +63,16 @@ void newEmptyScore()
     SetLineScroll(0, static_cast<int>(settings().whole(S::lastLineIndex)) + 1);
 }
 
+// Says where a copy that was not reopened is now (or that it stayed).
+void tellCopyKeptAside(MainWindow& window, const KeptAsideCopy& kept, std::string why)
+{
+    if (why.ends_with("。"))
+        why.resize(why.size() - std::string("。").size());
+    const std::string where = kept.ok ? "，已保留为：" : "，无法改名保留（" + kept.reason + "），仍在：";
+    window.showStatus(QString::fromStdString(why + where + kept.path));
+    messageBox(why + where + "\n" + kept.path);
+}
+
 }  // namespace
 
 void OpenFirstContent(MainWindow& window, const std::string& commandLinePath)
@@ -74,27 +84,33 @@ void OpenFirstContent(MainWindow& window, const std::string& commandLinePath)
     facts.ownsSessionFiles = ownsSessionFiles();
     facts.autosaveExists = AutosaveCopyExists();
     FirstContent first = ChooseFirstContent(facts);
-    // The copy on disk is the last run's work. Reopened, it is this run's;
-    // otherwise it goes now, so that this run, should it be killed before
-    // its own first autosave, cannot bring it back at the next start.
-    if (facts.ownsSessionFiles && first != FirstContent::recoverAutosave)
-        RemoveAutosaveCopy();
+    // A copy on disk that this start does not reopen is an earlier run's
+    // unsettled work: it goes aside under a name of its own, so that this
+    // run's autosave cannot replace it and no later start takes it for this
+    // run's. A run without a slot of its own sees slot 0's copy and leaves it.
+    if (first != FirstContent::recoverAutosave && facts.autosaveExists && ownsAutosavePath())
+        tellCopyKeptAside(window, KeepAutosaveCopyAside(), "上次运行自动保存的乐谱这次没有打开");
+    if (first == FirstContent::recoverAutosave) {
+        ScoreFileResult result = RecoverAutosave();
+        if (!result) {
+            // An ordinary start from here on.
+            newEmptyScore();
+            first = FirstContent::newScore;
+        }
+        window.redrawScore();
+        window.updateCaption();
+        if (result)
+            messageBox(text(messages().MsgRecovered));
+        else
+            tellCopyKeptAside(window, KeepAutosaveCopyAside(),
+                              "上次没有正常退出，但无法取回自动保存的乐谱：" + result.reason);
+    }
     switch (first) {
     case FirstContent::commandLineScore:
         OpenScorePath(commandLinePath);
         break;
-    case FirstContent::recoverAutosave: {
-        ScoreFileResult result = RecoverAutosave();
-        window.redrawScore();
-        window.updateCaption();
-        if (result) {
-            messageBox(text(messages().MsgRecovered));
-        } else {
-            RemoveAutosaveCopy();
-            window.showStatus(QString::fromStdString("上次没有正常退出，但无法取回自动保存的乐谱：" + result.reason));
-        }
+    case FirstContent::recoverAutosave:
         break;
-    }
     case FirstContent::newScore:
         // The same sequence as 开始新曲, without the save question.
         if (appServices().showNewScoreWizard) {

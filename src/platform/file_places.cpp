@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <stdexcept>
@@ -188,6 +190,31 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
         return false;
     }
     return true;
+}
+
+bool renameWithoutReplacing(const std::string& from, const std::string& to, bool* alreadyExists, std::string* error)
+{
+    if (alreadyExists)
+        *alreadyExists = false;
+    int rc = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the no-replace flag: a second link fails
+        // when the name is taken, then the old name goes.
+        rc = ::link(from.c_str(), to.c_str());
+        if (rc == 0 && ::unlink(from.c_str()) != 0) {
+            const int saved = errno;
+            ::unlink(to.c_str());
+            errno = saved;
+            rc = -1;
+        }
+    }
+    if (rc == 0)
+        return true;
+    if (alreadyExists)
+        *alreadyExists = errno == EEXIST;
+    if (error)
+        *error = std::strerror(errno);
+    return false;
 }
 
 }  // namespace sonorel

@@ -70,4 +70,11 @@ QFileDevice::Permissions permissionBits(const QFileInfo& file);
 // false and puts a readable reason in `error`.
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
+// Gives a file a new name in one step, never replacing a file that has the
+// new name already (then false with alreadyExists set). The new name must be
+// on the same file system, best in the same folder. On other failures false
+// and a readable reason in `error`.
+bool renameWithoutReplacing(const std::string& from, const std::string& to, bool* alreadyExists = nullptr,
+                            std::string* error = nullptr);
+
 }  // namespace sonorel

@@ -1,26 +1,35 @@
 // The autosave copy belongs to the run that wrote it: a normal end removes
 // it whatever the save question's answer; a cancelled end keeps it; the next
-// start reopens the copy of a run that ended abnormally and removes any
-// other, so that no earlier run's work can come back later.
+// start reopens the copy of a run that ended abnormally and keeps any other
+// aside under a name of its own, never deleting it; a run leaves alone a
+// copy it did not write.
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLockFile>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/autosave.h"
 #include "app/document.h"
 #include "app/file_commands.h"
+#include "app/instance_lock.h"
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "app_fixture.h"
 #include "home_files.h"
 #include "model/score_header.h"
+#include "model/process_state.h"
 #include "model/settings.h"
+#include "platform/file_places.h"
 #include "platform/message_box.h"
 #include "uitext/messages.h"
 
@@ -30,6 +39,21 @@ namespace {
 bool autosaveOnDisk()
 {
     return test::readHomeFile("temp.mus") != "<missing>";
+}
+
+// The copies kept aside in a folder, by file name, with their bytes.
+std::map<std::string, std::string> keptCopies(const std::string& dir)
+{
+    std::map<std::string, std::string> copies;
+    for (const QString& name : QDir(QString::fromStdString(dir)).entryList({"autosave-*.mus"}, QDir::Files))
+        copies[name.toStdString()] = test::readFile(dir + "/" + name.toStdString());
+    return copies;
+}
+
+void removeKeptCopies(const std::string& dir)
+{
+    for (const auto& copy : keptCopies(dir))
+        QFile::remove(QString::fromStdString(dir + "/" + copy.first));
 }
 
 bool settingsSayRunning()
@@ -79,7 +103,7 @@ TEST(AutosaveCopyTest, ANormalEndRemovesTheCopyACancelledOneKeepsIt)
 
 // Start-up after a run that left `temp.mus` (or none), as the settings file
 // says that run ended.
-TEST(AutosaveCopyTest, StartUpReopensOnlyTheCopyOfARunThatEndedAbnormally)
+TEST(AutosaveCopyTest, StartUpReopensTheCopyOfARunThatEndedAbnormallyAndKeepsAnyOtherAside)
 {
     const struct {
         const char* what;
@@ -96,10 +120,10 @@ TEST(AutosaveCopyTest, StartUpReopensOnlyTheCopyOfARunThatEndedAbnormally)
         {"killed before its first autosave", true, nullptr, false, true, false},
         {"killed, the copy damaged", true, "not a score", false, true, false},
     };
+    const std::string home = test::homePath();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::startModel();
-        answerMessageBoxes().asked.clear();
         const std::string score = test::homeFile("乙.mjp");
         scoreHeader().scoreTitle = "乙曲";
         ASSERT_TRUE(SaveScoreFile(score).ok);
@@ -111,29 +135,167 @@ TEST(AutosaveCopyTest, StartUpReopensOnlyTheCopyOfARunThatEndedAbnormally)
         } else {
             test::writeHomeFile("temp.mus", c.copy);
         }
+        const std::string copyBytes = test::readHomeFile("temp.mus");
+        resetProcessState();  // the next start
         test::startModel();
+        answerMessageBoxes().asked.clear();
         settings()[S::sessionRunningMarker] = c.endedAbnormally ? 1 : 0;
         settings()[S::autosaveOff] = c.autosaveOn ? 0 : 1;
 
         auto window = std::make_unique<MainWindow>();
         window->load();
-        appServices().showNewScoreWizard = [] {};
+        std::vector<std::string> order;
+        appServices().showNewScoreWizard = [&order] {
+            order.push_back("wizard");
+            scoreHeader().scoreTitle = "向导的曲名";
+        };
+        appServices().addBarLines = [&order, bars = appServices().addBarLines] {
+            order.push_back("bar lines");
+            if (bars)
+                bars();
+        };
         OpenFirstContent(*window, c.commandLine ? score : "");
-        EXPECT_EQ(answerMessageBoxes().asked.size(), c.reopened ? 1u : 0u);
+        const auto& boxes = answerMessageBoxes().asked;
+        const auto kept = keptCopies(home);
         if (c.reopened) {
-            EXPECT_EQ(answerMessageBoxes().asked[0].text, messages().MsgRecovered.toStdString());
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, messages().MsgRecovered.toStdString());
             EXPECT_EQ(scoreHeader().scoreTitle, "上次的改动");
             EXPECT_TRUE(documentModified());
+            // A reopened copy is this run's work now.
+            EXPECT_EQ(test::readHomeFile("temp.mus"), copyBytes);
+            EXPECT_TRUE(kept.empty());
+        } else if (c.copy == nullptr) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_TRUE(kept.empty());
         } else {
-            EXPECT_NE(scoreHeader().scoreTitle, "上次的改动");
+            // Any other copy goes aside, unread and whole, and the start says where.
+            EXPECT_EQ(test::readHomeFile("temp.mus"), "<missing>");
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(kept.begin()->second, copyBytes);
+            const std::string where = home + "/" + kept.begin()->first;
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].text.find(where), std::string::npos) << boxes[0].text;
+            EXPECT_TRUE(window->statusPanel(1)->text().toStdString().ends_with(where))
+                << window->statusPanel(1)->text().toStdString();
+            // Only a copy that is there and cannot be read says so.
+            EXPECT_EQ(boxes[0].text.starts_with("上次没有正常退出，但无法取回"), *c.copy != '\0') << boxes[0].text;
         }
-        // A reopened copy is this run's work now; any other is gone, so this
-        // run, killed before its own first autosave, cannot bring it back.
-        EXPECT_EQ(autosaveOnDisk(), c.reopened);
-        // Only a copy that is there and cannot be read is worth a word.
-        const bool damaged = c.copy != nullptr && *c.copy != '\0' && !c.commandLine;
-        EXPECT_EQ(window->statusPanel(1)->text().startsWith("上次没有正常退出"), damaged)
-            << window->statusPanel(1)->text().toStdString();
+        if (c.commandLine) {
+            EXPECT_EQ(scoreHeader().scoreTitle, "乙曲");
+            EXPECT_EQ(document().ScoreFileName, score);
+        } else if (!c.reopened) {
+            // An ordinary start: the wizard, then bar lines as it chose.
+            ASSERT_GE(order.size(), 2u);
+            EXPECT_EQ(std::vector<std::string>(order.end() - 2, order.end()),
+                      (std::vector<std::string>{"wizard", "bar lines"}));
+            EXPECT_EQ(scoreHeader().scoreTitle, "向导的曲名");
+            EXPECT_FALSE(documentModified());
+        }
+        window.reset();
+        removeKeptCopies(home);
+    }
+}
+
+// A copy kept aside is named after the time it was written; one kept aside
+// later with the same time takes the next free number and replaces nothing.
+TEST(AutosaveCopyTest, KeptAsideCopiesNeverReplaceOneAnother)
+{
+    const QDateTime written(QDate(2026, 1, 2), QTime(3, 4, 5));
+    const std::string home = test::homePath();
+    const char* expected[] = {"autosave-20260102-030405.mus", "autosave-20260102-030405-2.mus",
+                              "autosave-20260102-030405-3.mus"};
+    std::map<std::string, std::string> wanted;
+    for (const char* name : expected) {
+        SCOPED_TRACE(name);
+        const std::string bytes = std::string("copy for ") + name;
+        test::writeHomeFile("temp.mus", bytes);
+        QFile copy(QString::fromStdString(test::homeFile("temp.mus")));
+        ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(copy.setFileTime(written, QFileDevice::FileModificationTime));
+        copy.close();
+
+        const KeptAsideCopy kept = KeepAutosaveCopyAside();
+        EXPECT_TRUE(kept.ok) << kept.reason;
+        EXPECT_EQ(kept.path, home + "/" + name);
+        EXPECT_FALSE(AutosaveCopyExists());
+        wanted[name] = bytes;
+        EXPECT_EQ(keptCopies(home), wanted);
+    }
+}
+
+// Slot 0's copy is not the business of a run without a slot of its own,
+// though it sees it under its own name; a further copy keeps its own slot's
+// earlier copy aside; a run removes its copy only while the file is still
+// the one it wrote.
+TEST(AutosaveCopyTest, ARunRemovesOnlyTheCopyItWroteItself)
+{
+    const std::string home = test::homePath();
+    const std::string slot0Copy = test::homeFile("temp.mus");
+    const std::string slot1Folder = home + "/instance-1";
+    const struct {
+        const char* what;
+        int slotsHeldElsewhere;  // slots 0..n-1 are held by other running copies
+        bool earlierCopyOfSlot1;  // instance-1/temp.mus was left by an earlier second copy
+        bool autosaves;           // this run writes its copy
+        bool overwrittenAfter;    // then another run writes slot 0's copy
+        bool slot0CopyStays;
+    } cases[] = {
+        {"no slot of its own", MaxInstanceSlots, false, false, false, true},
+        {"no slot of its own, its autosave written over by slot 0's", MaxInstanceSlots, false, true, true, true},
+        {"a second copy over its slot's earlier copy", 1, true, true, false, true},
+        {"slot 0, its own copy", 0, false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetProcessState();
+        test::startModel();
+        answerMessageBoxes().asked.clear();
+        QDir(QString::fromStdString(slot1Folder)).removeRecursively();
+        std::vector<std::unique_ptr<QLockFile>> others;
+        for (int slot = 0; slot < c.slotsHeldElsewhere; ++slot) {
+            others.push_back(std::make_unique<QLockFile>(
+                QString::fromStdString(userDataFile("instance-" + std::to_string(slot) + ".lock"))));
+            ASSERT_TRUE(others.back()->tryLock(0));
+        }
+        test::writeHomeFile("temp.mus", "slot 0's copy");
+        settings()[S::sessionRunningMarker] = 1;  // slot 0 is running, or was killed
+        const int slot = AcquireInstanceSlot();
+        ASSERT_EQ(slot, c.slotsHeldElsewhere < MaxInstanceSlots ? c.slotsHeldElsewhere : -1);
+        if (c.earlierCopyOfSlot1) {
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(slot1Folder)));
+            ASSERT_TRUE(writeFileAtomically(slot1Folder + "/temp.mus", "slot 1's earlier copy"));
+        }
+        if (slot == 0)
+            QFile::remove(QString::fromStdString(slot0Copy));  // as if taken over or kept aside
+
+        auto window = std::make_unique<MainWindow>();
+        window->load();
+        appServices().showNewScoreWizard = [] {};
+        OpenFirstContent(*window, "");
+        if (c.earlierCopyOfSlot1) {
+            EXPECT_EQ(keptCopies(slot1Folder).size(), 1u);
+            EXPECT_EQ(keptCopies(slot1Folder).begin()->second, "slot 1's earlier copy");
+        }
+        if (c.autosaves) {
+            ASSERT_TRUE(WriteAutosave().ok);
+        }
+        if (c.overwrittenAfter) {
+            ASSERT_TRUE(writeFileAtomically(slot0Copy, "slot 0's copy, written again"));
+        }
+        const std::string slot0Before = test::readFile(slot0Copy);
+        EXPECT_TRUE(window->close());
+
+        if (c.slot0CopyStays) {
+            EXPECT_EQ(test::readHomeFile("temp.mus"), slot0Before);
+            EXPECT_NE(slot0Before, "");
+        } else {
+            EXPECT_EQ(test::readHomeFile("temp.mus"), "<missing>");
+        }
+        if (slot > 0) {
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(slot1Folder + "/temp.mus")));
+        }
+        EXPECT_TRUE(keptCopies(home).empty());
         window.reset();
     }
 }

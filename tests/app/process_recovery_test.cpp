@@ -2,16 +2,19 @@
 // (SIGKILL) and the next start, which brings the edit back as unsaved work.
 // A second copy started meanwhile asks before going on and leaves the
 // first copy's files alone. Runs in a row, each ended normally or killed:
-// the autosave copy comes back only for the run that wrote it.
+// the autosave copy comes back only for the run that wrote it, and one not
+// brought back is kept aside.
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
 #include <map>
+#include <vector>
 
 #include "app/settings_file.h"
 #include "app_fixture.h"
@@ -238,24 +241,30 @@ TEST(ProcessRecoveryTest, TheAutosaveComesBackOnlyForTheRunThatWroteIt)
         const char* what;
         std::vector<ProgramRun> runs;
         std::string comesBack;  // the title the next start brings back; "" for a new score
+        std::string keptAside;  // the title of the copy a run kept aside; "" for none
     };
     const Sequence sequences[] = {
         {"ended with 否, then a run killed before its first autosave",
          {{"", "第一次的改动", RunEnd::quitNo}, {b, "第二次的改动", RunEnd::killedBeforeAutosave}},
+         "",
          ""},
         {"ended with 是, then a run killed before its first autosave",
          {{a, "存过的改动", RunEnd::quitYes}, {"", "又一次改动", RunEnd::killedBeforeAutosave}},
+         "",
          ""},
-        {"a killed run's copy is offered to the next start only",
+        {"a killed run's copy is offered to the next start only, and kept aside when a score is named",
          {{a, "被杀的一次", RunEnd::killedAfterAutosave}, {b, "打开乙曲", RunEnd::killedBeforeAutosave}},
-         ""},
+         "",
+         "被杀的一次"},
         {"a killed run's copy, taken over by the next run, killed in turn",
          {{a, "取回的改动", RunEnd::killedAfterAutosave}, {"", "", RunEnd::killedBeforeAutosave}},
-         "取回的改动"},
+         "取回的改动",
+         ""},
         {"a killed run's copy, taken over by the next run, which the session's end closes (否)",
          {{a, "取回后不存", RunEnd::killedAfterAutosave}, {"", "", RunEnd::sessionEndNo}},
+         "",
          ""},
-        {"取消 keeps the run and its copy", {{"", "取消后被杀", RunEnd::cancelThenKilled}}, "取消后被杀"},
+        {"取消 keeps the run and its copy", {{"", "取消后被杀", RunEnd::cancelThenKilled}}, "取消后被杀", ""},
     };
     int n = 0;
     for (const Sequence& seq : sequences) {
@@ -279,6 +288,14 @@ TEST(ProcessRecoveryTest, TheAutosaveComesBackOnlyForTheRunThatWroteIt)
             EXPECT_EQ(r["modified"], "1");
             EXPECT_EQ(r["title"], seq.comesBack);
         }
+        std::vector<std::string> kept;
+        for (const QString& name : QDir(QString::fromStdString(test::homePath())).entryList({"autosave-*.mus"})) {
+            const QString path = QString::fromStdString(test::homePath()) + "/" + name;
+            EXPECT_TRUE(LoadScoreFile(path.toStdString()).ok);
+            kept.push_back(scoreHeader().scoreTitle);
+            QFile::remove(path);
+        }
+        EXPECT_EQ(kept, seq.keptAside.empty() ? std::vector<std::string>{} : std::vector<std::string>{seq.keptAside});
         // Each sequence starts from a clean end.
         next.kill();
         test::startModel();
