@@ -84,26 +84,71 @@ public:
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != window_)
             return false;
+        auto* key = static_cast<QKeyEvent*>(event);
         // Each key once: where it is delivered, not again as it passes up
         // to the parents of that widget.
-        if (event == lastEvent_ && lastReceiver_ && widget != lastReceiver_ && widget->isAncestorOf(lastReceiver_))
+        if (passing_.continuesAt(widget, *key)) {
+            passing_.step = widget;
             return false;
-        lastEvent_ = event;
-        lastReceiver_ = widget;
+        }
+        const QPointer<QWidget> receiver = widget;
+        passing_.start(widget, *key);
+        const bool taken = handleKey(widget, *key);
+        // Taken and accepted, the key goes no further: the next key here is
+        // a new one, whatever its address. Left, it goes on to the parent as
+        // this key, even if another key of the window came while it was
+        // handled.
+        if ((taken && key->isAccepted()) || !receiver)
+            passing_ = {};
+        else
+            passing_.start(receiver, *key);
+        return taken;
+    }
+
+private:
+    // The key last delivered and the widget it has reached. Qt hands a key
+    // a widget leaves alone to that widget's parent, step by step up to the
+    // window, and the filter sees it at each step; a key at another widget
+    // is a new key, even when the event object sits at the same address
+    // (Qt builds each key event in the same place).
+    struct Passing {
+        const QEvent* event = nullptr;
+        QEvent::Type type = QEvent::None;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        quint64 timestamp = 0;
+        quint32 scanCode = 0;
+        bool autoRepeat = false;
+        QPointer<QWidget> step;
+
+        void start(QWidget* widget, const QKeyEvent& e)
+        {
+            *this = {&e, e.type(), e.key(), e.modifiers(), e.timestamp(), e.nativeScanCode(), e.isAutoRepeat(), widget};
+        }
+        bool continuesAt(const QWidget* widget, const QKeyEvent& e) const
+        {
+            return &e == event && step && !step->isWindow() && widget == step->parentWidget() && e.type() == type &&
+                   e.key() == key && e.modifiers() == modifiers && e.timestamp() == timestamp &&
+                   e.nativeScanCode() == scanCode && e.isAutoRepeat() == autoRepeat;
+        }
+    };
+
+    // A key of the window where it is first delivered: true when it is taken.
+    bool handleKey(const QWidget* widget, const QKeyEvent& key)
+    {
         if (takesText(widget))
             return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const int code = KeyCodeForKeyEvent(*key);
+        const int code = KeyCodeForKeyEvent(key);
         if (code == 0)
             return false;
         const bool entry = entryModeOn();
-        const int shift = shiftCode(key->modifiers());
-        if (type == QEvent::KeyPress) {
+        const int shift = shiftCode(key.modifiers());
+        if (key.type() == QEvent::KeyPress) {
             heldShift_[code] = shift;
             FormKeyDown(code, shift);
             return entry;
         }
-        if (key->isAutoRepeat())
+        if (key.isAutoRepeat())
             return entry;
         // A release counts with the modifiers its press had: Ctrl let go
         // before S still makes Ctrl+S, not S. A release whose press never
@@ -118,7 +163,6 @@ public:
         return true;
     }
 
-private:
     // A dialog of the window closed: the keys go back to the window. A
     // window manager does that itself; without one (a bare X server) no
     // window would be active any more and no menu shortcut would work.
@@ -141,8 +185,7 @@ private:
     }
 
     MainWindow* window_;
-    const QEvent* lastEvent_ = nullptr;
-    QPointer<QWidget> lastReceiver_;
+    Passing passing_;
     // The keys pressed in the window and not yet released, with the
     // modifiers held at their press.
     std::map<int, int> heldShift_;

@@ -7,11 +7,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "app/drawing_links.h"
 #include "app/keyboard_entry_links.h"
@@ -252,6 +257,112 @@ INSTANTIATE_TEST_SUITE_P(Voices, TypedLinesTest,
                              return std::to_string(info.param.voices) + "Voices" + "Voice" +
                                     std::to_string(info.param.voice);
                          });
+
+// A key the way the window system hands it to the window: to its focus
+// widget (or its open pop-up), passing up to the parents while left alone;
+// and, as Qt builds it, always at the same address.
+void deliver(QWindow* to, QEvent::Type type, Qt::Key key)
+{
+    static std::optional<QKeyEvent> event;
+    event.emplace(type, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(to, &*event);
+    event.reset();
+}
+
+void deliverClick(QWindow* to, Qt::Key key)
+{
+    deliver(to, QEvent::KeyPress, key);
+    deliver(to, QEvent::KeyRelease, key);
+}
+
+// A way away from the keys and back: `before` entry starts, or `during` it,
+// after its first note.
+struct Route {
+    QString name;
+    std::function<void()> before, during;
+};
+
+// Entry on, three digits typed to the window, entry off, after each route:
+// every digit is a note, from the start of the first line on.
+TEST_F(KeyboardEntryTest, EveryTypedKeyIsANoteAfterAMenuOrAClickBesideThePage)
+{
+    // As the program links it: each redraw gives the keys to the window.
+    LinkDrawingToWindow(window.get());
+    QWindow* const main = window->windowHandle();
+    ASSERT_NE(main, nullptr);
+    QMenuBar* const bar = window->menuBar();
+    std::vector<Route> routes;
+    for (QAction* menu : bar->actions()) {
+        if (!menu->menu() || !menu->isVisible())
+            continue;
+        // Opened with a click, closed with Escape: the menu bar keeps the
+        // keys, and the release of Escape comes to it.
+        auto closedByEscape = [bar, menu, main] {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_EQ(popup, menu->menu());
+            deliver(popup->windowHandle(), QEvent::KeyPress, Qt::Key_Escape);
+            ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+            ASSERT_EQ(main->focusObject(), bar);
+            deliver(main, QEvent::KeyRelease, Qt::Key_Escape);
+        };
+        routes.push_back({menu->text() + " closed by Escape", closedByEscape, {}});
+    }
+    ASSERT_EQ(routes.size(), 7u);
+    // The grey area beside the page takes the keys, until a note drawn gives
+    // them back to the window.
+    auto* area = window->findChild<QScrollArea*>("canvasArea");
+    ASSERT_NE(area, nullptr);
+    auto clickBeside = [area] {
+        QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(5, area->height() / 2));
+        ASSERT_EQ(area->window()->focusWidget(), area);
+    };
+    routes.push_back({"a click beside the page", {}, clickBeside});
+
+    static constexpr Qt::Key digits[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_7};
+    int round = 0;
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name.toStdString());
+        if (route.before)
+            route.before();
+        run("a20");
+        ASSERT_EQ(liveEntryState().LiveInputOn, 1);
+        RedrawScore(0);  // the redraw the switch asks for, as in the program
+        ASSERT_EQ(main->focusObject(), window.get());
+        std::vector<int> typed;
+        for (int k = 0; k < 3; ++k) {
+            if (k == 1 && route.during)
+                route.during();
+            const int d = (round + 3 * k) % 7;
+            deliverClick(main, digits[d]);
+            typed.push_back(1 << d);
+        }
+        run("a20");
+        std::vector<int> written = degreesOf(notesOfVoice(0));
+        written.resize(std::min(written.size(), typed.size()));
+        EXPECT_EQ(written, typed);
+        ++round;
+    }
+}
+
+// A key a text field leaves goes up to the window unhandled: Up typed
+// into the start line box moves no entry cursor.
+TEST_F(KeyboardEntryTest, AKeyATextFieldLeavesIsNotTakenOnItsWayUp)
+{
+    auto* box = window->findChild<QLineEdit*>("Text3");
+    ASSERT_NE(box, nullptr);
+    run("a20");
+    LiveEntryState& e = liveEntryState();
+    e.LiveLine = 1;
+    box->setFocus();
+    deliverClick(window->windowHandle(), Qt::Key_Up);
+    EXPECT_EQ(e.LiveLine, 1);
+    // The next key to the window is a key of its own.
+    window->setFocus();
+    deliverClick(window->windowHandle(), Qt::Key_Up);
+    EXPECT_EQ(e.LiveLine, 0);
+    run("a20");
+}
 
 TEST_F(KeyboardEntryTest, OutsideEntryKeysChooseToolsAndBoxTextIsTheBoxes)
 {
