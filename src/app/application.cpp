@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/main_window.h"
+#include "app/program_end.h"
 #include "app/qt_translations.h"
 #include "app/startup.h"
 
@@ -20,6 +21,7 @@ int runApplication(int argc, char** argv)
     auto window = Main(arguments);
     if (!window)
         return 0;
+    EndProgramWithEditor(*window);
     return app.exec();
 }
 

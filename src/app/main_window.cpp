@@ -178,9 +178,9 @@ bool MainWindow::queryUnload()
         messageBox(messages().MsgCannotCloseNow.toStdString());
         return false;
     }
-    bool goOn = AskToSave();
-    s[S::closing] = 1;
-    return goOn;
+    // A cancelled question, or a save that failed, leaves everything as it
+    // was: the windows that stand in for the editor still give it back.
+    return AskToSave();
 }
 
 // Unload: close the MIDI output, remove the autosave copy (the save question
@@ -210,6 +210,8 @@ void MainWindow::unload()
     }
     s[S::closing] = 1;
     ReleaseInstanceSlot();
+    if (whenUnloaded_)
+        whenUnloaded_();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

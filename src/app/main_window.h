@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,6 +56,10 @@ public:
     bool timerRunning() const { return timer_.isActive(); }
     // Runs a menu item's command by its control name (tests, shortcuts).
     void runMenuItem(const std::string& name);
+    // What follows an accepted close, once the window has unloaded: the
+    // program's end. Nothing else ends the program.
+    void whenUnloaded(std::function<void()> action) { whenUnloaded_ = std::move(action); }
+    bool unloaded() const { return unloaded_; }
 
     QAction* menuItem(const std::string& name) const;
     QAction* toolButton(const std::string& key) const;
@@ -134,6 +139,7 @@ private:
     bool settingScroll_ = false;
     int rightClickCycleState_ = 0;  // RightClickCycleState
     bool unloaded_ = false;
+    std::function<void()> whenUnloaded_;
 };
 
 }  // namespace sonorel

@@ -242,7 +242,6 @@ void MainWindow::runMenuItem(const std::string& name)
     } else if (name.rfind("KSLQM(", 0) == 0) {
         OpenRecentScore(name[6] - '0');
     } else if (name == "m16") {
-        settings()[S::closing] = 1;
         close();
     } else if (name == "HFZD") {
         RestoreOptionDefaults(optionAccess());

@@ -239,13 +239,16 @@ ScoreFileResult SaveScoreFile(const std::string& path)
 {
     ScoreHeader& h = scoreHeader();
     const std::string title = TitleFromPath(path);
+    const std::string titleBefore = h.scoreTitle;
     if (h.scoreTitle.empty() && title != "temp")
         if (AskYesNoCancel("是否需要将文件名设置为曲名？", "取名同步") == BoxAnswer::yes)
             h.scoreTitle = title;
 
     std::string error;
-    if (!writeFileAtomically(path, WriteScoreBytes(), &error))
+    if (!writeFileAtomically(path, WriteScoreBytes(), &error)) {
+        h.scoreTitle = titleBefore;  // the title goes with the file only once it is written
         return ScoreFileResult::failure("保存文件失败：" + path + "（" + error + "）。原来的文件没有改动。");
+    }
     return ScoreFileResult::success();
 }
 

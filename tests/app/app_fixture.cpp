@@ -1,5 +1,7 @@
 #include "app_fixture.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -48,6 +50,24 @@ std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool EndedTheProgram(const std::function<void()>& step)
+{
+    bool stillRunning = false;
+    QTimer later;
+    later.setSingleShot(true);
+    later.setInterval(150);
+    QObject::connect(&later, &QTimer::timeout, [&] {
+        stillRunning = true;
+        QCoreApplication::exit(0);
+    });
+    QTimer::singleShot(0, &later, [&] {
+        step();
+        later.start();
+    });
+    QCoreApplication::exec();
+    return !stillRunning;
 }
 
 void WindowTest::SetUp()

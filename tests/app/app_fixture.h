@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,10 @@ ScriptedDialogs& scriptDialogs(std::deque<std::optional<std::string>> answers);
 
 // Reads a whole file (empty when missing).
 std::string readFile(const std::string& path);
+
+// Runs `step` in the application's event loop and lets the loop go on a
+// moment; true when the loop ended by itself, as the program would have.
+bool EndedTheProgram(const std::function<void()>& step);
 
 // A case on the real main window (offscreen): the started model, the window
 // loaded and shown; the window goes at the end of the case.

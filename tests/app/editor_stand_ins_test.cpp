@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -37,25 +36,7 @@
 namespace sonorel {
 namespace {
 
-// Runs `step` in the application's event loop and lets the loop go on a
-// moment; true when the loop ended by itself, as the program would have.
-bool EndedTheProgram(const std::function<void()>& step)
-{
-    bool stillRunning = false;
-    QTimer later;
-    later.setSingleShot(true);
-    later.setInterval(150);
-    QObject::connect(&later, &QTimer::timeout, [&] {
-        stillRunning = true;
-        QCoreApplication::exit(0);
-    });
-    QTimer::singleShot(0, &later, [&] {
-        step();
-        later.start();
-    });
-    QCoreApplication::exec();
-    return !stillRunning;
-}
+using test::EndedTheProgram;
 
 JukeboxWindow* shownJukebox()
 {
