@@ -397,8 +397,6 @@ void CanvasMove(int buttons, int shift, double x, double y)
     CanvasMouseState& m = canvasMouseState();
     if (s.isOne(S::midiKeyboardInput))
         return;
-    if (y > 1380 && toolBarModel().barVisible(5))
-        toolBarModel().setBarVisible(5, false);
     CanvasHit hit;
     if (!CanvasHitAt(x, y, hit))
         return;

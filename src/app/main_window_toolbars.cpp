@@ -3,10 +3,14 @@
 // bars, the cursor bar of real-time entry and the line-tool bar. Every
 // button and bar shows the tool-bar model; a click goes to the dispatcher,
 // never to the button's own check state.
+//
+// The palettes stand beside the page and never cover it, so the pointer
+// shows and hides none of them: only the palette tabs do. A palette that
+// came and went with the pointer would take its column away and move the
+// page sideways each time.
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QEvent>
 #include <QToolBar>
 
 #include "app/block_edit_links.h"
@@ -42,20 +46,6 @@ int paletteColumn(int bar)
     }
 }
 
-// The pointer over palette 3 or 4 shows palette 5.
-class PaletteHover : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)
-            toolBarModel().setBarVisible(5, true);
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // Mouse buttons and modifier keys as the canvas handlers count them.
 int buttonCode(Qt::MouseButton b)
 {
@@ -85,7 +75,6 @@ void MainWindow::buildToolBars()
     for (int c = 0; c < 3; ++c)
         column[c]->addStretch();
 
-    auto* hover = new PaletteHover(this);
     bool firstTopBar = true;
     for (const ToolBarDef& def : toolBarTable()) {
         auto* bar = new QToolBar(QString::fromStdString(def.name));
@@ -97,8 +86,6 @@ void MainWindow::buildToolBars()
         if (palette) {
             bar->setOrientation(Qt::Vertical);
             column[paletteColumn(def.index)]->insertWidget(0, bar);
-            if (def.index == 3 || def.index == 4)
-                bar->installEventFilter(hover);
         } else {
             if (!firstTopBar)
                 addToolBarBreak(Qt::TopToolBarArea);

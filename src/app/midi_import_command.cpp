@@ -16,9 +16,13 @@
 #include "model/text_helpers.h"
 #include "model/view_hooks.h"
 #include "platform/message_box.h"
-#include "uitext/messages.h"
 
 namespace sonorel {
+namespace {
+
+constexpr const char* ImportDialogTitle = "调入MIDI";
+
+}  // namespace
 
 std::string ImportedScoreName(const std::string& path)
 {
@@ -75,7 +79,7 @@ bool ImportMidiCommand()
         return false;
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::open;
-    request.title = messages().TitleOpenOld.toStdString();
+    request.title = ImportDialogTitle;  // the menu item's caption
     // The dialog matches "*.mid" in any letter case.
     request.filter = "music Files (*.mid)";
     request.proposedName = "*.mid";

@@ -82,7 +82,7 @@ QImage BackgroundPicture()
 std::string ProposedPdfFile()
 {
     const std::string& file = document().ScoreFileName;
-    if (!file.empty())
+    if (!scoreHasNoFile())
         return QFileInfo(QString::fromStdString(file)).absoluteDir().filePath(
             QString::fromStdString(TitleFromPath(file) + ".pdf")).toStdString();
     const std::string& title = scoreHeader().scoreTitle;
@@ -123,6 +123,7 @@ void InstallPrintServices()
     // canvas for the window's width of this moment, and the page frame the
     // screen showed would not come back.
     s.refreshScreen = [] { RequestRedraw(); };
+    s.scoreFile = [] { return scoreHasNoFile() ? std::string() : document().ScoreFileName; };
 }
 
 void PrintPreviewCommand()

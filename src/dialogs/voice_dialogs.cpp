@@ -16,6 +16,7 @@
 #include "model/settings.h"
 #include "model/view_hooks.h"
 #include "platform/message_box.h"
+#include "platform/window_title.h"
 #include "uitext/score_dialog_texts.h"
 
 namespace sonorel {
@@ -195,6 +196,7 @@ PartOutputDialog::PartOutputDialog(QWidget* parent) : QDialog(parent)
         if (!apply())
             messageBox(MsgNoVoiceShown);
     });
+    KeepTitleWhole(*this);
     adjustSize();
     CentreOnScreen(this);
 }

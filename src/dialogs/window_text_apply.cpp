@@ -7,11 +7,14 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "platform/window_title.h"
+
 namespace sonorel {
 
 void ApplyWindowTexts(QWidget* window, const WindowTexts& texts)
 {
     window->setWindowTitle(texts.caption);
+    KeepTitleWhole(*window);
     for (const ControlText& c : texts.controls) {
         QWidget* w = window->findChild<QWidget*>(QString::fromLatin1(c.control));
         if (auto* b = qobject_cast<QAbstractButton*>(w))

@@ -1,6 +1,7 @@
 #pragma once
-// Applies a window's texts: the caption, and the text of every child the
-// table names (buttons, labels, group boxes); other children keep theirs.
+// Applies a window's texts: the caption (with room for a title bar to show
+// it whole), and the text of every child the table names (buttons, labels,
+// group boxes); other children keep theirs.
 
 #include "uitext/window_texts.h"
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "model/key_clef.h"
+#include "platform/window_title.h"
 
 namespace sonorel {
 namespace {
@@ -142,6 +143,7 @@ void MidiImportOptionsDialog::pickStartBeat(int index)
 void SetTextsMidiImportOptions(MidiImportOptionsDialog& dialog)
 {
     dialog.setWindowTitle("选择MIDI特性");
+    KeepTitleWhole(dialog);
     dialog.Label3->setText("选择速度");
     dialog.Label2->setText("选择节拍");
     dialog.Label1->setText("选择调性");

@@ -2,13 +2,18 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <chrono>
 
+#include "model/score_header.h"
+#include "model/text_helpers.h"
 #include "platform/file_places.h"
 #include "platform/message_box.h"
 #include "render/canvas.h"
 #include "render/gif_writer.h"
+#include "render/print_score.h"
 #include "uitext/print_messages.h"
 
 namespace sonorel {
@@ -27,12 +32,32 @@ bool WriteBmp(const QImage& picture, const std::string& path, std::string* error
     return writeFileAtomically(path, bytes.toStdString(), error);
 }
 
+std::string scoreFile()
+{
+    const auto& file = printServices().scoreFile;
+    return file ? file() : std::string();
+}
+
 }  // namespace
 
 QString PagePictureName(long page, PictureFormat format)
 {
-    return printTexts().PictureBaseName + FormatPrintedNumber(static_cast<double>(page)) +
+    const std::string file = scoreFile();
+    const std::string& title = scoreHeader().scoreTitle;
+    const QString name = !file.empty()    ? QString::fromStdString(TitleFromPath(file))
+                         : !title.empty() ? QString::fromStdString(title)
+                                          : printTexts().PictureBaseName;
+    return name + FormatPrintedNumber(static_cast<double>(page)) +
            (format == PictureFormat::Gif ? QStringLiteral(".gif") : QStringLiteral(".bmp"));
+}
+
+std::string ProposedPagePicture(long page, PictureFormat format)
+{
+    const QString name = PagePictureName(page, format);
+    const std::string file = scoreFile();
+    if (file.empty())
+        return name.toStdString();
+    return QFileInfo(QString::fromStdString(file)).absoluteDir().filePath(name).toStdString();
 }
 
 bool WritePagePicture(const QImage& picture, const std::string& path, PictureFormat format, std::string* error)
@@ -49,7 +74,7 @@ void ExportPagePicture(const QImage& picture, long page)
     if (answer != BoxAnswer::yes && answer != BoxAnswer::no)
         return;
     const PictureFormat format = answer == BoxAnswer::yes ? PictureFormat::Gif : PictureFormat::Bmp;
-    const std::optional<std::string> path = AskPictureFile(PagePictureName(page, format).toStdString(), format);
+    const std::optional<std::string> path = AskPictureFile(ProposedPagePicture(page, format), format);
     if (!path)
         return;
 

@@ -93,33 +93,35 @@ std::optional<PageRange> AskPrinterPages(QPrinter& printer, long pageCount)
     return PagesFromDialog(printer.printRange(), printer.fromPage(), printer.toPage(), pageCount);
 }
 
+QString ProposedSavePath(const QString& file, const QString& otherwise)
+{
+    const QFileInfo where(file);
+    return where.isAbsolute() && where.dir().exists() ? file : QDir(otherwise).filePath(where.fileName());
+}
+
 std::optional<std::string> AskPdfFile(const std::string& suggested)
 {
     if (const auto& scripted = printQuestions().pdfFile)
         return scripted(suggested);
     const PrintTexts& t = printTexts();
     const QString file = withExtension(QString::fromStdString(suggested), u".pdf"_qs);
-    const QFileInfo where(file);
-    const QString proposed = where.isAbsolute() && where.dir().exists()
-                                 ? file
-                                 : QDir(folder(QStandardPaths::DocumentsLocation)).filePath(where.fileName());
-    return saveDialog(t.TitlePdfFile, proposed, t.FilterPdf, u".pdf"_qs);
+    return saveDialog(t.TitlePdfFile, ProposedSavePath(file, folder(QStandardPaths::DocumentsLocation)), t.FilterPdf,
+                      u".pdf"_qs);
 }
 
-std::optional<std::string> AskPictureFile(const std::string& suggestedName, PictureFormat format)
+std::optional<std::string> AskPictureFile(const std::string& suggested, PictureFormat format)
 {
     const QString extension = format == PictureFormat::Gif ? u".gif"_qs : u".bmp"_qs;
     if (const auto& scripted = printQuestions().pictureFile) {
-        const std::optional<std::string> answer = scripted(suggestedName, format);
+        const std::optional<std::string> answer = scripted(suggested, format);
         if (!answer)
             return std::nullopt;
         return withExtension(QString::fromStdString(*answer), extension).toStdString();
     }
     const PrintTexts& t = printTexts();
-    const QString proposed = QDir(folder(QStandardPaths::PicturesLocation))
-                                 .filePath(withExtension(QString::fromStdString(suggestedName), extension));
-    return saveDialog(t.TitlePictureFile, proposed, format == PictureFormat::Gif ? t.FilterGif : t.FilterBmp,
-                      extension);
+    const QString file = withExtension(QString::fromStdString(suggested), extension);
+    return saveDialog(t.TitlePictureFile, ProposedSavePath(file, folder(QStandardPaths::PicturesLocation)),
+                      format == PictureFormat::Gif ? t.FilterGif : t.FilterBmp, extension);
 }
 
 int TellUser(const QString& text, int style, const QString& title)

@@ -39,14 +39,20 @@ std::optional<PageRange> AskPrinterPages(QPrinter& printer, long pageCount);
 // Nothing when the range holds none of them.
 std::optional<PageRange> PagesFromDialog(QPrinter::PrintRange range, int fromPage, int toPage, long pageCount);
 
+// Where a save dialog proposes `file`: there when it is a full path to a
+// folder that exists; else its name alone in the folder `otherwise`.
+QString ProposedSavePath(const QString& file, const QString& otherwise);
+
 // A PDF file to print into; nothing when cancelled. `suggested` is the
 // file proposed: a full path, or a name alone (or a path whose folder is
 // gone) proposed in the documents folder.
 std::optional<std::string> AskPdfFile(const std::string& suggested);
 
-// The file of a page picture, proposed in the pictures folder; nothing when
-// cancelled. The answer ends with the format's extension.
-std::optional<std::string> AskPictureFile(const std::string& suggestedName, PictureFormat format);
+// The file of a page picture; nothing when cancelled. `suggested` is the
+// file proposed: a full path, or a name alone (or a path whose folder is
+// gone) proposed in the pictures folder. The answer ends with the format's
+// extension.
+std::optional<std::string> AskPictureFile(const std::string& suggested, PictureFormat format);
 
 // True when the system has at least one printer.
 bool PrinterInstalled();

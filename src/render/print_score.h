@@ -75,6 +75,9 @@ struct PrintServices {
     std::function<void()> compileForLayout;
     // After the run, with the view's values put back: draws the screen again.
     std::function<void()> refreshScreen;
+    // The score's file, for the files proposed beside it; "" while the
+    // score has none.
+    std::function<std::string()> scoreFile;
 };
 
 PrintServices& printServices();

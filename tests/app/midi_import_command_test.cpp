@@ -70,6 +70,7 @@ TEST_F(MidiImportCommandTest, ImportNamesTheScoreAndMarksItModified)
     EXPECT_TRUE(documentModified());
     const auto& asked = processState<test::ScriptedDialogs>().asked;
     ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "调入MIDI");
     EXPECT_EQ(asked[0].proposedName, "*.mid");
 }
 

@@ -38,6 +38,7 @@
 #include "model/startup_init.h"
 #include "platform/message_box.h"
 #include "render/drawing_services.h"
+#include "render/page_pictures.h"
 #include "render/print_preview_window.h"
 #include "render/print_questions.h"
 #include "render/print_score.h"
@@ -134,6 +135,22 @@ protected:
     std::string suggestedPdf;
     int screenRedraws = 0;
 };
+
+// The preview's page pictures are proposed where the PDF is: beside the
+// score's file under its name; a score with no file yet gets its title, and
+// the PDF too.
+TEST_F(PrintCommands, PagePicturesAreProposedBesideTheScoreAsThePdfIs)
+{
+    const QDir folder = QFileInfo(QString::fromStdString(test::dataPath(fixture))).absoluteDir();
+    EXPECT_EQ(ProposedPagePicture(1, PictureFormat::Bmp),
+              folder.filePath(QStringLiteral("print_little_star 1.bmp")).toStdString());
+    document().ScoreFileName = ".mus";  // imported from a file with no name: no file yet
+    scoreHeader().scoreTitle = "小星星";
+    EXPECT_EQ(ProposedPagePicture(0, PictureFormat::Gif), "小星星 0.gif");
+    pdfAnswer = std::nullopt;
+    EXPECT_FALSE(PrecisePrintCommand());
+    EXPECT_EQ(suggestedPdf, "小星星");
+}
 
 TEST_F(PrintCommands, WithNoPrinterTheScoreGoesToAPdfFileOfItsPages)
 {

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -28,6 +32,7 @@
 #include "model/tool_bar_keys.h"
 #include "model/tool_state.h"
 #include "model/toolbar_model.h"
+#include "render/redraw_pass.h"
 
 namespace sonorel {
 namespace {
@@ -115,6 +120,53 @@ TEST_F(ToolBarBindingTest, TabsShowTheirPalettes)
     EXPECT_EQ(toolState().CurrentSymbol, 1050);
     EXPECT_TRUE(window->toolButton("a150")->isChecked());
     expectButtonsShowTheModel();
+}
+
+// The palettes stand beside the page, in three columns on a full-screen
+// window: the pointer on the page, notes placed and long status texts leave
+// every column shown and in its place, and the page where it was.
+TEST_F(ToolBarBindingTest, ThePalettesKeepTheirColumnsWhileTheScoreIsEdited)
+{
+    window->resize(1600, 1000);
+    QApplication::processEvents();
+    RedrawScore(0);
+    auto* palettes = window->findChild<QWidget*>(QStringLiteral("palettes"));
+    auto* area = window->findChild<QScrollArea*>(QStringLiteral("canvasArea"));
+    ASSERT_NE(palettes, nullptr);
+    ASSERT_NE(area, nullptr);
+    auto shownBars = [this] {
+        std::vector<int> shown;
+        for (int bar = 3; bar <= 14; ++bar)
+            if (window->toolBar(bar)->isVisible())
+                shown.push_back(bar);
+        return shown;
+    };
+    const std::vector<int> bars = shownBars();
+    ASSERT_EQ(bars, (std::vector<int>{3, 4, 5})) << "a palette in each column";
+    const QRect place = palettes->geometry();
+    const QRect page = area->geometry();
+    ASSERT_TRUE(window->rect().contains(palettes->mapTo(window.get(), palettes->rect().topLeft())));
+
+    QWidget* canvas = &window->canvas();
+    const QString longText = QStringLiteral("系统信息：") + QString(60, QChar(u'长'));
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const QPoint at = pointOf(grid().firstNoteColumn() + 2 * n, 23);
+        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+        window->showStatus(longText);
+        for (int panel = 2; panel <= 6; ++panel)
+            window->statusPanel(panel)->setText(longText);
+        QApplication::processEvents();
+
+        EXPECT_EQ(shownBars(), bars);
+        EXPECT_EQ(palettes->geometry(), place);
+        EXPECT_EQ(area->geometry(), page);
+        EXPECT_LE(window->statusBar()->minimumSizeHint().width(), 1600);
+        EXPECT_EQ(window->width(), 1600);
+    }
+    EXPECT_TRUE(documentModified()) << "the clicks placed notes";
 }
 
 TEST_F(ToolBarBindingTest, RightClicksOnTheCanvasStepTheNoteValues)

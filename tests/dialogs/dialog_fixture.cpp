@@ -11,6 +11,7 @@
 #include "platform/current_midi_out.h"
 #include "platform/message_box.h"
 #include "platform/recording_midi_out.h"
+#include "platform/window_title.h"
 #include "support/test_env.h"
 #include "uitext/messages.h"
 
@@ -50,6 +51,11 @@ QString cutOffControls(QWidget* window)
         if (!window->rect().contains(inWindow))
             cut << w->objectName() + QStringLiteral(" outside the window");
     }
+    if (window->isWindow() && window->width() < WholeTitleWidth(*window))
+        cut << QStringLiteral("the title %1 (%2 < %3)")
+                   .arg(window->windowTitle())
+                   .arg(window->width())
+                   .arg(WholeTitleWidth(*window));
     return cut.join(QStringLiteral(", "));
 }
 

@@ -17,7 +17,8 @@ namespace sonorel::test {
 // recording output installed.
 RecordingMidiOut& startDialogModel();
 
-// The names of shown labels and buttons narrower than their text needs.
+// The names of shown labels and buttons narrower than their text needs, and
+// the title when the window is too narrow for a title bar to show it whole.
 QString cutOffControls(QWidget* window);
 
 // Shows the window, lets it paint, and writes its picture to the test

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest/QTest>
 
 #include "midiin/import_options_dialog.h"
+#include "platform/window_title.h"
 
 namespace sonorel {
 namespace {
@@ -35,6 +37,9 @@ TEST(ImportOptionsDialog, ShowsTheFile)
     ImportOptions options;
     MidiImportOptionsDialog d(waltzInfo(), 90, options);
     EXPECT_EQ(d.windowTitle(), "选择MIDI特性");
+    d.show();
+    QApplication::processEvents();
+    EXPECT_GE(d.width(), WholeTitleWidth(d)) << "a title bar shows the whole title";
     EXPECT_EQ(d.Label6->text(), " 3/ 4");
     EXPECT_EQ(d.Label4->text(), "90");
     EXPECT_EQ(d.Label5->text(), "1=bB");

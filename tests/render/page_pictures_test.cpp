@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "model/score_header.h"
 #include "platform/message_box.h"
 #include "render/print_questions.h"
+#include "render/print_score.h"
 #include "support/test_env.h"
 
 namespace sonorel {
@@ -33,11 +35,49 @@ QImage SamplePage()
     return page;
 }
 
-TEST(PagePictureName, PageNumberWithABlankForItsSign)
+// The file the export proposes: the score's name (its file's, else its
+// title), the page number with a blank for its sign, beside the score's file.
+struct ProposalCase {
+    std::string name;
+    std::string scoreFile;  // relative to the test folder, "" for none
+    std::string title;
+    long page;
+    int formatAnswer;
+    std::string proposed;   // "<folder>" is the test folder
+    friend void PrintTo(const ProposalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ProposedPicture : public ::testing::TestWithParam<ProposalCase> {};
+
+TEST_P(ProposedPicture, IsNamedAfterTheScoreBesideItsFile)
 {
-    EXPECT_EQ(PagePictureName(0, PictureFormat::Gif), QStringLiteral("作曲图片 0.gif"));
-    EXPECT_EQ(PagePictureName(2, PictureFormat::Bmp), QStringLiteral("作曲图片 2.bmp"));
+    const ProposalCase& c = GetParam();
+    const std::string folder = test::homePath();
+    if (!c.scoreFile.empty())
+        printServices().scoreFile = [&] { return folder + "/" + c.scoreFile; };
+    scoreHeader().scoreTitle = c.title;
+    answerMessageBoxes({c.formatAnswer});
+    std::string proposed;
+    printQuestions().pictureFile = [&](const std::string& file, PictureFormat) -> std::optional<std::string> {
+        proposed = file;
+        return std::nullopt;
+    };
+    ExportPagePicture(SamplePage(), c.page);
+    std::string expected = c.proposed;
+    if (const auto at = expected.find("<folder>"); at != std::string::npos)
+        expected.replace(at, 8, folder);
+    EXPECT_EQ(proposed, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProposedPicture,
+    ::testing::Values(
+        ProposalCase{"NoFileNoTitle", "", "", 0, BoxAnswer::yes, "作曲图片 0.gif"},
+        ProposalCase{"NoFileNoTitleBmp", "", "", 2, BoxAnswer::no, "作曲图片 2.bmp"},
+        ProposalCase{"TitleOnly", "", "夜曲", 3, BoxAnswer::yes, "夜曲 3.gif"},
+        ProposalCase{"BesideTheFile", "小星星.mus", "Twinkle", 0, BoxAnswer::yes, "<folder>/小星星 0.gif"},
+        ProposalCase{"BesideTheFileBmp", "曲集/小星星.mjp", "", 4, BoxAnswer::no, "<folder>/曲集/小星星 4.bmp"}),
+    [](const auto& info) { return info.param.name; });
 
 struct ExportCase {
     std::string name;

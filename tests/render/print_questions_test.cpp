@@ -1,11 +1,13 @@
-// The print dialog's answer as pages of the score: the dialog counts pages
-// from 1, the page printer from 0.
+// The print dialog's answer as pages of the score (the dialog counts pages
+// from 1, the page printer from 0), and where the save dialogs open.
 
 #include "render/print_questions.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "support/test_env.h"
 
 namespace sonorel {
 namespace {
@@ -38,6 +40,24 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"SelectionMeansAll", QPrinter::Selection, 2, 2, 5, PageRange{0, 4}},
                       RangeCase{"NoPages", QPrinter::AllPages, 0, 0, 0, std::nullopt}),
     [](const auto& info) { return info.param.name; });
+
+// A save dialog opens in the proposed file's folder when it exists, else
+// in the folder given for the file's kind.
+TEST(PrintQuestions, ProposedSavePathKeepsAFolderThatExists)
+{
+    const QString home = QString::fromStdString(test::homePath());
+    const QString other = QStringLiteral("/pictures");
+    struct Case {
+        QString file, proposed;
+    } cases[] = {
+        {home + "/小星星 0.gif", home + "/小星星 0.gif"},
+        {home + "/gone/小星星 0.gif", "/pictures/小星星 0.gif"},
+        {"作曲图片 0.gif", "/pictures/作曲图片 0.gif"},
+        {"gone/作曲图片 0.gif", "/pictures/作曲图片 0.gif"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProposedSavePath(c.file, other), c.proposed) << c.file.toStdString();
+}
 
 TEST(PrintQuestions, ScriptedAnswersStandInForTheDialogs)
 {
