@@ -3,6 +3,7 @@
 #include "marks/line_labels.h"
 #include "marks/mark_metrics.h"
 #include "marks/staff_key_signature.h"
+#include "marks/staff_opening.h"
 #include "model/key_clef.h"
 #include "model/layout_coordinates.h"
 #include "model/layout_metrics.h"
@@ -15,17 +16,6 @@
 
 namespace sonorel {
 namespace {
-
-// The clef glyph of a key cell: a percussion voice shows a percussion clef
-// whatever its clef code says; 0 for a code without a clef.
-int clefGlyph(int clefCode, bool percussionVoice)
-{
-    if (clefCode == ClefCode::Percussion2)
-        return Glyph::PercussionClef2;
-    if (percussionVoice || clefCode == ClefCode::Percussion)
-        return Glyph::PercussionClef;
-    return ClefInfoFor(clefCode).glyph;
-}
 
 // The clef with its box's left edge 75 twips right of x, centred on y.
 void drawClef(int glyph, double x, double y)
@@ -46,20 +36,19 @@ void drawClef(int glyph, double x, double y)
     OutCharAt(drawingTargets().OutputDevice, x + 75, y - h / 2, glyph);
 }
 
-// beatsPerBar over beatUnit, after the clef and key zone, around the middle line.
-void drawMetre(long line, double x, double& y, long d)
+// beatsPerBar over beatUnit from xm on, around the middle line.
+void drawMetre(const MetreTexts& metre, double xm, double& y, long d)
 {
     const QString font = DefaultFont();
     const double size = SlotSize(FontSlotNo::Slot7) * 13 / 12;
     y = static_cast<double>(LineTopY(23, d));
-    const double xm = x + ColumnWidth(line) - static_cast<double>(ColumnExtraWidth());
     const double h = CharHeight(font, size, '+');
     OutSetCurrentX(xm);
     OutSetCurrentY(y - h);
-    OutPrint(static_cast<double>(settings()[S::beatsPerBar]));
+    OutPrint(metre.beats);
     OutSetCurrentX(xm);
     OutSetCurrentY(y);
-    OutPrint(static_cast<double>(settings()[S::beatUnit]));
+    OutPrint(metre.unit);
 }
 
 }  // namespace
@@ -67,17 +56,20 @@ void drawMetre(long line, double x, double& y, long d)
 void DrawStaffClef(int clefCode, int keyCount, double x, double& y, long d)
 {
     const long line = LineAtPosition(d);
-    const bool percussion = settings().voicePercussion(VoiceOf(line)) != 0;
-    const int glyph = clefGlyph(clefCode, percussion);
-    const ClefInfo& info = ClefInfoFor(clefCode);
-    if (glyph != 0 && !percussion && info.drawsKeySignature) {
-        DrawStaffKeySignature(clefCode, keyCount, x + 345 * Zoom(), y);
-        y += info.glyphRowShift * static_cast<double>(layoutMetrics().RowStep);
-    }
-    if (glyph != 0)
-        drawClef(glyph, x, y);
+    const SettingsArray& s = settings();
+    std::optional<MetreTexts> metre;
     if (line >= 0 && SystemOf(line) == 0)
-        drawMetre(line, x, y, d);
+        metre = MetreTexts{FormatPrintedNumber(s[S::beatsPerBar]), FormatPrintedNumber(s[S::beatUnit])};
+    // The key signature after the clef's ink, the metre after the key's.
+    const StaffOpening opening = LayOutStaffOpening(line, clefCode, keyCount, x, metre);
+    if (opening.keySignature) {
+        DrawStaffKeySignature(clefCode, keyCount, opening.keyX, y);
+        y += ClefInfoFor(clefCode).glyphRowShift * static_cast<double>(layoutMetrics().RowStep);
+    }
+    if (opening.clefGlyph != 0)
+        drawClef(opening.clefGlyph, x, y);
+    if (metre)
+        drawMetre(*metre, opening.metreX, y, d);
 }
 
 }  // namespace sonorel

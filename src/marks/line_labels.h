@@ -10,8 +10,9 @@ namespace sonorel {
 void DrawLineStartLabels(long line, long d);
 
 // The clef of a staff line's key cell at x (y: the y of row 25) with the key
-// signature 345 zoomed twips right of it; on first-system lines also the
-// metre. A percussion voice shows a percussion clef and no key signature. y
+// signature 345 zoomed twips right of it, or further right clear of the
+// clef's ink; on first-system lines also the metre, clear of both
+// (marks/staff_opening.h). A percussion voice shows a percussion clef and no key signature. y
 // is changed to the y the routine last drew at (the metre's middle line, or
 // the clef's for a tenor or C clef).
 void DrawStaffClef(int clefCode, int keyCount, double x, double& y, long d);

@@ -1,5 +1,6 @@
 #include "marks/score_header_drawing.h"
 
+#include <QRectF>
 #include <QString>
 #include <algorithm>
 #include <optional>
@@ -13,8 +14,11 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "platform/text_codec.h"
+#include "marks/staff_opening.h"
 #include "render/canvas.h"
+#include "render/char_metrics.h"
 #include "render/draw_symbol.h"
+#include "render/glyph_shapes.h"
 #include "render/glyph_table.h"
 #include "render/output_primitives.h"
 #include "render/redraw_pass.h"
@@ -99,6 +103,25 @@ void drawTempo(double glyphLeft, double numberX, double numberTop, bool withNumb
         moveTo(std::max(numberX, glyphLeft + width), numberTop);
         OutPrint(startTempo());
     }
+}
+
+// The ink of the tempo mark with its number that drawTempo draws from these
+// places (twips); the font size is left as drawTempo sets it.
+QRectF tempoInk(double glyphLeft, double numberX, double numberTop)
+{
+    OutSetFontSize(slot7Size() * 11 / 12);
+    Canvas* target = CurrentTarget();
+    if (!target)
+        return {};
+    const double middle = numberTop + target->textHeight(QStringLiteral("9")) / 2;
+    const double width = tempoGlyphWidth();
+    const QRectF shape = GlyphShapeOf(Glyph::TempoMark).path.boundingRect();
+    const double em = tempoGlyphSize() * 20;
+    const QRectF glyph(glyphLeft + width / 2 + shape.left() * em, middle + shape.top() * em, shape.width() * em,
+                       shape.height() * em);
+    const QRectF number = MeasureTextInk(target->font().name, target->font().size, FormatPrintedNumber(startTempo()))
+                              .ink.translated(std::max(numberX, glyphLeft + width), numberTop);
+    return glyph.united(number);
 }
 
 // Whether the line's header holds a tempo mark: every numbered line's does;
@@ -207,7 +230,7 @@ void DrawScoreHeader(long d, long line)
     }
 }
 
-void DrawTempoMark(long d, long)
+void DrawTempoMark(long d, long line)
 {
     const SettingsArray& s = settings();
     const LayoutMetrics& m = layoutMetrics();
@@ -218,8 +241,13 @@ void DrawTempoMark(long d, long)
     const double spacing = s[S::noteSpacingAdjust];
     const double centre = ColumnToXFloat(grid().firstNoteColumn() + 0.8, 1) + z * spacing;
     const double half = tempoGlyphWidth() / 2;
-    const double numberTop = static_cast<double>(LineTopY(8, 0)) + (s[S::lyricGap] + 15) * z;
-    drawTempo(centre - half, centre + (spacing + 100) * z, numberTop, true, DrawsTheTempoMark(d));
+    const double numberX = centre + (spacing + 100) * z;
+    double numberTop = static_cast<double>(LineTopY(8, 0)) + (s[S::lyricGap] + 15) * z;
+    const bool paint = DrawsTheTempoMark(d);
+    // Above the clef, the high notes and the stems of the line's start.
+    if (paint)
+        numberTop -= LiftAboveStaffStart(line, d, tempoInk(centre - half, numberX, numberTop));
+    drawTempo(centre - half, numberX, numberTop, true, paint);
 }
 
 }  // namespace sonorel

@@ -21,6 +21,11 @@ constexpr std::array<int, 7> FlatSteps{2, 5, 1, 4, 0, 3, -1};
 
 }  // namespace
 
+int KeySignatureStep(bool sharps, int k)
+{
+    return (sharps ? SharpSteps : FlatSteps).at(static_cast<std::size_t>(k));
+}
+
 void DrawStaffKeySignature(int clefCode, int count, double x, double y)
 {
     const QString font = MusicFont();
@@ -34,12 +39,11 @@ void DrawStaffKeySignature(int clefCode, int count, double x, double y)
     const double shift = ClefInfoFor(clefCode).keyRowOffset * static_cast<double>(layoutMetrics().RowStep);
     const double rowStep = static_cast<double>(RowStepTwips());
     const bool sharps = count > 0;
-    const auto& steps = sharps ? SharpSteps : FlatSteps;
     const QString glyph(QChar(sharps ? Glyph::Sharp : Glyph::Flat));
     const int n = std::min(std::abs(count), 7);
     for (int k = 0; k < n; ++k) {
         const double xk = std::round(x + hw + 90 * k * z);
-        const double yk = std::round(y + shift - steps[static_cast<std::size_t>(k)] * rowStep - hh);
+        const double yk = std::round(y + shift - KeySignatureStep(sharps, k) * rowStep - hh);
         OutPrintAt(xk, yk, glyph);
     }
 }

@@ -10,4 +10,8 @@ namespace sonorel {
 // signature begins, y the y of staff row 25.
 void DrawStaffKeySignature(int clefCode, int count, double x, double y);
 
+// Rows above staff row 25 of the k-th sign (from 0) of a treble clef's
+// sharps or flats.
+int KeySignatureStep(bool sharps, int k);
+
 }  // namespace sonorel

@@ -14,6 +14,7 @@
 #include "model/score_header.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
+#include "model/staff_opening_hook.h"
 
 namespace sonorel {
 namespace {
@@ -96,16 +97,68 @@ double firstSystemShift(long line)
     return static_cast<double>(g.lastColumn() - g.firstNoteColumn()) * scoreHeader().firstLineIndent;
 }
 
+bool keyColumnFixed()
+{
+    const int kind = drawingState().ScoreKind;
+    return kind == 2 || kind == 3;
+}
+
+// Twips per column of the line when its note columns stand `shift` twips
+// right of where its opening zone puts them.
+long columnsPerScreen(long line, double shift)
+{
+    const ScoreGrid& g = grid();
+    const long columns = g.lastColumn() - g.firstColumn();
+    if (columns == 0)
+        return 0;
+    return static_cast<long>(roundEven((scoreHeader().lineWidth - ColumnWidth(line) - shift) / columns));
+}
+
+// The step from column to column of the line, first-line indent included.
+double columnStep(long line, double shift)
+{
+    const double s = drawingState().FixedColumnWidth != 0 ? scoreHeader().columnStepBase
+                                                          : static_cast<double>(columnsPerScreen(line, shift));
+    return inFirstSystem(line) ? s - scoreHeader().firstLineIndent : s;
+}
+
+// How far right of where the opening zone puts them the note columns of the
+// line's system stand, so that the opening of each of its staff lines keeps
+// clear of a note in the first note column (the drawing says how much room
+// an opening needs). The shift is the same for every line of the system,
+// which keeps their columns one above the other.
+double openingShift(long line)
+{
+    const auto& leadOfSystem = staffOpeningHook().leadOfSystem;
+    if (!leadOfSystem)
+        return 0;
+    const double lead = leadOfSystem(line);
+    if (!(lead > 0))
+        return 0;
+    const ScoreGrid& g = grid();
+    const double columns = static_cast<double>(g.firstNoteColumn() - g.firstColumn());
+    const double fixedPart = keyColumnFixed() ? ColumnWidth(line) : 0;
+    auto reach = [&](double shift) { return fixedPart + shift + columnStep(line, shift) * columns; };
+    // Each twip of shift takes a share of a twip from every column before
+    // the first note column.
+    const double all = static_cast<double>(g.lastColumn() - g.firstColumn());
+    const double gain = drawingState().FixedColumnWidth != 0 || all <= columns ? 1 : 1 - columns / all;
+    double shift = 0;
+    for (int i = 0; i < 4 && reach(shift) < lead; ++i)
+        shift += std::max(1.0, std::ceil((lead - reach(shift)) / gain));
+    return shift;
+}
+
 double positionToX(double p, bool keyColumn, long line)
 {
     const ScoreGrid& g = grid();
-    const int kind = drawingState().ScoreKind;
-    if ((kind == 2 || kind == 3) && keyColumn)
+    if (keyColumnFixed() && keyColumn)
         return lineOrigin() + firstSystemShift(line);
-    const double s = drawingState().FixedColumnWidth != 0 ? scoreHeader().columnStepBase
-                                                          : static_cast<double>(ColumnsPerScreen(line));
-    const double step = inFirstSystem(line) ? s - scoreHeader().firstLineIndent : s;
-    return step * (p - g.firstColumn()) + ColumnWidth(line) + firstSystemShift(line) + lineOrigin();
+    // The key column of a line whose key column is not fixed keeps its place;
+    // the note columns move right with the opening's shift.
+    const double shift = keyColumn ? 0 : openingShift(line);
+    return columnStep(line, shift) * (p - g.firstColumn()) + ColumnWidth(line) + shift + firstSystemShift(line) +
+           lineOrigin();
 }
 
 double columnOffset(long column, long line)
@@ -145,11 +198,7 @@ double ColumnWidth(long line)
 
 long ColumnsPerScreen(long line)
 {
-    const ScoreGrid& g = grid();
-    const long columns = g.lastColumn() - g.firstColumn();
-    if (columns == 0)
-        return 0;
-    return static_cast<long>(roundEven((scoreHeader().lineWidth - ColumnWidth(line)) / columns));
+    return columnsPerScreen(line, openingShift(line));
 }
 
 long ColumnsPerScreenValue()
@@ -175,8 +224,9 @@ double ColumnToXFloat(double position, long line)
 long XToColumn(double x, long line)
 {
     const ScoreGrid& g = grid();
-    double w = static_cast<double>(ColumnsPerScreen(line));
-    double d = x - lineOrigin() - ColumnWidth(line);
+    const double shift = openingShift(line);
+    double w = static_cast<double>(columnsPerScreen(line, shift));
+    double d = x - lineOrigin() - ColumnWidth(line) - shift;
     if (inFirstSystem(line)) {
         d -= firstSystemShift(line);
         w -= scoreHeader().firstLineIndent;
@@ -184,7 +234,9 @@ long XToColumn(double x, long line)
     if (w == 0)
         return g.firstColumn();
     long column = g.firstColumn() + static_cast<long>(std::trunc((d + w / 2) / w));
-    if (column >= g.firstColumn() - keySignatureWidth(line) && column <= g.firstColumn())
+    // The clef and key zone, with the room the staff openings took.
+    const long zone = keySignatureWidth(line) + static_cast<long>(std::ceil(shift / std::fabs(w)));
+    if (column >= g.firstColumn() - zone && column <= g.firstColumn())
         column = g.firstColumn();
     return column;
 }

@@ -18,7 +18,9 @@ namespace sonorel {
 int MaxCellWidth(long line);
 // ExtraColumnWidth.
 long ColumnExtraWidth();
-// Width in twips of the line's opening zone (clef and key signature).
+// Width in twips of the line's opening zone (clef and key signature). The
+// note columns of a system with staff lines stand further right when the
+// openings of its staff lines need more room (model/staff_opening_hook.h).
 double ColumnWidth(long line);
 // Twips per column of the line; 0 when the line has no columns.
 long ColumnsPerScreen(long line);

@@ -192,6 +192,69 @@ void CalcLineExtents()
     }
 }
 
+ZoomedLayout KeepZoomedLayout()
+{
+    const LayoutMetrics& m = layoutMetrics();
+    const ScoreHeader& h = scoreHeader();
+    ZoomedLayout k;
+    k.zoom = m.ZoomScale;
+    k.columnStep = h.columnStep;
+    k.rowStep = m.RowStep;
+    k.firstNoteColumnPos = m.FirstNoteColumnPos;
+    k.firstNoteColumn = grid().firstNoteColumn();
+    k.lineStartX = m.LineStartX;
+    k.layoutDistanceB = m.LayoutDistanceB;
+    k.scoreTop = m.ScoreTop;
+    k.firstLineTop = m.FirstLineTop;
+    k.lineSpacing = m.LineSpacing;
+    k.pageWidth = h.pageWidth;
+    k.pageHeight = h.pageHeight;
+    k.lineWidth = h.lineWidth;
+    k.lineWidthBase = h.lineWidthBase;
+    k.pageTopMargin = h.pageTopMargin;
+    k.pageLeftMargin = h.pageLeftMargin;
+    k.pageLeftMargin2 = h.pageLeftMargin2;
+    k.fonts = h.fontSlots;
+    k.penWidths = m.PenWidths;
+    return k;
+}
+
+void RestoreZoomedLayout(const ZoomedLayout& k)
+{
+    LayoutMetrics& m = layoutMetrics();
+    ScoreHeader& h = scoreHeader();
+    m.ZoomScale = k.zoom;
+    h.columnStep = k.columnStep;
+    m.RowStep = k.rowStep;
+    m.FirstNoteColumnPos = k.firstNoteColumnPos;
+    grid().setFirstNoteColumn(k.firstNoteColumn);
+    m.LineStartX = k.lineStartX;
+    m.LayoutDistanceB = k.layoutDistanceB;
+    m.ScoreTop = k.scoreTop;
+    m.FirstLineTop = k.firstLineTop;
+    m.LineSpacing = k.lineSpacing;
+    h.pageWidth = k.pageWidth;
+    h.pageHeight = k.pageHeight;
+    h.lineWidth = k.lineWidth;
+    h.lineWidthBase = k.lineWidthBase;
+    h.pageTopMargin = k.pageTopMargin;
+    h.pageLeftMargin = k.pageLeftMargin;
+    h.pageLeftMargin2 = k.pageLeftMargin2;
+    h.fontSlots = k.fonts;
+    m.PenWidths = k.penWidths;
+    CalcLineExtents();
+}
+
+void ApplyUnzoomedLayout()
+{
+    SetZoomScale(1);
+    ApplyGridZoom();
+    ApplyPageZoom();
+    ApplyFontZoom();
+    ApplyPenZoom();
+    CalcLineExtents();
+}
+
 void ApplyDefaultLayoutMetrics()
 {
     SetDefaultFonts();

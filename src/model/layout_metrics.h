@@ -115,4 +115,29 @@ void ApplyDefaultLayoutMetrics();
 // The height of every shown line: its extra height plus LineSpacing.
 void CalcLineExtents();
 
+// Every value the apply operations write, with the zoom they were written
+// at, kept as a whole: the pages are drawn at the print scale (zoom 1)
+// whatever the screen's zoom, and the screen gets its own values back
+// exactly afterwards, those the layout centre changed directly included.
+struct ZoomedLayout {
+    float zoom = 1;
+    float columnStep = 0;
+    float rowStep = 0;
+    float firstNoteColumnPos = 0;
+    int firstNoteColumn = 0;
+    std::array<int, 2> lineStartX{};
+    int layoutDistanceB = 0, scoreTop = 0;
+    long firstLineTop = 0, lineSpacing = 0;
+    std::int32_t pageWidth = 0, pageHeight = 0, lineWidth = 0, lineWidthBase = 0;
+    std::int32_t pageTopMargin = 0, pageLeftMargin = 0, pageLeftMargin2 = 0;
+    std::array<FontSlot, ScoreHeader::fontSlotCount> fonts;
+    std::array<long, 32> penWidths{};
+};
+
+ZoomedLayout KeepZoomedLayout();
+void RestoreZoomedLayout(const ZoomedLayout& kept);
+// Zoom 1 and every current value from its base, as the zoom command applies
+// them (the glyph cache is the caller's).
+void ApplyUnzoomedLayout();
+
 }  // namespace sonorel

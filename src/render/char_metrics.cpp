@@ -1,5 +1,13 @@
 #include "render/char_metrics.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "model/process_state.h"
 #include "render/canvas.h"
 #include "render/output_primitives.h"
 
@@ -38,6 +46,42 @@ double CharHeight(const QString& fontName, double size, int code)
 {
     Canvas* target = targetWithFont(fontName, size);
     return target ? target->textHeight(oneCharacter(code)) : 0;
+}
+
+TextInk MeasureTextInk(const QString& fontName, double size, const QString& text)
+{
+    // The font measured last, kept: the layout asks for the same one again
+    // and again.
+    struct Measuring {
+        QImage device;
+        QString name;
+        double size = -1;
+        std::optional<QFontMetricsF> metrics;
+    };
+    Measuring& m = processState<Measuring>();
+    if (m.device.isNull()) {
+        m.device = QImage(1, 1, QImage::Format_RGB32);
+        const int dotsPerMetre = static_cast<int>(std::lround(1440 / 0.0254));
+        m.device.setDotsPerMeterX(dotsPerMetre);
+        m.device.setDotsPerMeterY(dotsPerMetre);
+    }
+    if (!m.metrics || m.name != fontName || m.size != size) {
+        QFont font(fontName);
+        font.setPointSizeF(std::max(size, 0.5));
+        m.metrics.emplace(font, &m.device);
+        m.name = fontName;
+        m.size = size;
+    }
+    // Leading blanks hold no ink but push the rest on (a box of a blank
+    // would stretch the ink to the text's start).
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text[blanks].isSpace())
+        ++blanks;
+    const QString inked = text.mid(blanks);
+    if (inked.isEmpty())
+        return {QRectF(), m.metrics->height()};
+    const double lead = m.metrics->horizontalAdvance(text.left(blanks));
+    return {m.metrics->tightBoundingRect(inked).translated(lead, m.metrics->ascent()), m.metrics->height()};
 }
 
 }  // namespace sonorel

@@ -2,6 +2,7 @@
 // Measuring one character in a given font on the current drawing target
 // (the printer page while printing, else the score canvas).
 
+#include <QRectF>
 #include <QString>
 #include <string>
 
@@ -24,5 +25,15 @@ inline double CharHeight(const std::string& fontName, double size, int code)
 {
     return CharHeight(QString::fromStdString(fontName), size, code);
 }
+
+// A text's ink in a font at a size, twips from the text's top-left corner,
+// and the height of its text line, measured at 1440 dots per inch: the same
+// whatever the drawing target (layout that must not move between the
+// screen and the page measures this way).
+struct TextInk {
+    QRectF ink;
+    double lineHeight = 0;
+};
+TextInk MeasureTextInk(const QString& fontName, double size, const QString& text);
 
 }  // namespace sonorel

@@ -17,7 +17,8 @@ struct DrawingServices {
 DrawingServices& drawingServices();
 
 // Gives the model's start-up, new-score and score-reading services the
-// drawing's glyph-cache build, line extents and font registration.
+// drawing's glyph-cache build, line extents and font registration, and the
+// layout the room that staff-line openings need.
 void InstallDrawingServices();
 
 }  // namespace sonorel

@@ -85,9 +85,14 @@ void SetPageSize()
 QSize PreviewPictureSize()
 {
     const ScoreHeader& h = scoreHeader();
+    const LayoutMetrics& m = layoutMetrics();
     const auto pixels = [](long twips) {
         return std::max(1, static_cast<int>(roundEven(static_cast<double>(twips) / ScreenTwipsPerPixel)));
     };
+    // At another zoom the current page is zoomed; a run draws the page the
+    // apply operations give at zoom 1, the base page.
+    if (m.ZoomScale != 1)
+        return {pixels(m.PageBase.width), pixels(m.PageBase.height)};
     return {pixels(h.pageWidth), pixels(h.pageHeight)};
 }
 

@@ -46,7 +46,8 @@ void SetPaperSize();
 void SetPageSize();
 
 // Size in logical pixels of the preview picture of one page (15 twips a
-// pixel): the current page size, already zoomed.
+// pixel): the current page size at the print scale (zoom 1), whatever the
+// screen's zoom.
 QSize PreviewPictureSize();
 
 }  // namespace sonorel

@@ -20,6 +20,7 @@
 #include "model/text_helpers.h"
 #include "platform/message_box.h"
 #include "render/canvas.h"
+#include "render/glyph_cache.h"
 #include "render/output_primitives.h"
 #include "render/page_breaks.h"
 #include "render/paper_sizes.h"
@@ -121,6 +122,18 @@ public:
     ScreenState& operator=(const ScreenState&) = delete;
     ~ScreenState() { restore(); }
 
+    // Pages are drawn at the print scale, zoom 1, whatever the screen's zoom:
+    // the zoomed values are kept and the unzoomed ones put in force, glyph
+    // cache included (the printed grace-note marks read its boxes).
+    void usePrintScale()
+    {
+        if (layoutMetrics().ZoomScale == 1)
+            return;
+        zoomed_ = KeepZoomedLayout();
+        ApplyUnzoomedLayout();
+        BuildGlyphCache();
+    }
+
     long pageShiftX() const { return pageShiftX_; }
     long pageShiftY() const { return pageShiftY_; }
     long firstVisibleLine() const { return static_cast<long>(firstVisibleLine_); }
@@ -137,6 +150,10 @@ public:
             SettingsArray& s = settings();
             d.Printing = 0;
             drawingTargets().OutputDevice = outputDevice_;
+            if (zoomed_) {
+                RestoreZoomedLayout(*zoomed_);
+                BuildGlyphCache();
+            }
             s[S::printingNow] = 0;
             s[S::firstVisibleLine] = firstVisibleLine_;
             layoutValues().pageShiftX = pageShiftX_;
@@ -161,6 +178,7 @@ private:
     long canvasMargin_;
     long lineSpacing_;
     Canvas* outputDevice_;
+    std::optional<ZoomedLayout> zoomed_;
     bool restored_ = false;
 };
 
@@ -229,10 +247,13 @@ void DrawPage(long i, long pageNumberOffset, const PrintRun& run, const ScreenSt
     if (s[S::hidePageNumbers] == 0)
         PrintPageNumber(pageNumberOffset + i + 1);
     s[S::firstVisibleLine] = static_cast<float>(d.PageTable[i].firstLine);
-    if (i == 0)
-        DrawTitleBlock();
+    // The page is being prepared before its title as well: the title then
+    // stands where it stands over the page's first line, not a row off when
+    // an earlier run left the stage of its last page.
     d.CurrentPage = i;
     d.PagePrintStage = 0;
+    if (i == 0)
+        DrawTitleBlock();
     if (s[S::printFileName] == 1)
         PrintFileName(run.scoreFileName);
     d.PageShiftY = kept.pageShiftY();
@@ -327,6 +348,7 @@ PrintOutcome PrintScore(const PrintRun& run)
     PrintOutcome outcome;
     printState().outputMode = run.mode;
     ScreenState kept;
+    kept.usePrintScale();
 
     std::optional<PageRange> range;
     long offset = 0;

@@ -6,10 +6,14 @@
 // the bottom edge, the title block on the first page, and the score's file
 // name near the top when that option is on.
 //
+// Pages are drawn at the print scale, zoom 1, whatever the screen's zoom,
+// so that print, preview and page pictures come out the same at every zoom.
+//
 // Whatever happens (a cancelled dialog, a drawing error, a device that fails)
 // the run ends by putting the screen state back: Printing 0, the view's first
-// line, page shifts and line spacing, the line markers, and the drawing
-// target, so the editor keeps drawing on the screen.
+// line, page shifts and line spacing, the zoomed sizes and glyph cache, the
+// line markers, and the drawing target, so the editor keeps drawing on the
+// screen as it did.
 
 #include <QString>
 #include <functional>

@@ -346,7 +346,8 @@ struct PassGuard {
 
 // The columns of the band around column c: c - 1 .. c + 2, widened on
 // every shown line to the beam groups reaching into it (a note added to a
-// group may change its stems and beams).
+// group may change its stems and beams), and to a staff tempo mark's
+// columns when it reaches them.
 void bandSpan(long column, long& a, long& b)
 {
     const ScoreGrid& g = grid();
@@ -355,6 +356,20 @@ void bandSpan(long column, long& a, long& b)
     b = std::min(hi, column + 2);
     const long first = settings().whole(S::firstVisibleLine);
     const long count = CurrentLineCount();
+    // A staff line's tempo mark stands over its first columns, lifted clear
+    // of the notes under it: a band among those columns takes in the whole
+    // mark, which a note there may move.
+    const long headerEnd = g.firstNoteColumn() + HeaderReachColumns;
+    if (a <= headerEnd) {
+        for (long d = first; d < first + count; ++d) {
+            const std::optional<long> line = ShownGridLine(d);
+            if (line && IsStaffLine(static_cast<int>(*line)) && DrawsTheTempoMark(d)) {
+                a = std::min(a, static_cast<long>(g.firstNoteColumn()) - 1);
+                b = std::max(b, std::min(hi, headerEnd));
+                break;
+            }
+        }
+    }
     for (long d = first; d < first + count; ++d) {
         const std::optional<long> line = ShownGridLine(d);
         if (!line)

@@ -24,6 +24,7 @@
 #include "app/app_services.h"
 #include "app/document.h"
 #include "app/drawing_links.h"
+#include "app/view_commands.h"
 #include "dialogs/score_dialogs_install.h"
 #include "dialogs/small_score_dialogs.h"
 #include "model/drawing_state.h"
@@ -41,6 +42,7 @@
 #include "render/page_pictures.h"
 #include "render/print_preview_window.h"
 #include "render/print_questions.h"
+#include "render/paper_sizes.h"
 #include "render/print_score.h"
 #include "render/program_fonts.h"
 #include "support/test_env.h"
@@ -284,6 +286,40 @@ TEST_F(PrintCommands, ThePreviewShowsAPageInItsWindowInPlaceOfTheMainWindow)
     EXPECT_EQ(drawingState().Printing, 0);
     window->close();
     EXPECT_EQ(mainWindowShown, (std::vector<bool>{false, false, true}));  // every page is built anew
+}
+
+// After a zoom of the screen the PDF and the preview page are those printed
+// at 100%: nothing cut at the zoomed page's edge, the title centred and the
+// page number in place; the screen keeps its zoom.
+TEST_F(PrintCommands, PrintAndPreviewAreTheSameWhateverTheScreenZoom)
+{
+    struct Printed {
+        std::vector<QImage> pdf;
+        QImage preview;
+    };
+    auto printedAt = [&](const std::string& zoom) {
+        SCOPED_TRACE(zoom);
+        EXPECT_TRUE(ApplyZoomText(zoom, 0));
+        const std::string stem = "print_little_star_at_" + zoom.substr(0, zoom.size() - 1);
+        pdfAnswer = test::homePath() + "/" + stem + ".pdf";
+        EXPECT_TRUE(PrecisePrintCommand());
+        Printed p{PdfPictures(*pdfAnswer, test::outputPath(stem)), {}};
+        EXPECT_EQ(PreviewPictureSize(), QSize(794, 1123));  // the preview window is sized for this page
+        PrintPreviewCommand();
+        p.preview = printPreviewWindow()->picture();
+        EXPECT_EQ(layoutMetrics().ZoomScale, std::stod(zoom) / 100);
+        return p;
+    };
+    const Printed full = printedAt("100%");
+    ASSERT_EQ(full.pdf.size(), 3u);
+    for (const std::string zoom : {"200%", "50%", "150%"}) {
+        SCOPED_TRACE(zoom);
+        const Printed zoomed = printedAt(zoom);
+        ASSERT_EQ(zoomed.pdf.size(), full.pdf.size());
+        for (std::size_t i = 0; i < full.pdf.size(); ++i)
+            EXPECT_TRUE(zoomed.pdf[i] == full.pdf[i]) << "PDF page " << i + 1;
+        EXPECT_TRUE(zoomed.preview == full.preview);
+    }
 }
 
 TEST_F(PrintCommands, ARefreshOfAnOpenPreviewNeitherShowsItNorHidesTheMainWindow)

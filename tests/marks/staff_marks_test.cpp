@@ -123,9 +123,11 @@ TEST_F(StaffMarks, TheFirstSystemShowsItsMetreBesideTheClef)
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t[0].text, " 3");
     EXPECT_EQ(t[1].text, " 8");
+    // At the end of the opening zone, or further right where the clef's ink
+    // needs the room (the opening tests measure that).
     const double xm = x0 + ColumnWidth(1) - static_cast<double>(ColumnExtraWidth());
-    EXPECT_EQ(t[0].at[0], xm);
-    EXPECT_EQ(t[1].at, (std::vector<double>{xm, y(23, 1)}));
+    EXPECT_GE(t[0].at[0], xm);
+    EXPECT_EQ(t[1].at, (std::vector<double>{t[0].at[0], y(23, 1)}));
     EXPECT_LT(t[0].at[1], t[1].at[1]);
 }
 

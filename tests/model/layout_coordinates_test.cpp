@@ -14,6 +14,7 @@
 #include "model/score_header.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
+#include "model/staff_opening_hook.h"
 
 namespace sonorel {
 namespace {
@@ -92,6 +93,68 @@ TEST_F(LayoutCoordinates, ShiftsOffsetsAndFixedWidths)
     d.ScoreKind = 2;
     EXPECT_DOUBLE_EQ(ColumnToX(2, 5), 100 + 7 + 20 + 690);
     EXPECT_DOUBLE_EQ(ColumnToXFloat(2, 5), 100 + 7 + 20 + 690);
+}
+
+// A system whose staff openings need more room than the opening zone gives
+// its first note column moves right just enough, its lines still end where
+// they ended, the columns of its lines stay one above the other, and clicks
+// find the columns where they are drawn. Systems needing no more room, and
+// numbered lines alone, keep their columns.
+TEST_F(LayoutCoordinates, StaffOpeningsMoveTheNoteColumnsOfTheirSystem)
+{
+    struct Case {
+        const char* name;
+        int scoreKind;
+        int fixedColumnWidth;
+        std::int32_t indent;
+        double lead;  // asked for by system 0
+    };
+    const Case cases[] = {
+        {"key column at the margin", 2, 0, 0, 1500},
+        {"key column in the zone", 1, 0, 0, 700},
+        {"fixed column width", 2, 1, 0, 1500},
+        {"first-line indent", 3, 0, 10, 1500},
+        {"room enough already", 2, 0, 0, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings()[S::voicesPerSystem] = 2;
+        for (int v = 0; v <= 32; ++v)
+            tables().setNotationKind(v, v == 0 ? 0 : 1);  // a staff above a numbered line
+        DrawingState& d = drawingState();
+        d.ScoreKind = c.scoreKind;
+        d.FixedColumnWidth = c.fixedColumnWidth;
+        scoreHeader().firstLineIndent = c.indent;
+        staffOpeningHook().leadOfSystem = nullptr;
+        std::vector<double> before;
+        for (long line = 0; line < 4; ++line)
+            for (long column = 2; column <= 57; ++column)
+                before.push_back(ColumnToX(column, line));
+        const double keyX = ColumnToX(2, 0);
+        const double reachBefore = ColumnToX(3, 0) - keyX;
+        staffOpeningHook().leadOfSystem = [&c](long line) { return line / 2 == 0 ? c.lead : 0.0; };
+
+        const double reach = ColumnToX(3, 0) - ColumnToX(2, 0);
+        EXPECT_EQ(ColumnToX(2, 0), keyX);  // the opening stays where it is
+        EXPECT_GE(reach, std::max(c.lead, reachBefore));
+        EXPECT_LT(reach, std::max(c.lead, reachBefore) + 2);
+        if (c.fixedColumnWidth == 0) {
+            EXPECT_NEAR(ColumnToX(57, 0), before[55], 55);  // the line ends where it ended
+        }
+        // A click finds the column drawn there; in the opening, the key column.
+        // (The key column at the margin and fixed widths never came back.)
+        if (c.fixedColumnWidth == 0) {
+            for (long column = c.scoreKind == 1 ? 2 : 3; column <= 57; ++column)
+                EXPECT_EQ(XToColumn(ColumnToX(column, 0), 0), column) << column;
+            EXPECT_EQ(XToColumn((ColumnToX(2, 0) + ColumnToX(3, 0)) / 2 - 100, 0), 2);
+        }
+        for (long column = 2; column <= 57; ++column) {
+            EXPECT_EQ(ColumnToX(column, 1), ColumnToX(column, 0)) << column;  // the numbered line goes along
+            for (long line : {2L, 3L})
+                EXPECT_EQ(ColumnToX(column, line), before[static_cast<std::size_t>((line * 56) + column - 2)])
+                    << "line " << line << " column " << column;
+        }
+    }
 }
 
 TEST_F(LayoutCoordinates, AColumnStepOfZeroGivesTheFirstColumn)

@@ -16,6 +16,7 @@
 
 #include "drawing_defaults.h"
 #include "model/drawing_state.h"
+#include "model/score_file.h"
 #include "model/layout_metrics.h"
 #include "model/layout_values.h"
 #include "model/new_score.h"
@@ -24,8 +25,11 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "platform/message_box.h"
+#include "render/glyph_cache.h"
+#include "render/glyph_table.h"
 #include "render/output_primitives.h"
 #include "render/recording_canvas.h"
+#include "support/test_env.h"
 #include "uitext/messages.h"
 #include "uitext/print_messages.h"
 
@@ -426,6 +430,99 @@ TEST_F(PrintRunTest, WithoutAnOutputTheRunFailsAndRestoresTheScreen)
     run.output = nullptr;
     EXPECT_EQ(PrintScore(run).status, PrintOutcome::Status::Failed);
     expectScreenState();
+}
+
+// What a page holds, one text per operation, positions to a hundredth of a twip.
+std::vector<std::string> PageDrawing(const RecordingCanvas& page)
+{
+    std::vector<std::string> out;
+    for (const CanvasOp& op : page.ops()) {
+        QString line = QString::number(static_cast<int>(op.kind));
+        for (double v : op.at)
+            line += u' ' + QString::number(v, 'f', 2);
+        line += QStringLiteral(" '%1' %2 %3 %4 %5 %6")
+                    .arg(op.text, op.font.name)
+                    .arg(op.font.size, 0, 'f', 2)
+                    .arg(op.font.bold)
+                    .arg(op.width)
+                    .arg(op.colour.name());
+        out.push_back(line.toStdString());
+    }
+    return out;
+}
+
+// The zoom command's work on the layout: every size from its base at the zoom.
+void ZoomTo(double zoom)
+{
+    SetZoomScale(zoom);
+    ApplyGridZoom();
+    ApplyPageZoom();
+    ApplyFontZoom();
+    ApplyPenZoom();
+    BuildGlyphCache();
+    CalcLineExtents();
+}
+
+// A score with numbered and staff lines, drawn after a zoom: every printed
+// page and the preview page hold what they hold at zoom 1, and the screen
+// keeps its zoom, its zoomed sizes and its glyph cache.
+TEST_F(PrintRunTest, PagesAreTheSameWhateverTheScreenZoom)
+{
+    ResetScoreDefaults();
+    test::SetUpDrawingDefaults();
+    ASSERT_TRUE(LoadScoreFile(test::dataPath("staff_mixed.mjp")).ok);
+    ScoreTables& t = tables();
+    for (long d = 0; d < 200; ++d)
+        t.lineMap[d] = static_cast<std::int32_t>(d);
+    drawingTargets().Pic0 = &screenPage;
+    printServices().compileForLayout = [] { markLinesWithMusic(0, settings().whole(S::lastLineIndex)); };
+    auto drawn = [this](PrintRun run) {
+        output = RecordingOutput();
+        EXPECT_EQ(PrintScore(run).status, PrintOutcome::Status::Done);
+        std::vector<std::vector<std::string>> pages;
+        for (const auto& page : output.pages)
+            pages.push_back(PageDrawing(*page));
+        return pages;
+    };
+    const auto runs = [&] {
+        return std::vector<std::vector<std::vector<std::string>>>{drawn(printing(PageRange{0, 99})), drawn(preview())};
+    };
+    ZoomTo(1);
+    const auto atOne = runs();
+    ASSERT_GE(atOne[0].size(), 1u);
+    ASSERT_EQ(output.pages.size(), 1u);  // the preview's
+    ASSERT_FALSE(output.pages[0]->ops(CanvasOp::Kind::MusicGlyph).empty());  // notes are on the page
+    // Zoom 1 again first: a run prints what the run before it printed.
+    for (double zoom : {1.0, 0.5, 1.5, 2.0, 3.0}) {
+        SCOPED_TRACE(zoom);
+        ZoomTo(zoom);
+        const ZoomedLayout screen = KeepZoomedLayout();
+        const GlyphCacheRect clef = glyphCache().rect(Glyph::TrebleClef);
+        const auto atZoom = runs();
+        ASSERT_EQ(atZoom.size(), atOne.size());
+        for (std::size_t run = 0; run < atOne.size(); ++run) {
+            ASSERT_EQ(atZoom[run].size(), atOne[run].size()) << "pages of run " << run;
+            for (std::size_t page = 0; page < atOne[run].size(); ++page) {
+                const auto& want = atOne[run][page];
+                const auto& got = atZoom[run][page];
+                const auto differ = std::mismatch(want.begin(), want.end(), got.begin(), got.end());
+                EXPECT_TRUE(differ.first == want.end() && differ.second == got.end())
+                    << "run " << run << ", page " << page << ": "
+                    << (differ.first != want.end() ? *differ.first : "(end)") << " | "
+                    << (differ.second != got.end() ? *differ.second : "(end)");
+            }
+        }
+        const ZoomedLayout after = KeepZoomedLayout();
+        EXPECT_EQ(after.zoom, screen.zoom);
+        EXPECT_EQ(after.pageWidth, screen.pageWidth);
+        EXPECT_EQ(after.lineWidth, screen.lineWidth);
+        EXPECT_EQ(after.columnStep, screen.columnStep);
+        EXPECT_EQ(after.rowStep, screen.rowStep);
+        EXPECT_EQ(after.fonts, screen.fonts);
+        EXPECT_EQ(after.penWidths, screen.penWidths);
+        EXPECT_EQ(glyphCache().rect(Glyph::TrebleClef).width, clef.width);
+        EXPECT_EQ(drawingState().Printing, 0);
+    }
 }
 
 TEST(PageNumberText, BlankOrdinalSignedNumberPage)
