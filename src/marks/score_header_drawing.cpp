@@ -134,6 +134,23 @@ bool headerHasTempo(long line)
     return settings()[S::filterEmptyBarLines] == 1 || g.get(g.firstColumn() - 1, Row::Structure, line).velocity != 2;
 }
 
+// In a score of numbered and staff lines, whether a shown staff line paints
+// the tempo mark with its number: the numbered header then paints none, so
+// that the mark stands there once, where the staff lines keep it clear of
+// their clef, key and first notes.
+bool aStaffLinePaintsTheTempoMark()
+{
+    if (!HasMixedVoiceKinds())
+        return false;
+    const long last = static_cast<long>(settings().whole(S::lastLineIndex));
+    for (long p = 0; p <= last; ++p) {
+        const std::optional<long> line = ShownGridLine(p);
+        if (line && IsStaffLine(static_cast<int>(*line)) && DrawsTheTempoMark(p))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool DrawsTheTempoMark(long d)
@@ -226,7 +243,8 @@ void DrawScoreHeader(long d, long line)
     if (topShown && s[S::hideTempo] == 0) {
         OutSetFontName(song);
         const double numberTop = static_cast<double>(LineTopY(8, 0)) + (gap + 15) * z;
-        drawTempo(x0, x0 + (spacing + 200) * z, numberTop, !HasMixedVoiceKinds(), DrawsTheTempoMark(d));
+        drawTempo(x0, x0 + (spacing + 200) * z, numberTop, true,
+                  DrawsTheTempoMark(d) && !aStaffLinePaintsTheTempoMark());
     }
 }
 

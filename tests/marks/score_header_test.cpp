@@ -122,15 +122,16 @@ TEST_F(ScoreHeaderDrawing, NumberedHeaderShowsMetreKeyAndTempo)
     ASSERT_EQ(tempo.size(), 1u);
     EXPECT_LT(tempo[0].at[0], printed(" 88")->at[0]);
 
-    // A line with its own key cell shows that key instead of "1=C"; a
-    // score mixing numbered and staff voices shows no tempo number.
+    // A line with its own key cell shows that key instead of "1=C"; in a
+    // score mixing numbered and staff voices the staff lines show the
+    // tempo mark, the numbered header none.
     grid().at(2, Row::KeyCell, 0).符号类别 = Sym::Key;
     settings()[S::voicesPerSystem] = 2;
     tables().setNotationKind(1, 5);
     canvas.forget();
     DrawScoreHeader(0, 0);
     EXPECT_EQ(texts(), (std::vector<QString>{" 3", "—", " 8"}));
-    EXPECT_EQ(test::SymbolCharacters(canvas, Glyph::TempoMark).size(), 1u);
+    EXPECT_TRUE(test::SymbolCharacters(canvas, Glyph::TempoMark).empty());
 
     // Scrolled away from the top: neither metre nor tempo.
     canvas.forget();

@@ -182,8 +182,9 @@ TEST_F(RedrawPass, FirstSystemLinesShowTheirInstruments)
 }
 
 // The tempo mark above the score's first line stands there once, however
-// many lines are shown: the numbered header's (and in a mixed score the
-// staff lines' with the number), never one per line.
+// many lines are shown: the numbered header's, or in a mixed score the
+// staff lines' (kept clear of their clef and key), never one per line and
+// never two marks side by side.
 TEST_F(RedrawPass, TheTempoMarkIsDrawnOnceAboveTheScore)
 {
     settings()[S::voicesPerSystem] = 2;
@@ -192,14 +193,18 @@ TEST_F(RedrawPass, TheTempoMarkIsDrawnOnceAboveTheScore)
     struct Case {
         const char* score;
         int secondVoiceKind;  // 1 numbered, 0 staff
+        bool staffHeadersWithoutTempo;  // the staff lines' line-start bars keep their empty bar lines
         float firstVisibleLine;
         std::size_t glyphs, numbers;
     };
-    for (const Case& c : {Case{"numbered", 1, 0, 1, 1}, Case{"numbered and staff", 0, 0, 2, 1},
-                          Case{"scrolled", 1, 1, 0, 0}}) {
+    for (const Case& c : {Case{"numbered", 1, false, 0, 1, 1}, Case{"numbered and staff", 0, false, 0, 1, 1},
+                          Case{"numbered and staff, no staff line holds the mark", 0, true, 0, 1, 1},
+                          Case{"scrolled", 1, false, 1, 0, 0}}) {
         SCOPED_TRACE(c.score);
         tables().setNotationKind(1, c.secondVoiceKind);
         settings()[S::firstVisibleLine] = c.firstVisibleLine;
+        for (long line = 1; line <= grid().upperLine(); line += 2)
+            grid().at(grid().firstColumn() - 1, Row::Structure, line).velocity = c.staffHeadersWithoutTempo ? 2 : 0;
         canvas.forget();
         RedrawScore();
         EXPECT_EQ(test::SymbolCharacters(canvas, Glyph::TempoMark).size(), c.glyphs);
