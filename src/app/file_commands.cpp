@@ -5,6 +5,7 @@
 #include "app/old_staff_import.h"
 #include "app/recent_files.h"
 #include "app/score_snapshot.h"
+#include "app/view_commands.h"
 #include "model/cell_ops.h"
 #include "model/view_hooks.h"
 #include "model/midi_output.h"
@@ -182,6 +183,7 @@ bool SaveScoreAs()
 
 bool OpenScorePath(const std::string& path, bool remember)
 {
+    ScreenZoomKept zoom;
     if (IsOldStaffFile(path)) {
         std::string imported = path;
         return ImportOldStaffFile(imported);
@@ -244,7 +246,10 @@ void StartNewScore()
 {
     document().ScoreFileName.clear();
     document().confirmOverwrite = false;
-    ResetScoreDefaults();
+    {
+        ScreenZoomKept zoom;
+        ResetScoreDefaults();
+    }
     callService(appServices().showNewScoreWizard);
     callService(appServices().addBarLines);
     setDocumentModified(false);

@@ -7,6 +7,7 @@
 #include "app/document.h"
 #include "app/file_commands.h"
 #include "app/score_snapshot.h"
+#include "app/view_commands.h"
 #include "midiin/import_options_dialog.h"
 #include "midiin/midi_import.h"
 #include "midiin/midi_import_hooks.h"
@@ -40,6 +41,7 @@ std::string ImportedScoreName(const std::string& path)
 
 bool ImportMidiPath(const std::string& path)
 {
+    ScreenZoomKept zoom;
     ScoreSnapshot before;
     MidiImportResult result;
     try {

@@ -7,6 +7,7 @@
 #include "app/app_services.h"
 #include "edit/line_maps.h"
 #include "model/layout_coordinates.h"
+#include "model/drawing_state.h"
 #include "model/view_hooks.h"
 #include "model/layout_metrics.h"
 #include "model/process_state.h"
@@ -14,6 +15,7 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "model/startup_services.h"
+#include "render/layout_zoom.h"
 
 namespace sonorel {
 namespace {
@@ -96,20 +98,33 @@ long ZoomedCanvasHeight(double zoom)
     return std::lround(zoom * 10545 + 1000);
 }
 
+bool ApplyZoom(double zoom, long canvasMargin)
+{
+    if (!ZoomLayout(zoom))
+        return false;
+    callService(viewServices().resizeCanvas, ZoomedCanvasWidth(zoom, canvasMargin), ZoomedCanvasHeight(zoom));
+    RequestRedraw();
+    return true;
+}
+
 bool ApplyZoomText(const std::string& text, long canvasMargin)
 {
     auto zoom = ZoomFromText(text);
-    if (!zoom || !SetZoomScale(*zoom))
-        return false;
-    ApplyGridZoom();
-    ApplyPageZoom();
-    ApplyFontZoom();
-    ApplyPenZoom();
-    callService(startupServices().buildGlyphCache, 0);
-    CalcLineExtents();
-    callService(viewServices().resizeCanvas, ZoomedCanvasWidth(*zoom, canvasMargin), ZoomedCanvasHeight(*zoom));
-    RequestRedraw();
-    return true;
+    return zoom && ApplyZoom(*zoom, canvasMargin);
+}
+
+ScreenZoomKept::ScreenZoomKept() : zoom_(layoutMetrics().ZoomScale) {}
+
+ScreenZoomKept::~ScreenZoomKept()
+{
+    if (zoom_ == 1)
+        return;  // the score came in at 100%: nothing to put back
+    try {
+        ApplyZoom(zoom_, drawingState().CanvasMargin);
+    } catch (const std::exception&) {
+        // The zoom command puts it right; a window service failing on the
+        // way out of a command must not take the program down.
+    }
 }
 
 const std::vector<std::string>& zoomListItems()

@@ -47,9 +47,27 @@ void SetLineScroll(int value, int maximum);
 long ZoomedCanvasWidth(double zoom, long canvasMargin);
 long ZoomedCanvasHeight(double zoom);
 
+// Puts a zoom in force: the layout, the glyph cache and the canvas size, then
+// a redraw. A zoom that is not a positive number changes nothing (false).
+bool ApplyZoom(double zoom, long canvasMargin);
 // Applies a zoom-list text ("150%"). A text that does not start with a
 // positive number changes nothing and returns false.
 bool ApplyZoomText(const std::string& text, long canvasMargin);
+
+// The screen's zoom, kept over a command that replaces the score: the score
+// comes in at 100% (the reset of the score sets zoom 1) and the screen's zoom
+// is put back in force, from the new score's own sizes, when the command
+// ends, however it ends.
+class ScreenZoomKept {
+public:
+    ScreenZoomKept();
+    ~ScreenZoomKept();
+    ScreenZoomKept(const ScreenZoomKept&) = delete;
+    ScreenZoomKept& operator=(const ScreenZoomKept&) = delete;
+
+private:
+    double zoom_;
+};
 
 // The zoom list: "25%" .. "300%" in steps of 25.
 const std::vector<std::string>& zoomListItems();

@@ -15,6 +15,18 @@
 #include "render/paper_sizes.h"
 
 namespace sonorel {
+namespace {
+
+// The current slot from the base one at the zoom, so a choice survives zooming.
+void useBaseFont(int slot)
+{
+    const LayoutMetrics& m = layoutMetrics();
+    FontSlot current = m.FontSlotsBase.at(static_cast<std::size_t>(slot - 1));
+    current.size = static_cast<float>(static_cast<double>(m.ZoomScale) * current.size);
+    scoreHeader().font(slot) = current;
+}
+
+}  // namespace
 
 const std::array<LayoutCentre::SliderSpec, LayoutCentre::sliderCount>& LayoutCentre::sliders()
 {
@@ -65,7 +77,7 @@ void LayoutCentre::putInForce(Slider s, int value)
     switch (s) {
     case VScroll4:
         st[field] = static_cast<float>(value);
-        m.LineSpacing = value + m.LineSpacingBase;
+        ApplyLineSpacingZoom();
         CalcLineExtents();
         break;
     case VScroll1:
@@ -82,7 +94,7 @@ void LayoutCentre::putInForce(Slider s, int value)
     case HScroll5: {
         st[field] = static_cast<float>(value);
         const ScoreGrid& g = grid();
-        h.lineWidth = static_cast<std::int32_t>(h.lineWidthBase + value * (g.lastColumn() - g.firstColumn()));
+        SetUnzoomedLineWidth(m.PageBase.lineWidthBase + value * (g.lastColumn() - g.firstColumn()));
         drawingState().LineShiftX = static_cast<long>(std::nearbyint(-(value * g.lastColumn()) / 2.0));
         break;
     }
@@ -190,22 +202,16 @@ void LayoutCentre::chooseFont(int member, const std::optional<FontPick>& pick)
         size = 25;
     base.size = static_cast<float>(size);
     base.bold = pick->bold ? 1 : 0;
-    // The current slot follows from the base one, so the choice survives zooming.
-    FontSlot current = base;
-    current.size = static_cast<float>(static_cast<double>(m.ZoomScale) * base.size);
-    scoreHeader().font(slot) = current;
+    useBaseFont(slot);
     BuildGlyphCache(0);
 }
 
 void LayoutCentre::smallPaperLayout(int button)
 {
-    LayoutMetrics& m = layoutMetrics();
-    FontSlot& base = m.baseFont(2);
+    FontSlot& base = layoutMetrics().baseFont(FontSlotNo::Lyric);
     base.size = 14;
     base.bold = 0;
-    FontSlot& current = scoreHeader().font(2);
-    current.size = 14;
-    current.bold = 0;
+    useBaseFont(FontSlotNo::Lyric);
     moveSliderTo(HScroll5, button == 4 ? -15 : 0);
     moveSliderTo(HScroll4, button == 4 ? -90 : -75);
     moveSliderTo(VScroll6, 315);

@@ -90,7 +90,13 @@ void ApplyGridZoom()
     m.LayoutDistanceB = static_cast<int>(zoomed(m.LayoutDistanceBBase));
     m.ScoreTop = static_cast<int>(zoomed(m.ScoreTopBase));
     m.FirstLineTop = zoomed(static_cast<double>(m.FirstLineTopBase));
-    m.LineSpacing = zoomed(static_cast<double>(m.LineSpacingBase));
+    ApplyLineSpacingZoom();
+}
+
+void ApplyLineSpacingZoom()
+{
+    LayoutMetrics& m = layoutMetrics();
+    m.LineSpacing = zoomed(static_cast<double>(m.LineSpacingBase) + settings()[S::lineSpacingAdjust]);
 }
 
 void SetDefaultPage()
@@ -132,6 +138,12 @@ void ApplyPageZoom()
     h.pageTopMargin = static_cast<std::int32_t>(zoomed(static_cast<double>(b.topMargin)));
     h.pageLeftMargin = static_cast<std::int32_t>(zoomed(static_cast<double>(b.leftMargin)));
     h.pageLeftMargin2 = static_cast<std::int32_t>(zoomed(static_cast<double>(b.leftMargin2)));
+}
+
+void SetUnzoomedLineWidth(long width)
+{
+    layoutMetrics().PageBase.lineWidth = width;
+    scoreHeader().lineWidth = static_cast<std::int32_t>(zoomed(static_cast<double>(width)));
 }
 
 void SetDefaultFonts()
@@ -245,14 +257,21 @@ void RestoreZoomedLayout(const ZoomedLayout& k)
     CalcLineExtents();
 }
 
-void ApplyUnzoomedLayout()
+bool ApplyLayoutZoom(double zoom)
 {
-    SetZoomScale(1);
+    if (!SetZoomScale(zoom))
+        return false;
     ApplyGridZoom();
     ApplyPageZoom();
     ApplyFontZoom();
     ApplyPenZoom();
     CalcLineExtents();
+    return true;
+}
+
+void ApplyUnzoomedLayout()
+{
+    ApplyLayoutZoom(1);
 }
 
 void ApplyDefaultLayoutMetrics()
@@ -265,6 +284,30 @@ void ApplyDefaultLayoutMetrics()
     ApplyGridZoom();
     SetDefaultPenWidths();
     ApplyPenZoom();
+}
+
+void UseScoreLayoutAsBase()
+{
+    LayoutMetrics& m = layoutMetrics();
+    const ScoreHeader& h = scoreHeader();
+    PageValues& b = m.PageBase;
+    b.width = h.pageWidth;
+    b.height = h.pageHeight;
+    b.lineWidth = h.lineWidth;
+    b.lineWidthBase = h.lineWidthBase;
+    b.topMargin = h.pageTopMargin;
+    b.leftMargin = h.pageLeftMargin;
+    b.leftMargin2 = h.pageLeftMargin2;
+    m.FontSlotsBase = h.fontSlots;
+    m.FirstNoteColumnBase = grid().firstNoteColumn();
+    // The file keeps the column step beside its base: at 100% it stays as
+    // the file has it. The line spacing takes the file's line distance.
+    if (m.ZoomScale != 1)
+        ApplyGridZoom();
+    else
+        ApplyLineSpacingZoom();
+    ApplyPageZoom();
+    ApplyFontZoom();
 }
 
 }  // namespace sonorel

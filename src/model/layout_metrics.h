@@ -99,18 +99,29 @@ bool SetZoomScale(double zoom);
 std::optional<double> ZoomFromText(std::string_view text);
 
 void SetDefaultGridMetrics();
+// The current grid metrics from their bases, the line spacing included.
 void ApplyGridZoom();
+// The current line spacing: the base spacing and the layout's line-distance
+// adjustment, zoomed together.
+void ApplyLineSpacingZoom();
 // A4 portrait, and the line width of the paper page from its margins.
 void SetDefaultPage();
 // The unzoomed page from the paper page.
 void LoadPageSettings();
 void ApplyPageZoom();
+// The unzoomed line width, and the current one from it.
+void SetUnzoomedLineWidth(long width);
 void SetDefaultFonts();
 void ApplyFontZoom();
 void SetDefaultPenWidths();
 void ApplyPenZoom();
 // Every default above (fonts, page, grid metrics, pens) at the current zoom.
 void ApplyDefaultLayoutMetrics();
+// The page values, font slots and first note column a score file has just
+// put in the score header and grid are the score's own, unzoomed: they become
+// the bases, and the current values follow from them at the current zoom
+// (the line heights are the caller's).
+void UseScoreLayoutAsBase();
 
 // The height of every shown line: its extra height plus LineSpacing.
 void CalcLineExtents();
@@ -132,12 +143,17 @@ struct ZoomedLayout {
     std::int32_t pageTopMargin = 0, pageLeftMargin = 0, pageLeftMargin2 = 0;
     std::array<FontSlot, ScoreHeader::fontSlotCount> fonts;
     std::array<long, 32> penWidths{};
+
+    friend bool operator==(const ZoomedLayout&, const ZoomedLayout&) = default;
 };
 
 ZoomedLayout KeepZoomedLayout();
 void RestoreZoomedLayout(const ZoomedLayout& kept);
-// Zoom 1 and every current value from its base, as the zoom command applies
-// them (the glyph cache is the caller's).
+// The zoom and every current value from its base, as the zoom command
+// applies them (the glyph cache is the caller's). A zoom that is not a
+// positive number is refused (false, nothing changes).
+bool ApplyLayoutZoom(double zoom);
+// ApplyLayoutZoom at zoom 1.
 void ApplyUnzoomedLayout();
 
 }  // namespace sonorel

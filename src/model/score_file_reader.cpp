@@ -461,6 +461,8 @@ const ScoreFileVersion* readScore(std::string_view bytes, std::string_view path,
             if (const auto& refit = layoutRefitServices().convertJianpu20Layout)
                 if (std::string why = refit(); !why.empty())
                     throw RefitRefused(why);
+        // The file holds the unzoomed layout: a zoom, printing and saving go from it.
+        UseScoreLayoutAsBase();
         result = ScoreFileResult::success();
         return version;
     } catch (const RefitRefused& e) {

@@ -1,11 +1,13 @@
 // Writing the process's score as a score file of the current version.
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <bit>
 #include <cstdint>
 
+#include "model/layout_metrics.h"
 #include "model/line_text_layout.h"
 #include "model/midi_output.h"
 #include "model/score_file.h"
@@ -228,10 +230,34 @@ private:
     int lastLine_ = static_cast<int>(std::clamp<long long>(s_.whole(S::lastLineIndex), -1, ScoreGrid::maxUpperLine - 17));
 };
 
+// A file holds the unzoomed layout whatever the screen's zoom: the layout is
+// written as at 100%, and the screen gets its own values back afterwards.
+class UnzoomedWhileWriting {
+public:
+    UnzoomedWhileWriting()
+    {
+        if (layoutMetrics().ZoomScale == 1)
+            return;
+        screen_ = KeepZoomedLayout();
+        ApplyUnzoomedLayout();
+    }
+    ~UnzoomedWhileWriting()
+    {
+        if (screen_)
+            RestoreZoomedLayout(*screen_);
+    }
+    UnzoomedWhileWriting(const UnzoomedWhileWriting&) = delete;
+    UnzoomedWhileWriting& operator=(const UnzoomedWhileWriting&) = delete;
+
+private:
+    std::optional<ZoomedLayout> screen_;
+};
+
 }  // namespace
 
 std::string WriteScoreBytes()
 {
+    UnzoomedWhileWriting unzoomed;
     return ScoreWriter().write();
 }
 

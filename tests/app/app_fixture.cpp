@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <cmath>
 
+#include "instruments/jukebox_window.h"
 #include "model/cell_ops.h"
 #include "model/layout_coordinates.h"
 #include "model/score_tables.h"
@@ -68,6 +70,14 @@ bool EndedTheProgram(const std::function<void()>& step)
     });
     QCoreApplication::exec();
     return !stillRunning;
+}
+
+JukeboxWindow* shownJukebox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* j = dynamic_cast<JukeboxWindow*>(w); j && j->isVisible())
+            return j;
+    return nullptr;
 }
 
 void WindowTest::SetUp()

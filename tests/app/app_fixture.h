@@ -18,6 +18,7 @@
 #include "app/main_window.h"
 
 namespace sonorel {
+class JukeboxWindow;
 class RecordingMidiOut;
 }
 
@@ -39,6 +40,9 @@ std::string readFile(const std::string& path);
 // Runs `step` in the application's event loop and lets the loop go on a
 // moment; true when the loop ended by itself, as the program would have.
 bool EndedTheProgram(const std::function<void()>& step);
+
+// The jukebox window on screen, or nullptr.
+JukeboxWindow* shownJukebox();
 
 // A case on the real main window (offscreen): the started model, the window
 // loaded and shown; the window goes at the end of the case.

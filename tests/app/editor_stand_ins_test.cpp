@@ -37,14 +37,7 @@ namespace sonorel {
 namespace {
 
 using test::EndedTheProgram;
-
-JukeboxWindow* shownJukebox()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* j = dynamic_cast<JukeboxWindow*>(w); j && j->isVisible())
-            return j;
-    return nullptr;
-}
+using test::shownJukebox;
 
 enum class Stand { preview, jukebox, settings, conversion };
 

@@ -5,20 +5,27 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <vector>
 
 #include "app/app_services.h"
 #include "app/document.h"
 #include "app/file_commands.h"
+#include "app/midi_import_command.h"
+#include "app/view_commands.h"
 #include "app/recent_files.h"
 #include "app_fixture.h"
 #include "home_files.h"
 #include "model/cell_ops.h"
+#include "model/layout_metrics.h"
 #include "model/score_file.h"
 #include "model/score_grid.h"
 #include "model/score_header.h"
 #include "model/settings.h"
 #include "platform/message_box.h"
+#include "render/glyph_cache.h"
+#include "render/layout_zoom.h"
+#include "support/test_env.h"
 
 namespace sonorel {
 namespace {
@@ -282,6 +289,57 @@ TEST_F(FileCommandsTest, OpenThatFailsKeepsScoreNameAndRecentList)
         EXPECT_NE(recentFileCaption(0), path);
         ASSERT_EQ(boxes.asked.size(), 2u) << "the save question, then why the file did not open";
         EXPECT_EQ(boxes.asked[1].title, "调入旧曲");
+    }
+}
+
+// A command that replaces the score puts it in at 100% (the reset of the
+// score sets zoom 1); the screen keeps its zoom all the same, with the new
+// score's sizes, glyph cache and canvas at that zoom, also when the command
+// fails.
+TEST_F(FileCommandsTest, ReplacingTheScoreKeepsTheScreensZoom)
+{
+    struct Case {
+        const char* what;
+        std::function<bool()> run;
+        bool replaced;
+        long pageWidth;  // at 100%
+    };
+    const Case cases[] = {
+        {"open", [] { return OpenScorePath(test::dataPath("score_own_layout.mjp")); }, true, 11060},
+        {"open that fails", [] { return OpenScorePath(homeFile("missing.mjp")); }, false, 11910},
+        {"old staff file",
+         [] {
+             const std::string old = homeFile("老歌.mus");
+             QFile::remove(QString::fromStdString(old));
+             QFile::remove(QString::fromStdString(homeFile("老歌.mjp")));
+             QFile::copy(QString::fromStdString(test::dataPath("old_staff_one_line.mus")), QString::fromStdString(old));
+             return OpenScorePath(old);
+         },
+         true, 11910},
+        {"new", [] { return StartNewScore(), true; }, true, 11910},
+        {"MIDI import", [] { return ImportMidiPath(test::dataPath("midi_pickup.mid")); }, true, 11910},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::startModel();
+        answerMessageBoxes();
+        std::vector<long> canvasWidths;
+        viewServices().resizeCanvas = [&](long width, long) { canvasWidths.push_back(width); };
+        ASSERT_TRUE(ApplyZoomText("150%", 0));
+        canvasWidths.clear();
+        EXPECT_EQ(c.run(), c.replaced);
+
+        const LayoutMetrics& m = layoutMetrics();
+        EXPECT_EQ(m.ZoomScale, 1.5f);
+        EXPECT_EQ(m.PageBase.width, c.pageWidth);
+        EXPECT_EQ(scoreHeader().pageWidth, roundEven(1.5 * static_cast<double>(c.pageWidth)));
+        EXPECT_FLOAT_EQ(scoreHeader().font(FontSlotNo::Note).size, 1.5f * m.FontSlotsBase[2].size);
+        EXPECT_FLOAT_EQ(scoreHeader().columnStep, 1.5f * scoreHeader().columnStepBase);
+        EXPECT_EQ(canvasWidths, std::vector<long>{ZoomedCanvasWidth(1.5, 0)});
+        const int cell = glyphCache().cellSize;
+        ASSERT_TRUE(ZoomLayout(1.5));
+        EXPECT_EQ(glyphCache().cellSize, cell) << "the glyph cache is that of the zoom";
+        viewServices().resizeCanvas = nullptr;
     }
 }
 

@@ -18,12 +18,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/app_services.h"
 #include "app/document.h"
 #include "app/drawing_links.h"
+#include "app/file_commands.h"
 #include "app/view_commands.h"
 #include "dialogs/score_dialogs_install.h"
 #include "dialogs/small_score_dialogs.h"
@@ -319,6 +322,56 @@ TEST_F(PrintCommands, PrintAndPreviewAreTheSameWhateverTheScreenZoom)
         for (std::size_t i = 0; i < full.pdf.size(); ++i)
             EXPECT_TRUE(zoomed.pdf[i] == full.pdf[i]) << "PDF page " << i + 1;
         EXPECT_TRUE(zoomed.preview == full.preview);
+    }
+}
+
+// A score whose file has its own page, margins, fonts and line distance
+// prints as the file says after any zoom of the screen (in and back to 100%,
+// an odd zoom of the zoom box) and when it was opened on a zoomed screen;
+// the screen shows it at its zoom.
+TEST_F(PrintCommands, AScoresOwnPageAndFontsPrintTheSameAfterAnyZoom)
+{
+    const std::string own = test::dataPath("score_own_layout.mjp");
+    struct Printed {
+        std::vector<QImage> pdf;
+        QImage preview;
+    };
+    auto printed = [&](const std::string& stem) {
+        pdfAnswer = test::homePath() + "/" + stem + ".pdf";
+        EXPECT_TRUE(PrecisePrintCommand());
+        Printed p{PdfPictures(*pdfAnswer, test::outputPath(stem)), {}};
+        PrintPreviewCommand();
+        p.preview = printPreviewWindow()->picture();
+        return p;
+    };
+    ASSERT_TRUE(OpenScorePath(own));
+    const Printed asFiled = printed("own_layout_at_100");
+    ASSERT_FALSE(asFiled.pdf.empty());
+    EXPECT_EQ(asFiled.pdf[0].size(), QSize(461, 615));  // 16K at 60 dots per inch, not A4
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        double zoom;
+    };
+    const Step steps[] = {
+        {"zoomed in and back", [] { ApplyZoomText("150%", 0), ApplyZoomText("100%", 0); }, 1},
+        {"zoom box", [] { ApplyZoomText("137%", 0); }, 1.37},
+        {"opened while zoomed", [&] { ApplyZoomText("175%", 0), OpenScorePath(own); }, 1.75},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        const ScoreHeader& h = scoreHeader();
+        EXPECT_FLOAT_EQ(layoutMetrics().ZoomScale, static_cast<float>(step.zoom));
+        EXPECT_EQ(h.pageWidth, roundEven(step.zoom * 11060));
+        EXPECT_EQ(h.pageLeftMargin, roundEven(step.zoom * 390));
+        EXPECT_FLOAT_EQ(h.font(FontSlotNo::Title).size, static_cast<float>(step.zoom * 24));
+        const Printed now = printed("own_layout_" + std::to_string(std::lround(step.zoom * 100)));
+        ASSERT_EQ(now.pdf.size(), asFiled.pdf.size());
+        for (std::size_t i = 0; i < now.pdf.size(); ++i)
+            EXPECT_TRUE(now.pdf[i] == asFiled.pdf[i]) << "PDF page " << i + 1;
+        EXPECT_TRUE(now.preview == asFiled.preview);
     }
 }
 

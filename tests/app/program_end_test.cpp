@@ -43,14 +43,7 @@ namespace sonorel {
 namespace {
 
 using test::EndedTheProgram;
-
-JukeboxWindow* shownJukebox()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* j = dynamic_cast<JukeboxWindow*>(w); j && j->isVisible())
-            return j;
-    return nullptr;
-}
+using test::shownJukebox;
 
 // Runs `during` once the modal window that `open` shows is up, then closes
 // that window by its close box.

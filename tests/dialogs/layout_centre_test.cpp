@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -128,6 +130,48 @@ TEST_F(LayoutCentreTest, FontsAndSmallPaperLayouts)
         EXPECT_EQ(scoreHeader().font(2).size, 14);
         EXPECT_EQ(scoreHeader().font(2).bold, 0);
         EXPECT_EQ(layoutMetrics().baseFont(2).size, 14);
+    }
+}
+
+// Each choice of the layout centre, made at 100% or on a zoomed screen, is
+// the same layout at every zoom: the screen shows it zoomed, and a zoom (back
+// to 100% included) does not undo it.
+TEST_F(LayoutCentreTest, ChoicesHoldAtEveryZoom)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> choose;
+    };
+    const Case cases[] = {
+        {"line distance", [this] { c.setSlider(LayoutCentre::VScroll4, 300); }},
+        {"note spacing", [this] { c.setSlider(LayoutCentre::HScroll5, -15); }},
+        {"small paper", [this] { c.smallPaperLayout(4); }},
+        {"lyric font", [this] { c.chooseFont(1, LayoutCentre::FontPick{"WenQuanYi Micro Hei", 13, true}); }},
+        {"paper", [this] { c.setPaperName("16K"); }},
+        {"compact style", [] { ApplyLayoutStyle(2); }},
+    };
+    auto fresh = [this](double zoom) {
+        ResetScoreDefaults();
+        c.load();
+        ASSERT_TRUE(ApplyLayoutZoom(zoom));
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fresh(1);
+        const ZoomedLayout untouched = KeepZoomedLayout();
+        k.choose();
+        const ZoomedLayout chosen = KeepZoomedLayout();
+        EXPECT_FALSE(chosen == untouched);
+        ASSERT_TRUE(ApplyLayoutZoom(1.5));
+        const ZoomedLayout zoomed = KeepZoomedLayout();
+        ASSERT_TRUE(ApplyLayoutZoom(1));
+        EXPECT_TRUE(KeepZoomedLayout() == chosen) << "a zoom and back undid it";
+
+        fresh(1.5);
+        k.choose();
+        EXPECT_TRUE(KeepZoomedLayout() == zoomed) << "chosen while zoomed";
+        ASSERT_TRUE(ApplyLayoutZoom(1));
+        EXPECT_TRUE(KeepZoomedLayout() == chosen) << "chosen while zoomed, back at 100%";
     }
 }
 

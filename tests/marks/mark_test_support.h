@@ -113,6 +113,17 @@ protected:
     static double rowStep() { return GetRowStep(); }
 };
 
+// Writes a cell of `type`; the line's counter counts the cell once, however
+// often it is written.
+inline ScoreCell& WriteCell(long column, long row, long line, int type)
+{
+    ScoreCell& c = grid().at(column, row, line);
+    if (c.符号类别 == Sym::Empty)
+        grid().at(column, Row::Counter, line).符号类别 += 1;
+    c.符号类别 = static_cast<std::int16_t>(type);
+    return c;
+}
+
 // An arc as fractional columns (on a line without column offsets) and its angles.
 struct ArcSeen {
     double from, to;  // the columns its whole ellipse's arc would span

@@ -22,6 +22,7 @@
 #include "model/score_file.h"
 #include "model/score_header.h"
 #include "render/image_canvas.h"
+#include "render/layout_zoom.h"
 #include "render/printer_canvas.h"
 #include "render/redraw_pass.h"
 #include "mark_test_support.h"
@@ -48,13 +49,13 @@ public:
     }
     void clef(long line, int clefCode, int keyCount = 0)
     {
-        ScoreCell& c = cell(grid().firstColumn(), Row::KeyCell, line, Sym::Key);
+        ScoreCell& c = test::WriteCell(grid().firstColumn(), Row::KeyCell, line, Sym::Key);
         c.音符头 = static_cast<std::uint8_t>(clefCode);
         c.升降记号 = static_cast<std::int16_t>(keyCount);
     }
     ScoreCell& note(long column, long row, long line, int duration, int beam = 0, int layer = 0)
     {
-        ScoreCell& c = cell(column, row, line, Sym::StaffNote);
+        ScoreCell& c = test::WriteCell(column, row, line, Sym::StaffNote);
         c.音符头 = 1;
         c.增减时线 = static_cast<std::uint8_t>(duration);
         c.共组合标 = static_cast<std::uint8_t>(beam);
@@ -69,13 +70,13 @@ public:
     }
     ScoreCell& numbered(long column, long line, int degree, int duration, int beam = 0)
     {
-        ScoreCell& c = cell(column, Row::Main, line, Sym::JianpuNote);
+        ScoreCell& c = test::WriteCell(column, Row::Main, line, Sym::JianpuNote);
         c.音符头 = static_cast<std::uint8_t>(degreeBit(degree));
         c.增减时线 = static_cast<std::uint8_t>(duration);
         c.共组合标 = static_cast<std::uint8_t>(beam);
         return c;
     }
-    void bar(long column, long line) { cell(column, Row::Structure, line, Sym::BarLine); }
+    void bar(long column, long line) { test::WriteCell(column, Row::Structure, line, Sym::BarLine); }
     void curve(long column, long row, long line, std::string_view prefix, int id, char direction = 'U')
     {
         ScoreCell& c = grid().at(column, row, line);
@@ -94,16 +95,6 @@ public:
                 bar(column++, line);
         }
         return column;
-    }
-
-private:
-    ScoreCell& cell(long column, long row, long line, int type)
-    {
-        ScoreCell& c = grid().at(column, row, line);
-        if (c.符号类别 == Sym::Empty)
-            grid().at(column, Row::Counter, line).符号类别 += 1;
-        c.符号类别 = static_cast<std::int16_t>(type);
-        return c;
     }
 };
 
@@ -360,16 +351,10 @@ TEST_P(StaffFixtures, DrawsOnScreenAndPaper)
     }
     writePdf(test::outputPath(name + ".pdf"));
     // At 150 %.
-    ASSERT_TRUE(SetZoomScale(1.5));
-    ApplyGridZoom();
-    ApplyFontZoom();
-    BuildGlyphCache();
+    ASSERT_TRUE(ZoomLayout(1.5));
     const QImage zoomed = draw(false);
     ASSERT_TRUE(zoomed.save(QString::fromStdString(test::outputPath(name + "_screen150.png"))));
-    ASSERT_TRUE(SetZoomScale(1));
-    ApplyGridZoom();
-    ApplyFontZoom();
-    BuildGlyphCache();
+    ASSERT_TRUE(ZoomLayout(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, StaffFixtures, ::testing::ValuesIn(fixtures),

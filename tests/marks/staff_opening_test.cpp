@@ -20,6 +20,7 @@
 #include "render/glyph_painter.h"
 #include "render/glyph_shapes.h"
 #include "render/glyph_table.h"
+#include "render/layout_zoom.h"
 #include "render/music_font.h"
 
 namespace sonorel {
@@ -137,17 +138,9 @@ protected:
         InstallDrawingServices();
     }
 
-    ScoreCell& cell(long column, long row, long line, int type)
-    {
-        ScoreCell& c = grid().at(column, row, line);
-        if (c.符号类别 == Sym::Empty)
-            grid().at(column, Row::Counter, line).符号类别 += 1;
-        c.符号类别 = static_cast<std::int16_t>(type);
-        return c;
-    }
     void note(long column, long row, long line, int accidental = 0)
     {
-        ScoreCell& c = cell(column, row, line, Sym::StaffNote);
+        ScoreCell& c = test::WriteCell(column, row, line, Sym::StaffNote);
         c.音符头 = 1;
         c.增减时线 = Quarter;
         c.升降记号 = static_cast<std::int16_t>(accidental);
@@ -173,7 +166,7 @@ protected:
         test::ShowEveryLine();
         for (long line = 0; line < 4; ++line) {
             tables().lines[line].staffCount = 2;
-            ScoreCell& key = cell(grid().firstColumn(), Row::KeyCell, line, Sym::Key);
+            ScoreCell& key = test::WriteCell(grid().firstColumn(), Row::KeyCell, line, Sym::Key);
             key.音符头 = static_cast<std::uint8_t>(line % 2 == 0 ? ClefCode::Treble : ClefCode::Bass);
             key.升降记号 = static_cast<std::int16_t>(keyCount);
             // Low heads with flats and a double flat: a stem up over the staff.
@@ -188,13 +181,7 @@ protected:
 
     void zoomTo(double zoom)
     {
-        SetZoomScale(zoom);
-        ApplyGridZoom();
-        ApplyPageZoom();
-        ApplyFontZoom();
-        ApplyPenZoom();
-        BuildGlyphCache();
-        CalcLineExtents();
+        ASSERT_TRUE(ZoomLayout(zoom));
         RecalcDigitMetrics();
     }
 

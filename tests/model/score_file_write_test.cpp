@@ -340,9 +340,10 @@ TEST(ScoreFileWrite, SaveAndLoadGoThroughTheFile)
 {
     RichScore::make();
     // These three come back through the layout window, not straight into the settings;
-    // line heights are recomputed after loading.
+    // line heights are recomputed after loading, with the score's line distance.
     for (int i : {S::pageOffsetY, S::pageOffsetX, S::noteSpacingAdjust})
         settings()[i] = 0;
+    ApplyLineSpacingZoom();
     for (LineRecord& line : tables().lines)
         line.height = line.extraHeight + static_cast<std::int32_t>(layoutMetrics().LineSpacing);
     const std::string path = test::homePath() + "/茉莉花.mjp";

@@ -7,6 +7,7 @@
 #include "render/drawing_defaults.h"
 #include "render/glyph_cache.h"
 #include "render/image_canvas.h"
+#include "render/layout_zoom.h"
 #include "render/output_primitives.h"
 
 namespace sonorel {
@@ -32,16 +33,6 @@ protected:
     {
         test::SetUpDrawingDefaults();
         drawingTargets().Pic0 = &screen;
-    }
-
-    void zoomTo(double z)
-    {
-        ASSERT_TRUE(SetZoomScale(z));
-        ApplyGridZoom();
-        ApplyPageZoom();
-        ApplyFontZoom();
-        ApplyPenZoom();
-        BuildGlyphCache();
     }
 
     // Every glyph's box lies in its own cell, is centred on the cell's
@@ -94,11 +85,11 @@ TEST_F(GlyphCacheTest, CodesOutsideTheCacheHaveEmptyBoxes)
 TEST_F(GlyphCacheTest, ARebuildAtAnotherZoomKeepsNothingOfTheOldCells)
 {
     BuildGlyphCache();
-    zoomTo(1.5);
+    ASSERT_TRUE(ZoomLayout(1.5));
     EXPECT_EQ(glyphCache().cellSize, 120);
     EXPECT_EQ(glyphCache().pic5.size(), QSize(2400, 1920));
     expectBoxesHoldTheirGlyphs();
-    zoomTo(0.5);
+    ASSERT_TRUE(ZoomLayout(0.5));
     EXPECT_EQ(glyphCache().cellSize, 40);
     expectBoxesHoldTheirGlyphs();
 }

@@ -27,6 +27,7 @@
 #include "platform/message_box.h"
 #include "render/glyph_cache.h"
 #include "render/glyph_table.h"
+#include "render/layout_zoom.h"
 #include "render/output_primitives.h"
 #include "render/recording_canvas.h"
 #include "support/test_env.h"
@@ -451,18 +452,6 @@ std::vector<std::string> PageDrawing(const RecordingCanvas& page)
     return out;
 }
 
-// The zoom command's work on the layout: every size from its base at the zoom.
-void ZoomTo(double zoom)
-{
-    SetZoomScale(zoom);
-    ApplyGridZoom();
-    ApplyPageZoom();
-    ApplyFontZoom();
-    ApplyPenZoom();
-    BuildGlyphCache();
-    CalcLineExtents();
-}
-
 // A score with numbered and staff lines, drawn after a zoom: every printed
 // page and the preview page hold what they hold at zoom 1, and the screen
 // keeps its zoom, its zoomed sizes and its glyph cache.
@@ -487,7 +476,7 @@ TEST_F(PrintRunTest, PagesAreTheSameWhateverTheScreenZoom)
     const auto runs = [&] {
         return std::vector<std::vector<std::vector<std::string>>>{drawn(printing(PageRange{0, 99})), drawn(preview())};
     };
-    ZoomTo(1);
+    ASSERT_TRUE(ZoomLayout(1));
     const auto atOne = runs();
     ASSERT_GE(atOne[0].size(), 1u);
     ASSERT_EQ(output.pages.size(), 1u);  // the preview's
@@ -495,7 +484,7 @@ TEST_F(PrintRunTest, PagesAreTheSameWhateverTheScreenZoom)
     // Zoom 1 again first: a run prints what the run before it printed.
     for (double zoom : {1.0, 0.5, 1.5, 2.0, 3.0}) {
         SCOPED_TRACE(zoom);
-        ZoomTo(zoom);
+        ASSERT_TRUE(ZoomLayout(zoom));
         const ZoomedLayout screen = KeepZoomedLayout();
         const GlyphCacheRect clef = glyphCache().rect(Glyph::TrebleClef);
         const auto atZoom = runs();
