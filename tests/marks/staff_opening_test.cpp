@@ -26,7 +26,7 @@
 namespace sonorel {
 namespace {
 
-constexpr int Quarter = 12;
+constexpr int QuarterNote = 12;  // the duration code of a quarter
 
 // What a piece of ink belongs to.
 enum class Part { Clef, Key, Metre, Tempo, Note };
@@ -142,7 +142,7 @@ protected:
     {
         ScoreCell& c = test::WriteCell(column, row, line, Sym::StaffNote);
         c.音符头 = 1;
-        c.增减时线 = Quarter;
+        c.增减时线 = QuarterNote;
         c.升降记号 = static_cast<std::int16_t>(accidental);
     }
 
