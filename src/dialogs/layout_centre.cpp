@@ -15,18 +15,6 @@
 #include "render/paper_sizes.h"
 
 namespace sonorel {
-namespace {
-
-// The current slot from the base one at the zoom, so a choice survives zooming.
-void useBaseFont(int slot)
-{
-    const LayoutMetrics& m = layoutMetrics();
-    FontSlot current = m.FontSlotsBase.at(static_cast<std::size_t>(slot - 1));
-    current.size = static_cast<float>(static_cast<double>(m.ZoomScale) * current.size);
-    scoreHeader().font(slot) = current;
-}
-
-}  // namespace
 
 const std::array<LayoutCentre::SliderSpec, LayoutCentre::sliderCount>& LayoutCentre::sliders()
 {
@@ -202,7 +190,7 @@ void LayoutCentre::chooseFont(int member, const std::optional<FontPick>& pick)
         size = 25;
     base.size = static_cast<float>(size);
     base.bold = pick->bold ? 1 : 0;
-    useBaseFont(slot);
+    ApplyFontZoom(slot);  // the current slot from the base, so the choice survives zooming
     BuildGlyphCache(0);
 }
 
@@ -211,7 +199,7 @@ void LayoutCentre::smallPaperLayout(int button)
     FontSlot& base = layoutMetrics().baseFont(FontSlotNo::Lyric);
     base.size = 14;
     base.bold = 0;
-    useBaseFont(FontSlotNo::Lyric);
+    ApplyFontZoom(FontSlotNo::Lyric);
     moveSliderTo(HScroll5, button == 4 ? -15 : 0);
     moveSliderTo(HScroll4, button == 4 ? -90 : -75);
     moveSliderTo(VScroll6, 315);

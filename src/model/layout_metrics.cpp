@@ -165,16 +165,19 @@ void SetDefaultFonts()
     }};
 }
 
-void ApplyFontZoom()
+void ApplyFontZoom(int slot)
 {
     LayoutMetrics& m = layoutMetrics();
-    ScoreHeader& h = scoreHeader();
-    for (int slot = 1; slot <= ScoreHeader::fontSlotCount; ++slot) {
-        FontSlot f = m.baseFont(slot);
-        double size = static_cast<double>(m.ZoomScale) * f.size;
-        f.size = static_cast<float>(slot == FontSlotNo::Slot4 ? static_cast<double>(roundEven(size)) : size);
-        h.font(slot) = f;
-    }
+    FontSlot f = m.baseFont(slot);
+    double size = static_cast<double>(m.ZoomScale) * f.size;
+    f.size = static_cast<float>(slot == FontSlotNo::Slot4 ? static_cast<double>(roundEven(size)) : size);
+    scoreHeader().font(slot) = f;
+}
+
+void ApplyFontZoom()
+{
+    for (int slot = 1; slot <= ScoreHeader::fontSlotCount; ++slot)
+        ApplyFontZoom(slot);
 }
 
 void SetDefaultPenWidths()
@@ -269,9 +272,18 @@ bool ApplyLayoutZoom(double zoom)
     return true;
 }
 
-void ApplyUnzoomedLayout()
+UnzoomedLayoutScope::UnzoomedLayoutScope()
 {
+    if (layoutMetrics().ZoomScale == 1)
+        return;
+    screen_ = KeepZoomedLayout();
     ApplyLayoutZoom(1);
+}
+
+UnzoomedLayoutScope::~UnzoomedLayoutScope()
+{
+    if (screen_)
+        RestoreZoomedLayout(*screen_);
 }
 
 void ApplyDefaultLayoutMetrics()

@@ -113,6 +113,8 @@ void ApplyPageZoom();
 void SetUnzoomedLineWidth(long width);
 void SetDefaultFonts();
 void ApplyFontZoom();
+// One font slot (1..10) from its base at the zoom.
+void ApplyFontZoom(int slot);
 void SetDefaultPenWidths();
 void ApplyPenZoom();
 // Every default above (fonts, page, grid metrics, pens) at the current zoom.
@@ -153,7 +155,21 @@ void RestoreZoomedLayout(const ZoomedLayout& kept);
 // applies them (the glyph cache is the caller's). A zoom that is not a
 // positive number is refused (false, nothing changes).
 bool ApplyLayoutZoom(double zoom);
-// ApplyLayoutZoom at zoom 1.
-void ApplyUnzoomedLayout();
+
+// While it lives, the layout at zoom 1 (what files hold and pages print
+// at); the screen's zoomed values come back exactly when it ends. At zoom 1
+// already it changes nothing. The glyph cache is the caller's: active()
+// tells whether the sizes changed.
+class UnzoomedLayoutScope {
+public:
+    UnzoomedLayoutScope();
+    ~UnzoomedLayoutScope();
+    UnzoomedLayoutScope(const UnzoomedLayoutScope&) = delete;
+    UnzoomedLayoutScope& operator=(const UnzoomedLayoutScope&) = delete;
+    bool active() const { return screen_.has_value(); }
+
+private:
+    std::optional<ZoomedLayout> screen_;
+};
 
 }  // namespace sonorel

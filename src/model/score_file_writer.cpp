@@ -1,7 +1,6 @@
 // Writing the process's score as a score file of the current version.
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 #include <bit>
@@ -230,34 +229,12 @@ private:
     int lastLine_ = static_cast<int>(std::clamp<long long>(s_.whole(S::lastLineIndex), -1, ScoreGrid::maxUpperLine - 17));
 };
 
-// A file holds the unzoomed layout whatever the screen's zoom: the layout is
-// written as at 100%, and the screen gets its own values back afterwards.
-class UnzoomedWhileWriting {
-public:
-    UnzoomedWhileWriting()
-    {
-        if (layoutMetrics().ZoomScale == 1)
-            return;
-        screen_ = KeepZoomedLayout();
-        ApplyUnzoomedLayout();
-    }
-    ~UnzoomedWhileWriting()
-    {
-        if (screen_)
-            RestoreZoomedLayout(*screen_);
-    }
-    UnzoomedWhileWriting(const UnzoomedWhileWriting&) = delete;
-    UnzoomedWhileWriting& operator=(const UnzoomedWhileWriting&) = delete;
-
-private:
-    std::optional<ZoomedLayout> screen_;
-};
-
 }  // namespace
 
 std::string WriteScoreBytes()
 {
-    UnzoomedWhileWriting unzoomed;
+    // A file holds the unzoomed layout whatever the screen's zoom.
+    UnzoomedLayoutScope unzoomed;
     return ScoreWriter().write();
 }
 

@@ -127,11 +127,8 @@ public:
     // cache included (the printed grace-note marks read its boxes).
     void usePrintScale()
     {
-        if (layoutMetrics().ZoomScale == 1)
-            return;
-        zoomed_ = KeepZoomedLayout();
-        ApplyUnzoomedLayout();
-        BuildGlyphCache();
+        if (printScale_.emplace().active())
+            BuildGlyphCache();
     }
 
     long pageShiftX() const { return pageShiftX_; }
@@ -150,9 +147,11 @@ public:
             SettingsArray& s = settings();
             d.Printing = 0;
             drawingTargets().OutputDevice = outputDevice_;
-            if (zoomed_) {
-                RestoreZoomedLayout(*zoomed_);
-                BuildGlyphCache();
+            if (printScale_) {
+                const bool zoomed = printScale_->active();
+                printScale_.reset();
+                if (zoomed)
+                    BuildGlyphCache();
             }
             s[S::printingNow] = 0;
             s[S::firstVisibleLine] = firstVisibleLine_;
@@ -178,7 +177,7 @@ private:
     long canvasMargin_;
     long lineSpacing_;
     Canvas* outputDevice_;
-    std::optional<ZoomedLayout> zoomed_;
+    std::optional<UnzoomedLayoutScope> printScale_;
     bool restored_ = false;
 };
 
