@@ -115,10 +115,8 @@ QRectF tempoInk(double glyphLeft, double numberX, double numberTop)
         return {};
     const double middle = numberTop + target->textHeight(QStringLiteral("9")) / 2;
     const double width = tempoGlyphWidth();
-    const QRectF shape = GlyphShapeOf(Glyph::TempoMark).path.boundingRect();
-    const double em = tempoGlyphSize() * 20;
-    const QRectF glyph(glyphLeft + width / 2 + shape.left() * em, middle + shape.top() * em, shape.width() * em,
-                       shape.height() * em);
+    const QRectF glyph =
+        GlyphExtentAt(Glyph::TempoMark, tempoGlyphSize()).ink.translated(glyphLeft + width / 2, middle);
     const QRectF number = MeasureTextInk(target->font().name, target->font().size, FormatPrintedNumber(startTempo()))
                               .ink.translated(std::max(numberX, glyphLeft + width), numberTop);
     return glyph.united(number);

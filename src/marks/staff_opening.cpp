@@ -35,21 +35,6 @@ constexpr double ClefOffset = 75;
 constexpr std::array<int, 5> Accidentals{Glyph::Sharp, Glyph::Natural, Glyph::Flat, Glyph::DoubleFlat,
                                          Glyph::DoubleSharp};
 
-// The ink of a glyph around its reference point and the width of its box,
-// twips, at a size in points (twenty twips to the point).
-struct GlyphInk {
-    QRectF ink;
-    double advance = 0;
-};
-
-GlyphInk glyphInk(int code, double points)
-{
-    const GlyphShape& shape = GlyphShapeOf(code);
-    const double em = points * 20;
-    const QRectF box = shape.path.boundingRect();
-    return {QRectF(box.left() * em, box.top() * em, box.width() * em, box.height() * em), shape.advance * em};
-}
-
 double metreSize()
 {
     return SlotSize(FontSlotNo::Slot7) * 13 / 12;
@@ -66,11 +51,11 @@ double keySize()
 // point; on paper the glyph's own box. The further right of the two.
 double clefInkRight(int glyph, double x)
 {
-    const GlyphInk printed = glyphInk(glyph, MusicSize());
+    const GlyphExtent printed = GlyphExtentAt(glyph, MusicSize());
     double right = x + ClefOffset + printed.advance / 2 + printed.ink.right();
     const GlyphCacheRect& r = glyphCache().rect(glyph);
     if (r.width > 0) {
-        const GlyphInk cached = glyphInk(glyph, SlotSize(FontSlotNo::Note) * 20 / 15);
+        const GlyphExtent cached = GlyphExtentAt(glyph, SlotSize(FontSlotNo::Note) * 20 / 15);
         right = std::max(right, x + ClefOffset + r.width / 2 * ScreenTwipsPerPixel + cached.ink.right());
     }
     return right;
@@ -90,7 +75,7 @@ double noteReach()
     const double before = static_cast<double>(roundEven(scoreHeader().columnStep)) / 1.5;
     double accidental = 0;
     for (int code : Accidentals) {
-        const QRectF ink = glyphInk(code, SlotSize(FontSlotNo::Note) * 17 / 15).ink;
+        const QRectF ink = GlyphExtentAt(code, SlotSize(FontSlotNo::Note) * 17 / 15).ink;
         accidental = std::max(accidental, std::max(-ink.left(), ink.right()));
     }
     return std::max(head, before + accidental);
@@ -177,7 +162,7 @@ void chordTops(std::optional<double>& top, long line, long column, long d, doubl
             const int glyph = c ? AccidentalGlyph(c->升降记号) : 0;
             if (glyph == 0)
                 continue;
-            const QRectF ink = glyphInk(glyph, SlotSize(FontSlotNo::Note) * 17 / 15).ink;
+            const QRectF ink = GlyphExtentAt(glyph, SlotSize(FontSlotNo::Note) * 17 / 15).ink;
             if (overlaps(accidentalX + ink.left(), accidentalX + ink.right(), left, right))
                 takeTop(top, StaffRowY(static_cast<double>(n.row), d) + ink.top());
         }
@@ -250,13 +235,13 @@ SystemOpening layOutSystem(const OpeningInputs& in)
         if (p.clefGlyph != 0)
             o.right = std::max(o.right, clefInkRight(p.clefGlyph, 0));
     o.keyX = 345 * in.zoom;
-    const double halfFlat = glyphInk(Glyph::Flat, keySize()).advance / 2;
+    const double halfFlat = GlyphExtentAt(Glyph::Flat, keySize()).advance / 2;
     // Right of the clefs' ink (a bass clef's dots reach into the zone).
     double clear = 0;
     for (const OpeningPart& p : in.parts) {
         if (p.keyCount == 0)
             continue;
-        const GlyphInk sign = glyphInk(p.keyCount > 0 ? Glyph::Sharp : Glyph::Flat, keySize());
+        const GlyphExtent sign = GlyphExtentAt(p.keyCount > 0 ? Glyph::Sharp : Glyph::Flat, keySize());
         const double inkLeft = accidentalLeft(o.keyX, 0, halfFlat) + sign.advance / 2 + sign.ink.left();
         clear = std::max(clear, o.right + gap - inkLeft);
     }
@@ -264,7 +249,7 @@ SystemOpening layOutSystem(const OpeningInputs& in)
     for (const OpeningPart& p : in.parts) {
         if (p.keyCount == 0)
             continue;
-        const GlyphInk sign = glyphInk(p.keyCount > 0 ? Glyph::Sharp : Glyph::Flat, keySize());
+        const GlyphExtent sign = GlyphExtentAt(p.keyCount > 0 ? Glyph::Sharp : Glyph::Flat, keySize());
         const int last = std::abs(p.keyCount) - 1;
         o.right = std::max(o.right, accidentalLeft(o.keyX, last, halfFlat) + sign.advance / 2 + sign.ink.right());
     }
@@ -382,15 +367,15 @@ std::optional<double> StaffStartInkTop(long line, long d, double left, double ri
         const ClefInfo& info = ClefInfoFor(key->音符头);
         if (o.clefGlyph != 0) {
             const double clefY = y25 + (o.keySignature ? info.glyphRowShift * layoutMetrics().RowStep : 0);
-            const GlyphInk clef = glyphInk(o.clefGlyph, MusicSize());
+            const GlyphExtent clef = GlyphExtentAt(o.clefGlyph, MusicSize());
             if (overlaps(x + ClefOffset, clefInkRight(o.clefGlyph, x), left, right))
                 takeTop(top, clefY + clef.ink.top());
         }
         const int n = std::min(std::abs(static_cast<int>(key->升降记号)), 7);
         if (o.keySignature && n > 0) {
-            const double halfFlat = glyphInk(Glyph::Flat, keySize()).advance / 2;
+            const double halfFlat = GlyphExtentAt(Glyph::Flat, keySize()).advance / 2;
             const bool sharps = key->升降记号 > 0;
-            const GlyphInk sign = glyphInk(sharps ? Glyph::Sharp : Glyph::Flat, keySize());
+            const GlyphExtent sign = GlyphExtentAt(sharps ? Glyph::Sharp : Glyph::Flat, keySize());
             const double shift = info.keyRowOffset * layoutMetrics().RowStep;
             for (int k = 0; k < n; ++k) {
                 const double centre = accidentalLeft(o.keyX, k, halfFlat) + sign.advance / 2;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
+#include "edit/bar_line_types.h"
+#include "edit/sort_chord_rows.h"
 #include "model/accidental_memory.h"
 #include "model/cell_ops.h"
 #include "model/jianpu_note_pitch.h"
@@ -13,15 +16,9 @@
 namespace sonorel {
 namespace {
 
-// The marks after which the playback forgets a bar's accidentals.
-bool endsBar(int type)
-{
-    return type == Sym::BarLine || (type >= Sym::RepeatStart && type <= Sym::FinalBar);
-}
-
 bool isNumberedChordRow(int row)
 {
-    return row == 23 || row == 17 || row == 11 || row == 5 || row == -1;
+    return std::find(std::begin(ChordRows), std::end(ChordRows), row) != std::end(ChordRows);
 }
 
 // Semitones an own accidental moves its note by.
@@ -93,7 +90,7 @@ void walkBar(const ScoreGrid& g, int column, int line, Visit visit)
                 } else if (type == Sym::NoteOctaveUp || type == Sym::NoteOctaveDown) {
                     markShift = type == Sym::NoteOctaveUp ? 1 : -1;
                     continue;
-                } else if (endsBar(type)) {
+                } else if (IsNumberedBarType(type)) {  // the playback forgets the bar's accidentals there
                     memory.clearBar();
                     barEnd = barEnd || from;
                     continue;

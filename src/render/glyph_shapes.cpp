@@ -448,6 +448,14 @@ const GlyphShape& GlyphShapeOf(int code)
     return it->second;
 }
 
+GlyphExtent GlyphExtentAt(int code, double points)
+{
+    const GlyphShape& shape = GlyphShapeOf(code);
+    const double em = points * 20;
+    const QRectF box = shape.path.boundingRect();
+    return {QRectF(box.left() * em, box.top() * em, box.width() * em, box.height() * em), shape.advance * em};
+}
+
 const OutlineGlyph* MusicGlyphOutline(std::string_view name)
 {
     ShapeStore& s = store();

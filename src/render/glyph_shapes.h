@@ -9,6 +9,7 @@
 // in a box from -advance / 2 to +advance / 2.
 
 #include <QPainterPath>
+#include <QRectF>
 #include <QStringList>
 
 #include <string_view>
@@ -37,6 +38,14 @@ bool IsTextSlotGlyph(int code);
 
 // The outline of a code; for a text-slot glyph an empty shape.
 const GlyphShape& GlyphShapeOf(int code);
+
+// The ink of a code's outline around its reference point and the width of
+// its box, in twips at a size in points (twenty twips to the point).
+struct GlyphExtent {
+    QRectF ink;
+    double advance = 0;
+};
+GlyphExtent GlyphExtentAt(int code, double points);
 
 // A glyph of the music font by name, as the font has it (em, y down, its
 // own origin); null when the font or the glyph is missing. Kept for the
