@@ -70,8 +70,13 @@ bool ImportMidiPath(const std::string& path)
     callService(appServices().markVoiceCount);
     RequestRedraw();
     callService(appServices().documentChanged);
-    if (!result.warning.empty())
-        messageBox(result.warning, BoxStyle::okOnly + BoxStyle::exclamation, MidiImportDamagedTitle);
+    // The damage and the notes written as rests, in one message.
+    if (!result.warning.empty() || !result.unwritten.empty()) {
+        const std::string text =
+            result.warning + (result.warning.empty() || result.unwritten.empty() ? "" : "\r") + result.unwritten;
+        messageBox(text, BoxStyle::okOnly + BoxStyle::exclamation,
+                   result.warning.empty() ? ImportDialogTitle : MidiImportDamagedTitle);
+    }
     return true;
 }
 

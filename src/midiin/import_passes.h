@@ -56,12 +56,17 @@ void GiveRestsToSilentChords(int t);
 void MarkBarEnds(int t);
 void MarkBeatGroups(int t);
 
-// Quantises the nodes first..last (last may be the head) to standard
-// lengths within one bar; returns the number of nodes inserted (0 or 1).
+// Quantises the nodes first..last of one bar (last may be the head, which
+// is left alone): each node starts at the sixteenth nearest to its start in
+// the file and lasts until the next one starts; a length that is no
+// standard value is cut into values (tied parts of a note, rests), and a
+// note of such a length before a rest gives the rest what the largest value
+// that fits leaves over. Returns the number of nodes inserted.
 int QuantiseBar(EventNode* first, EventNode* last);
 // L minus the largest standard length that fits in L, or minus the value a
 // few ticks (at most a 128th) above L; q is where the node ends in its bar
-// before quantising.
+// (a length between a 32nd and a 16th is rounded up only when it ends
+// before three and a half beats).
 std::int64_t FittingValueExcess(std::int64_t L, std::int64_t q);
 
 void CopyNoteToNext(EventNode* x);

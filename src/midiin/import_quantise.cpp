@@ -1,6 +1,9 @@
 // Bar splitting, note-value quantising, long rests, bar ends and beat groups.
 
 #include "midiin/import_passes.h"
+
+#include <vector>
+
 #include "midiin/midi_import_state.h"
 
 namespace sonorel {
@@ -91,29 +94,96 @@ std::int64_t FittingValueExcess(std::int64_t L, std::int64_t q)
     return L - fit;
 }
 
+namespace {
+
+// The sixteenth nearest to a position `ticks` into the bar, in ticks; a
+// position halfway between two goes to the later one.
+std::int64_t onGrid(std::int64_t ticks)
+{
+    const std::int64_t t = T();
+    const std::int64_t sixteenths = (8 * ticks + t) / (2 * t);
+    return RoundHalfEven(sixteenths * t, 4);
+}
+
+// The largest standard value that fits in L (L itself when L is one).
+std::int64_t fittingValue(std::int64_t L)
+{
+    const std::int64_t fit = L - FittingValueExcess(L, 0);
+    return fit > L ? L : fit;
+}
+
+// Gives node z the length L, starting `at` ticks into its bar. A length that
+// is no standard value is cut into values, a part ending at the next beat
+// when it starts off the beat: a rest into rests, a note (the last of its
+// chord) into parts tied to each other, so that the node after them keeps
+// its place. Returns the number of nodes inserted.
+int setLength(EventNode* z, std::int64_t at, std::int64_t L)
+{
+    const std::int64_t t = T();
+    if (L <= 0 || fittingValue(L) == L) {
+        z->时间 = static_cast<std::int32_t>(L);
+        return 0;
+    }
+    std::vector<std::int64_t> parts;
+    for (std::int64_t left = L; left > 0;) {
+        std::int64_t part = fittingValue(left);
+        const std::int64_t beatEnd = (at / t + 1) * t;
+        if (at % t != 0 && at + part > beatEnd)
+            part = beatEnd - at;
+        if (part <= 0)
+            part = left;
+        parts.push_back(part);
+        at += part;
+        left -= part;
+    }
+    z->时间 = static_cast<std::int32_t>(parts.front());
+    if (parts.size() == 1)
+        return 0;
+    const std::uint8_t tie = z->延长;
+    if (z->isNote())
+        z->延长 = static_cast<std::uint8_t>((tie & 2) | 1);
+    EventNode* x = z;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        x->插入为下一节点();
+        FillNextNode(x, static_cast<std::int32_t>(parts[i]));
+        x = x->下节点;
+        x->延长 = 0;
+        if (z->isNote())
+            x->延长 = static_cast<std::uint8_t>(i + 1 < parts.size() ? 3 : (2 | (tie & 1)));
+    }
+    return static_cast<int>(parts.size()) - 1;
+}
+
+}  // namespace
+
 int QuantiseBar(EventNode* first, EventNode* last)
 {
-    std::int64_t q = 0, carry = 0;
-    for (EventNode* z = first;; z = z->下节点) {
-        q += z->时间;
-        std::int64_t v = std::int64_t{z->时间} + carry;
-        carry = FittingValueExcess(v, q);
-        z->时间 = static_cast<std::int32_t>(v - carry);
+    // Every node starts at the sixteenth nearest to where it starts in the
+    // file, whatever the lengths before it; its length runs to where the
+    // next one starts. (When the bar is the piece's last, `last` may be the
+    // head, which is not one of its nodes.)
+    std::vector<EventNode*> nodes;
+    std::vector<std::int64_t> starts;
+    std::int64_t position = 0;
+    for (EventNode* z = first; z->isEvent(); z = z->下节点) {
+        nodes.push_back(z);
+        starts.push_back(onGrid(position));
+        position += z->时间;
         if (z == last)
             break;
     }
-    if (!last->isEvent() || carry <= 0)
-        return 0;
-    EventNode* w = last->插入为下一节点();
-    w->标志 = last->标志;
-    w->类别 = last->延长 != 0 ? last->类别 : 8;
-    if (w->下节点->延长 == 2)
-        w->延长 = 3;
-    w->力度 = last->力度;
-    w->音高 = last->音高;
-    w->指令 = last->指令;
-    w->时间 = static_cast<std::int32_t>(carry);
-    return 1;
+    starts.push_back(onGrid(position));
+    // A note released before a rest at a length that is no value sounds for
+    // the largest value that fits; the rest starts there.
+    for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+        const std::int64_t L = starts[i + 1] - starts[i];
+        if (nodes[i]->isNote() && nodes[i + 1]->isRest() && L > 0 && fittingValue(L) < L)
+            starts[i + 1] = starts[i] + fittingValue(L);
+    }
+    int inserted = 0;
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        inserted += setLength(nodes[i], starts[i], starts[i + 1] - starts[i]);
+    return inserted;
 }
 
 void SplitAtBarLines(int t)
@@ -184,10 +254,10 @@ void SplitAtBarLines(int t)
                 break;
             }
         }
-        const int r = QuantiseBar(x, endOfBar);
-        x = endOfBar->下节点;
-        if (r == 1)
-            x = x->下节点;
+        // The nodes QuantiseBar inserts stand before the next bar's first.
+        EventNode* nextBar = endOfBar->下节点;
+        QuantiseBar(x, endOfBar);
+        x = nextBar;
     }
 }
 

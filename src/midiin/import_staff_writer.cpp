@@ -128,6 +128,9 @@ void WriteImportedStaffNote(EventNode* node, int v)
     if (!fits(pos) || !g.contains(c, r - 2, l) || !g.contains(c, r + 1, l)) {
         r = Row::Main;
         headCode = 2;
+        // Counted once a note: the later parts of its tie are the same note.
+        if (node->延长 == 0 || node->延长 == 1)
+            ++st.unwrittenNotes[static_cast<std::size_t>(v)];
     }
     ScoreCell& cell = g(c, r, l);
     touchRow(st, r);

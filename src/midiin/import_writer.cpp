@@ -309,6 +309,9 @@ void WriteImportedNumberedNote(EventNode* node, int v)
     // A pitch beyond the octave marks' reach has no degree and is written as
     // a rest, which carries no accidental.
     const int degree = PitchToDegree(p);
+    // Counted once a note: the later parts of its tie are the same note.
+    if (degree == RestBit && (node->延长 == 0 || node->延长 == 1))
+        ++st.unwrittenNotes[static_cast<std::size_t>(v)];
     note.升降记号 = static_cast<std::int16_t>(ScaleMissWeight(p) != 0 && degree != RestBit ? Accidental::Flat : 0);
     note.音符头 = static_cast<std::uint8_t>(degree);
     setType(c, r - 1, l, PitchOctaveMarkType(p));

@@ -1,6 +1,8 @@
 #include "midiin/midi_file_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "midiin/midi_import_state.h"
 #include "model/key_clef.h"
@@ -91,8 +93,6 @@ void ReadMetaEvent(int type, MidiBytes payload, std::int64_t tick)
         if (payload.empty())
             return;
         const int count = static_cast<std::int8_t>(payload[0]);
-        if (count == 0)
-            return;
         auto code = MidiSharpsToKeyCode(count);
         if (!code)
             return;  // not a key signature: -7..7 only
@@ -106,6 +106,77 @@ void ReadMetaEvent(int type, MidiBytes payload, std::int64_t tick)
 }
 
 namespace {
+
+bool isRelease(const EventNode* n)
+{
+    return n->isRest() && (n->指令 == 8 || n->指令 == 9);
+}
+
+// At one tick, the releases of notes that sound from before it count before
+// the tick's note-ons: a file that sends a new note before the note-offs of
+// the notes it follows (notes that ring into each other) has the new note
+// start as the others end, not while they still sound.
+void releasesBeforeNoteOns(EventNode* head)
+{
+    std::array<int, 128> sounding{};
+    std::vector<EventNode*> group, moved, kept;
+    for (EventNode* x = head->下节点; x->isEvent();) {
+        // The nodes of one tick: all but the last have no time.
+        group.clear();
+        for (; x->isEvent(); x = x->下节点) {
+            group.push_back(x);
+            if (x->时间 != 0)
+                break;
+        }
+        if (x->isEvent())
+            x = x->下节点;
+        moved.clear();
+        kept.clear();
+        std::array<int, 128> before = sounding;
+        bool noteOnSeen = false;
+        for (EventNode* n : group) {
+            int& held = before[n->音高 & 0x7F];
+            if (isRelease(n) && noteOnSeen && held > 0) {
+                --held;
+                moved.push_back(n);
+            } else {
+                if (isRelease(n) && held > 0)
+                    --held;
+                kept.push_back(n);
+            }
+            noteOnSeen = noteOnSeen || n->isNote();
+        }
+        for (EventNode* n : group) {
+            int& s = sounding[n->音高 & 0x7F];
+            if (n->isNote())
+                ++s;
+            else if (isRelease(n) && s > 0)
+                --s;
+        }
+        if (moved.empty())
+            continue;
+        // The moved releases go before the tick's first note-on; the last
+        // node of the tick keeps the time to the next one.
+        const std::int32_t toNext = group.back()->时间;
+        std::vector<EventNode*> order;
+        std::size_t k = 0;
+        while (k < kept.size() && !kept[k]->isNote())
+            order.push_back(kept[k++]);
+        order.insert(order.end(), moved.begin(), moved.end());
+        order.insert(order.end(), kept.begin() + static_cast<std::ptrdiff_t>(k), kept.end());
+        EventNode* prev = group.front()->上节点;
+        EventNode* next = group.back()->下节点;
+        for (EventNode* n : order) {
+            n->时间 = 0;
+            prev->下节点 = n;
+            n->上节点 = prev;
+            prev = n;
+        }
+        prev->下节点 = next;
+        next->上节点 = prev;
+        prev->时间 = toNext;
+    }
+}
 
 void readTrack(int t, MidiBytes data)
 {
@@ -162,6 +233,7 @@ void readTrack(int t, MidiBytes data)
         }
     }
     st.info.drumTrack[static_cast<std::size_t>(t)] = (drumNotes && !otherNotes) ? 1 : 0;
+    releasesBeforeNoteOns(st.TrackLists[static_cast<std::size_t>(t)]);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ void MidiImportState::reset()
     rowsColumn = rowsLine = -1;
     barColumn = 0;
     barLine = -1;
+    unwrittenNotes.fill(0);
 }
 
 MidiImportState& midiImport()

@@ -73,6 +73,9 @@ struct MidiImportState {
     // (line -1 before its first): the start of the bar that the next bar
     // line closes, when both lie on one line.
     int barColumn = 0, barLine = -1;
+    // Per voice, the notes written as rests: pitches the numbered octave
+    // marks or the staff (with an octave sign) cannot reach.
+    std::array<int, ImportMaxVoices> unwrittenNotes{};
 
     // Clears everything (the lists too).
     void reset();

@@ -126,18 +126,33 @@ TEST_F(MidiImportCommandTest, RefusedFileLeavesScoreNameAndFlag)
     EXPECT_EQ(boxes.asked[1].text.rfind("不支持的格式\r", 0), 0u);
 }
 
-// A damaged file is imported as far as it can be read, and the user is told.
-TEST_F(MidiImportCommandTest, ADamagedFileIsImportedWithAWarning)
+// A damaged file is imported as far as it can be read, notes out of the
+// notation's reach are written as rests: either way the user is told.
+TEST_F(MidiImportCommandTest, AFileImportedWithAWarningTellsTheUser)
 {
-    scriptDialogs({fixture("midi_track_length_past_end.mid", "cut.mid")});
-    auto& boxes = answerMessageBoxes({BoxAnswer::ok});
-    boxes.asked.clear();
-    ASSERT_TRUE(ImportMidiCommand());
-    EXPECT_EQ(document().ScoreFileName, homeFile("cut.mus"));
-    ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(boxes.asked[0].title, "文件已损坏");
-    EXPECT_EQ(boxes.asked[0].text,
-              "MIDI文件已损坏（第1音轨的长度超出了文件末尾），只转换了读得出的部分，请核对乐谱。");
+    struct Case {
+        const char* data;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"midi_track_length_past_end.mid", "文件已损坏",
+         "MIDI文件已损坏（第1音轨的长度超出了文件末尾），只转换了读得出的部分，请核对乐谱。"},
+        {"midi_notes_out_of_reach.mid", "调入MIDI",
+         "有4个音符超出了记谱范围，写成了休止符（第1声部1个、第2声部3个）。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        test::startModel();
+        scriptDialogs({fixture(c.data, "cut.mid")});
+        auto& boxes = answerMessageBoxes({BoxAnswer::ok});
+        boxes.asked.clear();
+        ASSERT_TRUE(ImportMidiCommand());
+        EXPECT_EQ(document().ScoreFileName, homeFile("cut.mus"));
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0].title, c.title);
+        EXPECT_EQ(boxes.asked[0].text, c.text);
+    }
 }
 
 // A failed allocation anywhere in the import, before the score is emptied

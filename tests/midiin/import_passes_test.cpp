@@ -222,15 +222,19 @@ TEST(ImportQuantise, BarSplitting)
         // The middle part continues the tie (3), so that the tie runs on
         // to the last part instead of ending in the middle.
         {"three bars", {{Note, 60, 5760}}, {{Note, 60, 1920, 1}, {Note, 60, 1920, 3}, {Note, 60, 1920, 2}}},
+        // The third note starts at 3.25 beats: it stays there, and the
+        // second's five sixteenths are a quarter tied to a sixteenth.
         {"a note crossing the bar line",
          {{Note, 60, 960}, {Note, 62, 600}, {Note, 64, 600}},
-         {{Note, 60, 960}, {Note, 62, 480}, {Note, 64, 480, 1}, {Note, 64, 240, 2}}},
+         {{Note, 60, 960}, {Note, 62, 480, 1}, {Note, 62, 120, 2}, {Note, 64, 360, 1}, {Note, 64, 240, 2}}},
         // The piece after the bar line is shorter than a 32nd: it carries its
         // length on as a rest of no length, untied, never a note that would
-        // sound beside the next bar's first note.
+        // sound beside the next bar's first note. The note itself starts 20
+        // ticks before the bar line: at the bar line, with no length of its
+        // own in the bar before.
         {"a crossing of less than a 32nd",
          {{Note, 60, 1900}, {Note, 62, 70}},
-         {{Note, 60, 1440}, {Note, 62, 480}, {Rest, 62, 0}}},
+         {{Note, 60, 1920}, {Note, 62, 0}, {Rest, 62, 0}}},
         {"a note a tick into the next bar",
          {{Note, 60, 1440}, {Note, 62, 481}, {Note, 64, 479}},
          {{Note, 60, 1440}, {Note, 62, 480}, {Rest, 62, 0}, {Note, 64, 480}}},
@@ -243,17 +247,49 @@ TEST(ImportQuantise, BarSplitting)
         {"a short note early in the bar is rounded up",
          {{Note, 60, 720}, {Note, 62, 120}, {Note, 64, 100}, {Note, 65, 980}},
          {{Note, 60, 720}, {Note, 62, 120}, {Note, 64, 120}, {Note, 65, 960}}},
-        {"a short note late in the bar gives its length on",
+        // The last note starts at 3.71 beats: at 3.75.
+        {"a short note late in the bar is rounded up too",
          {{Note, 60, 1440}, {Note, 62, 240}, {Note, 64, 100}, {Note, 65, 140}},
+         {{Note, 60, 1440}, {Note, 62, 240}, {Note, 64, 120}, {Note, 65, 120}}},
+        {"a note of a few ticks late in the bar goes with the next",
+         {{Note, 60, 1440}, {Note, 62, 240}, {Note, 64, 50}, {Note, 65, 190}},
          {{Note, 60, 1440}, {Note, 62, 240}, {Note, 64, 0}, {Note, 65, 240}}},
+        // Every note starts at the sixteenth nearest to its own start,
+        // whatever the lengths before it.
+        {"a quarter played at 94% and a rest of a little more than a beat",
+         {{Note, 36, 451}, {Rest, 36, 509}, {Note, 43, 451}, {Rest, 43, 509}},
+         {{Note, 36, 480}, {Rest, 36, 480}, {Note, 43, 480}, {Rest, 43, 480}}},
+        {"onsets a few ticks off after shortened notes",
+         {{Note, 36, 430}, {Rest, 36, 533}, {Note, 43, 452}, {Rest, 43, 505}},
+         {{Note, 36, 480}, {Rest, 36, 480}, {Note, 43, 480}, {Rest, 43, 480}}},
+        // A length no value holds: tied parts before a note, cut at the beat
+        // when it starts off the beat; before a rest the note takes the
+        // largest value and the rest the remainder.
+        {"five sixteenths before a note",
+         {{Note, 60, 600}, {Note, 62, 1320}},
+         {{Note, 60, 480, 1}, {Note, 60, 120, 2}, {Note, 62, 360, 1}, {Note, 62, 960, 2}}},
+        {"a chord of five sixteenths before a note",
+         {{Note, 60, 0}, {Note, 64, 600}, {Note, 62, 1320}},
+         {{Note, 60, 0}, {Note, 64, 480, 1}, {Note, 64, 120, 2}, {Note, 62, 360, 1}, {Note, 62, 960, 2}}},
+        {"five sixteenths before a rest",
+         {{Note, 60, 600}, {Rest, 60, 360}, {Note, 62, 960}},
+         {{Note, 60, 480}, {Rest, 60, 480}, {Note, 62, 960}}},
+        {"a rest of five sixteenths",
+         {{Note, 60, 480}, {Rest, 60, 600}, {Note, 62, 360}, {Note, 64, 480}},
+         {{Note, 60, 480}, {Rest, 60, 480}, {Rest, 60, 120}, {Note, 62, 360}, {Note, 64, 480}}},
+        {"seven sixteenths tied over the bar line keep the tie on",
+         {{Note, 60, 1080}, {Note, 62, 1320}},
+         {{Note, 60, 960, 1}, {Note, 60, 120, 2}, {Note, 62, 360, 1}, {Note, 62, 480, 3}, {Note, 62, 480, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setTrack(1, c.in);
         SplitAtBarLines(1);
         auto got = trackNodes(1);
-        // Compare kinds, lengths and ties.
-        ASSERT_EQ(got.size(), c.out.size()) << ::testing::PrintToString(got);
+        // Compare kinds, lengths and ties (every case, even after one fails).
+        EXPECT_EQ(got.size(), c.out.size()) << ::testing::PrintToString(got);
+        if (got.size() != c.out.size())
+            continue;
         for (std::size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].kind, c.out[i].kind) << i;
             EXPECT_EQ(got[i].ticks, c.out[i].ticks) << i;

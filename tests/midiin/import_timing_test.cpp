@@ -1,8 +1,9 @@
 // The timing of imported scores, exported again and read back: a very short
 // chord before a rest keeps its notes and its voice's time, a note a tick
 // late at a bar line grows no chord note in the next bar, notes a few ticks
-// early keep their place, and the score takes the tempo in force at the
-// first note.
+// early keep their place, notes after shortened notes and rests stand where
+// the file has them, a note that starts as the notes it follows end is a new
+// note, and the score takes the tempo in force at the first note.
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,10 @@ struct TimedImportNote {
 };
 
 // A format-1 file: a conductor track (4/4 and the tempos, in beats per
-// minute at their ticks) and one track of the notes.
+// minute at their ticks) and one track of the notes; at one tick the
+// note-offs come first, or the note-ons when `onsFirst` is set.
 Bytes timedImportFile(int division, const std::vector<std::pair<long, int>>& tempos,
-                      const std::vector<TimedImportNote>& notes)
+                      const std::vector<TimedImportNote>& notes, bool onsFirst = false)
 {
     TrackBuilder conductor;
     conductor.ev(0, {0xFF, 0x58, 0x04, 4, 2, 24, 8});
@@ -51,8 +53,8 @@ Bytes timedImportFile(int division, const std::vector<std::pair<long, int>>& tem
     };
     std::vector<Event> events;
     for (const TimedImportNote& n : notes) {
-        events.push_back({n.tick, 1, 0x90, n.key});
-        events.push_back({n.tick + n.length, 0, 0x80, n.key});
+        events.push_back({n.tick, onsFirst ? 0 : 1, 0x90, n.key});
+        events.push_back({n.tick + n.length, onsFirst ? 1 : 0, 0x80, n.key});
     }
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
         return std::tie(a.tick, a.order) < std::tie(b.tick, b.order);
@@ -158,6 +160,76 @@ TEST(ImportTiming, NotesAFewTicksEarlyKeepTheirPlace)
     for (int kind : {NumberedKind, StaffKind}) {
         SCOPED_TRACE(kind == NumberedKind ? "numbered" : "staff");
         EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, notes), kind), played);
+    }
+}
+
+// Every note stands at the sixteenth nearest to its onset in the file,
+// whatever the lengths before it in the bar: notes played shorter than
+// their values, rests between them, onsets a few ticks off.
+TEST(ImportTiming, NotesAfterShortenedNotesAndRestsKeepTheirPlace)
+{
+    constexpr int T = 480;
+    struct Case {
+        const char* what;
+        std::vector<TimedImportNote> notes;
+        std::vector<std::pair<double, int>> played;
+    };
+    std::vector<TimedImportNote> bass, chords, late;
+    std::vector<std::pair<double, int>> bassPlayed, chordsPlayed, latePlayed;
+    // A bass line on beats 1 and 3, each a quarter played at 94% a few
+    // ticks off the beat.
+    const int offBeat[] = {0, 2, -1, 3, -2, 1, -3, 2};
+    for (int i = 0; i < 8; ++i) {
+        const int key = i % 2 ? 43 : 36;
+        bass.push_back({2L * i * T + offBeat[i], 94 * T / 100, key});
+        bassPlayed.emplace_back(2 * i, key);
+    }
+    // Chords on every beat at 90%, each note a tick or three off the beat.
+    for (int i = 0; i < 8; ++i) {
+        const int off = i == 0 ? 0 : (i % 3) - 1;
+        for (int k = 0; k < 3; ++k) {
+            chords.push_back({i * T + off * (k + 1), 9 * T / 10, 60 + 4 * k});
+            chordsPlayed.emplace_back(i, 60 + 4 * k);
+        }
+    }
+    // A dotted quarter at 92%, an eighth at 92%, a quarter rest: the next
+    // bar's first note three ticks late.
+    for (int bar = 0; bar < 2; ++bar) {
+        late.push_back({4L * bar * T, 3 * T / 2 * 92 / 100, 48});
+        late.push_back({4L * bar * T + 3 * T / 2, T / 2 * 92 / 100, 55});
+        late.push_back({4L * bar * T + 2 * T + 3, T * 92 / 100, 52});
+        latePlayed.insert(latePlayed.end(), {{4 * bar, 48}, {4 * bar + 1.5, 55}, {4 * bar + 2, 52}});
+    }
+    const Case cases[] = {
+        {"a bass line of shortened quarters", bass, bassPlayed},
+        {"chords a few ticks off the beat", chords, chordsPlayed},
+        {"a note a few ticks late after a rest", late, latePlayed},
+    };
+    for (const Case& c : cases)
+        for (int kind : {NumberedKind, StaffKind}) {
+            SCOPED_TRACE(std::string(c.what) + (kind == NumberedKind ? " as numbered" : " as staff"));
+            EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, c.notes), kind), c.played);
+        }
+}
+
+// A picked accompaniment whose notes ring on until the half bar ends, the
+// file sending the next note's note-on before the note-offs of the notes
+// it follows: each note stands at its own onset.
+TEST(ImportTiming, ANoteStartingAsTheOthersEndIsANewNote)
+{
+    constexpr int T = 96;
+    std::vector<TimedImportNote> notes;
+    std::vector<std::pair<double, int>> played;
+    const int arpeggio[] = {48, 55, 60, 64};
+    for (int half = 0; half < 4; ++half)
+        for (int k = 0; k < 4; ++k) {
+            const long on = 2L * half * T + k * T / 2;
+            notes.push_back({on, 2L * (half + 1) * T - on, arpeggio[k]});
+            played.emplace_back(2 * half + 0.5 * k, arpeggio[k]);
+        }
+    for (int kind : {NumberedKind, StaffKind}) {
+        SCOPED_TRACE(kind == NumberedKind ? "numbered" : "staff");
+        EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, notes, true), kind), played);
     }
 }
 

@@ -65,6 +65,45 @@ TEST(MidiFileReader, NodesOfChannelEvents)
     EXPECT_EQ(n[4]->指令, 8);
 }
 
+// At one tick the releases of the notes sounding from before it come before
+// the tick's note-ons, whatever order the file sends them in.
+TEST(MidiFileReader, ReleasesBeforeNoteOnsAtOneTick)
+{
+    using test::NodeSpec;
+    constexpr int Note = 1, Rest = 8, Other = 0;
+    struct Case {
+        const char* what;
+        Bytes events;
+        std::vector<NodeSpec> nodes;  // before the end-of-track event
+    };
+    const Case cases[] = {
+        {"a new note before the releases of the two it follows",
+         {0x00, 0x90, 48, 80, 0x30, 0x90, 55, 80, 0x30, 0x90, 60, 80, 0x00, 0x80, 48, 0, 0x00, 0x90, 55, 0, 0x30,
+          0x80, 60, 0},
+         {{Note, 48, 0x30}, {Note, 55, 0x30}, {Rest, 48, 0}, {Rest, 55, 0}, {Note, 60, 0x30}, {Rest, 60, 0}}},
+        {"a note struck again before its release",
+         {0x00, 0x90, 60, 80, 0x30, 0x90, 60, 80, 0x00, 0x80, 60, 0, 0x30, 0x80, 60, 0},
+         {{Note, 60, 0x30}, {Rest, 60, 0}, {Note, 60, 0x30}, {Rest, 60, 0}}},
+        {"a controller before the note-on stays before it",
+         {0x00, 0x90, 60, 80, 0x30, 0xB0, 64, 0, 0x00, 0x90, 62, 80, 0x00, 0x80, 60, 0, 0x30, 0x80, 62, 0},
+         {{Note, 60, 0x30}, {Other, 64, 0}, {Rest, 60, 0}, {Note, 62, 0x30}, {Rest, 62, 0}}},
+        {"a note of no length keeps its release after it",
+         {0x00, 0x90, 60, 80, 0x00, 0x80, 60, 0, 0x30, 0x90, 62, 80, 0x30, 0x80, 62, 0},
+         {{Note, 60, 0}, {Rest, 60, 0x30}, {Note, 62, 0x30}, {Rest, 62, 0}}},
+        {"a release of no note sounding stays where it is",
+         {0x00, 0x90, 60, 80, 0x30, 0x90, 62, 80, 0x00, 0x80, 64, 0, 0x00, 0x80, 60, 0, 0x30, 0x80, 62, 0},
+         {{Note, 60, 0x30}, {Rest, 60, 0}, {Note, 62, 0}, {Rest, 64, 0x30}, {Rest, 62, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ReadMidiBytes(smfFile(1, 96, {cat({c.events, endOfTrack})})).ok);
+        std::vector<NodeSpec> got = test::trackNodes(1);
+        ASSERT_FALSE(got.empty());
+        got.pop_back();
+        EXPECT_EQ(got, c.nodes);
+    }
+}
+
 TEST(MidiFileReader, MetaEvents)
 {
     struct Case {
@@ -79,7 +118,9 @@ TEST(MidiFileReader, MetaEvents)
         {"a very slow tempo stays within 20", {0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF}, 2, 0, 0, 20, 0, 4},
         {"two sharps, minor", {0x00, 0xFF, 0x59, 0x02, 0x02, 0x01}, 4, 1, 2, 0, -1, 4},
         {"two flats", {0x00, 0xFF, 0x59, 0x02, 0xFE, 0x00}, 0, 1, -2, 0, -1, 4},
-        {"C major", {0x00, 0xFF, 0x59, 0x02, 0x00, 0x00}, 2, 0, 0, 0, -1, 4},
+        {"C major is a key too", {0x00, 0xFF, 0x59, 0x02, 0x00, 0x00}, 2, 1, 0, 0, -1, 4},
+        {"G major, then C major", {0x00, 0xFF, 0x59, 0x02, 0x01, 0x00, 0x00, 0xFF, 0x59, 0x02, 0x00, 0x00},
+         2, 1, 0, 0, -1, 4},
         {"a count of 128 is no key", {0x00, 0xFF, 0x59, 0x02, 0x80, 0x00}, 2, 0, 0, 0, -1, 4},
         {"a count of 8 is no key", {0x00, 0xFF, 0x59, 0x02, 0x08, 0x00}, 2, 0, 0, 0, -1, 4},
         {"6/8 reads as 4/4", {0x00, 0xFF, 0x58, 0x04, 6, 3, 24, 8}, 2, 0, 0, 0, -1, 4},

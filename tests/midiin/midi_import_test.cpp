@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "instruments/smf_builder.h"
 #include "midi_test_support.h"
 #include "midiin/midi_import.h"
 #include "midiin/midi_import_hooks.h"
@@ -21,6 +22,7 @@ namespace {
 
 using test::Bytes;
 using test::cat;
+using test::TrackBuilder;
 
 class MidiImportTest : public ::testing::Test {
 protected:
@@ -172,6 +174,47 @@ TEST_F(MidiImportTest, TypeOneWithConductorTrack)
     EXPECT_TRUE(tail);
     EXPECT_EQ(cell(21, Row::Structure, 0).符号类别, Sym::BarLine);
     EXPECT_EQ(cell(21, Row::Structure, 1).符号类别, Sym::BarLine);
+}
+
+// A key signature of no sharps is C major: the file says so, and it is not
+// estimated from the notes (these would make it 1=G, with every F a ♭7).
+TEST_F(MidiImportTest, AnExplicitCMajorIsTheKey)
+{
+    TrackBuilder conductor;
+    conductor.ev(0, {0xFF, 0x59, 0x02, 0x00, 0x00});
+    conductor.end();
+    const Bytes tune = test::melodyTrack({{67, 96}, {69, 96}, {71, 96}, {72, 96}, {74, 96}, {76, 96}, {78, 96}, {79, 96}});
+    const Bytes file = test::buildSmf(1, 96, {conductor, TrackBuilder{tune}});
+    int shownKeyFound = -1, shownKeyCode = -1;
+    midiImportHooks().chooseOptions = [&](const MidiImportInfo& info, int, ImportOptions&) {
+        shownKeyFound = info.keyFound;
+        shownKeyCode = info.keyCode;
+    };
+    ASSERT_TRUE(ImportMidiBytes(file).ok);
+    midiImportHooks().chooseOptions = nullptr;
+    EXPECT_EQ(shownKeyFound, 1) << "the options show the file's key";
+    EXPECT_EQ(shownKeyCode, 2);
+    EXPECT_EQ(cell(grid().firstColumn(), 5, 0).音符头, 2) << "1=C";
+    // #F is written as the flat of the fifth.
+    const ScoreCell& fSharp = cell(5 + 17 + 8, 23, 0);
+    EXPECT_EQ(fSharp.音符头, 16);
+    EXPECT_EQ(fSharp.升降记号, Accidental::Flat);
+}
+
+// Notes out of the notation's reach are written as rests, and the import
+// says how many in which voices, in numbered and in staff notation.
+TEST_F(MidiImportTest, NotesOutOfReachAreCountedByVoice)
+{
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind == 1 ? "numbered" : "staff");
+        test::startImportModel(kind);
+        const MidiImportResult r = ImportMidiBytes(test::readData("midi_notes_out_of_reach.mid"));
+        ASSERT_TRUE(r.ok) << r.reason;
+        EXPECT_EQ(r.unwritten, "有4个音符超出了记谱范围，写成了休止符（第1声部1个、第2声部3个）。");
+        EXPECT_TRUE(r.warning.empty());
+        test::startImportModel(kind);
+        EXPECT_EQ(ImportMidiBytes(goodFile()).unwritten, "") << "every note written";
+    }
 }
 
 TEST_F(MidiImportTest, PickupWithAStartBeat)
