@@ -376,7 +376,8 @@ std::vector<std::vector<Onset>> fileVoices(const Bytes& file)
 
 // The notes the compile pass plays for a MIDI file, voice by voice, at their
 // onsets in beats: a column lasts its first note's written value times its
-// share (in thousandths), a whole rest on a staff the bar.
+// share (in thousandths), a whole rest on a staff the bar, in whole ticks of
+// the export (a tie's share is rounded to a thousandth).
 std::vector<std::vector<Onset>> playedVoices()
 {
     const CompiledScore score = CompileScoreForMidiFile();
@@ -384,7 +385,8 @@ std::vector<std::vector<Onset>> playedVoices()
     auto beatsOf = [&](const CompiledNote& n) {
         const ScoreCell& cell = grid().get(n.column, n.row, n.line);
         const bool wholeRest = n.staff && cell.音符头 == 2 && cell.增减时线 == 3;
-        return (wholeRest ? bar : NoteBeats(cell.增减时线)) * n.noteMs / 1000.0;
+        const double beats = (wholeRest ? bar : NoteBeats(cell.增减时线)) * n.noteMs / 1000.0;
+        return std::round(beats * MidiTicksPerQuarter) / MidiTicksPerQuarter;
     };
     std::vector<std::vector<Onset>> voices(static_cast<std::size_t>(std::max(score.voices, 0)));
     std::map<int, double> clock;  // voice: where the column being walked starts, in beats
