@@ -15,9 +15,9 @@ void LinkCurveDialogs(ScoreCanvas* canvas)
         return;
     }
     hooks.shapeCurve = [canvas](const CurveChord& chord) {
-        ShowCurveShapeDialog(chord, canvas->mapToGlobal(QPoint(0, 0)));
+        ShowCurveShapeDialog(chord, canvas->mapToGlobal(QPoint(0, 0)), canvas->window());
     };
-    hooks.showJumpLabelDialog = [] { ShowJumpLabelDialog(); };
+    hooks.showJumpLabelDialog = [canvas] { ShowJumpLabelDialog(canvas->window()); };
 }
 
 }  // namespace sonorel

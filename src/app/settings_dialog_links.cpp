@@ -8,8 +8,8 @@
 #include "edit/set_up_voices.h"
 #include "model/keyboard_window_hooks.h"
 #include "model/startup_services.h"
+#include "platform/dialog_owner.h"
 
-#include <QApplication>
 #include <QScrollBar>
 #include <QSlider>
 
@@ -32,7 +32,7 @@ void LinkSettingsDialogs(MainWindow* window)
     };
     dialogs.parentWindow = [window] { return static_cast<QWidget*>(window); };
     keyboardWindowHooks().showBeatVelocityDialog = [](int patternType) {
-        ShowBeatVelocityDialog(patternType, QApplication::activeWindow());
+        ShowBeatVelocityDialog(patternType, DialogOwner());
     };
     // A loaded settings dialog, shown or not, follows the metre presets
     // (its metre controls' change handlers run) and a new score's reset.

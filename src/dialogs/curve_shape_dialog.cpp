@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "marks/curve_shape.h"
+#include "platform/dialog_owner.h"
 
 namespace sonorel {
 namespace {
@@ -91,9 +92,10 @@ CurveShapeDialog& curveShapeDialog()
     return *dialog;
 }
 
-void ShowCurveShapeDialog(const CurveChord& chord, QPoint canvasOrigin)
+void ShowCurveShapeDialog(const CurveChord& chord, QPoint canvasOrigin, QWidget* owner)
 {
     CurveShapeDialog& d = curveShapeDialog();
+    KeepOver(d, owner);
     d.进入时初始化各点(chord, canvasOrigin);
     d.exec();
 }

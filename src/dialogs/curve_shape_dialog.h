@@ -46,10 +46,12 @@ private:
     QPoint canvasOrigin_;
 };
 
-// The one dialog (made on first use, parentless so it may outlive any window).
+// The one dialog (made on first use; it goes with the window it was last
+// shown over, and the next use makes it anew).
 CurveShapeDialog& curveShapeDialog();
-// Sets up the dialog for the chord and shows it modally.
-void ShowCurveShapeDialog(const CurveChord& chord, QPoint canvasOrigin);
+// Sets up the dialog for the chord and shows it modally over owner (the
+// editor), which keeps it above it.
+void ShowCurveShapeDialog(const CurveChord& chord, QPoint canvasOrigin, QWidget* owner = nullptr);
 
 // The drawing area: white, the curve, the four handles and the guide lines.
 class CurveShapeArea : public QWidget {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "model/curve_input_hooks.h"
+#include "platform/dialog_owner.h"
 
 namespace sonorel {
 
@@ -60,9 +61,10 @@ JumpLabelDialog& jumpLabelDialog()
     return *dialog;
 }
 
-void ShowJumpLabelDialog()
+void ShowJumpLabelDialog(QWidget* owner)
 {
     JumpLabelDialog& d = jumpLabelDialog();
+    KeepOver(d, owner);
     d.load();
     d.show();
     d.raise();

@@ -26,9 +26,11 @@ private:
     std::array<QButtonGroup*, 4> rows_{};
 };
 
-// The one dialog (made on first use).
+// The one dialog (made on first use; it goes with the window it was last
+// shown over, and the next use makes it anew).
 JumpLabelDialog& jumpLabelDialog();
-// Shows it without waiting, starting a new use.
-void ShowJumpLabelDialog();
+// Shows it over owner (the editor) without waiting, starting a new use. As
+// owner's transient it stays above it while clicks go to the score.
+void ShowJumpLabelDialog(QWidget* owner = nullptr);
 
 }  // namespace sonorel

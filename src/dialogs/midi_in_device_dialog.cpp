@@ -1,6 +1,5 @@
 #include "dialogs/midi_in_device_dialog.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -9,6 +8,7 @@
 #include "dialogs/window_text_apply.h"
 #include "midiin/midi_input_session.h"
 #include "model/midi_keyboard_hooks.h"
+#include "platform/dialog_owner.h"
 #include "platform/message_box.h"
 #include "uitext/messages.h"
 #include "uitext/midi_window_texts.h"
@@ -56,7 +56,7 @@ MidiInDeviceDialog::MidiInDeviceDialog(const MidiInPortList& list, int preselect
 std::optional<int> AskMidiInDevice(const MidiInPortList& list, int preselected)
 {
     messageBox(messages().MsgRestartForMidiIn.toStdString());
-    MidiInDeviceDialog dialog(list, preselected, QApplication::activeWindow());
+    MidiInDeviceDialog dialog(list, preselected, DialogOwner());
     dialog.exec();
     return dialog.choice();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "model/process_state.h"
+#include "platform/dialog_owner.h"
 
 namespace sonorel {
 namespace {
@@ -48,7 +49,7 @@ QMessageBox::Icon qtIcon(BoxIcon icon)
 
 int showDialog(const std::string& text, const DecodedBoxStyle& decoded, std::string_view title)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(DialogOwner());
     box.setWindowTitle(title.empty() ? QApplication::applicationDisplayName()
                                      : QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
     box.setTextFormat(Qt::PlainText);

@@ -1,6 +1,5 @@
 #include "render/print_questions.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 
 #include "model/process_state.h"
 #include "model/score_dialog_hooks.h"
+#include "platform/dialog_owner.h"
 #include "platform/message_box.h"
 #include "uitext/print_messages.h"
 
@@ -35,7 +35,7 @@ QString withExtension(QString path, const QString& extension)
 std::optional<std::string> saveDialog(const QString& title, const QString& proposed, const QString& filter,
                                       const QString& extension)
 {
-    QFileDialog dialog(QApplication::activeWindow(), title, proposed, filter);
+    QFileDialog dialog(DialogOwner(), title, proposed, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(extension.mid(1));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -58,7 +58,7 @@ std::optional<long> AskPageNumberOffset()
         return dialog();
     bool ok = false;
     const PrintTexts& t = printTexts();
-    const int value = QInputDialog::getInt(QApplication::activeWindow(), t.TitlePageNumber, t.PromptPageNumber, 0,
+    const int value = QInputDialog::getInt(DialogOwner(), t.TitlePageNumber, t.PromptPageNumber, 0,
                                            -99999, 99999, 1, &ok);
     return ok ? std::optional<long>(value) : std::nullopt;
 }
@@ -84,7 +84,7 @@ std::optional<PageRange> AskPrinterPages(QPrinter& printer, long pageCount)
     if (const auto& scripted = printQuestions().printerDialog)
         return scripted(printer, pageCount);
     const int last = static_cast<int>(std::clamp<long>(pageCount, 1, INT_MAX));
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    QPrintDialog dialog(&printer, DialogOwner());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setMinMax(1, last);
     printer.setFromTo(1, last);

@@ -1,12 +1,15 @@
 // Message boxes: style numbers decode to buttons, icon and default; the
 // program's CR line breaks show as line breaks; tests answer boxes through
 // the scripted answerer, and the real dialog maps its buttons to the
-// classic answer codes.
+// classic answer codes and shows over the window the program shows.
 
 #include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "platform/message_box.h"
@@ -118,6 +121,47 @@ TEST(MessageBox, RealDialogShowsTheStyleAndReturnsTheClassicCodes)
         EXPECT_EQ(seen.icon, c.icon);
         EXPECT_EQ(seen.defaultButton, c.defaultButton);
         EXPECT_EQ(seen.buttons, c.buttons);
+    }
+}
+
+// With no window active (another program has the focus, or the activation
+// has not come back yet), a box still belongs to the window shown: the main
+// window, else the window shown in its place while it is hidden. As that
+// window's transient it stays above it under a window manager.
+TEST(MessageBox, ShowsOverTheWindowShownWhenNoneIsActive)
+{
+    QMainWindow editor;
+    QDialog standIn(nullptr, Qt::Window);
+    enum Owner { theEditor, theStandIn };
+    struct Case {
+        const char* name;
+        bool editorShown, standInShown;
+        Owner owner;
+    };
+    const Case cases[] = {
+        {"editor alone", true, false, theEditor},
+        {"editor hidden, stand-in shown", false, true, theStandIn},
+        {"a window beside the editor", true, true, theEditor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.setVisible(c.editorShown);
+        standIn.setVisible(c.standInShown);
+        QApplication::processEvents();
+        QApplication::setActiveWindow(nullptr);
+        QWidget* parent = nullptr;
+        QWindow* transientParent = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            parent = box->parentWidget();
+            transientParent = box->windowHandle()->transientParent();
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(messageBox("请先选择一个声部。"), ok);
+        QWidget* owner = c.owner == theEditor ? static_cast<QWidget*>(&editor) : &standIn;
+        EXPECT_EQ(parent, owner);
+        EXPECT_EQ(transientParent, owner->windowHandle());
     }
 }
 
