@@ -1,5 +1,6 @@
 #include "render/page_breaks.h"
 
+#include "marks/mark_metrics.h"
 #include "model/drawing_state.h"
 #include "model/layout_coordinates.h"
 #include "model/settings.h"
@@ -11,6 +12,28 @@ namespace {
 
 // The distance of the lowest allowed row-44 position above the page bottom.
 constexpr long bottomReserve = 1400;
+
+// Whether the line at display position p belongs to the system of the line
+// shown above it.
+bool ContinuesSystem(long p)
+{
+    const long line = LineAtPosition(p);
+    const long above = LineAtPosition(p - 1);
+    return line >= 0 && above >= 0 && SystemOf(line) == SystemOf(above);
+}
+
+// Where the page that begins at display position pageFirst ends when the line
+// at position i no longer fits on it: at the first line of i's system, so
+// that the page holds whole systems. When that system began on this page's
+// first line or above it (the system is taller than the page), the page ends
+// at i and the system runs on over the next page.
+long PageEndBefore(long i, long pageFirst)
+{
+    long start = i;
+    while (start > pageFirst && ContinuesSystem(start))
+        --start;
+    return start > pageFirst ? start : i;
+}
 
 }  // namespace
 
@@ -35,6 +58,7 @@ PageBreaks ComputePageBreaks()
     for (long i = 1; i <= last; ++i) {
         if (LineTopY(44, i) <= limit)
             continue;
+        i = PageEndBefore(i, pageFirst);
         if (page == Table::high) {
             result.firstUnpagedLine = i;
             end = i;

@@ -6,9 +6,11 @@
 //
 // A line goes to the next page when its lowest element row (row 44) lies
 // more than 1400 twips above the bottom of the page, measured from the
-// page's first line. A page always holds at least one line, so a line taller
-// than a page is printed on a page of its own rather than leaving an empty
-// page before it.
+// page's first line. A page ends between systems (the voicesPerSystem lines
+// of one system stay together), so it holds as many whole systems as fit.
+// A page always holds at least one line: a system taller than a page starts
+// a page and runs on over the next, and a line taller than a page is printed
+// on a page of its own rather than leaving an empty page before it.
 
 namespace sonorel {
 

@@ -82,6 +82,48 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"ASingleLine", 1, 16845, {{0, 1, 1}}}),
     [](const auto& info) { return info.param.name; });
 
+// Systems of `voices` grid lines; `hiddenVoice` (if not -1) is left out of
+// the display in every system.
+struct SystemCase {
+    std::string name;
+    int voices;
+    long gridLines;
+    int hiddenVoice;
+    std::vector<PageRecord> expected;
+};
+
+class SystemPageCases : public ::testing::TestWithParam<SystemCase> {};
+
+// An A4 page (16845 twips) holds eight lines.
+TEST_P(SystemPageCases, PagesHoldWholeSystems)
+{
+    const SystemCase& c = GetParam();
+    SetUpScore(c.gridLines, 16845);
+    settings()[S::voicesPerSystem] = static_cast<float>(c.voices);
+    long shown = 0;
+    for (long line = 0; line < c.gridLines; ++line)
+        if (line % c.voices != c.hiddenVoice)
+            tables().lineMap[shown++] = static_cast<std::int32_t>(line);
+    settings()[S::lastLineIndex] = static_cast<float>(shown - 1);
+    const PageBreaks breaks = ComputePageBreaks();
+    EXPECT_EQ(Records(breaks.pageCount), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SystemPageCases,
+    ::testing::Values(
+        SystemCase{"SixVoicesOneSystemAPage", 6, 18, -1, {{0, 6, 6}, {6, 12, 6}, {12, 18, 6}}},
+        SystemCase{"SevenVoicesOneSystemAPage", 7, 21, -1, {{0, 7, 7}, {7, 14, 7}, {14, 21, 7}}},
+        SystemCase{"ThreeVoicesTwoSystemsAPage", 3, 15, -1, {{0, 6, 6}, {6, 12, 6}, {12, 15, 3}}},
+        SystemCase{"FourVoicesFillThePageAsBefore", 4, 16, -1, {{0, 8, 8}, {8, 16, 8}}},
+        SystemCase{"AnUnfinishedLastSystemStaysTogether", 6, 16, -1, {{0, 6, 6}, {6, 12, 6}, {12, 16, 4}}},
+        SystemCase{"AHiddenVoiceShortensEverySystem", 6, 18, 5, {{0, 5, 5}, {5, 10, 5}, {10, 15, 5}}},
+        // A system of ten lines starts a page and runs on over the next; the
+        // system after it starts a page of its own.
+        SystemCase{"ASystemTallerThanAPageRunsOnAndTheNextStartsAPage", 10, 20, -1,
+                   {{0, 8, 8}, {8, 10, 2}, {10, 18, 8}, {18, 20, 2}}}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(PageBreaks, ATallerLineTakesMoreOfThePage)
 {
     SetUpScore(16, 16845);
