@@ -281,6 +281,11 @@ double melodyBeats(const char* bars)
     return beats;
 }
 
+void PrintTo(const TypedMelodyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class TypedMelodyTest : public KeyboardEntryTest, public ::testing::WithParamInterface<TypedMelodyCase> {};
 
 // Typed by the computer keyboard, every bar of every line holds exactly one
@@ -341,6 +346,31 @@ INSTANTIATE_TEST_SUITE_P(
         // line has room for three quarters only.
         TypedMelodyCase{"PickedTooSmall44", 4, 4, "qqqqqqqqqqqqqqqqqqqqqqqq", 1, {3, 4, 4, 4, 3, 4, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Going back into a full bar: a note typed over its second note moves the
+// cursor on to the third, one typed over its last note past the bar line.
+TEST_F(KeyboardEntryTest, ANoteRetypedInAFullBarMovesTheCursorWithinIt)
+{
+    BuildLineMaps();
+    AddBarLines();  // 4/4: bar lines at 20, 38 and 56
+    CalcLineExtents();
+    RedrawScore(0);
+    run("a20");
+    const int c = grid().firstNoteColumn() + 1;
+    for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4})
+        type(key);
+    LiveEntryState& e = liveEntryState();
+    EXPECT_EQ(e.LiveCursor[0], 21) << "after the bar line";
+    e.LiveCursor[0] = c + 4;
+    type(Qt::Key_5);
+    EXPECT_EQ(degreeAt(c + 4), 16);
+    EXPECT_EQ(e.LiveCursor[0], c + 8);
+    e.LiveCursor[0] = c + 12;
+    type(Qt::Key_6);
+    EXPECT_EQ(degreeAt(c + 12), 32);
+    EXPECT_EQ(e.LiveCursor[0], 21);
+    run("a20");
+}
 
 // A key the way the window system hands it to the window: to its focus
 // widget (or its open pop-up), passing up to the parents while left alone;
