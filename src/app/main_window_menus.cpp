@@ -103,6 +103,7 @@ void MainWindow::buildMenus()
     QObject::connect(menus_.at("XXSZ"), &QMenu::aboutToShow, this, [this] { markVoiceCount(); });
     QObject::connect(menus_.at("nxzh"), &QMenu::aboutToShow, this, [this] { enableConversionItems(); });
     QObject::connect(menus_.at("M4"), &QMenu::aboutToShow, this, [this] { rewriteToolsCaptions(); });
+    QObject::connect(menus_.at("XJJG"), &QMenu::aboutToShow, this, [this] { MarkBarSpacingItems(optionAccess()); });
     // The web items and the companion programs follow the user's links.ini.
     ApplyLinkMenus([this](const std::string& item) { return menuItem(item); });
 }

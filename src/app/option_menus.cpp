@@ -195,6 +195,8 @@ bool RunOptionItem(const std::string& item, const OptionMenuAccess& access)
             if (item != c.item)
                 continue;
             s[g.field] = c.value;
+            if (g.field == S::barsPerLine)
+                programOptions().barSpacingPicked = 1;  // from now on the bar lines keep it
             for (const Choice& other : g.choices)
                 check(access, other.item, other.item == c.item);
             if (g.redraw)
@@ -205,6 +207,13 @@ bool RunOptionItem(const std::string& item, const OptionMenuAccess& access)
         }
     }
     return runInsertCountItem(item, access);
+}
+
+void MarkBarSpacingItems(const OptionMenuAccess& access)
+{
+    for (const ChoiceGroup& g : choiceGroups())
+        if (g.field == S::barsPerLine)
+            markGroup(g, access);
 }
 
 void Initform(const OptionMenuAccess& access)

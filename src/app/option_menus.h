@@ -28,6 +28,10 @@ bool RunOptionItem(const std::string& item, const OptionMenuAccess& access);
 // the canvas background.
 void Initform(const OptionMenuAccess& access);
 
+// Marks the item of 小节间隔 that barsPerLine names (the bar lines of a new
+// score may have set it to suit the metre).
+void MarkBarSpacingItems(const OptionMenuAccess& access);
+
 // 恢复预定: the option defaults, the marks and a redraw.
 void RestoreOptionDefaults(const OptionMenuAccess& access);
 

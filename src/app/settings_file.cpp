@@ -34,6 +34,7 @@ enum class Holds {
     GroupBarLines,
     StartupValue,
     BarNumbersShown,
+    BarSpacingPicked,
     Nothing,         // read and discarded, written as 0 or nothing
 };
 
@@ -110,7 +111,10 @@ constexpr RecordItem settingsRecord[SettingsRecordItems] = {
 // the end; a file written before they existed leaves them as they are.
 constexpr RecordItem moreSettingsRecord[] = {
     wholeItem(Holds::BarNumbersShown, 0, 1, 0),
+    wholeItem(Holds::BarSpacingPicked, 0, 1, 0),
 };
+// The item of moreSettingsRecord that says whether the bar spacing was picked.
+constexpr int BarSpacingPickedItem = 2;
 
 double valueOf(const RecordItem& item, int runningMarker)
 {
@@ -123,6 +127,7 @@ double valueOf(const RecordItem& item, int runningMarker)
     case Holds::GroupBarLines: return scoreHeader().groupBarLinesJoined;
     case Holds::StartupValue: return settingsFileValues().startupValue;
     case Holds::BarNumbersShown: return barNumberStyle().shown;
+    case Holds::BarSpacingPicked: return programOptions().barSpacingPicked;
     case Holds::PicturePath:
     case Holds::Nothing: break;
     }
@@ -141,6 +146,7 @@ void assign(const RecordItem& item, double v, std::int32_t& lineColourRead)
     case Holds::GroupBarLines: scoreHeader().groupBarLinesJoined = whole(); break;
     case Holds::StartupValue: settingsFileValues().startupValue = whole(); break;
     case Holds::BarNumbersShown: barNumberStyle().shown = static_cast<int>(whole()); break;
+    case Holds::BarSpacingPicked: programOptions().barSpacingPicked = static_cast<int>(whole()); break;
     case Holds::PicturePath:
     case Holds::Nothing: break;
     }
@@ -263,10 +269,16 @@ bool Saveini1(std::string* error)
 
 int Loadini()
 {
+    int moreTaken = 0;
     if (auto more = readUserDataFile(MoreSettingsFileName))
-        applyMoreSettingsRecord(*more);
+        moreTaken = applyMoreSettingsRecord(*more);
     auto bytes = readUserDataFile(SettingsFileName);
-    return bytes ? applySettingsRecord(*bytes) : 0;
+    const int taken = bytes ? applySettingsRecord(*bytes) : 0;
+    // Files written before the pick was kept: a spacing other than the
+    // default can only have been picked.
+    if (moreTaken < BarSpacingPickedItem)
+        programOptions().barSpacingPicked = settings().whole(S::barsPerLine) != 1 ? 1 : 0;
+    return taken;
 }
 
 std::string loadMidiOutPortName()

@@ -13,8 +13,10 @@
 // all (not a number, or the file ends early) stops the reading there.
 //
 // Options the 39-item record has no place for live in "kelv2.ini", written
-// and read together with it. The external MIDI output port, chosen rarely
-// and kept whatever the exit, has its own "midiout.ini".
+// and read together with it: whether bar numbers are shown, and whether the
+// user picked the bar lines per line (a "kelv2.ini" without that item counts
+// a barsPerLine other than the default as picked). The external MIDI output
+// port, chosen rarely and kept whatever the exit, has its own "midiout.ini".
 
 #include <cstdint>
 #include <optional>

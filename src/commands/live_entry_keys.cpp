@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "commands/command_hooks.h"
+#include "edit/entry_cursor_step.h"
 #include "edit/line_maps.h"
 #include "edit/place_symbol.h"
 #include "model/cell_ops.h"
@@ -322,7 +323,9 @@ void 简谱专用输入法()
     tool.LastClickY = LineTopY(Row::Main, e.LiveLine);
     PlaceSymbolAtClick(0);
     if (auto step = EntryAdvance(static_cast<int>(s.whole(S::durationSelector)), s[S::inputSpacingMode] != 0)) {
-        e.LiveCursor[0] += *step;
+        // The placement leaves the cursor on the cell it wrote.
+        e.LiveCursor[0] = lineAt(e.LiveLine, line) ? NextEntryColumn(e.LiveCursor[0], line, *step)
+                                                   : e.LiveCursor[0] + *step;
         修正光标();
     }
 }

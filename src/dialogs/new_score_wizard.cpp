@@ -19,6 +19,7 @@
 #include "model/key_cells.h"
 #include "model/layout_metrics.h"
 #include "model/layout_values.h"
+#include "model/option_defaults.h"
 #include "model/process_state.h"
 #include "model/score_header.h"
 #include "model/score_tables.h"
@@ -136,8 +137,10 @@ NewScoreWizard::NewScoreWizard(QWidget* parent) : QDialog(parent)
         ApplyLayoutStyle(2);
         RequestRedraw();
     });
-    connect(Combo1, &QComboBox::activated, this,
-            [](int index) { settings()[S::barsPerLine] = static_cast<float>(index - 1); });
+    connect(Combo1, &QComboBox::activated, this, [](int index) {
+        settings()[S::barsPerLine] = static_cast<float>(index - 1);
+        programOptions().barSpacingPicked = 1;
+    });
 
     auto* texts = new QVBoxLayout;
     Text4 = new QLineEdit(u"乐曲名:"_s, this);

@@ -63,7 +63,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-// The combo's items; item i sets barsPerLine i - 1.
+// The combo's items; item i sets barsPerLine i - 1, and the choice then
+// stands for later scores too (barSpacingPicked). Until one is picked the
+// bar lines follow the metre.
 QStringList WizardBarItems();
 inline constexpr const char* WizardKeyAdvice =
     "进入编辑状态后，请点击第二排第七个按钮，选择合适的调性后，点击在相应声部即可。";

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "edit/bar_room.h"
 #include "model/modified_mark.h"
+#include "model/option_defaults.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
 #include "model/settings.h"
@@ -54,6 +56,21 @@ bool onPeriod(int column, int firstColumn, int period)
     return offset % period == 0;
 }
 
+// True when every bar the period closes with a bar line has room for the
+// metre; the first bar's notes start where entry starts a line.
+bool periodHoldsMetre(const ScoreGrid& g, int period, double metre)
+{
+    int barStart = g.firstNoteColumn() + 1;
+    for (int c = firstScannedColumn(g); c <= g.lastColumn() - 1; ++c) {
+        if (!onPeriod(c, g.firstColumn(), period))
+            continue;
+        if (!BarHoldsMetre(c - barStart, metre))
+            return false;
+        barStart = c + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 int& BarPeriod()
@@ -70,9 +87,23 @@ int BarPeriodFor(long long barsPerLine)
     return 9;
 }
 
+long long BarsPerLineForMetre()
+{
+    const long long setting = settings().whole(S::barsPerLine);
+    const double metre = MetreLength();
+    if (metre <= 0)
+        return setting;
+    for (long long choice : {2, 1, 0})  // six, four, three bars per line
+        if (periodHoldsMetre(grid(), BarPeriodFor(choice), metre))
+            return choice;
+    return setting;
+}
+
 void AddBarLines()
 {
-    const SettingsArray& s = settings();
+    SettingsArray& s = settings();
+    if (!programOptions().barSpacingPicked)
+        s[S::barsPerLine] = static_cast<float>(BarsPerLineForMetre());
     const long long barsPerLine = s.whole(S::barsPerLine);
     if (barsPerLine == -1)
         return;

@@ -13,8 +13,17 @@ int& BarPeriod();
 // other value -> 9 (-1 means no automatic bar lines and is not asked here).
 int BarPeriodFor(long long barsPerLine);
 
+// The bars per line that suit the current metre: the most of six, four and
+// three whose every bar has room for the metre (BarHoldsMetre, the first
+// bar of a line starting at FirstNoteColumn + 1); barsPerLine as it stands
+// when none has, or when the metre is unusable. So 2/4 takes six, 3/4 and
+// 6/8 four, 4/4 and 2/2 three.
+long long BarsPerLineForMetre();
+
 // Gives every empty system bar lines at the period barsPerLine chooses
-// (nothing when it is -1). Each line of a system, in order, is looked at over
+// (nothing when it is -1). Until the user picked a spacing
+// (barSpacingPicked), barsPerLine is first set to BarsPerLineForMetre().
+// Each line of a system, in order, is looked at over
 // columns FirstNoteColumn .. LastColumn - 1 and rows -3 .. 45: an empty line
 // gets a bar line (row 45 type 4, fill counter 1) in each column of the
 // period; the first line holding anything ends the work on its system, so

@@ -65,4 +65,10 @@ int FindMeasureEnd(int column, int, int line)
     return column;
 }
 
+bool IsMeasureBoundaryColumn(int column, int line)
+{
+    const ScoreGrid& g = grid();
+    return g.contains(column, Row::Counter, line) && columnFilled(g, column, line) && holdsBoundary(g, column, line);
+}
+
 }  // namespace sonorel

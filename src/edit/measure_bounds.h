@@ -21,4 +21,8 @@ int FindMeasureStart(int column, int row, int line);
 // itself. The row is not used.
 int FindMeasureEnd(int column, int row, int line);
 
+// True when the column of the line is filled and holds a bar line or
+// structure mark: the boundaries the two scans stop at.
+bool IsMeasureBoundaryColumn(int column, int line);
+
 }  // namespace sonorel

@@ -112,6 +112,31 @@ int numberedColumnTopRow(const ScoreGrid& g, int column, int line)
     return Row::Main;
 }
 
+// The quarter beats a column of a numbered line lasts, counted from its top
+// note, 0 when row 23 holds no numbered note. Playback and the export time
+// the column by that note; a dot after it adds half.
+double numberedColumnBeats(const ScoreGrid& g, int column, int line)
+{
+    if (!filled(g, column, line) || !IsNumberedNoteType(g.get(column, Row::Main, line).符号类别))
+        return 0;
+    const int top = numberedColumnTopRow(g, column, line);
+    double beats = NoteBeats(column, top, line);
+    if (g.get(column + 1, top, line).符号类别 == Sym::Dot)
+        beats *= 1.5;
+    return beats;
+}
+
+// The quarter beats of a staff note with its own dots.
+double staffNoteBeats(const ScoreCell& note)
+{
+    double beats = NoteBeats(note.增减时线);
+    if (note.附点音符 == 1)
+        beats *= 1.5;
+    else if (note.附点音符 == 2)
+        beats *= 1.75;
+    return beats;
+}
+
 }  // namespace
 
 MeasureCheckServices::MeasureCheckServices()
@@ -138,17 +163,9 @@ void CheckMeasureDuration(int column, int row, int line)
     const int end = FindMeasureEnd(column, row, line);
     const int start = FindMeasureStart(column, row, line);
     const auto group = [] { callService(measureCheckServices().autoGroup); };
-    for (int i = start; i <= end; ++i) {
-        if (!filled(g, i, line) || !IsNumberedNoteType(g.get(i, Row::Main, line).符号类别))
-            continue;
-        // The column lasts as long as its top note (playback and the export
-        // time it by that one), row 23 when it holds no chord.
-        const int top = numberedColumnTopRow(g, i, line);
-        double beats = NoteBeats(i, top, line);
-        if (g.get(i + 1, top, line).符号类别 == Sym::Dot)
-            beats *= 1.5;
-        count.add(i, Row::Main, line, beats, false, group);
-    }
+    for (int i = start; i <= end; ++i)
+        if (const double beats = numberedColumnBeats(g, i, line); beats != 0)
+            count.add(i, Row::Main, line, beats, false, group);
     reportMeasure(count.total);
 }
 
@@ -225,17 +242,35 @@ void CheckMeasureDurationAltBetween(int start, int end, int line)
                 continue;
             // Read afresh: the grouping of the beat before ran in between.
             const ScoreCell& note = g.get(c.column, r, line);
-            double beats = NoteBeats(note.增减时线);
-            if (note.附点音符 == 1)
-                beats *= 1.5;
-            else if (note.附点音符 == 2)
-                beats *= 1.75;
-            count.add(c.column, r, line, beats, note.音符头 == 2, group);
+            count.add(c.column, r, line, staffNoteBeats(note), note.音符头 == 2, group);
         }
         if (layer == 0)
             layer0Total = count.total;
     }
     reportMeasure(layer0Total);
+}
+
+double MeasureTimeBetween(int first, int last, int line)
+{
+    const ScoreGrid& g = grid();
+    const bool staff = IsStaffLine(line);
+    double beats = 0;
+    for (int i = first; i <= last; ++i) {
+        if (!g.contains(i, Row::Counter, line) || !filled(g, i, line))
+            continue;
+        if (!staff) {
+            beats += numberedColumnBeats(g, i, line);
+            continue;
+        }
+        for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r) {
+            const ScoreCell& note = g.get(i, r, line);
+            if (note.符号类别 == Sym::StaffNote && note.共旋律号 == 0) {
+                beats += staffNoteBeats(note);
+                break;
+            }
+        }
+    }
+    return beats / 4;
 }
 
 }  // namespace sonorel

@@ -55,4 +55,10 @@ void CheckMeasureDurationAlt(int column, int row, int line);
 // of it (an import that has just written the bar line).
 void CheckMeasureDurationAltBetween(int first, int last, int line);
 
+// The time in whole notes of the notes in columns first..last of the line,
+// each column counted as the checks count it: on numbered lines its top
+// note with a dot after it, on staff lines the first note of melodic layer 0
+// with its own dots.
+double MeasureTimeBetween(int first, int last, int line);
+
 }  // namespace sonorel

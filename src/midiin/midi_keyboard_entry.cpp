@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "edit/bar_line_setup.h"
+#include "edit/entry_cursor_step.h"
 #include "edit/line_maps.h"
 #include "edit/measure_check.h"
 #include "edit/note_entry.h"
@@ -134,6 +135,15 @@ bool growAndScroll()
         RequestVerticalScroll(liveLine, -1);
     }
     return true;
+}
+
+// Moves the input cursor on from the chord just written in (column, line),
+// a chord of the held-time class given.
+void advanceCursor(int column, int line, int heldClass)
+{
+    liveEntryState().LiveCursor[0] =
+        NextEntryColumn(column, line, CursorAdvance(heldClass, static_cast<int>(whole(S::inputSpacingMode))));
+    CorrectLiveCursor();
 }
 
 bool columnMarkAt(int column, int line)
@@ -399,13 +409,11 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
         }
         if (provisional)
             cls = 4;
-        if (i == last && !provisional) {
-            live.LiveCursor[0] += CursorAdvance(cls, static_cast<int>(whole(S::inputSpacingMode)));
-            CorrectLiveCursor();
-        }
         cell.增减时线 = static_cast<std::uint8_t>(DurationCodeOfClass(cls));
         cell.符号类别 = Sym::StaffNote;
         cell.音符头 = 1;
+        if (i == last && !provisional)
+            advanceCursor(column, line, cls);
     }
     if (first > last) {
         redraw(0);
@@ -532,10 +540,8 @@ void MidiJianpuWriteChord(int first, int last, int rowArgument, std::int64_t hel
         g(column, r - 1, line).符号类别 = static_cast<std::int16_t>(mark);
         const int cls = rowArgument != 0 ? 4 : HeldTimeClass(heldMs, es.EntryBeatSeconds);
         cell.增减时线 = static_cast<std::uint8_t>(DurationCodeOfClass(cls));
-        if (i == last && rowArgument == 0) {
-            live.LiveCursor[0] += CursorAdvance(cls, static_cast<int>(whole(S::inputSpacingMode)));
-            CorrectLiveCursor();
-        }
+        if (i == last && rowArgument == 0)
+            advanceCursor(column, line, cls);
     }
     if (rowArgument == 0 && r != Row::Main) {
         // A repeated note would make the sort undo an edit: leave such a chord unsorted.

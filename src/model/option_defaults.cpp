@@ -40,6 +40,7 @@ void SetOptionDefaults()
     s[S::scrollByVoices] = 0;
     s[S::chordStack] = 0;
     s[S::barsPerLine] = 1;
+    o.barSpacingPicked = 0;
     s[S::pureNotes] = 0;
     o.barNumberBoxed = 0;
     scoreHeader().backgroundPicture.clear();

@@ -22,6 +22,9 @@ struct ProgramOptions {
     // score's header holds the picture shown now: a new start and the
     // user's choice set both; an opened score shows its own and leaves this.
     std::string backgroundPicture;
+    // 1 once the user picked how many bars a line gets (kept in the
+    // settings file); until then the ready-made bar lines follow the metre.
+    int barSpacingPicked = 0;
 };
 
 ProgramOptions& programOptions();

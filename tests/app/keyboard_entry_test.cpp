@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -31,6 +32,7 @@
 #include "model/layout_metrics.h"
 #include "model/live_entry_state.h"
 #include "model/new_score.h"
+#include "model/option_defaults.h"
 #include "model/score_file.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
@@ -41,6 +43,7 @@
 #include "platform/current_midi_out.h"
 #include "platform/recording_midi_out.h"
 #include "render/redraw_pass.h"
+#include "support/bar_times.h"
 
 namespace sonorel {
 namespace {
@@ -257,6 +260,117 @@ INSTANTIATE_TEST_SUITE_P(Voices, TypedLinesTest,
                              return std::to_string(info.param.voices) + "Voices" + "Voice" +
                                     std::to_string(info.param.voice);
                          });
+
+// A melody typed into a new score of one metre: each bar is written as its
+// notes' values, q a quarter (no duration key), e an eighth (X), h a half
+// (V), d three beats (B); "|" ends a bar.
+struct TypedMelodyCase {
+    const char* name;
+    int beats, unit;
+    const char* bars;
+    int picked = -2;  // a spacing the user picked (its barsPerLine), -2 for none
+    std::vector<double> expected = {};  // the bars' beats when not all hold the metre
+};
+
+// The quarter beats of the values of a melody written as in TypedMelodyCase.
+double melodyBeats(const char* bars)
+{
+    double beats = 0;
+    for (const char* v = bars; *v; ++v)
+        beats += *v == 'e' ? 0.5 : *v == 'h' ? 2 : *v == 'd' ? 3 : *v == 'q' ? 1 : 0;
+    return beats;
+}
+
+void PrintTo(const TypedMelodyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TypedMelodyTest : public KeyboardEntryTest, public ::testing::WithParamInterface<TypedMelodyCase> {};
+
+// Typed by the computer keyboard, every bar of every line holds exactly one
+// bar of the metre: the ready-made bar lines suit the metre, and the cursor
+// goes on after a bar line as soon as its bar is full. A spacing the user
+// picked stays, and its bars that are too small stay short.
+TEST_P(TypedMelodyTest, EachBarHoldsItsMetre)
+{
+    const TypedMelodyCase c = GetParam();
+    SettingsArray& s = settings();
+    s[S::beatsPerBar] = static_cast<float>(c.beats);
+    s[S::beatUnit] = static_cast<float>(c.unit);
+    if (c.picked != -2) {
+        s[S::barsPerLine] = static_cast<float>(c.picked);
+        programOptions().barSpacingPicked = 1;
+    }
+    BuildLineMaps();
+    AddBarLines();
+    CalcLineExtents();
+    RedrawScore(0);
+    run("a20");
+
+    static constexpr Qt::Key durationKeys[] = {Qt::Key_X, Qt::Key_V, Qt::Key_B};
+    std::vector<int> typed;
+    for (const char* v = c.bars; *v; ++v) {
+        if (*v == '|')
+            continue;
+        if (const char* k = std::strchr("ehd", *v))
+            type(durationKeys[k - "ehd"]);
+        const int degree = static_cast<int>(typed.size() % 7);
+        type(static_cast<Qt::Key>(Qt::Key_1 + degree));
+        typed.push_back(1 << degree);
+    }
+    run("a20");
+
+    EXPECT_EQ(degreesOf(notesOfVoice(0)), typed) << "every note in the order typed";
+    const double metre = 4.0 * c.beats / c.unit;
+    const std::vector<double> expected =
+        c.expected.empty() ? std::vector<double>(static_cast<std::size_t>(melodyBeats(c.bars) / metre), metre)
+                           : c.expected;
+    EXPECT_EQ(test::BarBeatsOfVoice(0), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Metres, TypedMelodyTest,
+    ::testing::Values(
+        // Three lines of quarters.
+        TypedMelodyCase{"Quarters44", 4, 4, "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq", -2},
+        TypedMelodyCase{"Quarters34", 3, 4, "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq", -2},
+        TypedMelodyCase{"Quarters24", 2, 4, "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq", -2},
+        // Eighths, quarters, halves and three-beat notes (2/4 has no room for
+        // those); in 3/4 six eighths open lines, more than the first bar's
+        // columns give at their spacing.
+        TypedMelodyCase{"Mixed44", 4, 4, "eeeeeeee|eeqh|dq|qeeeeq|hh|eeqqq|dq", -2},
+        TypedMelodyCase{"Mixed34", 3, 4, "eeeeee|eeqq|hq|d|qqee|qh|qeeq|eeeeee|eeeeee", -2},
+        TypedMelodyCase{"Mixed24", 2, 4, "eeee|eeq|h|qee|qq|eqe|eeee|qee|eeq|h|qq|eeee|qee", -2},
+        // 一行四小节 picked for 4/4: its bar lines stay; the first bar of each
+        // line has room for three quarters only.
+        TypedMelodyCase{"PickedTooSmall44", 4, 4, "qqqqqqqqqqqqqqqqqqqqqqqq", 1, {3, 4, 4, 4, 3, 4, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Going back into a full bar: a note typed over its second note moves the
+// cursor on to the third, one typed over its last note past the bar line.
+TEST_F(KeyboardEntryTest, ANoteRetypedInAFullBarMovesTheCursorWithinIt)
+{
+    BuildLineMaps();
+    AddBarLines();  // 4/4: bar lines at 20, 38 and 56
+    CalcLineExtents();
+    RedrawScore(0);
+    run("a20");
+    const int c = grid().firstNoteColumn() + 1;
+    for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4})
+        type(key);
+    LiveEntryState& e = liveEntryState();
+    EXPECT_EQ(e.LiveCursor[0], 21) << "after the bar line";
+    e.LiveCursor[0] = c + 4;
+    type(Qt::Key_5);
+    EXPECT_EQ(degreeAt(c + 4), 16);
+    EXPECT_EQ(e.LiveCursor[0], c + 8);
+    e.LiveCursor[0] = c + 12;
+    type(Qt::Key_6);
+    EXPECT_EQ(degreeAt(c + 12), 32);
+    EXPECT_EQ(e.LiveCursor[0], 21);
+    run("a20");
+}
 
 // A key the way the window system hands it to the window: to its focus
 // widget (or its open pop-up), passing up to the parents while left alone;

@@ -130,6 +130,18 @@ TEST_F(MainWindowTest, VoiceCountMarksAndConversionItems)
     EXPECT_TRUE(window->menuItem("ytor")->isEnabled());
 }
 
+TEST_F(MainWindowTest, BarSpacingItemsMarkTheSettingWhenShown)
+{
+    window->load();
+    for (float bars : {0.0f, 2.0f}) {
+        settings()[S::barsPerLine] = bars;  // as the bar lines of a new score or the wizard set it
+        emit window->menuItem("XJJG")->menu()->aboutToShow();
+        EXPECT_EQ(window->menuItem("ssyf")->isChecked(), bars == 0);
+        EXPECT_EQ(window->menuItem("yhwxj")->isChecked(), bars == 2);
+        EXPECT_FALSE(window->menuItem("sbyf")->isChecked());
+    }
+}
+
 TEST_F(MainWindowTest, CloseRefusedWhileBusy)
 {
     window->load();

@@ -20,6 +20,7 @@
 #include "edit/measure_check.h"
 #include "model/fill_rests_request.h"
 #include "model/layout_metrics.h"
+#include "model/option_defaults.h"
 #include "model/score_grid.h"
 #include "model/settings.h"
 #include "render/drawing_services.h"
@@ -85,10 +86,10 @@ protected:
 
 TEST_F(MeasureLinksTest, AddBarLinesMenuFillsTheEmptyScore)
 {
-    window->runMenuItem("jxjx");
-    for (int c : {14, 28, 42, 56})
+    window->runMenuItem("jxjx");  // 4/4, no spacing picked: three bars a line
+    for (int c : {20, 38, 56})
         EXPECT_EQ(grid().get(c, Row::Structure, 0).符号类别, Sym::BarLine) << c;
-    EXPECT_EQ(grid().get(20, Row::Structure, 0).符号类别, 0);
+    EXPECT_EQ(grid().get(14, Row::Structure, 0).符号类别, 0);
 }
 
 TEST_F(MeasureLinksTest, CheckMenuItemSwitchesTheModeAndTheButton)
@@ -131,6 +132,8 @@ TEST_F(MeasureLinksTest, FlaggedBarLinesAreRedOnlyWhileTheCheckIsOn)
     window->load();
     CalcLineExtents();
     SetLineScroll(0, static_cast<int>(settings().whole(S::lastLineIndex)) + 1);
+    settings()[S::barsPerLine] = 1;  // 一行四小节 picked: bar lines at 14, 28, 42 and 56
+    programOptions().barSpacingPicked = 1;
     window->runMenuItem("jxjx");
     for (int c : {15, 16, 17})
         note(c, 12);  // a short bar closed by the bar line in column 28

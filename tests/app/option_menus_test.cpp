@@ -6,6 +6,8 @@
 
 #include "app/option_menus.h"
 #include "app_fixture.h"
+#include "edit/bar_line_setup.h"
+#include "model/new_score.h"
 #include "model/option_defaults.h"
 #include "model/settings.h"
 
@@ -112,6 +114,34 @@ TEST(OptionMenusTest, ChoicesSetTheirValue)
     RunOptionItem("KSJS", menu.access());
     EXPECT_EQ(settings()[S::marqueeInterval], 200);
     EXPECT_EQ(menu.captionResets, 1) << "the plain caption comes back";
+}
+
+// The bar lines of a new score follow its metre until the user picks a
+// spacing under 小节间隔; the pick then holds for later scores, until the
+// defaults are restored. The items mark what the lines got.
+TEST(OptionMenusTest, APickedBarSpacingHoldsUntilTheDefaults)
+{
+    test::startModel();
+    FakeMenu menu;
+    const std::initializer_list<const char*> items = {"bzdtj", "ssyf", "sbyf", "yhwxj"};
+    auto newScore = [&](int beats, int unit) {
+        ResetScoreDefaults();
+        settings()[S::beatsPerBar] = static_cast<float>(beats);
+        settings()[S::beatUnit] = static_cast<float>(unit);
+        AddBarLines();
+        MarkBarSpacingItems(menu.access());
+        return menu.checkedOf(items);
+    };
+    EXPECT_EQ(newScore(4, 4), "ssyf");
+    EXPECT_EQ(newScore(3, 4), "sbyf");
+    EXPECT_EQ(newScore(2, 4), "yhwxj");
+    RunOptionItem("sbyf", menu.access());
+    EXPECT_EQ(programOptions().barSpacingPicked, 1);
+    EXPECT_EQ(newScore(4, 4), "sbyf") << "the pick wins over the metre";
+    EXPECT_EQ(newScore(2, 4), "sbyf");
+    RestoreOptionDefaults(menu.access());
+    EXPECT_EQ(programOptions().barSpacingPicked, 0);
+    EXPECT_EQ(newScore(2, 4), "yhwxj");
 }
 
 TEST(OptionMenusTest, RestoreDefaultsMarksAgain)

@@ -296,7 +296,7 @@ TEST(SettingsFile, BarNumbersShownIsKeptBesideTheRecord)
     barNumberStyle().shown = 1;
     ASSERT_TRUE(Saveini());
     EXPECT_EQ(readHomeFile(SettingsFileName), withItems(defaultRecord, {{24, "0"}})) << "39 items exactly";
-    EXPECT_EQ(readHomeFile(MoreSettingsFileName), "1\r\n");
+    EXPECT_EQ(readHomeFile(MoreSettingsFileName), "1,0\r\n");
 
     resetProcessState();
     Loadini();
@@ -305,6 +305,39 @@ TEST(SettingsFile, BarNumbersShownIsKeptBesideTheRecord)
     writeHomeFile(MoreSettingsFileName, "7\r\n");
     Loadini();
     EXPECT_EQ(barNumberStyle().shown, 0) << "a bad value gives the default";
+}
+
+// Whether the user picked the bar lines per line is kept beside the record;
+// a file from before it was kept counts a spacing other than the default as
+// picked.
+TEST(SettingsFile, BarSpacingPickIsKeptBesideTheRecord)
+{
+    struct Case {
+        const char* more;     // "kelv2.ini"
+        const char* bars;     // items 27 and 34
+        int picked;
+    };
+    const Case cases[] = {
+        {"0,1\r\n", "1", 1},  {"0,0\r\n", "-1", 0}, {"0,0\r\n", "1", 0},
+        {"0\r\n", "-1", 1},    {"0\r\n", "2", 1},     {"0\r\n", "1", 0},
+        {nullptr, "0", 1},     {nullptr, "1", 0},     {"0,5\r\n", "1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.more ? c.more : "no kelv2.ini") + " bars " + c.bars);
+        resetProcessState();
+        SetOptionDefaults();
+        std::filesystem::remove(homeFile(MoreSettingsFileName));
+        if (c.more)
+            writeHomeFile(MoreSettingsFileName, c.more);
+        writeHomeFile(SettingsFileName, withItems(defaultRecord, {{27, c.bars}, {34, c.bars}}));
+        Loadini();
+        EXPECT_EQ(programOptions().barSpacingPicked, c.picked);
+    }
+    programOptions().barSpacingPicked = 1;
+    ASSERT_TRUE(Saveini());
+    programOptions().barSpacingPicked = 0;
+    Loadini();
+    EXPECT_EQ(programOptions().barSpacingPicked, 1) << "written and read back";
 }
 
 TEST(SettingsFile, FailedWriteIsReported)

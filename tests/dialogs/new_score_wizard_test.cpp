@@ -15,6 +15,7 @@
 #include "dialogs/new_score_wizard.h"
 #include "model/layout_metrics.h"
 #include "model/layout_values.h"
+#include "model/option_defaults.h"
 #include "model/score_cell.h"
 #include "model/score_header.h"
 #include "model/score_tables.h"
@@ -109,9 +110,11 @@ TEST_F(NewScoreWizardTest, StylesBarsAndTitles)
 
     settings()[S::barsPerLine] = 7;
     EXPECT_EQ(w.Combo1->currentIndex(), -1);
+    EXPECT_EQ(programOptions().barSpacingPicked, 0) << "until a pick the bar lines follow the metre";
     w.Combo1->setCurrentIndex(2);
     emit w.Combo1->activated(2);
     EXPECT_EQ(settings()[S::barsPerLine], 1);
+    EXPECT_EQ(programOptions().barSpacingPicked, 1) << "the pick holds whatever the metre";
     EXPECT_EQ(w.Combo1->itemText(2), "一行四小节(3/4)");
 
     bool advise = true;

@@ -7,6 +7,7 @@
 
 #include "edit/bar_line_setup.h"
 #include "edit/measure_numbers.h"
+#include "model/option_defaults.h"
 #include "model/score_grid.h"
 #include "model/settings.h"
 #include "model/undo_rings.h"
@@ -64,6 +65,43 @@ TEST(AddBarLinesTest, ColumnsOfEachPeriod)
         EXPECT_EQ(barColumns(0), c.columns);
         EXPECT_EQ(barColumns(1), c.columns);
         EXPECT_TRUE(barColumns(2).empty()) << "line 2 lies past lastLineIndex";
+    }
+}
+
+// Until the user picks a spacing, the bar lines of a new score suit its
+// metre (the list's own pairs, and for other metres the most bars whose
+// every bar has room); a picked spacing stays whatever the metre.
+TEST(AddBarLinesTest, BarsPerLineFollowTheMetreUntilOneIsPicked)
+{
+    const std::vector<int> three = {20, 38, 56}, four = {14, 28, 42, 56}, six = {11, 20, 29, 38, 47, 56};
+    struct Case {
+        int beats, unit;
+        int picked;       // barSpacingPicked
+        int barsPerLine;  // the setting before
+        std::vector<int> columns;
+        int barsPerLineAfter;
+    };
+    const Case cases[] = {
+        {4, 4, 0, 1, three, 0}, {3, 4, 0, 0, four, 1}, {2, 4, 0, 1, six, 2},
+        {6, 8, 0, 1, four, 1},  {2, 2, 0, 1, three, 0}, {3, 8, 0, 1, six, 2},
+        {9, 8, 0, 1, three, 0},
+        {5, 4, 0, 2, six, 2},    // no spacing has room for 5/4: the setting stays
+        {12, 8, 0, 1, four, 1},
+        {4, 4, 1, 1, four, 1},   // picked: kept whatever the metre
+        {2, 4, 1, 0, three, 0},
+        {3, 4, 1, -1, {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.beats) + "/" + std::to_string(c.unit) + (c.picked ? " picked" : ""));
+        grid() = ScoreGrid();
+        scoreOf(1, 1, c.barsPerLine);
+        settings()[S::beatsPerBar] = static_cast<float>(c.beats);
+        settings()[S::beatUnit] = static_cast<float>(c.unit);
+        programOptions().barSpacingPicked = c.picked;
+        AddBarLines();
+        EXPECT_EQ(barColumns(0), c.columns);
+        EXPECT_EQ(barColumns(1), c.columns);
+        EXPECT_EQ(settings().whole(S::barsPerLine), c.barsPerLineAfter) << "the menu marks what the lines got";
     }
 }
 

@@ -12,8 +12,10 @@
 #include "midi_test_support.h"
 #include "midiin/midi_keyboard_entry.h"
 #include "played_keys_support.h"
+#include "support/bar_times.h"
 #include "model/key_cells.h"
 #include "model/live_entry_state.h"
+#include "model/process_state.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
@@ -385,6 +387,54 @@ TEST_F(MidiEntryTest, NoNoteIsLostAtALineBreak)
                 << "note " << i;
         }
         EXPECT_EQ(breaks, 2);
+    }
+}
+
+// Melodies played into a new score of one metre, numbered and staff: every
+// bar of every line holds exactly one bar of the metre. Each value is a key
+// held as long as its class asks (at 60 beats a minute): e an eighth, q a
+// quarter, h a half, d three beats; "|" only shows the bars.
+TEST_F(MidiEntryTest, EachPlayedBarHoldsItsMetre)
+{
+    struct Case {
+        int notationKind, beats, unit;
+        const char* bars;
+    };
+    const Case cases[] = {
+        {1, 4, 4, "qqqq|qqqq|qqqq|qqqq|qqqq|qqqq|qqqq|qqqq|qqqq"},
+        {1, 3, 4, "qqq|qqq|qqq|qqq|qqq|qqq|qqq|qqq|qqq|qqq|qqq|qqq"},
+        {1, 2, 4, "qq|qq|qq|qq|qq|qq|qq|qq|qq|qq|qq|qq|qq|qq|qq|qq|qq|qq"},
+        {1, 4, 4, "eeeeeeee|eeqh|dq|qeeeeq|hh|eeqqq|dq"},
+        {1, 3, 4, "eeeeee|eeqq|hq|d|qqee|qh|qeeq|eeeeee|eeeeee"},
+        {1, 2, 4, "eeee|eeq|h|qee|qq|eqe|eeee|qee|eeq|h|qq|eeee|qee"},
+        {2, 4, 4, "eeeeeeee|eeqh|dq|qeeeeq|hh|eeqqq|dq"},
+        {2, 3, 4, "eeeeee|eeqq|hq|d|qqee|qh|qeeq|eeeeee|eeeeee"},
+        {2, 2, 4, "eeee|eeq|h|qee|qq|eqe|eeee|qee|eeq|h|qq|eeee|qee"},
+    };
+    for (const Case& c : cases) {
+        resetProcessState();
+        SCOPED_TRACE(std::string(c.notationKind == 1 ? "numbered " : "staff ") + std::to_string(c.beats) + "/" +
+                     std::to_string(c.unit) + " " + c.bars);
+        start(c.notationKind);
+        settings()[S::beatsPerBar] = static_cast<float>(c.beats);
+        settings()[S::beatUnit] = static_cast<float>(c.unit);
+        AddBarLines();
+        begin();
+        std::int64_t t = 1000;
+        int bars = 0;
+        for (const char* v = c.bars; *v; ++v) {
+            if (*v == '|') {
+                ++bars;
+                continue;
+            }
+            const std::int64_t held = *v == 'e' ? 450 : *v == 'h' ? 1800 : *v == 'd' ? 2800 : 1000;
+            press(t, 60);
+            release(t + held, 60);
+            t += held + 1000;
+        }
+        ++bars;
+        const double metre = 4.0 * c.beats / c.unit;
+        EXPECT_EQ(test::BarBeatsOfVoice(0), std::vector<double>(static_cast<std::size_t>(bars), metre));
     }
 }
 
