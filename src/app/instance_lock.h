@@ -33,8 +33,8 @@ int instanceSlot();
 bool ownsSessionFiles();
 
 // True when autosavePath() names this copy's own file: it holds a slot, or
-// took none at all (tests of single parts). A copy that found every slot
-// taken shares slot 0's name and must leave that file alone.
+// took none at all (tests of single parts). A copy that could take no slot
+// shares slot 0's name and must leave that file alone: it writes none.
 bool ownsAutosavePath();
 
 // The autosave copy of this instance: "temp.mus" of the user data folder
