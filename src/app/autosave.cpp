@@ -1,6 +1,7 @@
 #include "app/autosave.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -27,7 +28,12 @@ struct FileIdentity {
 
 struct AutosaveState {
     bool owned = false;  // this run wrote the copy or took it over
+    std::string path;    // where
     FileIdentity copy;   // the file it wrote or took over
+    // An earlier run's copy stays under the instance's own name: this run
+    // autosaves into `diverted` instead, or not at all while that is empty.
+    bool leaveFoundCopy = false;
+    std::string diverted;
 };
 
 AutosaveState& autosaveState()
@@ -52,13 +58,33 @@ void takeCopy(const std::string& path)
 {
     AutosaveState& s = autosaveState();
     s.owned = identify(path, s.copy);
+    s.path = path;
+}
+
+// A folder of its own beside the copy that stays, named for the time this
+// run started to use it: the file in it keeps the name "temp.mus", for which
+// the writer never asks for a title. Empty when no folder can be made.
+std::string divertedAutosavePath(const QString& folder)
+{
+    const QString stem = folder + "/autosave-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    for (int n = 1; n <= 1000; ++n) {
+        const QString name = stem + (n == 1 ? QString() : "-" + QString::number(n));
+        if (QDir(folder).mkdir(name))
+            return (name + "/temp.mus").toStdString();
+        if (!QFileInfo(name).exists())
+            return {};
+    }
+    return {};
 }
 
 }  // namespace
 
 ScoreFileResult WriteAutosave()
 {
-    const std::string path = autosavePath();
+    const AutosaveState& s = autosaveState();
+    if (s.leaveFoundCopy && s.diverted.empty())
+        return ScoreFileResult::failure("上次运行的自动保存副本仍在" + autosavePath() + "，本次运行不能覆盖它");
+    const std::string path = s.leaveFoundCopy ? s.diverted : autosavePath();
     ScoreFileResult result = SaveScoreFile(path);
     if (result)
         takeCopy(path);
@@ -84,14 +110,15 @@ bool AutosaveCopyExists()
 
 bool RemoveAutosaveCopy()
 {
-    const std::string path = autosavePath();
     AutosaveState& s = autosaveState();
     FileIdentity onDisk;
-    if (!s.owned || !identify(path, onDisk) || !(onDisk == s.copy))
+    if (!s.owned || !identify(s.path, onDisk) || !(onDisk == s.copy))
         return true;
-    if (!QFile::remove(QString::fromStdString(path)))
+    if (!QFile::remove(QString::fromStdString(s.path)))
         return false;
     s.owned = false;
+    if (s.path == s.diverted)
+        QDir().rmdir(QFileInfo(QString::fromStdString(s.path)).absolutePath());
     return true;
 }
 
@@ -101,19 +128,28 @@ KeptAsideCopy KeepAutosaveCopyAside()
     const QFileInfo copy(QString::fromStdString(autosavePath()));
     kept.path = copy.filePath().toStdString();
     const QString stem = copy.absolutePath() + "/autosave-" + copy.lastModified().toString("yyyyMMdd-HHmmss");
+    kept.reason = "同一时刻的保留文件太多";
     for (int n = 1; n <= 1000; ++n) {
         const QString name = stem + (n == 1 ? QString() : "-" + QString::number(n)) + ".mus";
         bool taken = false;
-        if (renameWithoutReplacing(kept.path, name.toStdString(), &taken, &kept.reason)) {
+        std::string reason;
+        if (moveWithoutReplacing(kept.path, name.toStdString(), &taken, &reason)) {
             kept.ok = true;
             kept.path = name.toStdString();
             kept.reason.clear();
             return kept;
         }
-        if (!taken)
-            return kept;
+        if (!taken) {
+            kept.reason = reason;
+            break;
+        }
     }
-    kept.reason = "同一时刻的保留文件太多";
+    // The copy stays under this instance's name: this run autosaves
+    // elsewhere, so that it neither writes over nor removes it.
+    AutosaveState& s = autosaveState();
+    s.leaveFoundCopy = true;
+    s.diverted = divertedAutosavePath(copy.absolutePath());
+    kept.autosavesTo = s.diverted;
     return kept;
 }
 

@@ -41,12 +41,19 @@ struct KeptAsideCopy {
     bool ok = false;
     std::string path;    // the new name; the old one when it could not be moved
     std::string reason;  // why it could not be moved
+    // When it could not be moved: where this run autosaves instead; empty
+    // when it cannot autosave at all.
+    std::string autosavesTo;
 };
 
-// Start-up, for a copy it does not reopen: renames this instance's autosave
+// Start-up, for a copy it does not reopen: moves this instance's autosave
 // copy in its own folder to "autosave-<date>-<time it was written>.mus",
-// with "-2", "-3"... when that name is taken. No later start reads that
-// name as an autosave copy, and no later keeping aside replaces it.
+// with "-2", "-3"... when that name is taken (renamed, or where the file
+// system cannot rename without replacing, copied). No later start reads
+// that name as an autosave copy, and no later keeping aside replaces it.
+// A copy that cannot be moved stays; this run then never writes over it nor
+// removes it, and autosaves as "temp.mus" in a new folder
+// "autosave-<date>-<time>" beside it.
 KeptAsideCopy KeepAutosaveCopyAside();
 
 }  // namespace sonorel

@@ -1,9 +1,17 @@
 #include "app/instance_lock.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QLockFile>
+#include <QFileInfo>
 #include <QString>
+#include <QSysInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "model/process_state.h"
 #include "platform/file_places.h"
@@ -11,10 +19,33 @@
 namespace sonorel {
 namespace {
 
+// A slot's lock file, open and locked. The kernel keeps the lock exactly as
+// long as the process lives (it drops it however the process ends), so a
+// file left by a run that ended is free whatever it says and whichever host
+// wrote it. Given back, the file goes first, then the lock.
+class HeldLock {
+public:
+    HeldLock(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    ~HeldLock()
+    {
+        ::unlink(path_.c_str());
+        ::close(fd_);
+    }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
 struct InstanceLockState {
-    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<HeldLock> lock;
     int slot = -1;
-    bool tried = false;  // AcquireInstanceSlot ran
+    bool tried = false;            // AcquireInstanceSlot ran
+    bool anotherCopyRuns = false;  // it found a slot held
+    std::string problem;           // why it took none
 };
 
 InstanceLockState& state()
@@ -22,9 +53,82 @@ InstanceLockState& state()
     return processState<InstanceLockState>();
 }
 
-QString lockPath(int slot)
+std::string lockPath(int slot)
 {
-    return QString::fromStdString(userDataFile("instance-" + std::to_string(slot) + ".lock"));
+    return userDataFile("instance-" + std::to_string(slot) + ".lock");
+}
+
+// What the file says, in the lines other lock files of this kind carry:
+// the process id, the program's file name, the host name, the machine's and
+// the boot's ids.
+QByteArray ownerLines()
+{
+    const QString program =
+        QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName() : QString();
+    return QByteArray::number(static_cast<qlonglong>(::getpid())) + '\n' + program.toUtf8() + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
+           QSysInfo::bootUniqueId() + '\n';
+}
+
+bool writeOwner(int fd)
+{
+    const QByteArray lines = ownerLines();
+    if (::ftruncate(fd, 0) != 0)
+        return false;
+    for (qsizetype done = 0; done < lines.size();) {
+        const ssize_t n = ::pwrite(fd, lines.constData() + done, static_cast<std::size_t>(lines.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+enum class Outcome { taken, heldByRunningCopy, failed };
+
+struct Attempt {
+    Outcome outcome = Outcome::failed;
+    std::unique_ptr<HeldLock> lock;
+    int error = 0;
+};
+
+Attempt tryTake(const std::string& path)
+{
+    // A holder giving the slot back removes the file while it still holds
+    // the lock: a lock got on a file so removed is no lock, and the start
+    // tries again on the file that has the name now.
+    for (int round = 0; round < 8; ++round) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return {Outcome::failed, nullptr, errno};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK)
+                return {Outcome::heldByRunningCopy};
+            if (error == EINTR)
+                continue;
+            return {Outcome::failed, nullptr, error};
+        }
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+            held.st_ino != named.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        auto lock = std::make_unique<HeldLock>(fd, path);
+        if (!writeOwner(fd)) {
+            const int error = errno;
+            return {Outcome::failed, nullptr, error};
+        }
+        return {Outcome::taken, std::move(lock)};
+    }
+    return {Outcome::failed, nullptr, EAGAIN};
 }
 
 }  // namespace
@@ -35,16 +139,24 @@ int AcquireInstanceSlot()
     if (s.lock)
         return s.slot;
     s.tried = true;
+    s.anotherCopyRuns = false;
     for (int slot = 0; slot < MaxInstanceSlots; ++slot) {
-        auto lock = std::make_unique<QLockFile>(lockPath(slot));
-        // A lock whose process has ended is stale at once; a live one never is.
-        lock->setStaleLockTime(0);
-        if (lock->tryLock(0)) {
-            s.lock = std::move(lock);
+        Attempt attempt = tryTake(lockPath(slot));
+        switch (attempt.outcome) {
+        case Outcome::taken:
+            s.lock = std::move(attempt.lock);
             s.slot = slot;
+            s.problem.clear();
             return slot;
+        case Outcome::heldByRunningCopy:
+            s.anotherCopyRuns = true;
+            break;
+        case Outcome::failed:
+            s.problem = "用户数据文件夹" + userDataDir() + "无法写入（" + std::strerror(attempt.error) + "）";
+            return -1;
         }
     }
+    s.problem = "已有" + std::to_string(MaxInstanceSlots) + "个本系统在运行";
     return -1;
 }
 
@@ -54,11 +166,23 @@ void ReleaseInstanceSlot()
     s.lock.reset();
     s.slot = -1;
     s.tried = false;
+    s.anotherCopyRuns = false;
+    s.problem.clear();
 }
 
 int instanceSlot()
 {
     return state().slot;
+}
+
+bool anotherCopyRuns()
+{
+    return state().anotherCopyRuns;
+}
+
+std::string instanceSlotProblem()
+{
+    return state().problem;
 }
 
 bool ownsSessionFiles()

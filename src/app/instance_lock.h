@@ -1,6 +1,8 @@
 #pragma once
 // Which running copy of the program this is, told by lock files in the user
-// data folder (a lock left by a killed process is taken over).
+// data folder. A slot is held by a lock the system gives up when the process
+// ends, however it ends: a lock file left by a killed or crashed run, on
+// this host or any other, is taken over; only a copy that runs holds one.
 //
 // The first copy holds slot 0: it alone writes the running marker of the
 // settings file and the autosave copy "temp.mus", and only it reopens that
@@ -14,9 +16,14 @@ namespace sonorel {
 
 inline constexpr int MaxInstanceSlots = 16;
 
-// Takes the first free slot; returns it, or -1 when every slot is taken.
-// Taking a slot a second time returns the slot already held.
+// Takes the first free slot; returns it, or -1 when every slot is taken or
+// a slot can be neither taken nor found held (the data folder cannot be
+// written). Taking a slot a second time returns the slot already held.
 int AcquireInstanceSlot();
+// True when AcquireInstanceSlot found a slot held by a copy that runs.
+bool anotherCopyRuns();
+// Why AcquireInstanceSlot took no slot; empty when it took one.
+std::string instanceSlotProblem();
 // Gives the slot back (exit, tests).
 void ReleaseInstanceSlot();
 // The slot held, -1 before AcquireInstanceSlot or when none was free.
@@ -26,8 +33,8 @@ int instanceSlot();
 bool ownsSessionFiles();
 
 // True when autosavePath() names this copy's own file: it holds a slot, or
-// took none at all (tests of single parts). A copy that found every slot
-// taken shares slot 0's name and must leave that file alone.
+// took none at all (tests of single parts). A copy that could take no slot
+// shares slot 0's name and must leave that file alone: it writes none.
 bool ownsAutosavePath();
 
 // The autosave copy of this instance: "temp.mus" of the user data folder

@@ -3,6 +3,7 @@
 #include <QScrollBar>
 
 #include "app/autosave.h"
+#include "app/instance_lock.h"
 #include "app/keyboard_entry_links.h"
 #include "app/main_timer.h"
 #include "app/main_window.h"
@@ -28,6 +29,10 @@ void MainWindow::tick()
 
 void MainWindow::autosave()
 {
+    // A run without a slot has no autosave file of its own: the name it
+    // would write is slot 0's (the start said so in the status row).
+    if (!ownsAutosavePath())
+        return;
     ScoreFileResult result = WriteAutosave();
     if (!result)
         showStatus(QString::fromStdString("自动保存失败：" + result.reason));

@@ -43,16 +43,6 @@ std::string text(const QString& s)
     return s.toStdString();
 }
 
-// A further copy of the program: ask whether to go on (it keeps its own autosave copy).
-bool secondCopyMayStart(int slot)
-{
-    if (slot == 0)
-        return true;
-    int answer = messageBox(text(messages().MsgSecondInstance),
-                            BoxStyle::yesNo + BoxStyle::exclamation + BoxStyle::defaultButton2, "系统检测信息");
-    return answer == BoxAnswer::yes && slot > 0;
-}
-
 void newEmptyScore()
 {
     // Until the new-score wizard chooses, a new score is a numbered one.
@@ -70,10 +60,34 @@ void tellCopyKeptAside(MainWindow& window, const KeptAsideCopy& kept, std::strin
         why.resize(why.size() - std::string("。").size());
     const std::string where = kept.ok ? "，已保留为：" : "，无法改名保留（" + kept.reason + "），仍在：";
     window.showStatus(QString::fromStdString(why + where + kept.path));
-    messageBox(why + where + "\n" + kept.path);
+    std::string told = why + where + "\n" + kept.path;
+    if (!kept.ok)
+        told += kept.autosavesTo.empty() ? "\n本次运行不自动保存，以免覆盖它。"
+                                         : "\n本次运行自动保存到：\n" + kept.autosavesTo;
+    messageBox(told);
 }
 
 }  // namespace
+
+bool TakeInstanceSlot()
+{
+    AcquireInstanceSlot();
+    if (!anotherCopyRuns())
+        return true;
+    int answer = messageBox(text(messages().MsgSecondInstance),
+                            BoxStyle::yesNo + BoxStyle::exclamation + BoxStyle::defaultButton2, "系统检测信息");
+    if (answer == BoxAnswer::yes)
+        return true;
+    ReleaseInstanceSlot();
+    return false;
+}
+
+std::string UnkeptFilesStatus()
+{
+    if (instanceSlot() >= 0)
+        return {};
+    return "本次运行不保存设置，也不自动保存乐谱：" + instanceSlotProblem();
+}
 
 void OpenFirstContent(MainWindow& window, const std::string& commandLinePath)
 {
@@ -141,11 +155,8 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
     auto splash = std::make_unique<AboutWindow>();
     splash->show();
     QApplication::processEvents();
-    int slot = AcquireInstanceSlot();
-    if (!secondCopyMayStart(slot)) {
-        ReleaseInstanceSlot();
+    if (!TakeInstanceSlot())
         return nullptr;
-    }
     MidiStartup midi = StartMidiOutput();
     InitZoom();
 
@@ -185,6 +196,8 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
     if (!linkSettings().problems.empty())
         window->showStatus(QString::fromStdString(std::string(LinkSettingsFileName) + "：" +
                                                   linkSettings().problems.front()));
+    if (const std::string unkept = UnkeptFilesStatus(); !unkept.empty())
+        window->showStatus(QString::fromStdString(unkept));
     // The tips list, when the user set its address: off the start-up path.
     StartTipsFetch(window.get());
 

@@ -16,6 +16,15 @@ class MainWindow;
 // not to go on (a second copy of the program).
 std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments);
 
+// Takes this run's instance slot (step 5). When a copy of the program runs
+// already, asks whether to go on; false, with the slot given back, when the
+// user chose not to. Without a running copy it asks nothing, also when no
+// slot could be taken.
+bool TakeInstanceSlot();
+// For the status row, when the run took no slot: what it does not keep
+// (its settings, an autosave copy) and why; empty when it holds a slot.
+std::string UnkeptFilesStatus();
+
 // Opens the first content of the window (step 10 of start-up).
 void OpenFirstContent(MainWindow& window, const std::string& commandLinePath);
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QLabel>
 #include <QTimer>
 #include <cstdlib>
 #include <utility>
@@ -141,6 +142,9 @@ std::string TestStateReport()
         boxes += (boxes.empty() ? "" : "|") + text;
     }
     report += "boxes=" + boxes + "\n";
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<MainWindow*>(widget); window && window->statusPanel(1))
+            report += "status=" + window->statusPanel(1)->text().toStdString() + "\n";
     return report;
 }
 

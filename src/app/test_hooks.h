@@ -5,7 +5,8 @@
 //
 //   SONOREL_TEST_REPORT=<file>      after start-up and after every autosave,
 //                                   write the document state to <file>
-//                                   (key=value lines); message boxes are
+//                                   (key=value lines, the status row's
+//                                   text among them); message boxes are
 //                                   answered with their default button and
 //                                   the new-score wizard closes at once.
 //   SONOREL_TEST_EDIT=<title>       after start-up, set the score title to

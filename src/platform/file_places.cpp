@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/process_state.h"
+
 namespace sonorel {
 
 std::string userDataDir()
@@ -192,15 +194,95 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
     return true;
 }
 
+namespace {
+
+int systemRenameNoReplace(const char* from, const char* to)
+{
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+int systemCreateNew(const char* path)
+{
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+bool failWithErrno(bool* alreadyExists, std::string* error)
+{
+    if (alreadyExists)
+        *alreadyExists = errno == EEXIST;
+    if (error)
+        *error = std::strerror(errno);
+    return false;
+}
+
+// Copies the bytes of `from` into the file `to` makes new; the new file
+// keeps the time `from` was last written. A failed copy leaves no new file.
+bool copyIntoNewFile(const std::string& from, const std::string& to, bool* alreadyExists, std::string* error)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return failWithErrno(alreadyExists, error);
+    const int out = fileNamingCalls().createNew(to.c_str());
+    if (out < 0) {
+        const int saved = errno;
+        ::close(in);
+        errno = saved;
+        return failWithErrno(alreadyExists, error);
+    }
+    int fault = 0;  // the errno of the first failure
+    char buffer[1 << 16];
+    while (fault == 0) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno != EINTR)
+                fault = errno;
+            continue;
+        }
+        for (ssize_t done = 0; fault == 0 && done < n;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+            if (w > 0)
+                done += w;
+            else if (w == 0 || errno != EINTR)
+                fault = w == 0 ? EIO : errno;
+        }
+    }
+    if (struct stat st {}; fault == 0 && ::fstat(in, &st) == 0) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::futimens(out, times);
+    }
+    if (fault == 0 && ::fsync(out) != 0 && errno != EINVAL)  // EINVAL: a file system that cannot sync
+        fault = errno;
+    if (::close(out) != 0 && fault == 0)
+        fault = errno;
+    ::close(in);
+    if (fault == 0)
+        return true;
+    ::unlink(to.c_str());
+    errno = fault;
+    return failWithErrno(alreadyExists, error);
+}
+
+}  // namespace
+
+FileNamingCalls::FileNamingCalls() : renameNoReplace(systemRenameNoReplace), link(::link), createNew(systemCreateNew) {}
+
+FileNamingCalls& fileNamingCalls()
+{
+    return processState<FileNamingCalls>();
+}
+
 bool renameWithoutReplacing(const std::string& from, const std::string& to, bool* alreadyExists, std::string* error)
 {
     if (alreadyExists)
         *alreadyExists = false;
-    int rc = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    const FileNamingCalls& calls = fileNamingCalls();
+    int rc = calls.renameNoReplace(from.c_str(), to.c_str());
     if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
         // A file system without the no-replace flag: a second link fails
         // when the name is taken, then the old name goes.
-        rc = ::link(from.c_str(), to.c_str());
+        rc = calls.link(from.c_str(), to.c_str());
         if (rc == 0 && ::unlink(from.c_str()) != 0) {
             const int saved = errno;
             ::unlink(to.c_str());
@@ -210,11 +292,25 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to, bool
     }
     if (rc == 0)
         return true;
+    return failWithErrno(alreadyExists, error);
+}
+
+bool moveWithoutReplacing(const std::string& from, const std::string& to, bool* alreadyExists, std::string* error)
+{
+    bool taken = false;
     if (alreadyExists)
-        *alreadyExists = errno == EEXIST;
-    if (error)
-        *error = std::strerror(errno);
-    return false;
+        *alreadyExists = false;
+    if (renameWithoutReplacing(from, to, &taken, error) || taken) {
+        if (alreadyExists)
+            *alreadyExists = taken;
+        return !taken;
+    }
+    // Neither a rename that refuses to replace nor a second link: the bytes
+    // go into a file that only a name still free can be made as.
+    if (!copyIntoNewFile(from, to, alreadyExists, error))
+        return false;
+    ::unlink(from.c_str());
+    return true;
 }
 
 }  // namespace sonorel

@@ -77,4 +77,26 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
 bool renameWithoutReplacing(const std::string& from, const std::string& to, bool* alreadyExists = nullptr,
                             std::string* error = nullptr);
 
+// Moves a file to a new name in the same folder, never replacing a file that
+// has the new name already (then false with alreadyExists set): renamed as
+// renameWithoutReplacing does where the file system can, else its bytes
+// copied into a file made new under that name, with the time it was last
+// written, and the old name removed (a copy whose old name cannot be removed
+// is under both). On other failures false, the file left as it was, and a
+// readable reason in `error`.
+bool moveWithoutReplacing(const std::string& from, const std::string& to, bool* alreadyExists = nullptr,
+                          std::string* error = nullptr);
+
+// The system calls behind the two functions above, one place for a test to
+// stand in for a file system that lacks some of them (some network and FAT
+// file systems refuse both renaming without replacing and hard links). Each
+// returns as the system call does: -1 with errno set on failure.
+struct FileNamingCalls {
+    int (*renameNoReplace)(const char* from, const char* to);  // renameat2 with RENAME_NOREPLACE
+    int (*link)(const char* from, const char* to);
+    int (*createNew)(const char* path);  // a descriptor of a file made new for writing (O_EXCL)
+    FileNamingCalls();
+};
+FileNamingCalls& fileNamingCalls();
+
 }  // namespace sonorel

@@ -9,8 +9,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
+#include <QTest>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +24,7 @@
 #include "app/document.h"
 #include "app/file_commands.h"
 #include "app/instance_lock.h"
+#include "app/main_timer.h"
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
@@ -54,6 +58,25 @@ void removeKeptCopies(const std::string& dir)
 {
     for (const auto& copy : keptCopies(dir))
         QFile::remove(QString::fromStdString(dir + "/" + copy.first));
+}
+
+// Slots 0..n-1, held by other running copies while the result lives.
+std::vector<std::unique_ptr<QLockFile>> holdSlots(int n)
+{
+    std::vector<std::unique_ptr<QLockFile>> held;
+    for (int slot = 0; slot < n; ++slot) {
+        held.push_back(std::make_unique<QLockFile>(
+            QString::fromStdString(userDataFile("instance-" + std::to_string(slot) + ".lock"))));
+        EXPECT_TRUE(held.back()->tryLock(0)) << slot;
+    }
+    return held;
+}
+
+void setWrittenTime(const std::string& path, const QDateTime& written)
+{
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
 }
 
 bool settingsSayRunning()
@@ -210,10 +233,7 @@ TEST(AutosaveCopyTest, KeptAsideCopiesNeverReplaceOneAnother)
         SCOPED_TRACE(name);
         const std::string bytes = std::string("copy for ") + name;
         test::writeHomeFile("temp.mus", bytes);
-        QFile copy(QString::fromStdString(test::homeFile("temp.mus")));
-        ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(copy.setFileTime(written, QFileDevice::FileModificationTime));
-        copy.close();
+        setWrittenTime(test::homeFile("temp.mus"), written);
 
         const KeptAsideCopy kept = KeepAutosaveCopyAside();
         EXPECT_TRUE(kept.ok) << kept.reason;
@@ -252,12 +272,7 @@ TEST(AutosaveCopyTest, ARunRemovesOnlyTheCopyItWroteItself)
         test::startModel();
         answerMessageBoxes().asked.clear();
         QDir(QString::fromStdString(slot1Folder)).removeRecursively();
-        std::vector<std::unique_ptr<QLockFile>> others;
-        for (int slot = 0; slot < c.slotsHeldElsewhere; ++slot) {
-            others.push_back(std::make_unique<QLockFile>(
-                QString::fromStdString(userDataFile("instance-" + std::to_string(slot) + ".lock"))));
-            ASSERT_TRUE(others.back()->tryLock(0));
-        }
+        const auto others = holdSlots(c.slotsHeldElsewhere);
         test::writeHomeFile("temp.mus", "slot 0's copy");
         settings()[S::sessionRunningMarker] = 1;  // slot 0 is running, or was killed
         const int slot = AcquireInstanceSlot();
@@ -297,6 +312,124 @@ TEST(AutosaveCopyTest, ARunRemovesOnlyTheCopyItWroteItself)
         }
         EXPECT_TRUE(keptCopies(home).empty());
         window.reset();
+    }
+}
+
+// On a file system that neither renames without replacing nor makes a
+// second link (some network and FAT ones), a copy the start does not reopen
+// is still never lost: its bytes go aside under the kept name; when not
+// even a new file can be made, it stays where it was, and this run
+// autosaves elsewhere, never writing over it nor removing it.
+TEST(AutosaveCopyTest, ACopyThatCannotBeRenamedIsNeverWrittenOverNorRemoved)
+{
+    const QDateTime written(QDate(2026, 1, 2), QTime(3, 4, 5));
+    const std::string home = test::homePath();
+    const std::string keptName = "autosave-20260102-030405.mus";
+    const struct {
+        const char* what;
+        bool crashed;       // a crashed run's damaged copy, which the start cannot reopen; else a normal end's
+        bool noNewFiles;    // nor can a new file be made under the kept name
+    } cases[] = {
+        {"a normal end's copy", false, false},
+        {"a crashed run's damaged copy", true, false},
+        {"a normal end's copy, no new file either", false, true},
+        {"a crashed run's damaged copy, no new file either", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetProcessState();
+        test::startModel();
+        scoreHeader().scoreTitle = "上次的乐谱";
+        if (c.crashed)
+            test::writeHomeFile("temp.mus", "not a score");
+        else
+            ASSERT_TRUE(WriteAutosave().ok);
+        setWrittenTime(test::homeFile("temp.mus"), written);
+        const std::string copyBytes = test::readHomeFile("temp.mus");
+
+        resetProcessState();  // the next start, on such a file system
+        FileNamingCalls& calls = fileNamingCalls();
+        calls.renameNoReplace = [](const char*, const char*) {
+            errno = EINVAL;
+            return -1;
+        };
+        calls.link = [](const char*, const char*) {
+            errno = EPERM;
+            return -1;
+        };
+        if (c.noNewFiles) {
+            calls.createNew = [](const char*) {
+                errno = EPERM;
+                return -1;
+            };
+        }
+        test::startModel();
+        MessageBoxAnswerer& boxes = answerMessageBoxes();
+        settings()[S::sessionRunningMarker] = c.crashed ? 1 : 0;
+        auto window = std::make_unique<MainWindow>();
+        window->load();
+        appServices().showNewScoreWizard = [] {};
+        OpenFirstContent(*window, "");
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        const std::string told = boxes.asked[0].text;
+
+        if (!c.noNewFiles) {
+            EXPECT_EQ(test::readHomeFile("temp.mus"), "<missing>");
+            EXPECT_EQ(keptCopies(home), (std::map<std::string, std::string>{{keptName, copyBytes}}));
+            EXPECT_EQ(QFileInfo(QString::fromStdString(test::homeFile(keptName))).lastModified(), written);
+            EXPECT_NE(told.find(test::homeFile(keptName)), std::string::npos) << told;
+        } else {
+            // The start says where the work is, and where this run autosaves.
+            EXPECT_NE(told.find("仍在：\n" + test::homeFile("temp.mus")), std::string::npos) << told;
+            const QStringList folders =
+                QDir(QString::fromStdString(home)).entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+            ASSERT_EQ(folders.size(), 1);
+            const std::string ownCopy = home + "/" + folders[0].toStdString() + "/temp.mus";
+            EXPECT_NE(told.find("本次运行自动保存到：\n" + ownCopy), std::string::npos) << told;
+            scoreHeader().scoreTitle = "这次的乐谱";
+            ASSERT_TRUE(WriteAutosave().ok);
+            EXPECT_EQ(test::readHomeFile("temp.mus"), copyBytes);
+            EXPECT_NE(test::readFile(ownCopy), "");
+            EXPECT_TRUE(window->close());
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ownCopy)));
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home + "/" + folders[0].toStdString())));
+        }
+        window.reset();
+        EXPECT_EQ(test::readHomeFile(c.noNewFiles ? "temp.mus" : keptName), copyBytes);
+        removeKeptCopies(home);
+        QFile::remove(QString::fromStdString(test::homeFile("temp.mus")));
+    }
+}
+
+// A run without a slot of its own has no autosave file: the name it sees
+// is slot 0's, which its timer never writes.
+TEST(AutosaveCopyTest, TheTimerOfARunWithoutASlotNeverWritesSlot0sCopy)
+{
+    const struct {
+        const char* what;
+        bool everySlotHeld;  // else the first lock file cannot be opened
+    } cases[] = {
+        {"every slot held by a running copy", true},
+        {"the first lock file cannot be opened", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetProcessState();
+        test::startModel();
+        const auto others = holdSlots(c.everySlotHeld ? MaxInstanceSlots : 0);
+        if (!c.everySlotHeld)
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(userDataFile("instance-0.lock"))));
+        test::writeHomeFile("temp.mus", "slot 0's copy");
+        ASSERT_EQ(AcquireInstanceSlot(), -1);
+
+        auto window = std::make_unique<MainWindow>();
+        window->load();
+        mainTimerState().autosaveInterval = 1;
+        setDocumentModified(true);
+        QTest::qWait(400);
+        EXPECT_EQ(test::readHomeFile("temp.mus"), "slot 0's copy");
+        window.reset();
+        QDir(QString::fromStdString(userDataFile("instance-0.lock"))).removeRecursively();
     }
 }
 

@@ -154,6 +154,51 @@ TEST(ProcessRecoveryTest, EditAutosaveKillAndStartAgain)
     EXPECT_EQ(test::readHomeFile("temp.mus"), tempBefore);
 }
 
+// What an earlier run or the system left never makes a start ask when no
+// copy of the program runs: a lock a crashed run left on another host (a
+// container's new host name) is taken over with the crashed run's autosave
+// copy; a data folder that cannot be written leaves the program running,
+// saying what it does not keep.
+TEST(ProcessRecoveryTest, AStartWithoutARunningCopyNeverAsks)
+{
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(programPath()))) << "build the program first";
+    test::startModel();
+    scoreHeader().scoreTitle = "崩溃前的改动";
+    ASSERT_TRUE(SaveScoreFile(homeFile("temp.mus")).ok);
+    ASSERT_TRUE(Saveini1());  // the crashed run's marker
+    test::writeHomeFile("instance-0.lock", "4242\nsonorel\nanother-host\n");
+    test::writeHomeFile("not-a-folder", "");
+
+    const std::string question = messages().MsgSecondInstance.toStdString();
+    const struct {
+        const char* what;
+        std::string home;
+        bool recovers;       // the crashed run's copy comes back
+        std::string status;  // found in the status row
+    } cases[] = {
+        {"a crash on another host", test::homePath(), true, ""},
+        {"a data folder that cannot be written", homeFile("not-a-folder/data"), false, "本次运行不保存设置"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string report = homeFile("start" + std::to_string(++n) + ".txt");
+        ProgramProcess program({{"SONOREL_TEST_REPORT", report}, {"SONOREL_HOME", c.home}}, {});
+        ASSERT_TRUE(waitForReport(report, program.process, [](auto&) { return true; }))
+            << "the start ended: " << test::readFile(report);
+        auto r = readReport(report);
+        EXPECT_EQ(r["boxes"].find(question.substr(0, question.find('\r'))), std::string::npos) << r["boxes"];
+        EXPECT_NE(r["status"].find(c.status), std::string::npos) << r["status"];
+        if (c.recovers) {
+            EXPECT_EQ(r["boxes"], messages().MsgRecovered.toStdString());
+            EXPECT_EQ(r["title"], "崩溃前的改动");
+            // The lock is the program's own now.
+            const std::string lock = test::readHomeFile("instance-0.lock");
+            EXPECT_EQ(lock.substr(0, lock.find('\n')), std::to_string(program.process.processId()));
+        }
+    }
+}
+
 bool autosaveCopyOnDisk()
 {
     return QFile::exists(QString::fromStdString(homeFile("temp.mus")));

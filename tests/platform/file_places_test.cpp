@@ -1,9 +1,11 @@
 // Where files go and how they are written: a failed write leaves nothing
 // behind, a good one replaces the old content whole.
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -93,6 +95,57 @@ TEST(FilePlaces, WriteOverAFolderFailsAndLeavesNoTemporaryFile)
     EXPECT_FALSE(writeFileAtomically(path, "data", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(QDir(QString::fromStdString(userDataDir())).entryList(QDir::Files).size(), 0);
+}
+
+// A move never replaces a file that has the new name, whichever way the
+// file system lets it move: renamed in one step, linked, or (with neither)
+// copied into a file made new, with the time it was written.
+TEST(FilePlaces, AMoveNeverReplacesAFileOnAnyFileSystem)
+{
+    const struct {
+        const char* what;
+        bool renames;  // renames without replacing
+        bool links;    // else makes a second link
+    } systems[] = {
+        {"renames without replacing", true, true},
+        {"links only", false, true},
+        {"neither", false, false},
+    };
+    const QDateTime written(QDate(2026, 1, 2), QTime(3, 4, 5));
+    for (const auto& fs : systems) {
+        for (const bool taken : {false, true}) {
+            SCOPED_TRACE(std::string(fs.what) + (taken ? ", the name taken" : ""));
+            fileNamingCalls() = FileNamingCalls();
+            if (!fs.renames)
+                fileNamingCalls().renameNoReplace = [](const char*, const char*) {
+                    errno = EINVAL;
+                    return -1;
+                };
+            if (!fs.links)
+                fileNamingCalls().link = [](const char*, const char*) {
+                    errno = EPERM;
+                    return -1;
+                };
+            const std::string from = userDataFile("temp.mus"), to = userDataFile("kept.mus");
+            QFile::remove(QString::fromStdString(to));
+            ASSERT_TRUE(writeFileAtomically(from, "the copy"));
+            QFile file(QString::fromStdString(from));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(written, QFileDevice::FileModificationTime));
+            file.close();
+            if (taken)
+                ASSERT_TRUE(writeFileAtomically(to, "another file"));
+
+            bool alreadyExists = !taken;
+            std::string error;
+            EXPECT_EQ(moveWithoutReplacing(from, to, &alreadyExists, &error), !taken) << error;
+            EXPECT_EQ(alreadyExists, taken);
+            EXPECT_EQ(readAll(to), taken ? "another file" : "the copy");
+            EXPECT_EQ(QFileInfo::exists(QString::fromStdString(from)), taken);
+            if (!taken) {
+                EXPECT_EQ(QFileInfo(QString::fromStdString(to)).lastModified(), written);
+            }
+        }
+    }
 }
 
 TEST(FilePlaces, ReadableRegularFile)

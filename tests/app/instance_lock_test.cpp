@@ -1,0 +1,188 @@
+// Which copy of the program a start is: only a copy that runs holds a slot,
+// whatever an earlier run left in the lock files, and only a running copy
+// makes the start ask before it goes on. A start that can take no slot for
+// another reason goes on without asking and says what it does not keep.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/instance_lock.h"
+#include "app/startup.h"
+#include "app_fixture.h"
+#include "home_files.h"
+#include "model/process_state.h"
+#include "platform/file_places.h"
+#include "platform/message_box.h"
+#include "uitext/messages.h"
+
+namespace sonorel {
+namespace {
+
+std::string lockFile(int slot)
+{
+    return "instance-" + std::to_string(slot) + ".lock";
+}
+
+// A copy of the program that runs: it holds its slot's lock, whatever its
+// lock file says.
+class RunningCopy {
+public:
+    RunningCopy(int slot, const std::string& lines)
+    {
+        fd_ = ::open(test::homeFile(lockFile(slot)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ok = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0 &&
+             ::write(fd_, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+    }
+    ~RunningCopy()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool ok = false;
+
+private:
+    int fd_ = -1;
+};
+
+// A process id no process has: a child's, once it has ended.
+pid_t endedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+std::string thisHost()
+{
+    return QSysInfo::machineHostName().toStdString();
+}
+
+TEST(InstanceLockTest, OnlyARunningCopyHoldsASlotAndOnlyItMakesTheStartAsk)
+{
+    struct Case {
+        const char* what;
+        // Lays out the data folder; what it returns stays alive for the start.
+        std::function<std::vector<std::shared_ptr<void>>()> before;
+        std::vector<int> answers;  // to the question, when it is asked
+        int slot;                  // the slot the start takes
+        bool asks;
+        bool goesOn;
+        bool unkeptTold;  // the status row says what the run does not keep
+    };
+    auto leftBehind = [](const std::string& lines) {
+        return [lines] {
+            test::writeHomeFile(lockFile(0), lines);
+            return std::vector<std::shared_ptr<void>>{};
+        };
+    };
+    auto running = [](int held, int unopenable = -1) {
+        return [held, unopenable] {
+            std::vector<std::shared_ptr<void>> copies;
+            for (int slot = 0; slot < held; ++slot) {
+                auto copy = std::make_shared<RunningCopy>(slot, "1\nsonorel\nanother-host\n");
+                EXPECT_TRUE(copy->ok);
+                copies.push_back(copy);
+            }
+            if (unopenable >= 0)  // a folder where the lock file would be
+                EXPECT_TRUE(QDir().mkpath(QString::fromStdString(test::homeFile(lockFile(unopenable)))));
+            return copies;
+        };
+    };
+    auto earlierVersionRunning = [] {
+        auto lock = std::make_shared<QLockFile>(QString::fromStdString(test::homeFile(lockFile(0))));
+        EXPECT_TRUE(lock->tryLock(0));
+        return std::vector<std::shared_ptr<void>>{lock};
+    };
+    const std::string deadHere = std::to_string(endedProcessId()) + "\nsonorel\n" + thisHost() + "\n";
+    const Case cases[] = {
+        {"no lock file", [] { return std::vector<std::shared_ptr<void>>{}; }, {}, 0, false, true, false},
+        {"a crash on another host left its lock", leftBehind("4242\nsonorel\nanother-host\n"), {}, 0, false, true,
+         false},
+        {"a crash on this host left its lock", leftBehind(deadHere), {}, 0, false, true, false},
+        {"a lock file that says nothing", leftBehind("\n\n"), {}, 0, false, true, false},
+        {"a copy runs, 是", running(1), {BoxAnswer::yes}, 1, true, true, false},
+        {"a copy runs, 否", running(1), {BoxAnswer::no}, -1, true, false, false},
+        {"an earlier version runs, 是", earlierVersionRunning, {BoxAnswer::yes}, 1, true, true, false},
+        {"every slot held by a running copy, 是", running(MaxInstanceSlots), {BoxAnswer::yes}, -1, true, true, true},
+        {"the first lock file cannot be opened", running(0, 0), {}, -1, false, true, true},
+        {"a copy runs, the next lock file cannot be opened, 是", running(1, 1), {BoxAnswer::yes}, -1, true, true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetProcessState();
+        QDir(QString::fromStdString(test::homePath())).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(test::homePath())));
+        test::startModel();
+        const auto others = c.before();
+        MessageBoxAnswerer& boxes = answerMessageBoxes();
+        boxes.answers.assign(c.answers.begin(), c.answers.end());
+
+        EXPECT_EQ(TakeInstanceSlot(), c.goesOn);
+        EXPECT_EQ(instanceSlot(), c.slot);
+        ASSERT_EQ(boxes.asked.size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_EQ(boxes.asked[0].text, messages().MsgSecondInstance.toStdString());
+        }
+        if (c.goesOn) {
+            EXPECT_EQ(!UnkeptFilesStatus().empty(), c.unkeptTold) << UnkeptFilesStatus();
+        }
+        if (c.slot >= 0) {
+            // The lock reads as ever: this process, this host; a copy of an
+            // earlier version does not take the slot while it is held.
+            QLockFile earlier(QString::fromStdString(test::homeFile(lockFile(c.slot))));
+            qint64 pid = 0;
+            QString host, program;
+            EXPECT_TRUE(earlier.getLockInfo(&pid, &host, &program));
+            EXPECT_EQ(pid, ::getpid());
+            EXPECT_EQ(host.toStdString(), thisHost());
+            earlier.setStaleLockTime(0);
+            EXPECT_FALSE(earlier.tryLock(0));
+        }
+        ReleaseInstanceSlot();
+        if (c.slot >= 0) {
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(test::homeFile(lockFile(c.slot)))))
+                << "a slot given back leaves no lock file";
+        }
+    }
+}
+
+// A data folder that cannot be written (a read-only home, a full disk):
+// the start goes on without a question and says what it does not keep.
+TEST(InstanceLockTest, AnUnwritableDataFolderStartsWithoutAskingAndSaysWhatIsNotKept)
+{
+    const QByteArray home = qgetenv("SONOREL_HOME");
+    test::writeHomeFile("not-a-folder", "");
+    qputenv("SONOREL_HOME", QByteArray::fromStdString(test::homeFile("not-a-folder/data")));
+    test::startModel();
+    MessageBoxAnswerer& boxes = answerMessageBoxes();
+
+    EXPECT_TRUE(TakeInstanceSlot());
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(instanceSlot(), -1);
+    EXPECT_FALSE(ownsSessionFiles());
+    EXPECT_FALSE(ownsAutosavePath());
+    const std::string status = UnkeptFilesStatus();
+    EXPECT_NE(status.find("设置"), std::string::npos) << status;
+    EXPECT_NE(status.find("自动保存"), std::string::npos) << status;
+    EXPECT_NE(status.find(test::homeFile("not-a-folder/data")), std::string::npos) << status;
+    EXPECT_NE(status.find("Not a directory"), std::string::npos) << status;
+    qputenv("SONOREL_HOME", home);
+}
+
+}  // namespace
+}  // namespace sonorel
