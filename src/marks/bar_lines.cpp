@@ -65,6 +65,8 @@ BarSpan spanOf(const BarMarkCall& m, const SpanPlace& p)
     s.x = ColumnToX(m.column, p.line);
     if (m.type == Sym::FinalBar)
         s.x -= 30 * Zoom();
+    if (m.caller != BarMarkCaller::ColumnMarks)
+        s.x -= RepeatSignShift(m.type, m.column, p.line, p.position);
     s.top = LineTopY(19, p.position);
     s.topSlot = p.slot;
     if (auto found = FindSpanTop(m.caller == BarMarkCaller::ColumnMarks, m.column, p.slot, p.groupTopSlot)) {

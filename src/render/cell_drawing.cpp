@@ -1,6 +1,7 @@
 #include "render/cell_drawing.h"
 
 #include <QString>
+#include <cmath>
 
 #include "marks/grace_digits.h"
 #include "marks/mark_drawing.h"
@@ -15,6 +16,7 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "render/canvas.h"
+#include "render/draw_symbol.h"
 #include "render/free_text.h"
 #include "render/glyph_output.h"
 #include "render/glyph_table.h"
@@ -69,11 +71,44 @@ constexpr PlainGlyph plainGlyphs[] = {
     {Sym::Fermata, Glyph::Fermata, 0, 0, 5, 4, true},
 };
 
+// Articulation marks that stand over or under a note.
+bool isArticulation(int type)
+{
+    return type == Sym::Fermata || type == Sym::Accent || type == Sym::Staccato || type == Sym::Tenuto;
+}
+
+// How far an articulation mark over a numbered note (the first note row
+// below the mark that holds one) rises over its place: as far as the
+// note's octave dots reach above the note, so that it keeps over the dots
+// the gap it has over a plain note. On the screen the rise is whole pixels.
+double riseOverOctaveDots(const CellPlace& at)
+{
+    const ScoreGrid& g = grid();
+    long row = at.row + 1;
+    while ((row - Row::Main) % 6 != 0)
+        ++row;
+    for (; row <= Row::ElementLast; row += 6) {
+        if (g.get(at.column, row, at.line).符号类别 != Sym::JianpuNote)
+            continue;
+        const double rise = OctaveDotsRise(at.column, row, at.line, at.d);
+        if (drawingState().Printing == 1)
+            return rise;
+        return std::ceil(rise / ScreenTwipsPerPixel - 1e-6) * ScreenTwipsPerPixel;
+    }
+    return 0;
+}
+
+// The y a glyph cell's glyph is centred on.
+double plainGlyphY(const PlainGlyph& p, const CellPlace& at)
+{
+    return isArticulation(p.type) ? at.y - riseOverOctaveDots(at) : at.y;
+}
+
 void drawPlain(const PlainGlyph& p, const CellPlace& at)
 {
     if (p.offsets)
         SetGlyphOffsets(p.offX, p.offY);
-    DrawGlyphAt(p.glyph, at.x, at.y, p.dx, p.dy);
+    DrawGlyphAt(p.glyph, at.x, plainGlyphY(p, at), p.dx, p.dy);
 }
 
 void drawOffsetGlyph(int glyph, long offX, long offY, const CellPlace& at)
@@ -89,16 +124,10 @@ void preselect(const ScoreCell& cell, const CellPlace& at)
 {
     const int type = cell.符号类别;
     if (type == Sym::JianpuNote && (at.row - Row::Main) % 6 == 0) {
-        if (const int glyph = DigitGlyphOfDegree(cell.音符头)) {
+        if (DigitGlyphOfDegree(cell.音符头) != 0)
+            SetGlyphOffsets(cell.音符头 == 1 ? 4 : 5, 17);
+        if (const int glyph = NumberedNoteGlyph(cell, at.line))
             cursorGlyph().code = glyph;
-            if (cell.音符头 == 1)
-                SetGlyphOffsets(4, 17);
-            else
-                SetGlyphOffsets(5, 17);
-        }
-        const int v = voiceOf(at.line);
-        if (settings().voicePercussion(v) == 1 && cell.音符头 != RestBit && settings().voiceStyle(v) == 0)
-            cursorGlyph().code = Glyph::PercussionHead;
         return;
     }
     if (type == SymType20) {
@@ -337,6 +366,17 @@ void dispatch(const ScoreCell& cell, const CellPlace& at)
 }
 
 }  // namespace
+
+std::vector<QRectF> CellGlyphInks(const CellPlace& at)
+{
+    const ScoreCell& cell = grid().get(at.column, at.row, at.line);
+    if (cell.符号类别 == Sym::JianpuNote)
+        return (at.row - Row::Main) % 6 == 0 ? NumberedNoteInks(cell, at.x, at.y, at.line) : std::vector<QRectF>{};
+    for (const PlainGlyph& p : plainGlyphs)
+        if (p.type == cell.符号类别)
+            return {DrawnGlyphInk(p.glyph, at.x, plainGlyphY(p, at), p.dx, p.dy)};
+    return {};
+}
 
 void DrawCell(const CellPlace& at)
 {

@@ -5,6 +5,9 @@
 // the hand-over of curve, span and structure marks to the mark drawing.
 // Types without a drawing draw nothing.
 
+#include <QRectF>
+#include <vector>
+
 namespace sonorel {
 
 struct CellPlace {
@@ -14,5 +17,11 @@ struct CellPlace {
 };
 
 void DrawCell(const CellPlace& at);
+
+// The inks, twips, of the glyphs a cell draws at its place on the current
+// target: a numbered note's glyph and accidental, or the glyph of a cell of
+// one glyph (accidentals, dots, articulation marks); none for other cells.
+// Marks that must keep clear of the notes measure them this way.
+std::vector<QRectF> CellGlyphInks(const CellPlace& at);
 
 }  // namespace sonorel

@@ -1,15 +1,19 @@
 #include "render/draw_symbol.h"
 
+#include <QImage>
 #include <QString>
+#include <cmath>
 
 #include "model/drawing_state.h"
 #include "model/layout_metrics.h"
 #include "model/layout_values.h"
 #include "model/palette_glyphs.h"
+#include "model/process_state.h"
 #include "model/score_header.h"
 #include "model/settings.h"
 #include "render/canvas.h"
 #include "render/glyph_cache.h"
+#include "render/glyph_painter.h"
 #include "render/glyph_table.h"
 #include "render/output_primitives.h"
 
@@ -87,6 +91,23 @@ bool centredOnPoint(int code)
     return isDigit(code) || code == Glyph::PercussionHead || code >= FirstChineseCode;
 }
 
+// A device at 1440 dots per inch to measure the printed glyphs on: their
+// ink does not depend on the page's resolution.
+const QImage& printMeasure()
+{
+    struct Device {
+        QImage image;
+    };
+    Device& d = processState<Device>();
+    if (d.image.isNull()) {
+        d.image = QImage(1, 1, QImage::Format_RGB32);
+        const int dotsPerMetre = static_cast<int>(std::lround(1440 / 0.0254));
+        d.image.setDotsPerMeterX(dotsPerMetre);
+        d.image.setDotsPerMeterY(dotsPerMetre);
+    }
+    return d.image;
+}
+
 void drawLineGlyph(double x, double y, double dx, double dy)
 {
     const double half = drawingTargets().DigitWidth / 2.0;
@@ -124,6 +145,25 @@ void DrawGlyphCode(int code, Canvas& dc, double x, double y, double& dx, double&
     }
     dx = 0;
     dy = 0;
+}
+
+QRectF DrawnGlyphInk(int code, double x, double y, double dx, double dy)
+{
+    if (code == Glyph::Line)
+        return {};
+    const double ox = centredOnPoint(code) ? 0 : dx;
+    const double oy = centredOnPoint(code) ? 0 : dy;
+    const GlyphCache& cache = glyphCache();
+    const GlyphCacheRect& r = cache.rect(code);
+    if (drawingState().Printing != 1 && r.width > 0) {
+        // The copy puts the middle of the glyph's box, its reference point, on a whole pixel.
+        const double left = roundEven(x / ScreenTwipsPerPixel - r.width / 2 - ox) + r.width / 2;
+        const double top = roundEven(y / ScreenTwipsPerPixel - r.height / 2 - oy) + r.height / 2;
+        return GlyphInkBox(code, GlyphCacheSize(code), cache.pic5)
+            .translated(left * ScreenTwipsPerPixel, top * ScreenTwipsPerPixel);
+    }
+    return GlyphInkBox(code, textGlyph(code).size, printMeasure())
+        .translated(x - ScreenTwipsPerPixel * ox, y - ScreenTwipsPerPixel * oy);
 }
 
 void DrawSymbolCharacter(int code, Canvas& dc, double points, double x, double y)

@@ -12,6 +12,8 @@
 // instrument marks from 1021, which are always centred on the point. Both
 // offsets are 0 when DrawSymbol returns.
 
+#include <QRectF>
+
 namespace sonorel {
 
 class Canvas;
@@ -29,5 +31,10 @@ void DrawGlyphCode(int code, Canvas& dc, double x, double y, double& dx, double&
 void DrawSymbolCharacter(int code, Canvas& dc, double points, double x, double y);
 // The width in twips of that glyph at `points` on the canvas.
 double SymbolCharacterWidth(int code, Canvas& dc, double points);
+
+// The ink, in twips, that DrawGlyphCode(code, dc, x, y, dx, dy) puts down on
+// the current target: on the screen the cached picture where the copy puts
+// it, on paper the glyph in its font and size. Empty for the line glyph.
+QRectF DrawnGlyphInk(int code, double x, double y, double dx = 0, double dy = 0);
 
 }  // namespace sonorel

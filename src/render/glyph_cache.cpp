@@ -58,6 +58,11 @@ GlyphCache& glyphCache()
     return processState<GlyphCache>();
 }
 
+double GlyphCacheSize(int code)
+{
+    return cacheSize(code);
+}
+
 void BuildGlyphCache(int)
 {
     LoadLayoutMetrics();

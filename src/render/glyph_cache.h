@@ -41,6 +41,9 @@ struct GlyphCache {
 
 GlyphCache& glyphCache();
 
+// The size in points a code is rendered at in the cache.
+double GlyphCacheSize(int code);
+
 // Renders the cache for the current font slots, zoom and font scale. The
 // argument is not used. Call it after every change of those and before the
 // next screen redraw.

@@ -8,6 +8,7 @@
 #include "model/score_grid.h"
 #include "model/settings.h"
 #include "render/beam_lines.h"
+#include "render/draw_symbol.h"
 #include "render/glyph_output.h"
 #include "render/glyph_table.h"
 #include "render/output_primitives.h"
@@ -57,6 +58,12 @@ void drawCurveTag(const ScoreCell& cell, double x, double y, long column, long r
             return;
         }
     }
+}
+
+// The accidental stands this many pixels left of its note.
+double accidentalShift()
+{
+    return static_cast<double>(redrawState().ColumnStepTwips) / 1.5 / 15;
 }
 
 // Underlines below the digit (count of them), or dashes to its right.
@@ -115,6 +122,26 @@ int DigitGlyphOfDegree(int degreeBit)
     }
 }
 
+int NumberedNoteGlyph(const ScoreCell& cell, long line)
+{
+    SettingsArray& s = settings();
+    const long voices = s.voices();
+    const int v = static_cast<int>(((line % voices) + voices) % voices);
+    if (s.voicePercussion(v) == 1 && cell.音符头 != RestBit && s.voiceStyle(v) == 0)
+        return Glyph::PercussionHead;
+    return DigitGlyphOfDegree(cell.音符头);
+}
+
+std::vector<QRectF> NumberedNoteInks(const ScoreCell& cell, double x, double y, long line)
+{
+    std::vector<QRectF> inks;
+    if (const int head = NumberedNoteGlyph(cell, line))
+        inks.push_back(DrawnGlyphInk(head, x, y));
+    if (const int glyph = AccidentalGlyph(cell.升降记号))
+        inks.push_back(DrawnGlyphInk(glyph, x, y, accidentalShift(), 0));
+    return inks;
+}
+
 void DrawJianpuCell(double& x, double y, long d, long column, long row, long line)
 {
     if ((row - Row::Main) % 6 != 0)
@@ -130,7 +157,7 @@ void DrawJianpuCell(double& x, double y, long d, long column, long row, long lin
     drawCurveTag(cell, x, y, column, row, line, d);
 
     if (const int glyph = AccidentalGlyph(cell.升降记号))
-        DrawGlyphAt(glyph, x, y, static_cast<double>(redrawState().ColumnStepTwips) / 1.5 / 15, 0);
+        DrawGlyphAt(glyph, x, y, accidentalShift(), 0);
 
     if (cell.附点音符 == 1 || cell.附点音符 == 2) {
         for (int dot = 1; dot <= cell.附点音符; ++dot) {

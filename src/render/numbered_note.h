@@ -6,7 +6,12 @@
 // the curve marks. Octave dots are cells of their own, drawn by the cell
 // drawing.
 
+#include <QRectF>
+#include <vector>
+
 namespace sonorel {
+
+struct ScoreCell;
 
 // The digit glyph of a degree bit (1, 2, 4, ... 64; 128 a rest); 0 for any
 // other value.
@@ -14,6 +19,14 @@ int DigitGlyphOfDegree(int degreeBit);
 // The glyph of an accidental code (1 sharp, 2 double sharp, 3 natural,
 // -1 flat, -2 double flat); 0 for any other value.
 int AccidentalGlyph(int accidentalCode);
+// The glyph a numbered note of `line` is drawn with: its digit, or the cross
+// head for a sounding note of a percussion voice in the plain style; 0 for
+// a note without either.
+int NumberedNoteGlyph(const ScoreCell& cell, long line);
+
+// The inks of a numbered note's glyph and accidental drawn centred on
+// (x, y) on the current target, twips.
+std::vector<QRectF> NumberedNoteInks(const ScoreCell& cell, double x, double y, long line);
 
 // Draws the note of cell (column, row, line) centred on (x, y), with the
 // current GlyphCode as its head. Cells off the note rows (23, 17, 11, 5, -1,

@@ -195,6 +195,30 @@ struct BandClip {
 // How many columns right of the first note column a line's header block may reach.
 constexpr long HeaderReachColumns = 8;
 
+// A repeat start or a both-sided repeat stands left of its column as far as
+// the notes around it on every line of its system need: an edit this many
+// columns from one may move it, on every staff.
+constexpr long RepeatSignReach = 6;
+
+bool nearMovingRepeatSign(long column)
+{
+    const ScoreGrid& g = grid();
+    const long from = std::max<long>(g.firstColumn() - 2, column - RepeatSignReach);
+    const long to = std::min<long>(g.lastColumn() - 1, column + RepeatSignReach);
+    const long first = settings().whole(S::firstVisibleLine);
+    for (long d = first; d < first + CurrentLineCount(); ++d) {
+        const std::optional<long> line = ShownGridLine(d);
+        if (!line)
+            continue;
+        for (long c = from; c <= to; ++c) {
+            const int type = g.get(c, Row::Structure, *line).符号类别;
+            if (type == Sym::RepeatStart || type == Sym::RepeatBoth)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Cells whose drawing reaches other columns or carries state to later
 // columns of the pass (curves, spans, line tools, octave lines, grace
 // notes, key and clef changes, repeat and jump marks). Free text reaches
@@ -564,6 +588,8 @@ void RedrawScore(long onlyColumn, long onlyLine)
     guarded([] { callService(redrawServices().takeFocus); });
 
     refreshDerivedState();
+    if (onlyColumn != 0 && nearMovingRepeatSign(onlyColumn))
+        onlyColumn = 0;
     const long savedGlyph = cursorGlyph().code;
     resetFonts();
 

@@ -26,7 +26,8 @@ namespace sonorel {
 // whole redraw would draw them, and nothing outside it changes. On other
 // canvases the canvas is not cleared, the column marks are not redrawn and
 // each line, its lyric syllables included, is drawn only over columns
-// c - 1 to c + 2.
+// c - 1 to c + 2. Within a few columns of a repeat start or a both-sided
+// repeat, which an edit there may move on every staff, the whole redraw.
 void RedrawScore(long onlyColumn = 0);
 
 // The grid line shown at display position d, or nothing when no line of the

@@ -2,8 +2,9 @@
 // fixtures (staff voices, slurs and ties across many columns, repeats and
 // voltas, clef changes) and a numbered fixture, also with lyric verses and
 // line labels on every line, the picture after a band redraw is the picture
-// a whole redraw draws, before and after a note is written into the band;
-// and nothing outside the band changes.
+// a whole redraw draws, before and after a note is written into the band
+// (also beside a repeat sign, which the note moves); and nothing outside
+// the band changes.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,8 @@ std::string describe(const QRect& r)
 }
 
 void addVersesAndLabels(int lines);
+
+class BandRedrawNearRepeats : public test::RedrawTest {};
 
 class BandRedraw : public test::RedrawTest, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -197,6 +200,50 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BandRedraw,
 INSTANTIATE_TEST_SUITE_P(WithLyricsAndLabels, BandRedraw,
                          ::testing::Values("draw_four_voices+texts", "marks_four_staff_curves+texts",
                                            "marks_piano_repeats+texts"));
+
+// A note written beside a repeat start moves the sign, on every staff of its
+// system, to keep its dots clear: a band redraw after writing or taking away
+// the note draws the sign where a whole redraw does, also in the band of one
+// line and with a sharp before the note.
+TEST_F(BandRedrawNearRepeats, TheSignMovesAsInAWholeRedraw)
+{
+    load("marks_piano_repeats.mjp");
+    const ScoreGrid& g = grid();
+    long sign = 0;
+    for (long c = g.firstNoteColumn(); c < g.lastColumn() && sign == 0; ++c)
+        if (g.get(c, Row::Structure, 0).符号类别 == Sym::RepeatStart)
+            sign = c;
+    ASSERT_NE(sign, 0);
+    const int lines = static_cast<int>(settings().whole(S::lastLineIndex)) + 1;
+    drawingState().VisibleLines = std::min(lines, 8);
+    ImageCanvas picture(810, 420 + 96 * drawingState().VisibleLines, 1);
+    drawingTargets().Pic0 = &picture;
+    for (const int accidental : {0, static_cast<int>(Accidental::Sharp)}) {
+        for (const long line : {-1L, 0L, 1L}) {
+            SCOPED_TRACE(testing::Message() << "accidental " << accidental << ", band of line " << line);
+            // The note right after the sign on line 0 taken away, then written again.
+            const ScoreCell kept = grid().at(sign + 1, Row::Main, 0);
+            grid().at(sign + 1, Row::Main, 0) = ScoreCell{};
+            RedrawScore();
+            ScoreCell& note = grid().at(sign + 1, Row::Main, 0);
+            note = kept;
+            note.升降记号 = static_cast<std::int16_t>(accidental);
+            RedrawScore(sign + 1, line);
+            const QImage written = picture.image().copy();
+            RedrawScore();
+            EXPECT_TRUE(differences(written, picture.image()).isEmpty())
+                << "after writing the note: differs at " << describe(differences(written, picture.image()));
+            grid().at(sign + 1, Row::Main, 0) = ScoreCell{};
+            RedrawScore(sign + 1, line);
+            const QImage taken = picture.image().copy();
+            RedrawScore();
+            EXPECT_TRUE(differences(taken, picture.image()).isEmpty())
+                << "after taking the note away: differs at " << describe(differences(taken, picture.image()));
+            grid().at(sign + 1, Row::Main, 0) = kept;
+        }
+    }
+    drawingTargets().Pic0 = &canvas;
+}
 
 }  // namespace
 }  // namespace sonorel

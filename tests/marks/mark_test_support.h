@@ -30,22 +30,8 @@ namespace sonorel::test {
 inline QImage DrawScorePicture(bool paper, int pixelsPerLine, Canvas& screen)
 {
     const int lines = static_cast<int>(settings().whole(S::lastLineIndex)) + 1;
-    drawingState().VisibleLines = lines;
     ImageCanvas picture(810, 420 + pixelsPerLine * lines, 2);
-    if (paper) {
-        drawingTargets().OutputDevice = &picture;
-        drawingState().Printing = 1;
-        drawingState().PageSize = {12150, 60000};
-        drawingState().PageTable[0] = {0, lines, lines};
-        drawingState().CurrentPage = 0;
-    } else {
-        drawingTargets().Pic0 = &picture;
-    }
-    RedrawScore();
-    EndMarkPass();
-    drawingState().Printing = 0;
-    drawingTargets().OutputDevice = nullptr;
-    drawingTargets().Pic0 = &screen;
+    DrawScoreOn(picture, paper, screen);
     return picture.image().copy();
 }
 

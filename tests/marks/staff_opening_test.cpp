@@ -49,17 +49,6 @@ struct Ink {
     std::string what;
 };
 
-// The ink of a character of a music font written with its box's top left
-// corner at (x, y): the glyph's outline around the middle of its box.
-QRectF musicCharacterInk(const CanvasOp& op)
-{
-    static const QImage device(1, 1, QImage::Format_RGB32);
-    const int code = MusicGlyphCode(op.font.name, op.text[0].unicode());
-    const double size = op.font.size;
-    const QPointF reference(op.at[0] + GlyphBoxWidth(code, size, device) / 2, op.at[1] + MusicTextHeight(size) / 2);
-    return GlyphInkBox(code, size, device).translated(reference);
-}
-
 // The inks of a drawing that the start of a staff line is made of; staff
 // lines and the line-start bar (at or left of `lineStart`) are left out.
 std::vector<Ink> InksOf(const RecordingCanvas& c, double lineStart, double tempo)
@@ -83,16 +72,16 @@ std::vector<Ink> InksOf(const RecordingCanvas& c, double lineStart, double tempo
             if (!IsMusicFontName(op.font.name))
                 break;
             if (code >= Glyph::TrebleClef && code <= Glyph::PercussionClef2)
-                add(Part::Clef, musicCharacterInk(op), "clef glyph " + std::to_string(code));
+                add(Part::Clef, test::MusicCharacterInk(op), "clef glyph " + std::to_string(code));
             else if (code >= Glyph::Sharp && code <= Glyph::DoubleSharp)
-                add(Part::Note, musicCharacterInk(op), "accidental " + std::to_string(code));
+                add(Part::Note, test::MusicCharacterInk(op), "accidental " + std::to_string(code));
             else if (code == Glyph::TempoMark)
-                add(Part::Tempo, musicCharacterInk(op), "tempo glyph");
+                add(Part::Tempo, test::MusicCharacterInk(op), "tempo glyph");
             break;
         }
         case CanvasOp::Kind::Text:
             if (IsMusicFontName(op.font.name)) {
-                add(Part::Key, musicCharacterInk(op), "key accidental");
+                add(Part::Key, test::MusicCharacterInk(op), "key accidental");
             } else if (op.text == tempoText) {
                 add(Part::Tempo, MeasureTextInk(op.font.name, op.font.size, op.text).ink.translated(op.at[0], op.at[1]),
                     "tempo number");

@@ -1,7 +1,12 @@
-// Cells other than numbered notes: octave dots, key texts, free texts,
-// structure marks and grace marks.
+// Cells other than numbered notes: octave dots and the marks set over them,
+// key texts, free texts, structure marks and grace marks.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "marks/grace_digits.h"
 #include "model/layout_coordinates.h"
@@ -12,6 +17,7 @@
 #include "render/free_text.h"
 #include "render/glyph_table.h"
 #include "render/key_text.h"
+#include "render/layout_zoom.h"
 #include "render/redraw_state.h"
 #include "render/redraw_support.h"
 
@@ -207,6 +213,94 @@ TEST_F(CellDrawing, GraceMarksGatherTheirNotes)
     grid().at(8, 21, 0) = ScoreCell{};
     draw(9, 17, 0, 0);
     EXPECT_EQ(graceDigitRow().kind, 0);  // nothing gathered: nothing left from before
+}
+
+// A mark over a note with octave dots above it keeps over the dots the gap
+// it has over the plain note, on the screen at every zoom and on paper; over
+// a plain note, and under a note, it stays on its row.
+TEST_F(CellDrawing, MarksOverANoteClearItsOctaveDots)
+{
+    struct Mark {
+        int type, glyph;
+    };
+    const Mark marks[] = {{Sym::Fermata, Glyph::Fermata}, {Sym::Accent, 88}, {Sym::Staccato, 90}, {Sym::Tenuto, 87}};
+    struct Place {
+        const char* name;
+        long noteRow, markRow;
+        bool over;
+    };
+    const Place places[] = {
+        {"just over the main note", Row::Main, 19, true},
+        {"high over the main note", Row::Main, 17, true},
+        {"over a chord's top note", 17, 13, true},
+        {"under the main note", Row::Main, 27, false},
+    };
+    constexpr long Column = 20, Line = 1;
+    settings()[S::voicesPerSystem] = 1;
+    settings()[S::lastLineIndex] = 1;
+    test::ShowEveryLine();
+    RecordingCanvas page(2.4, true);
+    // The mark's ink and the top of the ink under it in its column.
+    auto drawn = [&](const Mark& mark, const Place& place, int dots, bool paper) {
+        ScoreGrid& g = grid();
+        for (long row = Row::ElementFirst; row <= Row::ElementLast; ++row)
+            g.at(Column, row, Line) = ScoreCell{};
+        g.at(Column, Row::Counter, Line).符号类别 = 3;
+        ScoreCell& note = put(Column, static_cast<int>(place.noteRow), Line, Sym::JianpuNote);
+        note.音符头 = 16;
+        note.增减时线 = 12;
+        if (dots != 0)
+            put(Column, static_cast<int>(place.noteRow - 1), Line, dots);
+        put(Column, static_cast<int>(place.markRow), Line, mark.type);
+        canvas.forget();
+        page = RecordingCanvas(2.4, true);
+        test::DrawScoreOn(paper ? static_cast<Canvas&>(page) : canvas, paper, canvas);
+        std::optional<QRectF> ink;
+        std::vector<QRectF> others;
+        for (const test::DrawnInk& i : test::InksDrawn(paper ? page : canvas)) {
+            if (i.code == mark.glyph && !ink)
+                ink = i.box;
+            else
+                others.push_back(i.box);
+        }
+        EXPECT_TRUE(ink.has_value());
+        double under = 1e9;
+        for (const QRectF& o : others)
+            if (ink && o.left() < ink->right() && ink->left() < o.right() && o.top() > ink->top())
+                under = std::min(under, o.top());
+        return std::pair{ink.value_or(QRectF()), under};
+    };
+    for (double zoom : {1.0, 0.5, 1.5, 2.0, 3.0}) {
+        ASSERT_TRUE(ZoomLayout(zoom));
+        RecalcDigitMetrics();
+        for (bool paper : {false, true}) {
+            if (paper && zoom != 1)
+                continue;  // pages are drawn at zoom 1
+            for (const Mark& mark : marks) {
+                for (const Place& place : places) {
+                    SCOPED_TRACE(testing::Message() << "mark " << mark.type << " " << place.name << ", zoom " << zoom
+                                                    << (paper ? ", on paper" : ", on the screen"));
+                    const auto [plain, plainUnder] = drawn(mark, place, 0, paper);
+                    if (!paper) {
+                        const auto glyphs = test::GlyphsOf(canvas, mark.glyph);
+                        ASSERT_EQ(glyphs.size(), 1u);
+                        EXPECT_NEAR(glyphs[0].y, static_cast<double>(LineTopY(place.markRow, Line)), 7.5);
+                    }
+                    for (int dots : {Sym::OctaveUp1, Sym::OctaveUp2}) {
+                        SCOPED_TRACE(testing::Message() << "dots " << dots);
+                        const auto [risen, under] = drawn(mark, place, dots, paper);
+                        if (!place.over) {
+                            EXPECT_EQ(risen, plain);
+                            continue;
+                        }
+                        const double gap = under - risen.bottom(), plainGap = plainUnder - plain.bottom();
+                        EXPECT_GE(gap, plainGap - 0.5);
+                        EXPECT_LE(gap, plainGap + (paper ? 0.5 : 15.5));
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

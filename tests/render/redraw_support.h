@@ -1,7 +1,7 @@
 #pragma once
 // Set-up shared by the redraw tests: the drawing defaults of a fresh score,
 // the message texts, line maps that show every line, and helpers that load
-// a fixture score and say which glyphs a recording canvas received.
+// a fixture score and say which glyphs and inks a recording canvas received.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "marks/mark_pass.h"
+#include "model/drawing_state.h"
 #include "model/layout_metrics.h"
 #include "model/new_score.h"
 #include "model/score_file.h"
@@ -16,10 +18,14 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "model/startup_services.h"
+#include "render/char_metrics.h"
 #include "render/drawing_defaults.h"
 #include "render/glyph_cache.h"
+#include "render/glyph_painter.h"
+#include "render/music_font.h"
 #include "render/output_primitives.h"
 #include "render/recording_canvas.h"
+#include "render/redraw_pass.h"
 #include "support/test_env.h"
 #include "uitext/messages.h"
 
@@ -61,21 +67,23 @@ struct DrawnGlyph {
     double x, y;
 };
 
+// The code whose glyph-cache box a copy took; -1 for none.
+inline int CachedCodeOf(const CanvasOp& blit)
+{
+    const GlyphCache& cache = glyphCache();
+    for (int k = GlyphCache::firstCode; k <= GlyphCache::lastCode; ++k) {
+        const GlyphCacheRect& r = cache.rect(k);
+        if (r.width > 0 && r.left == blit.at[0] && r.top == blit.at[1])
+            return k;
+    }
+    return -1;
+}
+
 inline std::vector<DrawnGlyph> GlyphsDrawn(const RecordingCanvas& c)
 {
     std::vector<DrawnGlyph> out;
-    const GlyphCache& cache = glyphCache();
-    for (const CanvasOp& op : c.ops(CanvasOp::Kind::Blit)) {
-        int code = -1;
-        for (int k = GlyphCache::firstCode; k <= GlyphCache::lastCode; ++k) {
-            const GlyphCacheRect& r = cache.rect(k);
-            if (r.width > 0 && r.left == op.at[0] && r.top == op.at[1]) {
-                code = k;
-                break;
-            }
-        }
-        out.push_back({code, (op.at[4] + op.at[2] / 2) * 15, (op.at[5] + op.at[3] / 2) * 15});
-    }
+    for (const CanvasOp& op : c.ops(CanvasOp::Kind::Blit))
+        out.push_back({CachedCodeOf(op), (op.at[4] + op.at[2] / 2) * 15, (op.at[5] + op.at[3] / 2) * 15});
     return out;
 }
 
@@ -99,10 +107,93 @@ inline std::vector<CanvasOp> SymbolCharacters(const RecordingCanvas& c, int code
     return out;
 }
 
+// The ink of a character of a music font written with its box's top left
+// corner at (x, y): the glyph's outline around the middle of its box.
+inline QRectF MusicCharacterInk(const CanvasOp& op)
+{
+    static const QImage device(1, 1, QImage::Format_RGB32);
+    const int code = MusicGlyphCode(op.font.name, op.text[0].unicode());
+    const double size = op.font.size;
+    const QPointF reference(op.at[0] + GlyphBoxWidth(code, size, device) / 2, op.at[1] + MusicTextHeight(size) / 2);
+    return GlyphInkBox(code, size, device).translated(reference);
+}
+
+// A piece of ink a recording canvas received: a glyph copied from the glyph
+// cache (the dark pixels of the box it took), a character of the music
+// font (its outline) or a text (its ink), or a filled circle.
+struct DrawnInk {
+    int code;      // the glyph code; 0 for a text, -1 for a circle
+    QString text;  // a text's characters
+    QString font;  // a text's font
+    QRectF box;    // twips
+};
+
+inline std::vector<DrawnInk> InksDrawn(const RecordingCanvas& c)
+{
+    std::vector<DrawnInk> out;
+    const QImage& cache = glyphCache().pic5;
+    for (const CanvasOp& op : c.ops()) {
+        switch (op.kind) {
+        case CanvasOp::Kind::Blit: {
+            QRectF dark;
+            for (int y = 0; y < static_cast<int>(op.at[3]); ++y)
+                for (int x = 0; x < static_cast<int>(op.at[2]); ++x)
+                    if (qGray(cache.pixel(static_cast<int>(op.at[0]) + x, static_cast<int>(op.at[1]) + y)) < 160)
+                        dark |= QRectF(op.at[4] + x, op.at[5] + y, 1, 1);
+            const QRectF box(dark.left() * 15, dark.top() * 15, dark.width() * 15, dark.height() * 15);
+            out.push_back({CachedCodeOf(op), {}, {}, box});
+            break;
+        }
+        case CanvasOp::Kind::Char:
+        case CanvasOp::Kind::Text:
+            if (op.text.trimmed().isEmpty())
+                break;
+            if (IsMusicFontName(op.font.name))
+                out.push_back({MusicGlyphCode(op.font.name, op.text[0].unicode()), op.text, op.font.name,
+                               MusicCharacterInk(op)});
+            else
+                out.push_back({0, op.text, op.font.name,
+                               MeasureTextInk(op.font.name, op.font.size, op.text).ink.translated(op.at[0], op.at[1])});
+            break;
+        case CanvasOp::Kind::Circle:
+            if (op.filled)
+                out.push_back(
+                    {-1, {}, {}, QRectF(op.at[0] - op.at[2], op.at[1] - op.at[2], 2 * op.at[2], 2 * op.at[2])});
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
 // The texts printed, in order.
 inline std::vector<CanvasOp> TextsPrinted(const RecordingCanvas& c)
 {
     return c.ops(CanvasOp::Kind::Text);
+}
+
+// The whole score drawn by the redraw onto `target`: as the screen, or on
+// paper as one page as tall as the score; the drawing targets are `screen`
+// again afterwards.
+inline void DrawScoreOn(Canvas& target, bool paper, Canvas& screen)
+{
+    const int lines = static_cast<int>(settings().whole(S::lastLineIndex)) + 1;
+    drawingState().VisibleLines = lines;
+    if (paper) {
+        drawingTargets().OutputDevice = &target;
+        drawingState().Printing = 1;
+        drawingState().PageSize = {12150, 60000};
+        drawingState().PageTable[0] = {0, lines, lines};
+        drawingState().CurrentPage = 0;
+    } else {
+        drawingTargets().Pic0 = &target;
+    }
+    RedrawScore();
+    EndMarkPass();
+    drawingState().Printing = 0;
+    drawingTargets().OutputDevice = nullptr;
+    drawingTargets().Pic0 = &screen;
 }
 
 class RedrawTest : public ::testing::Test {
