@@ -207,12 +207,8 @@ void LayoutCentre::smallPaperLayout(int button)
 
 void ApplyLayoutStyle(int style)
 {
-    const bool compact = style == 2;
-    LayoutMetrics& m = layoutMetrics();
-    layoutValues().compactPreset = compact ? 1 : 0;
-    m.RowStepBase = compact ? 45.0f : 60.0f;
-    m.RowStep = m.RowStepBase * m.ZoomScale;
-    layoutValues().fontScale = compact ? 0.8f : 1.0f;
+    settings()[S::compactLayout] = style == 2 ? 1.0f : 0.0f;
+    ApplyScoreLayoutStyle();
     BuildGlyphCache(0);
     SetDefaultFonts();
     ApplyFontZoom();

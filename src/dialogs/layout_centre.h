@@ -98,7 +98,9 @@ struct LayoutCentreHooks {
 LayoutCentreHooks& layoutCentreHooks();
 
 // The layout styles of the new-score wizard: 1 ordinary, 2 compact (closer
-// rows, smaller fonts, flatter arcs). Fonts go back to their defaults.
+// rows, smaller fonts, flatter arcs). The score keeps the style in its
+// layout values, so a saved file brings it back. Fonts go back to their
+// defaults.
 void ApplyLayoutStyle(int style);
 
 }  // namespace sonorel

@@ -67,11 +67,9 @@ QStringList WizardBarItems()
 void PrepareWizardScore()
 {
     RequestRedraw();
-    LayoutMetrics& m = layoutMetrics();
-    m.RowStepBase = 60;
-    m.RowStep = 60 * m.ZoomScale;
-    layoutValues().fontScale = 1.0f;
     SettingsArray& s = settings();
+    s[S::compactLayout] = 0;  // the style "风格1" shows chosen
+    ApplyScoreLayoutStyle();
     for (int v = 0; v <= 20; ++v)
         s.voiceGrouping(v) = 0;
     s[S::voicesPerSystem] = 1;

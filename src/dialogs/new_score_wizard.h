@@ -73,7 +73,8 @@ inline constexpr const char* WizardNoTitleAdvice =
     "曲名没有设置，请进入随心设置->设置作曲作词曲名中 进行设置。 ";
 inline constexpr const char* WizardNoTitle = "曲名没有设置";
 
-// The wizard's load: a redraw, ordinary rows, one numbered voice, no grouping.
+// The wizard's load: a redraw, the ordinary layout style, one numbered voice,
+// no grouping.
 void PrepareWizardScore();
 // The score title from the title box's text.
 std::string WizardTitle(const QString& text, bool& advise);

@@ -96,6 +96,7 @@ void ResetScoreDefaults()
     ClearScoreStyleValues();  // linesPerPage back to 0, which printing reads as 8
 
     ApplyDefaultLayoutMetrics();
+    ApplyScoreLayoutStyle();  // the style values cleared above name: the ordinary one
 
     s[S::voicesPerSystem] = 1;
     s[S::lyricGap] = 195;

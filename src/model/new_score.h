@@ -5,7 +5,8 @@ namespace sonorel {
 
 // Replaces the score by an empty one: a fresh grid of 16 lines in one voice,
 // metre 4/4, tempo 100, empty credits and texts, the default page, fonts,
-// grid metrics and pens, record 0 as the only section, empty undo rings.
+// grid metrics and pens, the ordinary layout style, record 0 as the only
+// section, empty undo rings.
 // Keeps the option fields of the settings, the voices' notation kinds, the
 // undo-ring positions, the file name and the modified flag. Draws nothing.
 void ResetScoreDefaults();

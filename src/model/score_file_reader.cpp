@@ -11,6 +11,7 @@
 #include "model/background_picture.h"
 #include "model/cell_ops.h"
 #include "model/layout_metrics.h"
+#include "model/layout_values.h"
 #include "model/old_score_versions.h"
 #include "model/process_state.h"
 #include "model/score_file.h"
@@ -461,6 +462,8 @@ const ScoreFileVersion* readScore(std::string_view bytes, std::string_view path,
             if (const auto& refit = layoutRefitServices().convertJianpu20Layout)
                 if (std::string why = refit(); !why.empty())
                     throw RefitRefused(why);
+        // The style the file's layout values name, before the zoom applies its rows.
+        ApplyScoreLayoutStyle();
         // The file holds the unzoomed layout: a zoom, printing and saving go from it.
         UseScoreLayoutAsBase();
         result = ScoreFileResult::success();

@@ -242,6 +242,9 @@ inline constexpr int noteSpacingAdjust = 1202;
 inline constexpr int dashSpacing = 1203;
 inline constexpr int linesPerPage = 1204;
 inline constexpr int paperClass = 1211;
+// 1: the score is laid out in the compact style (layoutValues); 0, as in
+// every file of the ordinary style, the ordinary one.
+inline constexpr int compactLayout = 1212;
 inline constexpr int layoutDialogBusy = 1221;
 inline constexpr int previewRefreshing = 1222;
 inline constexpr int lyricBoxesActive = 1223;

@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <functional>
 #include <vector>
 
@@ -15,9 +18,11 @@
 #include "app/view_commands.h"
 #include "app/recent_files.h"
 #include "app_fixture.h"
+#include "dialogs/new_score_wizard.h"
 #include "home_files.h"
 #include "model/cell_ops.h"
 #include "model/layout_metrics.h"
+#include "model/layout_values.h"
 #include "model/score_file.h"
 #include "model/score_grid.h"
 #include "model/score_header.h"
@@ -401,6 +406,49 @@ TEST_F(FileCommandsTest, SavedScoreOpensWithItsNotes)
     EXPECT_EQ(grid()(12, 23, 0).音符头, 16) << "the third note is a 5";
     EXPECT_EQ(grid()(20, 45, 0).符号类别, Sym::BarLine);
     EXPECT_EQ(grid()(56, 45, 3).符号类别, Sym::FinalBar);
+}
+
+// A score reopens in the layout style the wizard gave it, on the screen at
+// any zoom and at the scale pages print at, whatever the style of the
+// session that opens it; saved again, it writes the same bytes.
+TEST_F(FileCommandsTest, AScoreReopensInTheLayoutStyleItWasSavedIn)
+{
+    // A start of the program whose new score takes "风格2" or "风格1".
+    auto startIn = [](bool compact) {
+        test::startModel();
+        answerMessageBoxes();
+        NewScoreWizard wizard;
+        (compact ? wizard.Option4 : wizard.Option3)->click();
+        wizard.Text4->setText("乐曲名:小星星");
+        wizard.OKButton->click();
+    };
+    struct Case {
+        bool compact, compactSession;
+        const char* zoom;
+    };
+    const Case cases[] = {{true, false, "100%"}, {true, false, "150%"}, {false, true, "100%"}};
+    const std::string path = homeFile("style.mjp");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.compact ? "compact" : "ordinary") + " at " + c.zoom);
+        startIn(c.compact);
+        writeMelody();
+        ASSERT_TRUE(SaveScoreFile(path).ok);
+        const std::string saved = test::readFile(path);
+
+        startIn(c.compactSession);
+        ASSERT_TRUE(ApplyZoomText(c.zoom, 0));
+        ASSERT_TRUE(OpenScorePath(path));
+        const float rowStep = c.compact ? 45 : 60;
+        EXPECT_EQ(layoutValues().fontScale, c.compact ? 0.8f : 1.0f);
+        EXPECT_EQ(layoutValues().compactPreset, c.compact ? 1 : 0);
+        EXPECT_FLOAT_EQ(layoutMetrics().RowStep, layoutMetrics().ZoomScale * rowStep);
+        {
+            UnzoomedLayoutScope printed;
+            EXPECT_EQ(layoutMetrics().RowStep, rowStep);
+        }
+        ASSERT_TRUE(SaveScoreFile(path).ok);
+        EXPECT_TRUE(test::readFile(path) == saved);
+    }
 }
 
 }  // namespace

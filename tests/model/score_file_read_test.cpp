@@ -10,6 +10,8 @@
 #include <iterator>
 #include <sys/stat.h>
 
+#include "model/layout_metrics.h"
+#include "model/layout_values.h"
 #include "model/new_score.h"
 #include "model/old_staff_file.h"
 #include "model/view_hooks.h"
@@ -260,6 +262,36 @@ TEST(ScoreFileRead, EarlierStaffVersionsReadWithoutPageValuesOrNotationKinds)
         EXPECT_EQ(scoreHeader().scoreTitle, "小星星变奏曲");
         EXPECT_EQ(grid().at(5, 23, 0).共组合标, 3);
         EXPECT_EQ(tables().lineLyrics[2], "la la");
+    }
+}
+
+// The layout style comes with the file: a compact score opens compact after
+// an ordinary one, and a score of the ordinary style, older files among them,
+// opens ordinary after a compact one.
+TEST(ScoreFileRead, AScoreOpensInItsOwnLayoutStyle)
+{
+    const struct {
+        const char* name;
+        bool compact;
+    } cases[] = {
+        {"score_v30_texts.mjp", false},
+        {"score_v40_layout.mjp", false},
+        {"score_v60_base.mjp", false},
+        {"score_v60_compact.mjp", true},
+    };
+    LayoutValues& values = layoutValues();
+    LayoutMetrics& m = layoutMetrics();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the other style leaves in force when a score is opened.
+        values.fontScale = c.compact ? 1.0f : 0.8f;
+        values.compactPreset = c.compact ? 0 : 1;
+        m.RowStepBase = m.RowStep = c.compact ? 60.0f : 45.0f;
+        ScoreFileResult r = readFixture(c.name);
+        ASSERT_TRUE(r) << r.reason;
+        EXPECT_EQ(values.fontScale, c.compact ? 0.8f : 1.0f);
+        EXPECT_EQ(values.compactPreset, c.compact ? 1 : 0);
+        EXPECT_EQ(m.RowStep, c.compact ? 45.0f : 60.0f);
     }
 }
 

@@ -37,7 +37,8 @@ std::string fileBytes(const std::string& path)
 
 TEST(ScoreFileWrite, ReadingAFixtureAndWritingItGivesTheSameBytes)
 {
-    for (const char* name : {"score_v60_base.mjp", "score_v60_percussion.mjp", "score_v60_cell_fields.mjp"}) {
+    for (const char* name : {"score_v60_base.mjp", "score_v60_percussion.mjp", "score_v60_cell_fields.mjp",
+                             "score_v60_compact.mjp"}) {
         SCOPED_TRACE(name);
         const std::string bytes = fileBytes(test::dataPath(name));
         ResetScoreDefaults();
