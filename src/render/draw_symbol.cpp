@@ -10,6 +10,7 @@
 #include "model/settings.h"
 #include "render/canvas.h"
 #include "render/glyph_cache.h"
+#include "render/glyph_shapes.h"
 #include "render/glyph_table.h"
 #include "render/output_primitives.h"
 
@@ -143,6 +144,17 @@ double SymbolCharacterWidth(int code, Canvas& dc, double points)
     dc.setFontName(kept.name);
     dc.setFontSize(kept.size);
     return width;
+}
+
+QRectF DrawnGlyphInk(int code)
+{
+    const GlyphCacheRect& r = glyphCache().rect(code);
+    if (drawingState().Printing != 1 && r.width > 0) {
+        // On the screen: the cached picture's box, copied centred on the point.
+        const double w = r.width * ScreenTwipsPerPixel, h = r.height * ScreenTwipsPerPixel;
+        return {-w / 2, -h / 2, w, h};
+    }
+    return GlyphExtentAt(code, textGlyph(code).size).ink;
 }
 
 void DrawSymbol(Canvas& dc, double x, double y, long, long, long, double& dx, double& dy)

@@ -12,6 +12,8 @@
 // instrument marks from 1021, which are always centred on the point. Both
 // offsets are 0 when DrawSymbol returns.
 
+#include <QRectF>
+
 namespace sonorel {
 
 class Canvas;
@@ -29,5 +31,10 @@ void DrawGlyphCode(int code, Canvas& dc, double x, double y, double& dx, double&
 void DrawSymbolCharacter(int code, Canvas& dc, double points, double x, double y);
 // The width in twips of that glyph at `points` on the canvas.
 double SymbolCharacterWidth(int code, Canvas& dc, double points);
+
+// The ink of a glyph of the music symbol font as DrawGlyphCode draws it,
+// twips around the point it is centred on: on the screen the box of its
+// cached picture, on paper its outline.
+QRectF DrawnGlyphInk(int code);
 
 }  // namespace sonorel
