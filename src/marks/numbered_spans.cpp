@@ -8,10 +8,11 @@
 #include "marks/mark_metrics.h"
 #include "marks/numbered_hairpins.h"
 #include "marks/numbered_slurs.h"
-#include "marks/numbered_tuplet_count.h"
+#include "marks/note_arcs.h"
 #include "marks/pending_spans.h"
 #include "marks/slur_arc.h"
 #include "marks/tuplet_number.h"
+#include "marks/volta_brackets.h"
 #include "model/layout_coordinates.h"
 #include "model/layout_metrics.h"
 #include "model/score_grid.h"
@@ -21,9 +22,6 @@
 
 namespace sonorel {
 namespace {
-
-constexpr long LineStartRow = -3;   // startRow of a figure that comes in from the line start
-constexpr long ContinuedState = 2;  // a tuplet carried over from the previous line
 
 bool isHairpin(SpanFigure figure)
 {
@@ -64,38 +62,30 @@ long lineStartColumn()
     return grid().firstNoteColumn() - 1;
 }
 
-// The arc of a tie or tuplet from its recorded head to the tail cell, lifted
-// over the octave dots of both. A head that is the line-start mark (or lies
-// on another line) makes it the right half of an arc mirrored about the
-// line start. Returns the arc's top.
-double drawNoteArc(const PendingSpan& head, const SpanCell& tail, int kind, double& column0)
+// The arc of a tie or tuplet from its recorded head to the tail cell (see
+// NoteArcEndsOf). Returns the arc's top.
+double drawNoteArc(const PendingSpan& head, const SpanCell& tail, int kind)
 {
-    const double x1 = static_cast<double>(tail.column);
-    double lift = OctaveDotLiftRows(tail.column, tail.row, tail.line);
-    double row = static_cast<double>(tail.row);
-    if (head.startRow == LineStartRow || head.startLine != tail.line) {
-        const double start = static_cast<double>(lineStartColumn());
-        column0 = 2 * start - x1;
-    } else {
-        column0 = static_cast<double>(head.startColumn);
-        row = static_cast<double>(head.startRow);
-        lift = std::max(lift, OctaveDotLiftRows(head.startColumn, head.startRow, head.startLine));
-    }
-    double rowLift = 0;
-    const double y0 = row - lift;
-    const double height = DrawArcFigure(column0, y0, x1, static_cast<double>(tail.row), tail.d, kind, rowLift);
-    return ArcTopY(y0, rowLift, height, tail.d);
+    const NoteArcEnds ends = NoteArcEndsOf(head, tail.column, tail.row, tail.line);
+    double column0 = ends.column0, rowLift = 0;
+    const double height = DrawArcFigure(column0, ends.row0, ends.column1, ends.row1, tail.d, kind, rowLift);
+    return ArcTopY(ends.row0, rowLift, height, tail.d);
 }
 
 void endTuplet(const PendingSpan& head, const SpanCell& tail)
 {
-    const bool fromLineStart = head.startRow == LineStartRow || head.startLine != tail.line;
-    const long first = fromLineStart ? grid().firstColumn() : head.startColumn;
-    const long count = CountNumberedTupletNotes(first, tail.column, tail.line, fromLineStart);
-    double column0 = 0;
-    const double top = drawNoteArc(head, tail, ArcKind::Arc, column0);
-    const long middle = static_cast<long>(roundEven(column0 + (static_cast<double>(tail.column) - column0) / 2));
-    DrawTupletNumber(count, ColumnToX(middle, tail.line), top);
+    const TupletNumberPlace number = TupletNumberPlaceOf(head, tail.column, tail.row, tail.line, tail.d);
+    drawNoteArc(head, tail, ArcKind::Arc);
+    DrawTupletNumber(number.count, number.x, number.arcTop);
+}
+
+// A volta bracket drawn as it rises over the tuplet numbers under it: its
+// rows moved up by the lift.
+void drawVolta(double x0, double row0, double x1, double row1, long d, int kind, double lift)
+{
+    const double rows = lift / GetRowStep();
+    double rowLift = 0;
+    DrawArcFigure(x0, row0 - rows, x1, row1 - rows, d, kind, rowLift);
 }
 
 void endVolta(const PendingSpan& head, const SpanCell& tail)
@@ -106,9 +96,8 @@ void endVolta(const PendingSpan& head, const SpanCell& tail)
         x0 = static_cast<double>(grid().firstColumn());
     if (x0 <= grid().firstColumn())
         row = static_cast<double>(tail.row);
-    double rowLift = 0;
-    DrawArcFigure(x0, row, static_cast<double>(tail.column), static_cast<double>(tail.row), tail.d, ArcKind::Volta,
-                  rowLift);
+    drawVolta(x0, row, static_cast<double>(tail.column), static_cast<double>(tail.row), tail.d, ArcKind::Volta,
+              VoltaLiftAtTail(tail.line, tail.d, tail.column, tail.row));
 }
 
 // A tie or tuplet still open at the line end: the left half of an arc
@@ -124,12 +113,14 @@ void cutNoteArc(PendingSpan& r, long column, long line, long d)
     r = PendingSpan{};
 }
 
+// The passes under the bracket's start, risen with the bracket.
 void printVoltaPasses(const SpanCell& cell)
 {
+    const VoltaPasses p = VoltaPassesOf(cell.column, cell.row, cell.line, cell.d);
+    const double lift = VoltaLiftAtHead(cell.line, cell.d, cell.column, cell.row);
     OutSetFontName(DefaultFont());
-    OutSetFontSize(SlotSize(FontSlotNo::Slot10) * 8 / 10);
-    const std::string& text = grid().get(cell.column, cell.row, cell.line).文本串;
-    OutPrintAt(cell.x + 30, cell.y - 40, QString::fromStdString(text));
+    OutSetFontSize(p.size);
+    OutPrintAt(cell.x + 30, cell.y - 40 - lift, p.text);
 }
 
 }  // namespace
@@ -167,10 +158,9 @@ void MarkSpanTail(SpanFigure figure, const SpanCell& cell)
     if (isHairpin(figure)) {
         EndHairpin(figure, *r, cell);
     } else if (r->startColumn != 0) {
-        double column0 = 0;
         switch (figure) {
         case SpanFigure::Tuplet: endTuplet(*r, cell); break;
-        case SpanFigure::Tie: drawNoteArc(*r, cell, ArcKind::Tie, column0); break;
+        case SpanFigure::Tie: drawNoteArc(*r, cell, ArcKind::Tie); break;
         case SpanFigure::Volta: endVolta(*r, cell); break;
         default: break;
         }
@@ -208,9 +198,9 @@ void CloseSpansAtLineEnd(long column, long line, long d)
         cutNoteArc(tie, column, line, d);
     if (p.textSpan.startColumn != 0 && p.textSpan.startColumn != grid().firstColumn() &&
         p.textSpan.startLine == line) {
-        double x0 = static_cast<double>(p.textSpan.startColumn), rowLift = 0;
         const double row = static_cast<double>(p.textSpan.startRow);
-        DrawArcFigure(x0, row, static_cast<double>(column), row, d, ArcKind::VoltaCut, rowLift);
+        drawVolta(static_cast<double>(p.textSpan.startColumn), row, static_cast<double>(column), row, d,
+                  ArcKind::VoltaCut, VoltaLiftAtLineEnd(line, d));
     }
     p.textSpan = PendingSpan{};
     CutSlursAtLineEnd(column, line, d);

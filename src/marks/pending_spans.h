@@ -8,6 +8,9 @@
 
 namespace sonorel {
 
+inline constexpr long LineStartRow = -3;   // startRow of a figure that comes in from the line start
+inline constexpr long ContinuedState = 2;  // a tuplet carried over from the previous line
+
 struct PendingSpan {
     long startColumn = 0;  // 0: nothing pending
     long startRow = 0;     // -3: the figure comes from the previous line

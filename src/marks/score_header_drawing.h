@@ -4,7 +4,9 @@
 // metre, "1=C" when the line has no key cell of its own, the tempo mark
 // and number) and the tempo mark of a staff score.
 //
-// Every offset scales with the zoom; sizes scale with the font scale.
+// Every offset scales with the zoom; sizes scale with the font scale. Parts
+// that would run into one another keep a row step apart, measured from
+// their ink; nothing else moves.
 
 namespace sonorel {
 
@@ -15,6 +17,11 @@ void DrawTitleBlock();
 // The header of a numbered line, drawn when the redraw reaches its first
 // note column; the metre and tempo only while the score's top is shown.
 void DrawScoreHeader(long d, long line);
+
+// How far the key and metre at the score's top rise to keep clear of the
+// tempo mark under them (which itself rises over a volta bracket at the
+// score's start), for the opening line shown at display position d.
+double ScoreHeaderTextLift(long d, long line);
 
 // The tempo glyph and number above a staff score's first line.
 void DrawTempoMark(long d, long line);

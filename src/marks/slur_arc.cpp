@@ -1,7 +1,9 @@
 #include "marks/slur_arc.h"
 
+#include <QLineF>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "marks/mark_drawing.h"
 #include "marks/mark_metrics.h"
@@ -54,13 +56,16 @@ Ends endPoints(double x0, double y0, double x1, double y1, long line, long posit
             static_cast<double>(LineTopY(y1, position))};
 }
 
-void drawLines(int kind, bool continued, const Ends& e, double yOff)
+// The strokes of a line figure: the line, then the stroke down at its start
+// (unless it continues one cut at the previous line's end) and at its end.
+std::vector<QLineF> lineStrokes(int kind, bool continued, const Ends& e, double yOff)
 {
-    OutLine(e.xA, e.yA + yOff, e.xB, e.yB + yOff);
+    std::vector<QLineF> out{{e.xA, e.yA + yOff, e.xB, e.yB + yOff}};
     if (kind != ArcKind::Line && !continued)
-        OutLine(e.xA, e.yA + yOff, e.xA, e.yA + yOff + StrokeLength);
+        out.emplace_back(e.xA, e.yA + yOff, e.xA, e.yA + yOff + StrokeLength);
     if (kind == ArcKind::Volta)
-        OutLine(e.xB, e.yB + yOff + StrokeLength, e.xB, e.yB + yOff);
+        out.emplace_back(e.xB, e.yB + yOff + StrokeLength, e.xB, e.yB + yOff);
+    return out;
 }
 
 // A straight slur with rounded ends, seven rows above its end rows.
@@ -70,6 +75,48 @@ void drawFlatSlur(const Ends& e, double yOff)
     OutLine(std::round(e.xA + FlatInset), std::round(ya), std::round(e.xB - FlatInset), std::round(yb));
     drawArc(e.xA + CornerCentre, ya + CornerRadius, CornerRadius, 1, 1.570795, 3.14159);
     drawArc(e.xB - CornerCentre, yb + CornerRadius, CornerRadius, 1, 0, 1.570795);
+}
+
+// The shape of a figure from column x0 to x1 as DrawArcFigure draws it.
+struct ArcGeometry {
+    double x0 = 0;           // the head column, half a column right when it lies before the first note column
+    bool continued = false;  // a bracket coming in from the previous line: no start stroke
+    double ratio = 0, h = 0, radius = 0, d = 0, sag = 0;
+    double rowLift = 0;  // rows
+    double height = 0;   // rows
+    double yOff = ArcOffset;
+};
+
+ArcGeometry arcGeometry(double x0, double x1, bool staff, int kind)
+{
+    const ScoreGrid& g = grid();
+    ArcGeometry a;
+    a.x0 = x0;
+    a.ratio = std::min(6 / (x1 - x0), 1.0);
+    if (kind == ArcKind::Volta || kind == ArcKind::VoltaCut) {
+        a.ratio = 0;
+        a.yOff = -50;
+    }
+    // A bracket starting at the line's first column is the rest of one cut
+    // at the previous line's end: it has no start stroke.
+    a.continued = x0 <= g.firstColumn();
+    if (a.x0 < g.firstNoteColumn())
+        a.x0 += 0.5;
+    a.h = (x1 - a.x0) / 2;
+    a.radius = std::max(1.4 * a.h, 0.0);
+    a.d = std::sqrt(0.975884 * a.h * a.h * a.ratio * a.ratio);
+    a.sag = a.radius * a.ratio - a.d;
+    a.rowLift = staff ? 0 : 3;
+    // The compact style's rows are closer: its arcs rise by the ordinary row step.
+    const double rowStep = GetRowStep();
+    const double rowsPerColumn = rowStep != 0 ? GetColumnStep() / rowStep : 0;
+    a.height = layoutValues().compactPreset == 1 ? GetColumnStep() / 60.0 * a.sag + 0.25 : rowsPerColumn * a.sag;
+    return a;
+}
+
+bool isStaffPosition(long position)
+{
+    return IsStaffLine(static_cast<int>(LineAtPosition(position)));
 }
 
 }  // namespace
@@ -88,48 +135,52 @@ double DrawArcFigure(double& x0, double y0, double x1, double y1, long position,
     if (x1 == x0)
         return 0;
     const ScoreGrid& g = grid();
-    double ratio = std::min(6 / (x1 - x0), 1.0);
-    double yOff = ArcOffset;
-    if (kind == ArcKind::Volta || kind == ArcKind::VoltaCut) {
-        ratio = 0;
-        yOff = -50;
-    }
-    // A bracket starting at the line's first column is the rest of one cut
-    // at the previous line's end: it has no start stroke.
-    const bool continued = x0 <= g.firstColumn();
-    if (x0 < g.firstNoteColumn())
-        x0 += 0.5;
-    const double h = (x1 - x0) / 2;
-    const double radius = std::max(1.4 * h, 0.0);
-    const double d = std::sqrt(0.975884 * h * h * ratio * ratio);
-    const double sag = radius * ratio - d;
+    const ArcGeometry a = arcGeometry(x0, x1, staff, kind);
+    x0 = a.x0;
     const double rowStep = GetRowStep();
     const double rowsPerColumn = rowStep != 0 ? GetColumnStep() / rowStep : 0;
-    const double cx = x0 + h - 0.1;
-    double cy = y0 + rowsPerColumn * d;
-    rowLift = staff ? 0 : 3;
+    const double cx = x0 + a.h - 0.1;
+    double cy = y0 + rowsPerColumn * a.d;
+    rowLift = a.rowLift;
     if (!isLineKind(kind) && kind != ArcKind::Legacy)
         cy -= rowLift;
 
     if (isLineKind(kind)) {
-        drawLines(kind, continued, endPoints(x0, y0, x1, y1, line, position), yOff);
+        for (const QLineF& stroke : lineStrokes(kind, a.continued, endPoints(x0, y0, x1, y1, line, position), a.yOff))
+            OutLine(stroke.x1(), stroke.y1(), stroke.x2(), stroke.y2());
     } else if (x0 < g.firstNoteColumn() || x1 > g.lastColumn() || x1 - x0 <= 6 || kind != ArcKind::Cut) {
         const double x = ColumnToXFloat(cx, line);
-        const double y = static_cast<double>(LineTopY(cy, position)) + yOff;
-        const double r = GetColumnStep() * radius;
+        const double y = static_cast<double>(LineTopY(cy, position)) + a.yOff;
+        const double r = GetColumnStep() * a.radius;
         if (x0 < g.firstNoteColumn())
-            drawArc(x, y, r, ratio, QuarterAngle, HalfAngle);
+            drawArc(x, y, r, a.ratio, QuarterAngle, HalfAngle);
         else if (x1 > g.lastColumn())
-            drawArc(x, y, r, ratio, HalfAngle, ThreeQuarterAngle);
+            drawArc(x, y, r, a.ratio, HalfAngle, ThreeQuarterAngle);
         else
-            drawArc(x, y, r, ratio, QuarterAngle, ThreeQuarterAngle);
+            drawArc(x, y, r, a.ratio, QuarterAngle, ThreeQuarterAngle);
     } else {
-        drawFlatSlur(endPoints(x0, y0 - 7, x1, y1 - 7, line, position), yOff);
+        drawFlatSlur(endPoints(x0, y0 - 7, x1, y1 - 7, line, position), a.yOff);
     }
-    // The compact style's rows are closer: its arcs rise by the ordinary row step.
-    if (layoutValues().compactPreset == 1)
-        return GetColumnStep() / 60.0 * sag + 0.25;
-    return rowsPerColumn * sag;
+    return a.height;
+}
+
+double ArcFigureHeight(double& x0, double x1, long position, int kind, double& rowLift)
+{
+    const bool staff = isStaffPosition(position);
+    if ((staff && kind != ArcKind::Arc && !isLineKind(kind)) || x1 == x0)
+        return 0;
+    const ArcGeometry a = arcGeometry(x0, x1, staff, kind);
+    x0 = a.x0;
+    rowLift = a.rowLift;
+    return a.height;
+}
+
+std::vector<QLineF> LineFigureStrokes(double x0, double y0, double x1, double y1, long position, int kind)
+{
+    if (x1 == x0 || !isLineKind(kind))
+        return {};
+    const ArcGeometry a = arcGeometry(x0, x1, isStaffPosition(position), kind);
+    return lineStrokes(kind, a.continued, endPoints(a.x0, y0, x1, y1, LineAtPosition(position), position), a.yOff);
 }
 
 double ArcTopY(double y0, double rowLift, double height, long position)

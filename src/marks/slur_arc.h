@@ -10,6 +10,9 @@
 // the first note column (it comes in from the previous system) draws only
 // its right half, one that ends after the last column only its left half.
 
+#include <QLineF>
+#include <vector>
+
 namespace sonorel {
 
 struct StaffCurveShape;
@@ -34,6 +37,14 @@ inline constexpr int Legacy = 6;     // legacy curve cells: an arc never lifted
 // `rowLift` alone. A span of zero columns draws nothing.
 double DrawArcFigure(double& x0, double y0, double x1, double y1, long position, int kind, double& rowLift,
                      const StaffCurveShape* shape = nullptr);
+
+// What DrawArcFigure returns for an arc or bracket, and how it moves x0 and
+// sets `rowLift`, without drawing it.
+double ArcFigureHeight(double& x0, double x1, long position, int kind, double& rowLift);
+
+// The strokes (twips) DrawArcFigure draws for a bracket or a line (kinds
+// Volta, VoltaCut and Line); none for the other kinds.
+std::vector<QLineF> LineFigureStrokes(double x0, double y0, double x1, double y1, long position, int kind);
 
 // The y of the highest point of an arc drawn for row y0, given what
 // DrawArcFigure returned for it.

@@ -84,4 +84,25 @@ TextInk MeasureTextInk(const QString& fontName, double size, const QString& text
     return {m.metrics->tightBoundingRect(inked).translated(lead, m.metrics->ascent()), m.metrics->height()};
 }
 
+TargetFontKept::TargetFontKept() : target_(CurrentTarget())
+{
+    if (target_) {
+        const CanvasFont& f = target_->font();
+        name_ = f.name;
+        size_ = f.size;
+        bold_ = f.bold;
+        italic_ = f.italic;
+    }
+}
+
+TargetFontKept::~TargetFontKept()
+{
+    if (target_) {
+        target_->setFontName(name_);
+        target_->setFontSize(size_);
+        target_->setFontBold(bold_);
+        target_->setFontItalic(italic_);
+    }
+}
+
 }  // namespace sonorel

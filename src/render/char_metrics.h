@@ -36,4 +36,20 @@ struct TextInk {
 };
 TextInk MeasureTextInk(const QString& fontName, double size, const QString& text);
 
+// Keeps the current target's font while it lives: layout that measures on
+// the target (setting its font) leaves the drawing's font as it found it.
+class TargetFontKept {
+public:
+    TargetFontKept();
+    ~TargetFontKept();
+    TargetFontKept(const TargetFontKept&) = delete;
+    TargetFontKept& operator=(const TargetFontKept&) = delete;
+
+private:
+    Canvas* target_;
+    QString name_;
+    double size_ = 0;
+    bool bold_ = false, italic_ = false;
+};
+
 }  // namespace sonorel

@@ -1,5 +1,9 @@
 #include "render/key_text.h"
 
+#include <optional>
+
+#include "marks/score_header_drawing.h"
+
 #include "model/cell_ops.h"
 #include "model/layout_coordinates.h"
 #include "model/layout_metrics.h"
@@ -8,18 +12,14 @@
 #include "model/score_header.h"
 #include "model/settings.h"
 #include "render/canvas.h"
+#include "render/char_metrics.h"
+#include "render/draw_symbol.h"
 #include "render/glyph_output.h"
 #include "render/glyph_table.h"
 #include "render/output_primitives.h"
 #include "render/redraw_pass.h"
 
 namespace sonorel {
-namespace {
-
-// The height of the flat's centre in the key text, as a share of the text height.
-constexpr double flatLevel = 0.62;
-
-}  // namespace
 
 KeyText KeyTextOf(int keyCode)
 {
@@ -40,7 +40,22 @@ KeyText KeyTextOf(int keyCode)
     }
 }
 
-void DrawNumberedKeyText(long column, long row, long line, long d)
+namespace {
+
+// The height of the flat's centre in the key text, as a share of the text height.
+constexpr double flatLevel = 0.62;
+
+// A key text as the cell drawing puts it.
+struct KeyTextPlace {
+    KeyText key;
+    double x = 0, y = 0;  // the text's top left corner
+    double size = 0;
+    bool atTheTop = false;  // in the score's header
+};
+
+// Where the key text of the type-19 cell at display position d goes;
+// nothing when the cell draws none.
+std::optional<KeyTextPlace> keyTextPlace(long column, long row, long line, long d)
 {
     const ScoreGrid& g = grid();
     const SettingsArray& s = settings();
@@ -48,13 +63,13 @@ void DrawNumberedKeyText(long column, long row, long line, long d)
     const bool scoreStart = d == 0 || IsFirstSystemNumberedLine(static_cast<int>(d));
     const long k = column == g.firstColumn() && scoreStart ? column + 1 : column;
     if (s[S::hideKey] != 0)
-        return;
+        return std::nullopt;
     // A later line repeats the first line's key only when it changes.
     if (!scoreStart && key == g.get(column, row, 0).音符头 && column <= 10)
-        return;
+        return std::nullopt;
     const KeyText t = KeyTextOf(key);
     if (t.text.isEmpty())
-        return;
+        return std::nullopt;
 
     const double z = layoutMetrics().ZoomScale;
     const double gap = s[S::lyricGap];
@@ -63,23 +78,61 @@ void DrawNumberedKeyText(long column, long row, long line, long d)
     // place: one of them is drawn there.
     const bool atTheTop = d < s.voices() && column < g.firstNoteColumn() + 1;
     if (atTheTop && !DrawsTheScoreOpening(d))
-        return;
+        return std::nullopt;
     const double y0 = static_cast<double>(atTheTop ? LineTopY(row, 0) : LineTopY(row, d));
     const double x = ColumnToX(k, 17);
     const double size = layoutValues().fontScale * scoreHeader().font(FontSlotNo::Slot7).size;
-    const double textX = static_cast<double>(roundEven(x + spacing));
-    const double textY = static_cast<double>(roundEven(y0 - (180 - gap) * z));
+    return KeyTextPlace{t, static_cast<double>(roundEven(x + spacing)),
+                        static_cast<double>(roundEven(y0 - (180 - gap) * z)), size, atTheTop};
+}
+
+// Sets the key text's font on the current target and returns the target.
+Canvas* targetFor(const KeyTextPlace& p)
+{
     OutSetFontName(layoutMetrics().DefaultFontName);
-    OutSetFontSize(size);
-    OutPrintAt(textX, textY, t.text);
-    // The flat sign fills the blank before the letter, level with its lower half.
-    const Canvas* target = CurrentTarget();
-    if (t.flat && target) {
-        const double before = target->textWidth(t.text.left(2));
-        const double blank = target->textWidth(QStringLiteral(" "));
-        DrawGlyphAside(Glyph::Flat, textX + before + blank / 2,
-                       textY + flatLevel * target->textHeight(t.text.right(1)));
+    OutSetFontSize(p.size);
+    return CurrentTarget();
+}
+
+// The flat sign fills the blank before the letter, level with its lower half.
+QPointF flatCentre(const KeyTextPlace& p, const Canvas& target)
+{
+    const double before = target.textWidth(p.key.text.left(2));
+    const double blank = target.textWidth(QStringLiteral(" "));
+    return {p.x + before + blank / 2, p.y + flatLevel * target.textHeight(p.key.text.right(1))};
+}
+
+}  // namespace
+
+void DrawNumberedKeyText(long column, long row, long line, long d)
+{
+    std::optional<KeyTextPlace> p = keyTextPlace(column, row, line, d);
+    if (!p)
+        return;
+    // At the top it rises with the rest of the score's header.
+    if (p->atTheTop)
+        p->y -= static_cast<double>(roundEven(ScoreHeaderTextLift(d, line)));
+    const Canvas* target = targetFor(*p);
+    OutPrintAt(p->x, p->y, p->key.text);
+    if (p->key.flat && target) {
+        const QPointF flat = flatCentre(*p, *target);
+        DrawGlyphAside(Glyph::Flat, flat.x(), flat.y());
     }
+}
+
+QRectF NumberedKeyTextInk(long column, long row, long line, long d)
+{
+    const std::optional<KeyTextPlace> p = keyTextPlace(column, row, line, d);
+    if (!p)
+        return {};
+    const Canvas* target = targetFor(*p);
+    const QString font = QString::fromStdString(layoutMetrics().DefaultFontName);
+    QRectF ink = MeasureTextInk(font, p->size, p->key.text).ink.translated(p->x, p->y);
+    if (p->key.flat && target) {
+        const QPointF flat = flatCentre(*p, *target);
+        ink = ink.united(DrawnGlyphInk(Glyph::Flat, flat.x(), flat.y()));
+    }
+    return ink;
 }
 
 }  // namespace sonorel

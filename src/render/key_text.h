@@ -3,6 +3,7 @@
 // line's first notes: the key cell (row 5 of the line's first column) and
 // key changes further along the line (type 19 cells).
 
+#include <QRectF>
 #include <QString>
 
 namespace sonorel {
@@ -17,6 +18,12 @@ KeyText KeyTextOf(int keyCode);
 
 // Draws the key text of the type-19 cell (column, row, line) shown at
 // display position d.
+// At the score's top it rises with the score's header
+// (ScoreHeaderTextLift).
 void DrawNumberedKeyText(long column, long row, long line, long d);
+
+// The ink of that key text with its flat (twips) as it stands before the
+// header rises; empty when the cell draws none.
+QRectF NumberedKeyTextInk(long column, long row, long line, long d);
 
 }  // namespace sonorel

@@ -1,9 +1,16 @@
-// The title block, the header of a numbered score and the line-start metre.
+// The title block, the header of a numbered score and the line-start metre;
+// the header's key, metre and tempo mark keep clear of one another and of a
+// first ending under them, on the screen at every zoom and on paper.
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "marks/drawn_inks.h"
 #include "marks/score_header_drawing.h"
 #include "marks/time_signature.h"
+#include "model/key_clef.h"
 #include "model/layout_coordinates.h"
 #include "model/layout_values.h"
 #include "model/score_grid.h"
@@ -11,7 +18,11 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "platform/text_codec.h"
+#include "render/drawing_services.h"
 #include "render/glyph_table.h"
+#include "render/key_text.h"
+#include "render/layout_zoom.h"
+#include "render/music_font.h"
 #include "render/redraw_support.h"
 
 namespace sonorel {
@@ -215,6 +226,261 @@ TEST_F(ScoreHeaderDrawing, LineStartMetreShowsOnlyAChangeFromTheStart)
     s[S::beatUnit] = 4;
     DrawTimeSignature(2, 0, 0);
     EXPECT_TRUE(texts().empty());
+}
+
+// The top of a numbered score drawn whole on recording canvases: one voice
+// in the given key and metre at tempo 100, a bar of quarter notes after
+// another from the first note column on.
+class ScoreHeaderInks : public test::MarkDrawingTest {
+protected:
+    static constexpr int NoKeyCell = -1;
+
+    void build()
+    {
+        ResetScoreDefaults();
+        test::SetUpDrawingDefaults();
+        settings()[S::voicesPerSystem] = 1;
+        settings()[S::lastLineIndex] = 1;
+        settings()[S::hideControlSymbols] = 1;
+        tables().sections[0].tempo() = 100;
+        test::ShowEveryLine();
+        const int first = grid().firstNoteColumn();
+        for (long line = 0; line < 2; ++line)
+            for (int column = first; column < first + 20; ++column) {
+                if ((column - first) % 5 == 4) {
+                    test::WriteCell(column, Row::Structure, line, Sym::BarLine);
+                    continue;
+                }
+                ScoreCell& n = test::WriteCell(column, Row::Main, line, Sym::JianpuNote);
+                n.音符头 = static_cast<std::uint8_t>(degreeBit(1 + column % 7));
+                n.增减时线 = 12;
+            }
+        CalcLineExtents();
+    }
+
+    void setKey(int key)
+    {
+        grid().at(grid().firstColumn(), Row::KeyCell, 0) = ScoreCell{};
+        grid().at(grid().firstColumn(), Row::Counter, 0) = ScoreCell{};
+        if (key != NoKeyCell)
+            test::WriteCell(grid().firstColumn(), Row::KeyCell, 0, Sym::Key).音符头 = static_cast<std::uint8_t>(key);
+    }
+
+    void setMetre(int beats, int unit)
+    {
+        settings()[S::beatsPerBar] = static_cast<float>(beats);
+        settings()[S::beatUnit] = static_cast<float>(unit);
+        tables().sections[0].beatsPerBar() = beats;
+        tables().sections[0].beatUnit() = unit;
+    }
+
+    // The first ending from the first note column over eight columns, with
+    // a triplet of tagged notes under its passes when asked, the notes of
+    // the triplet with `dots` octave dots above them.
+    void addFirstEnding(bool triplet, int dots)
+    {
+        const int first = grid().firstNoteColumn();
+        test::WriteCell(first, Row::VoltaText, 0, Sym::VoltaStart).文本串 = "1.";
+        test::WriteCell(first + 8, Row::VoltaText, 0, Sym::VoltaEnd);
+        if (!triplet)
+            return;
+        grid().at(first, Row::Main, 0).文本串 = "357头";
+        grid().at(first + 2, Row::Main, 0).文本串 = "357尾";
+        static constexpr int octaveUp[] = {0, Sym::OctaveUp1, Sym::OctaveUp2, Sym::OctaveUp3};
+        for (int column = first; dots > 0 && column <= first + 2; ++column)
+            test::WriteCell(column, Row::Main - 1, 0, octaveUp[dots]);
+    }
+
+    const RecordingCanvas& draw(bool paper) { return test::DrawRecorded(paper, 2, canvas, page); }
+
+    // The inks of the first line's top: key (with its flat), metre, tempo
+    // mark, volta bracket with its passes and tuplet numbers.
+    std::vector<test::PartInk> inksOf(const RecordingCanvas& c) const
+    {
+        std::vector<test::PartInk> out;
+        const SettingsArray& s = settings();
+        const QString beats = FormatPrintedNumber(s[S::beatsPerBar]), unit = FormatPrintedNumber(s[S::beatUnit]);
+        const QString tempo = FormatPrintedNumber(100);
+        const double lineStart = ColumnToX(grid().firstColumn(), 0);
+        const double firstLineBottom = y(Row::Main, 0) + 4 * rowStep();
+        for (const test::DrawnInk& i : test::InksDrawn(c))
+            if (i.code == Glyph::Flat && i.text.isEmpty())  // copied from the glyph cache
+                out.push_back({"key", i.box, "flat"});
+        for (const CanvasOp& op : c.ops()) {
+            if (op.kind == CanvasOp::Kind::Char && IsMusicFontName(op.font.name)) {
+                const int code = MusicGlyphCode(op.font.name, op.text[0].unicode());
+                if (code == Glyph::TempoMark)
+                    out.push_back({"tempo", test::MusicCharacterInk(op), "glyph"});
+                else if (code == Glyph::Flat)
+                    out.push_back({"key", test::MusicCharacterInk(op), "flat"});
+            } else if (op.kind == CanvasOp::Kind::Text && op.at[0] > lineStart && op.at[1] < firstLineBottom) {
+                const QRectF ink = test::TextInk(op);
+                if (op.text.startsWith("1="))
+                    out.push_back({"key", ink, op.text.toStdString()});
+                else if (op.text == beats || op.text == "—" || op.text == unit)
+                    out.push_back({"metre", ink, op.text.toStdString()});
+                else if (op.text == tempo)
+                    out.push_back({"tempo", ink, "number"});
+                else if (op.text == "1.")
+                    out.push_back({"volta", ink, "passes"});
+                else if (op.text == "3")
+                    out.push_back({"tuplet", ink, "number"});
+            } else if (op.kind == CanvasOp::Kind::PenLine && std::max(op.at[1], op.at[3]) < y(Row::Main - 4, 0)) {
+                const QRectF b = QRectF(QPointF(op.at[0], op.at[1]), QPointF(op.at[2], op.at[3])).normalized();
+                out.push_back({"volta", b.adjusted(-7.5, -7.5, 7.5, 7.5), "stroke"});
+            }
+        }
+        return out;
+    }
+
+    static std::string where(double zoom, bool paper)
+    {
+        return "zoom " + std::to_string(zoom) + (paper ? ", on paper" : ", on the screen");
+    }
+
+    RecordingCanvas page{2.4, true};
+};
+
+TEST_F(ScoreHeaderInks, TheMetreKeepsClearOfEveryKey)
+{
+    struct Metre {
+        int beats, unit;
+    };
+    const Metre metres[] = {{2, 4}, {3, 4}, {4, 4}, {6, 8}, {12, 8}, {3, 8}, {2, 2}};
+    build();
+    for (double zoom : {1.0, 0.5, 1.5, 2.0, 3.0}) {
+        ASSERT_TRUE(ZoomLayout(zoom));
+        RecalcDigitMetrics();
+        for (bool paper : {false, true}) {
+            if (paper && zoom != 1)
+                continue;  // pages are drawn at zoom 1
+            for (int key = NoKeyCell; key < 12; ++key) {
+                for (const Metre& m : metres) {
+                    const std::string at = where(zoom, paper) + ", key code " + std::to_string(key) + ", " +
+                                           std::to_string(m.beats) + "/" + std::to_string(m.unit);
+                    SCOPED_TRACE(at);
+                    setKey(key);
+                    setMetre(m.beats, m.unit);
+                    const RecordingCanvas& drawn = draw(paper);
+                    const std::vector<test::PartInk> inks = inksOf(drawn);
+                    ASSERT_EQ(test::CountOf(inks, "metre"), 3u);
+                    ASSERT_EQ(test::CountOf(inks, "key"), key != NoKeyCell && KeyTextOf(key).flat ? 2u : 1u);
+                    test::ExpectInksClear(inks, 10 * zoom, at);
+                    // A key without a flat leaves the metre where it stood.
+                    if (key == NoKeyCell || !KeyTextOf(key).flat) {
+                        const double x = ColumnToX(grid().firstNoteColumn() + 2, 17) + 45 * zoom;
+                        for (const CanvasOp& op : drawn.ops(CanvasOp::Kind::Text)) {
+                            if (op.text == FormatPrintedNumber(m.beats) && op.at[1] < y(Row::Main, 0)) {
+                                EXPECT_NEAR(op.at[0], x, 1);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A first ending at the score's start stands under the tempo mark: the mark
+// rises over it (and over a triplet's number under its passes), and the key
+// and metre over the mark.
+TEST_F(ScoreHeaderInks, TheTempoMarkRisesOverAFirstEndingAtTheStart)
+{
+    struct Case {
+        const char* name;
+        int key;
+        bool triplet;
+        int dots;
+    };
+    const Case cases[] = {
+        {"E flat", 5, false, 0},
+        {"no key cell", NoKeyCell, false, 0},
+        {"B flat, a triplet under the passes", 0, true, 0},
+        {"A flat, a triplet of high notes under the passes", 10, true, 3},
+    };
+    for (double zoom : {1.0, 0.5, 1.5, 2.0, 3.0}) {
+        for (bool paper : {false, true}) {
+            if (paper && zoom != 1)
+                continue;
+            for (const Case& c : cases) {
+                const std::string at = where(zoom, paper) + ", " + c.name;
+                SCOPED_TRACE(at);
+                build();
+                setKey(c.key);
+                setMetre(4, 4);
+                ASSERT_TRUE(ZoomLayout(zoom));
+                RecalcDigitMetrics();
+                addFirstEnding(c.triplet, c.dots);
+                const std::vector<test::PartInk> inks = inksOf(draw(paper));
+                ASSERT_EQ(test::CountOf(inks, "tempo"), 2u);
+                ASSERT_EQ(test::CountOf(inks, "volta"), 4u);  // line, two strokes, passes
+                ASSERT_EQ(test::CountOf(inks, "tuplet"), c.triplet ? 1u : 0u);
+                test::ExpectInksClear(inks, 10 * zoom, at);
+            }
+        }
+    }
+}
+
+// The same for the tempo mark of a staff score, which also keeps clear of
+// the clef, key signature and metre of the staff's start.
+TEST_F(ScoreHeaderInks, TheStaffTempoMarkRisesOverAFirstEndingAtTheStart)
+{
+    InstallDrawingServices();
+    for (double zoom : {1.0, 0.5, 1.5, 2.0, 3.0}) {
+        for (bool paper : {false, true}) {
+            if (paper && zoom != 1)
+                continue;
+            const std::string at = where(zoom, paper);
+            SCOPED_TRACE(at);
+            build();
+            tables().setNotationKind(0, 5);
+            for (long line = 0; line < 2; ++line) {
+                tables().lines[line].staffCount = 1;
+                ScoreCell& key = test::WriteCell(grid().firstColumn(), Row::KeyCell, line, Sym::Key);
+                key.音符头 = static_cast<std::uint8_t>(ClefCode::Treble);
+                key.升降记号 = -3;
+                for (int column = grid().firstNoteColumn(); column < grid().firstNoteColumn() + 20; ++column) {
+                    grid().at(column, Row::Main, line) = ScoreCell{};
+                    ScoreCell& n = test::WriteCell(column, Row::Main + 4, line, Sym::StaffNote);
+                    n.音符头 = 1;
+                    n.增减时线 = 12;
+                }
+            }
+            setMetre(4, 4);
+            CalcLineExtents();
+            ASSERT_TRUE(ZoomLayout(zoom));
+            RecalcDigitMetrics();
+            addFirstEnding(false, 0);
+            const std::vector<test::PartInk> inks = inksOf(draw(paper));
+            ASSERT_EQ(test::CountOf(inks, "tempo"), 2u);
+            ASSERT_EQ(test::CountOf(inks, "volta"), 4u);
+            test::ExpectInksClear(inks, 10 * zoom, at);
+        }
+    }
+}
+
+// An ending that begins further right leaves the header where it stood.
+TEST_F(ScoreHeaderInks, AnEndingAwayFromTheStartMovesNothing)
+{
+    build();
+    setKey(5);
+    setMetre(4, 4);
+    auto places = [&] {
+        std::vector<double> out;
+        for (const CanvasOp& op : draw(false).ops())
+            if (op.kind == CanvasOp::Kind::Text || op.kind == CanvasOp::Kind::Char)
+                if (op.at[1] < y(Row::VoltaText, 0) - 3 * rowStep()) {
+                    out.push_back(op.at[0]);
+                    out.push_back(op.at[1]);
+                }
+        return out;
+    };
+    const std::vector<double> plain = places();
+    ASSERT_GE(plain.size(), 2u * 6);  // key, flat, metre, tempo glyph and number
+    const int first = grid().firstNoteColumn();
+    test::WriteCell(first + 5, Row::VoltaText, 0, Sym::VoltaStart).文本串 = "2.";
+    test::WriteCell(first + 12, Row::VoltaText, 0, Sym::VoltaEnd);
+    EXPECT_EQ(places(), plain);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "marks/mark_test_support.h"
+#include "marks/drawn_inks.h"
 #include "marks/staff_opening.h"
 #include "model/key_clef.h"
 #include "model/score_header.h"
@@ -43,23 +43,18 @@ const char* partName(Part p)
     return "";
 }
 
-struct Ink {
-    Part part;
-    QRectF box;  // twips
-    std::string what;
-};
+using test::PartInk;
 
 // The inks of a drawing that the start of a staff line is made of; staff
 // lines and the line-start bar (at or left of `lineStart`) are left out.
-std::vector<Ink> InksOf(const RecordingCanvas& c, double lineStart, double tempo)
+std::vector<PartInk> InksOf(const RecordingCanvas& c, double lineStart, double tempo)
 {
-    std::vector<Ink> out;
+    std::vector<PartInk> out;
     const double space = 2 * layoutMetrics().RowStep;
     const QString tempoText = FormatPrintedNumber(tempo);
-    auto add = [&](Part p, const QRectF& box, const std::string& what) { out.push_back({p, box, what}); };
+    auto add = [&](Part p, const QRectF& box, const std::string& what) { out.push_back({partName(p), box, what}); };
     for (const test::DrawnGlyph& g : test::GlyphsDrawn(c)) {
-        const GlyphCacheRect& r = glyphCache().rect(g.code);
-        const QRectF box(g.x - r.width * 7.5, g.y - r.height * 7.5, r.width * 15, r.height * 15);
+        const QRectF box = test::CachedGlyphBox(g);
         if (g.code >= Glyph::TrebleClef && g.code <= Glyph::PercussionClef2)
             add(Part::Clef, box, "clef glyph " + std::to_string(g.code));
         else if (g.code >= Glyph::Sharp && g.code <= Glyph::DoubleSharp)
@@ -83,12 +78,10 @@ std::vector<Ink> InksOf(const RecordingCanvas& c, double lineStart, double tempo
             if (IsMusicFontName(op.font.name)) {
                 add(Part::Key, test::MusicCharacterInk(op), "key accidental");
             } else if (op.text == tempoText) {
-                add(Part::Tempo, MeasureTextInk(op.font.name, op.font.size, op.text).ink.translated(op.at[0], op.at[1]),
-                    "tempo number");
+                add(Part::Tempo, test::TextInk(op), "tempo number");
             } else if (op.at[0] > lineStart && !op.text.trimmed().isEmpty() &&
                        op.text.trimmed().toInt() > 0) {
-                add(Part::Metre, MeasureTextInk(op.font.name, op.font.size, op.text).ink.translated(op.at[0], op.at[1]),
-                    "metre" + op.text.toStdString());
+                add(Part::Metre, test::TextInk(op), "metre" + op.text.toStdString());
             }
             break;
         case CanvasOp::Kind::MusicGlyph:
@@ -175,42 +168,7 @@ protected:
     }
 
     // The whole score on the screen canvas, or on a page.
-    const RecordingCanvas& draw(bool paper)
-    {
-        drawingState().VisibleLines = 4;
-        canvas.forget();
-        page = RecordingCanvas(2.4, true);
-        if (paper) {
-            drawingTargets().OutputDevice = &page;
-            drawingState().Printing = 1;
-            drawingState().PageSize = {12000, 60000};
-            drawingState().PageTable[0] = {0, 4, 4};
-            drawingState().CurrentPage = 0;
-        }
-        RedrawScore();
-        EndMarkPass();
-        drawingState().Printing = 0;
-        drawingTargets().OutputDevice = nullptr;
-        return paper ? page : canvas;
-    }
-
-    // No two inks of different parts come within `clearance`.
-    static void expectClear(const std::vector<Ink>& inks, double clearance, const std::string& where)
-    {
-        for (std::size_t i = 0; i < inks.size(); ++i)
-            for (std::size_t j = i + 1; j < inks.size(); ++j) {
-                const Ink& a = inks[i];
-                const Ink& b = inks[j];
-                if (a.part == b.part)
-                    continue;  // a key signature's signs, a chord's heads stand close
-                const QRectF grown = a.box.adjusted(-clearance, -clearance, clearance, clearance);
-                EXPECT_FALSE(grown.intersects(b.box))
-                    << where << ": " << partName(a.part) << " (" << a.what << ") at " << a.box.left() << ".."
-                    << a.box.right() << ", " << a.box.top() << ".." << a.box.bottom() << " touches "
-                    << partName(b.part) << " (" << b.what << ") at " << b.box.left() << ".." << b.box.right()
-                    << ", " << b.box.top() << ".." << b.box.bottom();
-            }
-    }
+    const RecordingCanvas& draw(bool paper) { return test::DrawRecorded(paper, 4, canvas, page); }
 
     RecordingCanvas page{2.4, true};
 };
@@ -242,16 +200,14 @@ TEST_F(StaffOpenings, ClefKeyMetreTempoAndFirstNotesKeepClear)
                     zoomTo(zoom);
                     const RecordingCanvas& drawn = draw(paper);
                     const double lineStart = ColumnToX(grid().firstColumn(), 0);
-                    const std::vector<Ink> inks = InksOf(drawn, lineStart, 100);
-                    auto count = [&](Part p) {
-                        return std::count_if(inks.begin(), inks.end(), [p](const Ink& i) { return i.part == p; });
-                    };
+                    const std::vector<PartInk> inks = InksOf(drawn, lineStart, 100);
+                    auto count = [&](Part p) { return static_cast<int>(test::CountOf(inks, partName(p))); };
                     ASSERT_EQ(count(Part::Clef), 4);
                     ASSERT_EQ(count(Part::Key), 4 * std::abs(c.keyCount));
                     ASSERT_EQ(count(Part::Metre), 4);  // the first system's two staves
                     ASSERT_EQ(count(Part::Tempo), 2);
                     ASSERT_GT(count(Part::Note), 4 * 8);
-                    expectClear(inks, 10 * zoom, where);
+                    test::ExpectInksClear(inks, 10 * zoom, where);
                 }
             }
         }
