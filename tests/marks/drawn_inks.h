@@ -18,20 +18,12 @@ namespace sonorel::test {
 // afresh) as one page as tall as the score; the canvas drawn on.
 inline const RecordingCanvas& DrawRecorded(bool paper, int lines, RecordingCanvas& screen, RecordingCanvas& page)
 {
-    drawingState().VisibleLines = lines;
     screen.forget();
     page = RecordingCanvas(2.4, true);
-    if (paper) {
-        drawingTargets().OutputDevice = &page;
-        drawingState().Printing = 1;
-        drawingState().PageSize = {12000, 60000};
-        drawingState().PageTable[0] = {0, lines, lines};
-        drawingState().CurrentPage = 0;
-    }
-    RedrawScore();
-    EndMarkPass();
-    drawingState().Printing = 0;
-    drawingTargets().OutputDevice = nullptr;
+    if (paper)
+        DrawScoreOn(page, true, screen, lines);
+    else
+        DrawScoreOn(screen, false, screen, lines);
     return paper ? page : screen;
 }
 

@@ -173,12 +173,13 @@ inline std::vector<CanvasOp> TextsPrinted(const RecordingCanvas& c)
     return c.ops(CanvasOp::Kind::Text);
 }
 
-// The whole score drawn by the redraw onto `target`: as the screen, or on
-// paper as one page as tall as the score; the drawing targets are `screen`
-// again afterwards.
-inline void DrawScoreOn(Canvas& target, bool paper, Canvas& screen)
+// The score's first `lines` lines (all of them when none are given) drawn
+// by the redraw onto `target`: as the screen, or on paper as one page as tall
+// as the score; the drawing targets are `screen` again afterwards.
+inline void DrawScoreOn(Canvas& target, bool paper, Canvas& screen, int lines = 0)
 {
-    const int lines = static_cast<int>(settings().whole(S::lastLineIndex)) + 1;
+    if (lines <= 0)
+        lines = static_cast<int>(settings().whole(S::lastLineIndex)) + 1;
     drawingState().VisibleLines = lines;
     if (paper) {
         drawingTargets().OutputDevice = &target;
