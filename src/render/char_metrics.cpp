@@ -48,27 +48,35 @@ double CharHeight(const QString& fontName, double size, int code)
     return target ? target->textHeight(oneCharacter(code)) : 0;
 }
 
+const QImage& TwipMeasuringDevice()
+{
+    struct Device {
+        QImage image;
+    };
+    Device& d = processState<Device>();
+    if (d.image.isNull()) {
+        d.image = QImage(1, 1, QImage::Format_RGB32);
+        const int dotsPerMetre = static_cast<int>(std::lround(1440 / 0.0254));
+        d.image.setDotsPerMeterX(dotsPerMetre);
+        d.image.setDotsPerMeterY(dotsPerMetre);
+    }
+    return d.image;
+}
+
 TextInk MeasureTextInk(const QString& fontName, double size, const QString& text)
 {
     // The font measured last, kept: the layout asks for the same one again
     // and again.
     struct Measuring {
-        QImage device;
         QString name;
         double size = -1;
         std::optional<QFontMetricsF> metrics;
     };
     Measuring& m = processState<Measuring>();
-    if (m.device.isNull()) {
-        m.device = QImage(1, 1, QImage::Format_RGB32);
-        const int dotsPerMetre = static_cast<int>(std::lround(1440 / 0.0254));
-        m.device.setDotsPerMeterX(dotsPerMetre);
-        m.device.setDotsPerMeterY(dotsPerMetre);
-    }
     if (!m.metrics || m.name != fontName || m.size != size) {
         QFont font(fontName);
         font.setPointSizeF(std::max(size, 0.5));
-        m.metrics.emplace(font, &m.device);
+        m.metrics.emplace(font, &TwipMeasuringDevice());
         m.name = fontName;
         m.size = size;
     }

@@ -2,6 +2,7 @@
 // Measuring one character in a given font on the current drawing target
 // (the printer page while printing, else the score canvas).
 
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <string>
@@ -25,6 +26,10 @@ inline double CharHeight(const std::string& fontName, double size, int code)
 {
     return CharHeight(QString::fromStdString(fontName), size, code);
 }
+
+// A device at 1440 dots per inch, one twip a dot: what is measured on it
+// does not depend on the screen's or the page's resolution.
+const QImage& TwipMeasuringDevice();
 
 // A text's ink in a font at a size, twips from the text's top-left corner,
 // and the height of its text line, measured at 1440 dots per inch: the same

@@ -1,17 +1,15 @@
 #include "render/draw_symbol.h"
 
-#include <QImage>
 #include <QString>
-#include <cmath>
 
 #include "model/drawing_state.h"
 #include "model/layout_metrics.h"
 #include "model/layout_values.h"
 #include "model/palette_glyphs.h"
-#include "model/process_state.h"
 #include "model/score_header.h"
 #include "model/settings.h"
 #include "render/canvas.h"
+#include "render/char_metrics.h"
 #include "render/glyph_cache.h"
 #include "render/glyph_painter.h"
 #include "render/glyph_table.h"
@@ -91,23 +89,6 @@ bool centredOnPoint(int code)
     return isDigit(code) || code == Glyph::PercussionHead || code >= FirstChineseCode;
 }
 
-// A device at 1440 dots per inch to measure the printed glyphs on: their
-// ink does not depend on the page's resolution.
-const QImage& printMeasure()
-{
-    struct Device {
-        QImage image;
-    };
-    Device& d = processState<Device>();
-    if (d.image.isNull()) {
-        d.image = QImage(1, 1, QImage::Format_RGB32);
-        const int dotsPerMetre = static_cast<int>(std::lround(1440 / 0.0254));
-        d.image.setDotsPerMeterX(dotsPerMetre);
-        d.image.setDotsPerMeterY(dotsPerMetre);
-    }
-    return d.image;
-}
-
 void drawLineGlyph(double x, double y, double dx, double dy)
 {
     const double half = drawingTargets().DigitWidth / 2.0;
@@ -162,7 +143,7 @@ QRectF DrawnGlyphInk(int code, double x, double y, double dx, double dy)
         return GlyphInkBox(code, GlyphCacheSize(code), cache.pic5)
             .translated(left * ScreenTwipsPerPixel, top * ScreenTwipsPerPixel);
     }
-    return GlyphInkBox(code, textGlyph(code).size, printMeasure())
+    return GlyphInkBox(code, textGlyph(code).size, TwipMeasuringDevice())
         .translated(x - ScreenTwipsPerPixel * ox, y - ScreenTwipsPerPixel * oy);
 }
 
