@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/autosave.h"
+#include "app/instance_lock.h"
 #include "app/document.h"
 #include "app/file_commands.h"
 #include "app/recent_files.h"
@@ -23,6 +24,7 @@
 #include "instruments/piano_file.h"
 #include "midiin/midi_port_ini.h"
 #include "model/score_grid.h"
+#include "model/score_header.h"
 #include "model/tool_state.h"
 #include "platform/file_places.h"
 #include "platform/message_box.h"
@@ -149,7 +151,8 @@ class FullDiskScore : public test::DrawnWindowTest {};
 
 TEST_F(FullDiskScore, ASaveCutShortKeepsTheFileAndTheChangedMark)
 {
-    auto& boxes = answerMessageBoxes();  // the save's offer to take the file name as the title
+    auto& boxes = answerMessageBoxes();
+    scoreHeader().scoreTitle = "乐曲";  // no offer to take the file name as the title
     const std::string file = test::homePath() + "/乐曲.mjp";
     test::scriptDialogs({file});
     ASSERT_TRUE(SaveScoreAs());
