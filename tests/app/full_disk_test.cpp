@@ -9,6 +9,7 @@
 #include <QTest>
 #include <cerrno>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ struct WriteRoute {
     // Writes the route's file; false with the reason given to the user.
     std::function<bool(std::string& why)> write;
 };
+
+void PrintTo(const WriteRoute& route, std::ostream* out)
+{
+    *out << route.name;
+}
 
 const QImage& pagePicture()
 {
