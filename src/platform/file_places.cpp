@@ -254,7 +254,7 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
     // A file written over keeps its permission bits (root may write over a
     // read-only file; its new content stays read-only).
     if (struct stat old{}; ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-                           ::fchmod(file.fd, old.st_mode & 07777) != 0)
+                           ::fchmod(file.fd, old.st_mode & 0777) != 0)
         return fail(errno);
     // Every byte is written straight to the file and every write checked,
     // then synced: the old file is replaced only by one whose bytes all
