@@ -355,7 +355,7 @@ MidiExportResult WriteMidiFile(const std::string& path)
     MidiExportResult result;
     const std::string bytes = BuildMidiFile(ScoreMidiTexts());
     result.bytes = bytes.size();
-    result.ok = writeFileAtomically(path, bytes, &result.reason);
+    result.ok = writeFileNamingFault(path, bytes, &result.reason);
     return result;
 }
 
