@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "model/process_state.h"
+#include "platform/system_error_text.h"
 
 namespace sonorel {
 
@@ -211,7 +212,7 @@ bool failWithErrno(bool* alreadyExists, std::string* error)
     if (alreadyExists)
         *alreadyExists = errno == EEXIST;
     if (error)
-        *error = std::strerror(errno);
+        *error = SystemErrorText(errno);
     return false;
 }
 
