@@ -30,7 +30,8 @@ void settle(const QString& copyPath, const std::string& slotFolder, std::vector<
     c.path = copyPath.toStdString();
     c.written = copy.lastModified().toString("yyyy-MM-dd HH:mm:ss").toStdString();
     if (ownSlot() < 0) {
-        c.reason = "本次运行没有自己的数据位置，不移动它";
+        c.reason = instanceSlotProblem().empty() ? std::string("本次运行不能移动它")
+                                                 : "本次运行不能移动它：" + instanceSlotProblem();
     } else {
         const KeptAsideCopy kept = KeepCopyAside(c.path, slotFolder);
         c.keptAside = kept.ok;
@@ -77,7 +78,7 @@ std::string OtherCrashCopiesText(const std::vector<OtherCrashCopy>& copies)
             text += "，仍在原处（" + c.reason + "）";
         }
     }
-    text += "\n要取回其中的乐谱，请用“调入旧曲”打开它，再保存为乐谱文件。";
+    text += "\n要取回其中的乐谱，请用“调入旧曲”打开它（文件类型选 AllFiles），再保存为乐谱文件。";
     return text;
 }
 

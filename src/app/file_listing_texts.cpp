@@ -49,7 +49,7 @@ public:
             return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix().toUpper() + " 文件";
         case timeColumn:
             return QLocale(QLocale::Chinese, QLocale::China).toString(files->lastModified(source),
-                                                                      QStringLiteral("yyyy年M月d日 HH:mm"));
+                                                                      QStringLiteral("yyyy/M/d HH:mm"));
         default:
             return QIdentityProxyModel::data(index, role);
         }

@@ -46,6 +46,7 @@ struct InstanceLockState {
     bool tried = false;            // AcquireInstanceSlot ran
     bool anotherCopyRuns = false;  // it found a slot held
     std::string problem;           // why it took none
+    bool lockNotAFile = false;     // something not a regular file has a lock file's name
 };
 
 InstanceLockState& state()
@@ -168,6 +169,7 @@ int AcquireInstanceSlot()
         return s.slot;
     s.tried = true;
     s.anotherCopyRuns = false;
+    s.lockNotAFile = false;
     for (int slot = 0; slot < MaxInstanceSlots; ++slot) {
         Attempt attempt = tryTake(lockPath(slot));
         switch (attempt.outcome) {
@@ -184,6 +186,7 @@ int AcquireInstanceSlot()
                         "），请检查它的权限和所在磁盘的空间";
             return -1;
         case Outcome::notAFile:
+            s.lockNotAFile = true;
             s.problem = "锁文件" + lockPath(slot) + "是一个" + kindText(attempt.kind) +
                         "，不是普通文件，无法用它确认本系统是否已在运行；请删除它或给它改名，然后重新启动本系统";
             return -1;
@@ -201,6 +204,7 @@ void ReleaseInstanceSlot()
     s.tried = false;
     s.anotherCopyRuns = false;
     s.problem.clear();
+    s.lockNotAFile = false;
 }
 
 int instanceSlot()
@@ -216,6 +220,11 @@ bool anotherCopyRuns()
 std::string instanceSlotProblem()
 {
     return state().problem;
+}
+
+bool lockFileIsNotAFile()
+{
+    return state().lockNotAFile;
 }
 
 bool ownsSessionFiles()

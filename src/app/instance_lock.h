@@ -25,6 +25,10 @@ int AcquireInstanceSlot();
 bool anotherCopyRuns();
 // Why AcquireInstanceSlot took no slot; empty when it took one.
 std::string instanceSlotProblem();
+// True when AcquireInstanceSlot took no slot because something that is not
+// a regular file (a folder, a named pipe) has a lock file's name: only the
+// user can clear that.
+bool lockFileIsNotAFile();
 // Gives the slot back (exit, tests).
 void ReleaseInstanceSlot();
 // The slot held, -1 before AcquireInstanceSlot or when none was free.

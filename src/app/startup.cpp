@@ -204,8 +204,12 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
     if (!linkSettings().problems.empty())
         window->showStatus(QString::fromStdString(std::string(LinkSettingsFileName) + "：" +
                                                   linkSettings().problems.front()));
-    if (const std::string unkept = UnkeptFilesStatus(); !unkept.empty())
+    if (const std::string unkept = UnkeptFilesStatus(); !unkept.empty()) {
         window->showStatus(QString::fromStdString(unkept));
+        // What stands in the lock file's place stays until the user clears it.
+        if (lockFileIsNotAFile())
+            messageBox(unkept);
+    }
     // The tips list, when the user set its address: off the start-up path.
     StartTipsFetch(window.get());
 

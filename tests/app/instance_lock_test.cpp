@@ -226,6 +226,7 @@ TEST(InstanceLockTest, ALockFileThatIsNotAFileIsNamedAndLeftAlone)
         EXPECT_NE(status.find("锁文件" + lock + "是一个" + c.kind), std::string::npos) << status;
         EXPECT_NE(status.find("请删除它或给它改名"), std::string::npos) << status;
         EXPECT_EQ(status.find("用户数据文件夹"), std::string::npos) << status;
+        EXPECT_TRUE(lockFileIsNotAFile());
         ReleaseInstanceSlot();
         EXPECT_TRUE(c.stillThere(lock));
         QDir(QString::fromStdString(lock)).removeRecursively();

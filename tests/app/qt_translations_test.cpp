@@ -175,7 +175,7 @@ TEST_F(QtTranslationsTest, FileDialogsListFilesInChinese)
         ASSERT_EQ(rows.count("子目录"), 1u);
         ASSERT_EQ(rows.count("tune.mid"), 1u);
         EXPECT_EQ(rows["子目录"].value(1).toStdString(), "文件夹");
-        EXPECT_EQ(rows["tune.mid"].join('|').toStdString(), "2.9 KB|MID 文件|2026年3月4日 05:06");
+        EXPECT_EQ(rows["tune.mid"].join('|').toStdString(), "2.9 KB|MID 文件|2026/3/4 05:06");
     }
 }
 
