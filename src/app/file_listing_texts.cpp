@@ -6,8 +6,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QTreeView>
 
 namespace sonorel {
 namespace {
@@ -82,10 +84,18 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Polish || event->type() == QEvent::Show)
-            if (auto* dialog = qobject_cast<QFileDialog*>(watched);
-                dialog && !dialog->proxyModel() && dialog->findChild<QFileSystemModel*>())
-                dialog->setProxyModel(NewChineseFileListing(dialog));
+        if (event->type() != QEvent::Polish && event->type() != QEvent::Show)
+            return QObject::eventFilter(watched, event);
+        auto* dialog = qobject_cast<QFileDialog*>(watched);
+        if (!dialog || !dialog->findChild<QFileSystemModel*>())
+            return QObject::eventFilter(watched, event);
+        if (!dialog->proxyModel())
+            dialog->setProxyModel(NewChineseFileListing(dialog));
+        // The detail view shows each size, kind and time whole; set as it
+        // shows, after the dialog has restored its remembered header.
+        if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView")); view && event->type() == QEvent::Show)
+            for (int column : {sizeColumn, kindColumn, timeColumn})
+                view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
         return QObject::eventFilter(watched, event);
     }
 };

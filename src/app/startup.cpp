@@ -208,7 +208,7 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
         window->showStatus(QString::fromStdString(unkept));
         // What stands in the lock file's place stays until the user clears it.
         if (lockFileIsNotAFile())
-            messageBox(unkept);
+            messageBox(unkept + "。");
     }
     // The tips list, when the user set its address: off the start-up path.
     StartTipsFetch(window.get());
