@@ -234,7 +234,7 @@ void playPart(Part part, const PieceShape& s, Player& p, int tonic)
         case Part::Dominant: {
             // A guitar part on the dominant chord's notes only (5, 7, 2).
             for (int beat = 0; beat < B; ++beat)
-                p.play(b0 + beat, 1, {scaleKey(tonic, 55, 4 + 2 * p.pick(0, 2))});
+                p.play(b0 + beat, 1, {scaleKey(tonic, 48, 4 + 2 * p.pick(0, 2))});
             break;
         }
         case Part::Chromatic: {
