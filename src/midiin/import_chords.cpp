@@ -42,8 +42,14 @@ public:
         EventNode* last = members.back();
         if (std::any_of(members.begin(), members.end(), isTieContinuation))
             return;  // the parts of a tie repeat the chord written before
+        if (members.size() == 1) {
+            // A note alone: written, or a rest where it is out of reach.
+            counts_[NoteOutOfReach] += reaches(last->音高) ? 0 : 1;
+            return;
+        }
         // Each pitch once: the later node stays (the last is the chord's own).
-        std::vector<int> kept;
+        std::vector<int>& kept = kept_;
+        kept.clear();
         for (auto it = members.rbegin(); it != members.rend(); ++it) {
             const int p = (*it)->音高;
             if (std::find(kept.begin(), kept.end(), p) != kept.end())
@@ -52,7 +58,8 @@ public:
                 kept.push_back(p);
         }
         // Beyond the notation's reach: left out beside notes in reach.
-        std::vector<int> inReach;
+        std::vector<int>& inReach = inReach_;
+        inReach.clear();
         for (int p : kept)
             if (reaches(p))
                 inReach.push_back(p);
@@ -124,6 +131,7 @@ private:
     int v_;
     bool staff_;
     UnwrittenByCause& counts_;
+    std::vector<int> kept_, inReach_;  // kept from chord to chord
 };
 
 }  // namespace
