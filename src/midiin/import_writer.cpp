@@ -321,15 +321,13 @@ void WriteImportedNumberedNote(EventNode* node, int v)
     if (d != 0 && r != Row::Main) {
         // The chord's notes came in rising pitch (SettleImportedChords), each
         // pitch once: they stand in order from row 23 up. Its last note
-        // carries the length, the tie and the beat group of the column,
-        // whose main row the beams are drawn from.
+        // carries the length and the tie of the column.
         for (int j = Row::Main; j >= r; j -= 6) {
             setType(c, j + 1, l, lengthMark);
             ScoreCell& member = g(c, j, l);
             member.符号类别 = Sym::JianpuNote;
             member.增减时线 = lengthValue;
             member.附点音符 = lengthDots;
-            member.共组合标 = static_cast<std::uint8_t>(beamMark(node->组合));
             if (node->延长 == 1)
                 member.文本串 = "延音头";
         }
