@@ -115,11 +115,22 @@ void cursorToStart()
     midiEntryState().stopped = false;
 }
 
+// Scrolls the input line to the top of the view when it lies below the
+// lines shown, and draws the lines shown then.
+void scrollToInputLine()
+{
+    const int liveLine = liveEntryState().LiveLine;
+    if (liveLine > whole(S::firstVisibleLine) + CurrentLineCount() - 1) {
+        st()[S::firstVisibleLine] = static_cast<float>(liveLine);
+        RequestVerticalScroll(liveLine, -1);
+        redraw(0);
+    }
+}
+
 // Steps 3 and 4 of a write: grow the score when the cursor passed its last
 // line, and scroll to the input line. False when the score cannot grow.
 bool growAndScroll()
 {
-    SettingsArray& s = st();
     const int liveLine = liveEntryState().LiveLine;
     while (liveLine > whole(S::lastLineIndex)) {
         if (!GrowScoreLines()) {
@@ -130,10 +141,7 @@ bool growAndScroll()
         BuildLineMaps();
         RequestVerticalScroll(-1, static_cast<int>(whole(S::lastLineIndex)));
     }
-    if (liveLine > whole(S::firstVisibleLine) + CurrentLineCount() - 1) {
-        s[S::firstVisibleLine] = static_cast<float>(liveLine);
-        RequestVerticalScroll(liveLine, -1);
-    }
+    scrollToInputLine();
     return true;
 }
 
@@ -144,6 +152,8 @@ void advanceCursor(int column, int line, int heldClass)
     liveEntryState().LiveCursor[0] =
         NextEntryColumn(column, line, CursorAdvance(heldClass, static_cast<int>(whole(S::inputSpacingMode))));
     CorrectLiveCursor();
+    // The cursor may have gone on to a line below the view.
+    scrollToInputLine();
 }
 
 bool columnMarkAt(int column, int line)
