@@ -97,6 +97,7 @@ const ScoreFileKind& scoreFileKind(int notationKind)
 
 int YesNoCancel()
 {
+    RefreshDocumentModified();
     if (!documentModified())
         return 0;
     const auto& question = messages().MsgSaveChanges;
