@@ -55,4 +55,9 @@ void RefreshDocumentModified()
         setMark(modified);
 }
 
+void ForgetSavedScore()
+{
+    savedImage().bytes.reset();
+}
+
 }  // namespace sonorel

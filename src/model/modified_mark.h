@@ -24,5 +24,9 @@ void setDocumentModified(bool modified);
 // result. Without a saved image (no score was made new, opened or saved
 // since the process state was reset) the mark stays as it is.
 void RefreshDocumentModified();
+// The score is no longer the one whose bytes were kept (a fresh, imported or
+// recovered score): nothing to compare with until it is made new, opened or
+// saved, and until then every edit marks it.
+void ForgetSavedScore();
 
 }  // namespace sonorel
