@@ -97,6 +97,7 @@ const ScoreFileKind& scoreFileKind(int notationKind)
 
 int YesNoCancel()
 {
+    RefreshDocumentModified();
     if (!documentModified())
         return 0;
     const auto& question = messages().MsgSaveChanges;
@@ -201,10 +202,12 @@ bool OpenScorePath(const std::string& path, bool remember)
     }
     document().ScoreFileName = path;
     document().confirmOverwrite = false;
-    setDocumentModified(false);
     if (remember)
         rememberRecent(path);
     redraw();
+    // After the redraw: the marks it keeps in the score (the score's start)
+    // are no change of the user's.
+    setDocumentModified(false);
     tellDocumentChanged();
     return true;
 }
@@ -252,9 +255,9 @@ void StartNewScore()
     }
     callService(appServices().showNewScoreWizard);
     callService(appServices().addBarLines);
-    setDocumentModified(false);
     callService(appServices().markVoiceCount);
     redraw();
+    setDocumentModified(false);
     tellDocumentChanged();
 }
 

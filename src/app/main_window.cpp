@@ -19,6 +19,7 @@
 #include "app/file_commands.h"
 #include "app/file_dialogs.h"
 #include "app/midi_import_command.h"
+#include "app/modified_check.h"
 #include "app/playback_links.h"
 #include "app/instance_lock.h"
 #include "app/line_controls.h"
@@ -63,6 +64,7 @@ MainWindow::MainWindow()
     app.chooseFile = [this](const FileDialogRequest& r) { return ShowFileDialog(this, r); };
     viewHooks().redrawScore = [this] { redrawScore(); };
     viewHooks().showModified = [this] { updateCaption(); };
+    new ModifiedCheck(this);
     app.markVoiceCount = [this] { markVoiceCount(); };
     app.documentChanged = [this] { updateCaption(); };
     app.showStatus = [this](const std::string& t) { showStatus(QString::fromStdString(t)); };

@@ -102,9 +102,9 @@ bool ImportOldStaffFile(std::string& path)
         return false;
     }
     document().ScoreFileName = target;
-    setDocumentModified(false);
     rememberRecent(target);
     RequestRedraw();
+    setDocumentModified(false);  // after the redraw, as an opened score
     callService(appServices().documentChanged);
     path = target;
     messageBox(MsgOldStaffImported, BoxStyle::okOnly);

@@ -1,5 +1,6 @@
 #include "commands/undo_commands.h"
 
+#include "model/modified_mark.h"
 #include "model/settings.h"
 #include "model/undo_rings.h"
 
@@ -45,6 +46,7 @@ void PerformUndo()
     RedoRing(RingPosition(S::redoPos)) = Ctrlz{};
     step.Ctrlbz = 1;
     step.Back();
+    setDocumentModified(true);  // the check clears it again when back at the saved score
     StepBackRingPosition(S::undoPos);
     if (!undoStepAvailable())
         SetUndoEnabled(false);
@@ -58,6 +60,7 @@ void PerformRedo()
     SetUndoEnabled(true);
     step.Ctrlbz = 2;
     step.Back();
+    setDocumentModified(true);
     step = Ctrlz{};
     StepBackRingPosition(S::redoPos);
     AdvanceRingPosition(S::undoPos);

@@ -415,12 +415,8 @@ void EditCopy::插入一行文本(int& line)
     // From the last text on, so the last system's texts move on too.
     const int top = std::min(3000, std::max(lastTextLine(), settingWhole(S::lastLineIndex)) + V);
     for (int i = top; i >= 0; --i)
-        if (i > line + V - 1 && i - V >= 0 && (!texts[i].empty() || !texts[i - V].empty())) {
-            RecordUndoLineText(i);
-            RecordUndoLineText(i - V);
-            texts[i] = texts[i - V];
-            texts[i - V].clear();
-        }
+        if (i > line + V - 1 && i - V >= 0 && (!texts[i].empty() || !texts[i - V].empty()))
+            MoveLineTextWithUndo(i - V, i);
 }
 
 void EditCopy::删除一行文本(int& line)
@@ -432,12 +428,8 @@ void EditCopy::删除一行文本(int& line)
     auto& texts = tables().lineLyrics;
     const int top = std::max(lastTextLine(), settingWhole(S::lastLineIndex));
     for (int i = std::max(0, line); i <= top && i + V <= 3000; ++i)
-        if (!texts[i].empty() || !texts[i + V].empty()) {
-            RecordUndoLineText(i);
-            RecordUndoLineText(i + V);
-            texts[i] = texts[i + V];
-            texts[i + V].clear();
-        }
+        if (!texts[i].empty() || !texts[i + V].empty())
+            MoveLineTextWithUndo(i + V, i);
 }
 
 bool ShiftColumnsAt(ColumnShiftKind kind, int column, int row, int line)

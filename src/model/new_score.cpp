@@ -7,6 +7,7 @@
 #include "model/drum_map.h"
 #include "model/layout_metrics.h"
 #include "model/layout_values.h"
+#include "model/modified_mark.h"
 #include "model/option_defaults.h"
 #include "model/score_grid.h"
 #include "model/score_header.h"
@@ -74,6 +75,7 @@ void StoreSettingsInSection(int record)
 
 void ResetScoreDefaults()
 {
+    ForgetSavedScore();  // the file the old score came from holds nothing of this one
     SettingsArray& s = settings();
     StartupServices& services = startupServices();
     ScoreTables& t = tables();

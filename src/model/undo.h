@@ -29,21 +29,30 @@ struct SavedCell {
 // Writes a saved content into a cell: every field but the compile-pass ones.
 void RestoreCellContent(ScoreCell& cell, const ScoreCell& saved);
 
-// One saved per-line text (the text typed in a line's text box).
-struct SavedLineText {
-    int Line = 0;
-    std::string text;
+// One move of a line's text (the text typed in a line's text box) to another
+// line, as edits that move whole lines move their texts: line `from`'s text
+// goes to line `to`, whose own text is kept, and `from` takes `left`.
+// Undoing moves the text back from `to` to `from`, gives `to` its kept text
+// and keeps what `from` held as `left`; redoing moves it on again. Texts are
+// moved rather than written back from saved copies, because typing a line's
+// text is no undo step: a text typed after the edit goes back and forth with
+// its line instead of being lost.
+struct LineTextMove {
+    int from = 0;
+    int to = 0;
+    std::string kept;  // the text line `to` held before the move
+    std::string left;  // the text line `from` holds after the move
 };
 
 // One undo or redo step.
 class Ctrlz {
 public:
-    // Number of saved cells and line texts; 0 for a new step.
-    int count() const { return static_cast<int>(cells_.list.size() + texts_.size()); }
+    // Number of saved cells and line-text moves; 0 for a new step.
+    int count() const { return static_cast<int>(cells_.list.size() + moves_.size()); }
     // True when the step holds nothing to put back (no cell, text or length).
-    bool empty() const { return cells_.list.empty() && texts_.empty() && lastLine_ < 0; }
+    bool empty() const { return cells_.list.empty() && moves_.empty() && lastLine_ < 0; }
     const std::vector<SavedCell>& cells() const { return cells_.list; }
-    const std::vector<SavedLineText>& lineTexts() const { return texts_; }
+    const std::vector<LineTextMove>& lineTextMoves() const { return moves_; }
 
     // Set by the caller before Back: 1 = being undone (the step lives in the
     // undo ring), 2 = being redone (it lives in the redo ring). Back sets it to 0.
@@ -58,8 +67,8 @@ public:
     void JoinOnce(int x, int y, int line, const ScoreCell& content);
     // Room for `more` saved cells, for an edit that knows it records many.
     void reserve(std::size_t more);
-    // Appends one saved line text (edits that move whole lines move their texts).
-    void JoinLineText(int line, const std::string& text);
+    // Appends one line-text move, made after the moves the step holds.
+    void JoinLineTextMove(const LineTextMove& move);
     // Keeps the score's last line index from before an edit that grows the
     // score; the first one kept in a step stays. Undoing puts it back, so the
     // lines the edit added go again.
@@ -71,7 +80,9 @@ public:
 
     // Writes the saved cells back into the score, last saved first. While
     // undoing, each cell's present content goes to the current redo step
-    // first. Scrolls to the saved view when the last saved line lies outside
+    // first. Line texts move back, last move first, and the moves go to the
+    // redo step; a redo step moves them on again, first move first, and
+    // gives them back to the undo step it redoes. Scrolls to the saved view when the last saved line lies outside
     // lines 1..3 below the top of the view, then redraws. An empty step does
     // nothing.
     void Back();
@@ -132,7 +143,7 @@ private:
     void append(int x, int y, int line, const ScoreCell& content, int viewTopLine);
 
     CellList cells_;
-    std::vector<SavedLineText> texts_;
+    std::vector<LineTextMove> moves_;
     int lastLine_ = -1;  // -1: the step did not change the score's length
     // The last cell joined: undo scrolls to its view.
     int lastJoinedLine_ = 0;
@@ -147,9 +158,10 @@ private:
 void RecordUndoCell(int column, int row, int line);
 // Makes room in the current undo step for `cells` more saved cells.
 void ReserveUndoCells(std::size_t cells);
-// Saves the current text of line `line` into the current undo step; a line
-// outside the text table saves nothing.
-void RecordUndoLineText(int line);
+// Moves the text of line `from` to line `to` (whose text goes) and records
+// the move in the current undo step; `from` is left empty. Lines outside the
+// text table move nothing.
+void MoveLineTextWithUndo(int from, int to);
 // Saves the score's last line index into the current undo step, before an
 // edit makes the score longer.
 void RecordUndoLastLine();

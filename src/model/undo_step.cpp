@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "model/score_grid.h"
 #include "model/score_tables.h"
@@ -182,17 +183,17 @@ void Ctrlz::reserve(std::size_t more)
     cells_.reserve(cells_.list.size() + more);
 }
 
-void Ctrlz::JoinLineText(int line, const std::string& text)
+void Ctrlz::JoinLineTextMove(const LineTextMove& move)
 {
     auto& s = settings();
     if (s[S::undoRestoring] == 0.0f)
         s[S::undoDirection] = 0;
-    texts_.push_back({line, text});
+    moves_.push_back(move);
 }
 
 void Ctrlz::Back()
 {
-    if (cells_.list.empty() && texts_.empty() && lastLine_ < 0)
+    if (empty())
         return;
     auto& s = settings();
     const float direction = s[S::undoDirection];
@@ -214,16 +215,25 @@ void Ctrlz::Back()
             s[S::lastLineIndex] = static_cast<float>(lastLine_);
     }
 
-    // Line texts go back first (last saved first); while undoing, the present
-    // text goes to the redo step.
+    // Line texts: undoing moves them back, last move first, redoing moves
+    // them on, first move first. Each pass keeps what it takes off a line in
+    // the move, and the other ring's step gets the moves as they now stand.
     auto& lineTexts = tables().lineLyrics;
-    for (auto i = texts_.size(); i-- > 0;) {
-        const SavedLineText entry = texts_[i];
-        if (!lineTexts.contains(entry.Line))
-            continue;
+    if (Ctrlbz == 2) {
+        for (LineTextMove& m : moves_) {
+            m.kept = std::exchange(lineTexts[m.to], std::exchange(lineTexts[m.from], m.left));
+        }
+        // PerformRedo brings back the undo step this step was made from, next above undoPos.
+        if (!moves_.empty())
+            UndoRing(RingPosition(S::undoPos) + 1).moves_ = moves_;
+    } else {
+        for (auto i = moves_.size(); i-- > 0;) {
+            LineTextMove& m = moves_[i];
+            m.left = std::exchange(lineTexts[m.from], std::exchange(lineTexts[m.to], m.kept));
+        }
         if (Ctrlbz == 1)
-            RedoRing(RingPosition(S::redoPos)).JoinLineText(entry.Line, lineTexts[entry.Line]);
-        lineTexts[entry.Line] = entry.text;
+            for (const LineTextMove& m : moves_)
+                RedoRing(RingPosition(S::redoPos)).JoinLineTextMove(m);
     }
     if (cells_.list.empty()) {
         RequestRedraw();
@@ -265,11 +275,13 @@ void ReserveUndoCells(std::size_t cells)
     UndoRing(RingPosition(S::undoPos)).reserve(cells);
 }
 
-void RecordUndoLineText(int line)
+void MoveLineTextWithUndo(int from, int to)
 {
-    const auto& lineTexts = tables().lineLyrics;
-    if (lineTexts.contains(line))
-        UndoRing(RingPosition(S::undoPos)).JoinLineText(line, lineTexts[line]);
+    auto& lineTexts = tables().lineLyrics;
+    if (!lineTexts.contains(from) || !lineTexts.contains(to))
+        return;
+    LineTextMove move{from, to, std::exchange(lineTexts[to], std::exchange(lineTexts[from], std::string{})), {}};
+    UndoRing(RingPosition(S::undoPos)).JoinLineTextMove(move);
 }
 
 void RecordUndoLastLine()

@@ -16,6 +16,9 @@ struct ViewHooks {
     std::function<void(int value, int maximum)> setVerticalScroll;
     // The mark of unsaved changes was set or cleared (model/modified_mark.h).
     std::function<void()> showModified;
+    // The score may have changed: compare it with its file soon
+    // (RefreshDocumentModified).
+    std::function<void()> checkModified;
 };
 
 ViewHooks& viewHooks();

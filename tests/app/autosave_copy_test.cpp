@@ -390,6 +390,7 @@ TEST(AutosaveCopyTest, ACopyThatCannotBeRenamedIsNeverWrittenOverNorRemoved)
             ASSERT_TRUE(WriteAutosave().ok);
             EXPECT_EQ(test::readHomeFile("temp.mus"), copyBytes);
             EXPECT_NE(test::readFile(ownCopy), "");
+            answerMessageBoxes({BoxAnswer::no});  // the changed title is not kept
             EXPECT_TRUE(window->close());
             EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ownCopy)));
             EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home + "/" + folders[0].toStdString())));

@@ -32,6 +32,7 @@
 #include "model/tool_bar_keys.h"
 #include "model/tool_state.h"
 #include "model/toolbar_model.h"
+#include "platform/message_box.h"
 #include "render/redraw_pass.h"
 
 namespace sonorel {
@@ -243,6 +244,7 @@ TEST_F(ToolBarBindingTest, SaveAndOpenButtonsStillWork)
     EXPECT_NE(test::readHomeFile("buttons.mjp"), "<missing>");
 
     scoreHeader().scoreTitle = "changed";
+    answerMessageBoxes({BoxAnswer::no});  // the save question: the change is not kept
     click("a2");
     EXPECT_EQ(dialogs.asked.size(), 2u);
     EXPECT_EQ(scoreHeader().scoreTitle, "按钮") << "the saved score came back";

@@ -162,5 +162,72 @@ TEST(BlockEditUndoTest, EachEditIsOneStep)
     }
 }
 
+// Typing a line's text is no undo step: undoing a whole-line edit made
+// before it moves the typed text back with its line, and redo moves it on
+// again, also a text typed after the undo or into the line the edit emptied.
+TEST(BlockEditUndoTest, TextsTypedAfterAWholeLineEditSurviveItsUndoAndRedo)
+{
+    struct Case {
+        const char* name;
+        int allIns, allDel;
+        int kind;       // click mode: 2 insert, 3 delete
+        int typedLine;  // a line whose text the edit moved there, typed over after the edit
+        int emptied;    // a line the edit emptied, typed into after the edit (-1 none)
+    };
+    const Case cases[] = {
+        {"whole line inserted", 1, 0, 2, 8, 4},
+        {"whole line deleted", 0, 1, 3, 5, -1},
+    };
+    auto& texts = tables().lineLyrics;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture();
+        SettingsArray& s = settings();
+        s[S::insertDeleteCount] = 55;  // a whole line
+        s[S::insertMode2Scope] = 0;
+        s[S::toolSubMode] = 9;
+        s[S::insertAllVoices] = static_cast<float>(c.allIns);
+        s[S::deleteAllVoices] = static_cast<float>(c.allDel);
+        std::vector<std::string> before;
+        for (int l = 0; l <= 40; ++l)
+            before.push_back(texts[l]);
+
+        RunClickMode(c.kind, 3, Row::Main, 4);
+        // Where the text now on typedLine stood before the edit.
+        const std::string moved = texts[c.typedLine];
+        const auto from = std::find(before.begin(), before.end(), moved);
+        ASSERT_NE(moved, "");
+        ASSERT_NE(from, before.end());
+        const int source = static_cast<int>(from - before.begin());
+        ASSERT_NE(source, c.typedLine) << "the edit moved the text";
+        texts[c.typedLine] = "雪";
+        if (c.emptied >= 0) {
+            ASSERT_EQ(texts[c.emptied], "");
+            texts[c.emptied] = "新";
+        }
+        std::vector<std::string> afterTyping;
+        for (int l = 0; l <= 40; ++l)
+            afterTyping.push_back(texts[l]);
+
+        PerformUndo();
+        std::vector<std::string> expected = before;
+        expected[static_cast<std::size_t>(source)] = "雪";
+        for (int l = 0; l <= 40; ++l)
+            EXPECT_EQ(texts[l], expected[static_cast<std::size_t>(l)]) << "line " << l;
+
+        PerformRedo();
+        for (int l = 0; l <= 40; ++l)
+            EXPECT_EQ(texts[l], afterTyping[static_cast<std::size_t>(l)]) << "redone, line " << l;
+
+        // A text typed between an undo and its redo goes on with its line too.
+        PerformUndo();
+        texts[source] = "冰";
+        PerformRedo();
+        EXPECT_EQ(texts[c.typedLine], "冰");
+        PerformUndo();
+        EXPECT_EQ(texts[source], "冰");
+    }
+}
+
 }  // namespace
 }  // namespace sonorel
