@@ -347,10 +347,6 @@ void LinkKeyboardEntry(MainWindow* window)
         viewState().scroll.value = value;
         callService(viewServices().scrollChanged);
     };
-    w.growScrollMaximum = [](int lines) {
-        viewState().scroll.maximum += lines;
-        callService(viewServices().scrollChanged);
-    };
     commandHooks().popupMenuOpen = [] { return PopupMenus().takeReleaseFlag(); };
 }
 

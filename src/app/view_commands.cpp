@@ -38,11 +38,13 @@ bool growAtEnd()
         shownLine = tables().lineMap[first];
     if (shownLine <= scroll.maximum - CurrentLineCount())
         return false;
-    int newMaximum = scroll.maximum + linesPerBlock;
-    if (!grid().resizeLines(newMaximum + linesPerBlock))
+    // The scroll bar's end is one past the last line in use, as long as the
+    // score grows.
+    const long long newLast = s.whole(S::lastLineIndex) + linesPerBlock;
+    if (!grid().resizeLines(static_cast<int>(newLast) + linesPerBlock + 1))
         return false;  // the score is as long as the program allows
-    scroll.maximum = newMaximum;
-    s[S::lastLineIndex] += linesPerBlock;
+    scroll.maximum = static_cast<int>(newLast) + 1;
+    s[S::lastLineIndex] = static_cast<float>(newLast);
     BuildLineMaps();
     callService(appServices().addBarLines);
     changed();
@@ -67,6 +69,8 @@ void SetLineScroll(int value, int maximum)
     scroll.maximum = std::max(maximum, 0);
     scroll.value = std::clamp(value, 0, scroll.maximum);
     changed();
+    // The line count shown is the scroll bar's end.
+    callService(viewServices().refreshStatusPanels);
 }
 
 bool VScroll1_Change(int value)

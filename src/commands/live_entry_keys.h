@@ -16,9 +16,8 @@ namespace sonorel {
 
 // What the keys need from the window.
 struct LiveEntryWindowHooks {
-    // The line scroll bar: its value, and its maximum grown by some lines.
+    // The line scroll bar's value.
     std::function<void(int value)> setScrollValue;
-    std::function<void(int lines)> growScrollMaximum;
 };
 LiveEntryWindowHooks& liveEntryWindowHooks();
 
