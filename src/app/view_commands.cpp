@@ -38,13 +38,11 @@ bool growAtEnd()
         shownLine = tables().lineMap[first];
     if (shownLine <= scroll.maximum - CurrentLineCount())
         return false;
-    // The scroll bar's end is one past the last line in use, as long as the
-    // score grows.
-    const long long newLast = s.whole(S::lastLineIndex) + linesPerBlock;
-    if (!grid().resizeLines(static_cast<int>(newLast) + linesPerBlock + 1))
+    int newMaximum = scroll.maximum + linesPerBlock;
+    if (!grid().resizeLines(newMaximum + linesPerBlock))
         return false;  // the score is as long as the program allows
-    scroll.maximum = static_cast<int>(newLast) + 1;
-    s[S::lastLineIndex] = static_cast<float>(newLast);
+    scroll.maximum = newMaximum;
+    s[S::lastLineIndex] += linesPerBlock;
     BuildLineMaps();
     callService(appServices().addBarLines);
     changed();
