@@ -14,6 +14,17 @@
 // to measure instead; SONOREL_IMPORT_GRID_MISSED lists the notes missed, and
 // SONOREL_IMPORT_GRID_EXPORTS names a folder for what MIDI export writes of
 // each imported score (to compare two builds).
+//
+// Also made here: files at tick resolutions that are no multiple of 4 (their
+// notes on the grid, as above); files whose key the numbered import has to
+// find (a key signature written or not, C major written in front of music
+// in another key, a first voice that plays only a few degrees or a
+// chromatic run), counted as the key of the music against the key of the
+// score; and files with notes the score cannot write as they are (strummed
+// six-note chords, notes struck again at one tick or doubled at one onset,
+// chord notes beyond the notation's reach): the file's notes, the notes the
+// score plays, the notes the import reports as not written, what is lost
+// without a word, and the notes the score plays twice.
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +44,7 @@
 #include "../tests/instruments/smf_builder.h"
 #include "midiin/midi_import.h"
 #include "midiin/smf_core.h"
+#include "model/key_clef.h"
 #include "model/cell_ops.h"
 #include "model/new_score.h"
 #include "model/score_grid.h"
@@ -56,15 +68,20 @@ struct PlayedNote {
     int key;
 };
 
-enum class Part { Bass, Chords, LetRing, Swing, Triplets, Melody };
+enum class Part { Bass, Chords, LetRing, Swing, Triplets, Melody, Dominant, Chromatic, Pentatonic };
 
 struct PieceShape {
     int division = 480;
     int beats = 4;
     int bars = 16;
     int tempo = 100;
-    int keySharps = 0;
+    int keySharps = 0;  // of the music
     bool keySignature = true;
+    // The key signatures the conductor track writes, in order; none: the
+    // music's when keySignature is set.
+    std::vector<int> signatures;
+    // A drum track after the parts that says C major.
+    bool drumsSayC = false;
     std::vector<Part> parts;
 };
 
@@ -92,7 +109,12 @@ public:
 
 private:
     long tick(double beat) const { return std::lround(beat * s_.division); }
-    long wobble() { return pick(0, 3) == 0 ? 0 : pick(-3, 3); }
+    // At most 3 ticks, and no more than a 32nd of a beat at coarse resolutions.
+    long wobble()
+    {
+        const int most = std::min(3, s_.division / 32);
+        return pick(0, 3) == 0 ? 0 : pick(-most, most);
+    }
 
     const PieceShape& s_;
     std::mt19937& rng_;
@@ -209,6 +231,25 @@ void playPart(Part part, const PieceShape& s, Player& p, int tonic)
             }
             break;
         }
+        case Part::Dominant: {
+            // A guitar part on the dominant chord's notes only (5, 7, 2).
+            for (int beat = 0; beat < B; ++beat)
+                p.play(b0 + beat, 1, {scaleKey(tonic, 48, 4 + 2 * p.pick(0, 2))});
+            break;
+        }
+        case Part::Chromatic: {
+            // Chromatic runs of sixteenths up and down.
+            for (int k = 0; k < 4 * B; ++k)
+                p.play(b0 + 0.25 * k, 0.25, {60 + tonic % 12 + (bar % 2 ? 11 - k % 12 : k % 12)});
+            break;
+        }
+        case Part::Pentatonic: {
+            // Degrees 1, 2, 3, 5 and 6 only: no fourth, no seventh.
+            static constexpr int steps[5] = {0, 1, 2, 4, 5};
+            for (int beat = 0; beat < B; ++beat)
+                p.play(b0 + beat, 1, {scaleKey(tonic, 60, steps[p.pick(0, 4)])});
+            break;
+        }
         case Part::Melody: break;  // played over the bar lines, below
         }
     }
@@ -240,7 +281,10 @@ Bytes pieceFile(const PieceShape& s, unsigned seed)
     std::vector<TrackBuilder> tracks(1);
     TrackBuilder& conductor = tracks[0];
     conductor.ev(0, {0xFF, 0x58, 0x04, s.beats, 2, 24, 8});
-    if (s.keySignature)
+    if (!s.signatures.empty())
+        for (int sharps : s.signatures)
+            conductor.ev(0, {0xFF, 0x59, 0x02, sharps & 0xFF, 0});
+    else if (s.keySignature)
         conductor.ev(0, {0xFF, 0x59, 0x02, s.keySharps & 0xFF, 0});
     conductor.tempo(0, static_cast<std::uint32_t>(60000000 / s.tempo));
     conductor.end();
@@ -271,6 +315,15 @@ Bytes pieceFile(const PieceShape& s, unsigned seed)
         }
         track.end();
         tracks.push_back(track);
+    }
+    if (s.drumsSayC) {
+        TrackBuilder drums;
+        drums.ev(0, {0xFF, 0x59, 0x02, 0, 0});
+        for (int beat = 0; beat < s.bars * s.beats; ++beat)
+            drums.ev(beat == 0 ? 0 : static_cast<std::uint32_t>(s.division / 2), {0x99, 36, 90})
+                .ev(static_cast<std::uint32_t>(s.division - s.division / 2), {0x89, 36, 0});
+        drums.end();
+        tracks.push_back(drums);
     }
     return test::buildSmf(1, s.division, tracks);
 }
@@ -310,6 +363,28 @@ std::vector<NamedFile> generatedFiles()
         std::snprintf(name, sizeof name, "generated-%02u.mid", seed);
         files.push_back({name, pieceFile(s, seed)});
     }
+    return files;
+}
+
+// The melodies, bass lines and chord parts of generatedFiles at tick
+// resolutions that are no multiple of 4 (and 1, 3 and 32767).
+std::vector<NamedFile> oddResolutionFiles()
+{
+    const std::vector<std::vector<Part>> mixes = {{Part::Melody, Part::Bass}, {Part::Chords, Part::Bass}, {Part::Melody}};
+    static constexpr int divisions[] = {1, 3, 25, 30, 90, 250, 1001, 32767};
+    std::vector<NamedFile> files;
+    unsigned seed = 100;
+    for (int division : divisions)
+        for (const auto& parts : mixes) {
+            PieceShape s;
+            s.parts = parts;
+            s.division = division;
+            s.bars = 12;
+            s.keySharps = static_cast<int>(seed % 5) - 2;
+            char name[64];
+            std::snprintf(name, sizeof name, "division-%d-%u.mid", division, seed);
+            files.push_back({name, pieceFile(s, seed++)});
+        }
     return files;
 }
 
@@ -463,14 +538,18 @@ double median(std::vector<double> v)
     return k % 2 ? v[k / 2] : (v[k / 2 - 1] + v[k / 2]) / 2;
 }
 
-void BM_ImportedNotesOnTheGrid(benchmark::State& state, int notationKind)
+enum class FileSet { generated, oddResolutions };
+
+void BM_ImportedNotesOnTheGrid(benchmark::State& state, int notationKind, FileSet set)
 {
     SetMessageTexts();
     InitializeProgram();
     answerMessageBoxes();
     const char* folder = std::getenv("SONOREL_IMPORT_GRID_FOLDER");
     const char* exports = std::getenv("SONOREL_IMPORT_GRID_EXPORTS");
-    const std::vector<NamedFile> files = folder && *folder ? folderFiles(folder) : generatedFiles();
+    const std::vector<NamedFile> files = folder && *folder           ? folderFiles(folder)
+                                         : set == FileSet::generated ? generatedFiles()
+                                                                     : oddResolutionFiles();
     std::vector<double> shares;
     for (auto _ : state) {
         shares.clear();
@@ -501,8 +580,257 @@ void BM_ImportedNotesOnTheGrid(benchmark::State& state, int notationKind)
         static_cast<double>(std::count_if(shares.begin(), shares.end(), [](double x) { return x < 98; }));
 }
 
-BENCHMARK_CAPTURE(BM_ImportedNotesOnTheGrid, numbered, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_ImportedNotesOnTheGrid, staff, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+// ---- keys ----
+
+struct KeyFile {
+    std::string name;
+    Bytes bytes;
+    int musicSharps;  // the key of the music
+};
+
+std::vector<KeyFile> keyFiles()
+{
+    struct Kind {
+        const char* name;
+        std::vector<Part> parts;
+        bool signature;       // the music's own
+        bool cMajorInFront;   // C major written (and nothing else)
+        bool drumsSayC;       // the music's own, then a drum track that says C
+    };
+    const Kind kinds[] = {
+        {"signature", {Part::Melody, Part::Bass}, true, false, false},
+        {"no-signature", {Part::Melody, Part::Chords, Part::Bass}, false, false, false},
+        {"C-in-front", {Part::Melody, Part::Chords, Part::Bass}, false, true, false},
+        {"drums-say-C", {Part::Melody, Part::Bass}, true, false, true},
+        {"dominant-first", {Part::Dominant, Part::Melody, Part::Chords, Part::Bass}, false, false, false},
+        {"chromatic-first", {Part::Chromatic, Part::Melody, Part::Chords}, false, false, false},
+    };
+    static constexpr int keys[] = {-4, -3, -2, -1, 0, 1, 2, 3, 4};
+    std::vector<KeyFile> files;
+    unsigned seed = 500;
+    for (const Kind& k : kinds)
+        for (int sharps : keys) {
+            if (k.drumsSayC && sharps == 0)
+                continue;
+            PieceShape s;
+            s.parts = k.parts;
+            s.division = 480;
+            s.bars = 8;
+            s.keySharps = sharps;
+            s.keySignature = k.signature;
+            if (k.cMajorInFront)
+                s.signatures = {0};
+            s.drumsSayC = k.drumsSayC;
+            char name[64];
+            std::snprintf(name, sizeof name, "%s%+d.mid", k.name, sharps);
+            files.push_back({name, pieceFile(s, seed++), sharps});
+        }
+    // A tune with no fourth and no seventh that says C major.
+    PieceShape s;
+    s.parts = {Part::Pentatonic};
+    s.signatures = {0};
+    files.push_back({"pentatonic-says-C.mid", pieceFile(s, seed++), 0});
+    return files;
+}
+
+void BM_ImportedKeys(benchmark::State& state)
+{
+    SetMessageTexts();
+    InitializeProgram();
+    answerMessageBoxes();
+    const std::vector<KeyFile> files = keyFiles();
+    int right = 0, imported = 0;
+    for (auto _ : state) {
+        right = imported = 0;
+        for (const KeyFile& f : files) {
+            SetVoiceKinds(1);
+            ResetScoreDefaults();
+            if (!ImportMidiBytes(MidiBytes(f.bytes.data(), f.bytes.size())).ok) {
+                std::printf("%s: refused\n", f.name.c_str());
+                continue;
+            }
+            ++imported;
+            const int got = grid().get(grid().firstColumn(), Row::KeyCell, 0).音符头;
+            const int want = MidiSharpsToKeyCode(f.musicSharps).value_or(-1);
+            right += got == want ? 1 : 0;
+            std::printf("%-28s numbered key %-5s (music %-5s)%s\n", f.name.c_str(), KeyCodeToLabel(got).c_str(),
+                        KeyCodeToLabel(want).c_str(), got == want ? "" : "  wrong");
+        }
+    }
+    state.counters["files"] = imported;
+    state.counters["keys_right"] = right;
+}
+
+// ---- notes not written ----
+
+// Events of one track at their ticks, kept in the order given at one tick.
+struct TrackEvents {
+    struct Event {
+        long tick;
+        int status, key, velocity;
+    };
+    std::vector<Event> events;
+    void note(long on, long length, int key, int channel = 0)
+    {
+        events.push_back({on, 0x90 | channel, key, 90});
+        events.push_back({on + length, 0x80 | channel, key, 0});
+    }
+    TrackBuilder track(int program = 0) const
+    {
+        std::vector<Event> sorted = events;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Event& a, const Event& b) { return a.tick < b.tick; });
+        TrackBuilder t;
+        t.ev(0, {0xC0, program});
+        long last = 0;
+        for (const Event& e : sorted) {
+            t.ev(static_cast<std::uint32_t>(e.tick - last), {e.status, e.key, e.velocity});
+            last = e.tick;
+        }
+        t.end();
+        return t;
+    }
+};
+
+Bytes eventsFile(int division, const std::vector<TrackEvents>& parts)
+{
+    std::vector<TrackBuilder> tracks(1);
+    tracks[0].ev(0, {0xFF, 0x58, 0x04, 4, 2, 24, 8}).tempo(0, 600000).end();
+    for (const TrackEvents& p : parts)
+        tracks.push_back(p.track());
+    return test::buildSmf(1, division, tracks);
+}
+
+std::vector<NamedFile> unwrittenNoteFiles()
+{
+    std::vector<NamedFile> files;
+    constexpr int T = 480;
+    std::mt19937 rng(4242);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    // A strummed guitar part: six-string chords, each string a few ticks
+    // after the one below, on every beat; a melody over it.
+    {
+        static const std::vector<std::vector<int>> shapes = {
+            {40, 47, 52, 56, 59, 64}, {43, 47, 50, 55, 59, 67}, {45, 52, 57, 61, 64, 69}, {40, 47, 52, 55, 59, 64}};
+        TrackEvents guitar, melody;
+        for (int bar = 0; bar < 16; ++bar)
+            for (int beat = 0; beat < 4; ++beat) {
+                const auto& shape = shapes[static_cast<std::size_t>((bar + beat / 2) % 4)];
+                const long at = (bar * 4L + beat) * T;
+                const bool down = beat % 2 == 0;
+                for (int s = 0; s < 6; ++s)
+                    guitar.note(at + 8L * (down ? s : 5 - s), T * 9 / 10 - 8L * s, shape[static_cast<std::size_t>(s)]);
+                melody.note(at, T * 9 / 10, 72 + 2 * pick(0, 4));
+            }
+        files.push_back({"strummed-six-note-chords.mid", eventsFile(T, {guitar, melody})});
+    }
+    // Notes struck again at one tick (note-on, note-off, note-on), and one
+    // pitch doubled at one onset (both hands on one key).
+    {
+        TrackEvents retrigger, doubled;
+        for (int k = 0; k < 64; ++k) {
+            const long at = k * T / 2L;
+            const int key = 60 + 2 * (k / 4 % 5);
+            if (k % 4 != 0) {
+                retrigger.events.push_back({at, 0x90, key, 90});
+                retrigger.events.push_back({at, 0x80, key, 0});
+            }
+            retrigger.note(at, T / 2, key);
+            doubled.note(at, T / 2, 48 + 2 * (k % 7));
+            doubled.note(at, T / 2, 55 + 2 * (k % 5));
+            if (k % 2 == 0)
+                doubled.note(at, T / 2, 55 + 2 * (k % 5));
+        }
+        files.push_back({"retriggered-and-doubled.mid", eventsFile(T, {retrigger, doubled})});
+    }
+    // Chords with a note beyond the notation's reach, and such notes alone.
+    {
+        TrackEvents low, high;
+        for (int k = 0; k < 32; ++k) {
+            const long at = k * T;
+            for (int key : {k % 4 == 0 ? 12 : 36, 48, 55, 60})
+                low.note(at, T, key);
+            for (int key : {72, 76, 79, k % 3 == 0 ? 118 : 84})
+                high.note(at, T, key);
+            if (k % 8 == 7)
+                high.note(at + T / 2, T / 2, 120);
+        }
+        files.push_back({"chords-out-of-reach.mid", eventsFile(T, {low, high})});
+    }
+    // Dense piano chords: seven notes in the left hand and right.
+    {
+        TrackEvents piano;
+        for (int k = 0; k < 32; ++k)
+            for (int key : {36, 43, 48, 52, 55, 60, 64, 67})
+                piano.note(k * T, T, key + (k % 4 == 3 ? 5 : 0));
+        files.push_back({"dense-piano-chords.mid", eventsFile(T, {piano})});
+    }
+    return files;
+}
+
+// The number in "有N个音符..." of the import's report: 0 when it has none.
+long reportedNotes(const std::string& text)
+{
+    const std::size_t at = text.find("有");
+    return at == std::string::npos ? 0 : std::atol(text.c_str() + at + std::string("有").size());
+}
+
+void BM_NotesNotWritten(benchmark::State& state, int notationKind)
+{
+    SetMessageTexts();
+    InitializeProgram();
+    answerMessageBoxes();
+    const std::vector<NamedFile> files = unwrittenNoteFiles();
+    long fileNotes = 0, played = 0, reported = 0, silent = 0, twice = 0;
+    for (auto _ : state) {
+        fileNotes = played = reported = silent = twice = 0;
+        for (const NamedFile& f : files) {
+            SetVoiceKinds(notationKind);
+            ResetScoreDefaults();
+            const MidiImportResult r = ImportMidiBytes(MidiBytes(f.bytes.data(), f.bytes.size()));
+            if (!r.ok) {
+                std::printf("%s: refused\n", f.name.c_str());
+                continue;
+            }
+            long had = 0, plays = 0, doubled = 0;
+            for (const auto& v : fileVoices(f.bytes))
+                had += static_cast<long>(v.size());
+            for (const auto& v : playedVoices()) {
+                plays += static_cast<long>(v.size());
+                std::map<Onset, int> seen;
+                for (const Onset& o : v)
+                    doubled += seen[o]++ > 0 ? 1 : 0;
+            }
+            const long told = reportedNotes(r.unwritten);
+            const long lost = had - (plays - doubled) - told;
+            fileNotes += had;
+            played += plays;
+            reported += told;
+            silent += lost;
+            twice += doubled;
+            std::printf("%-30s %s %5ld notes, %5ld played (%ld twice), %4ld reported, %4ld lost without a word\n",
+                        f.name.c_str(), notationKind == 1 ? "numbered" : "staff   ", had, plays, doubled, told, lost);
+        }
+    }
+    state.counters["file_notes"] = static_cast<double>(fileNotes);
+    state.counters["played"] = static_cast<double>(played);
+    state.counters["reported"] = static_cast<double>(reported);
+    state.counters["silent"] = static_cast<double>(silent);
+    state.counters["twice"] = static_cast<double>(twice);
+}
+
+BENCHMARK_CAPTURE(BM_ImportedNotesOnTheGrid, numbered, 1, FileSet::generated)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ImportedNotesOnTheGrid, staff, 2, FileSet::generated)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ImportedNotesOnTheGrid, odd_resolutions_numbered, 1, FileSet::oddResolutions)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ImportedNotesOnTheGrid, odd_resolutions_staff, 2, FileSet::oddResolutions)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_ImportedKeys)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_NotesNotWritten, numbered, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_NotesNotWritten, staff, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace sonorel

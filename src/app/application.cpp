@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/file_listing_texts.h"
 #include "app/main_window.h"
 #include "app/program_end.h"
 #include "app/qt_translations.h"
@@ -15,6 +16,7 @@ int runApplication(int argc, char** argv)
     QApplication::setApplicationName("Sonorel");
     QApplication::setOrganizationName("Sonorel");
     InstallQtTranslations();
+    InstallChineseFileListing();
     std::vector<std::string> arguments;
     for (const QString& a : QCoreApplication::arguments())
         arguments.push_back(a.toStdString());

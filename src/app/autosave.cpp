@@ -122,12 +122,13 @@ bool RemoveAutosaveCopy()
     return true;
 }
 
-KeptAsideCopy KeepAutosaveCopyAside()
+KeptAsideCopy KeepCopyAside(const std::string& copyPath, const std::string& folder)
 {
     KeptAsideCopy kept;
-    const QFileInfo copy(QString::fromStdString(autosavePath()));
+    const QFileInfo copy(QString::fromStdString(copyPath));
     kept.path = copy.filePath().toStdString();
-    const QString stem = copy.absolutePath() + "/autosave-" + copy.lastModified().toString("yyyyMMdd-HHmmss");
+    const QString stem =
+        QString::fromStdString(folder) + "/autosave-" + copy.lastModified().toString("yyyyMMdd-HHmmss");
     kept.reason = "同一时刻的保留文件太多";
     for (int n = 1; n <= 1000; ++n) {
         const QString name = stem + (n == 1 ? QString() : "-" + QString::number(n)) + ".mus";
@@ -144,6 +145,15 @@ KeptAsideCopy KeepAutosaveCopyAside()
             break;
         }
     }
+    return kept;
+}
+
+KeptAsideCopy KeepAutosaveCopyAside()
+{
+    const QFileInfo copy(QString::fromStdString(autosavePath()));
+    KeptAsideCopy kept = KeepCopyAside(copy.filePath().toStdString(), copy.absolutePath().toStdString());
+    if (kept.ok)
+        return kept;
     // The copy stays under this instance's name: this run autosaves
     // elsewhere, so that it neither writes over nor removes it.
     AutosaveState& s = autosaveState();

@@ -56,4 +56,8 @@ struct KeptAsideCopy {
 // "autosave-<date>-<time>" beside it.
 KeptAsideCopy KeepAutosaveCopyAside();
 
+// Moves the copy at `copyPath` into `folder` under the kept name, as above;
+// a copy that cannot be moved stays where it is (kept.ok false).
+KeptAsideCopy KeepCopyAside(const std::string& copyPath, const std::string& folder);
+
 }  // namespace sonorel

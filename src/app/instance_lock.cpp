@@ -6,7 +6,6 @@
 #include <QString>
 #include <QSysInfo>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -15,6 +14,7 @@
 
 #include "model/process_state.h"
 #include "platform/file_places.h"
+#include "platform/system_error_text.h"
 
 namespace sonorel {
 namespace {
@@ -46,6 +46,7 @@ struct InstanceLockState {
     bool tried = false;            // AcquireInstanceSlot ran
     bool anotherCopyRuns = false;  // it found a slot held
     std::string problem;           // why it took none
+    bool lockNotAFile = false;     // something not a regular file has a lock file's name
 };
 
 InstanceLockState& state()
@@ -89,23 +90,51 @@ bool writeOwner(int fd)
     return true;
 }
 
-enum class Outcome { taken, heldByRunningCopy, failed };
+enum class Outcome { taken, heldByRunningCopy, failed, notAFile };
 
 struct Attempt {
     Outcome outcome = Outcome::failed;
     std::unique_ptr<HeldLock> lock;
     int error = 0;
+    mode_t kind = 0;  // notAFile: what has the lock file's name
 };
+
+// What a thing that is not a regular file is, for the user.
+std::string kindText(mode_t kind)
+{
+    if (S_ISDIR(kind))
+        return "文件夹";
+    if (S_ISFIFO(kind))
+        return "命名管道";
+    if (S_ISSOCK(kind))
+        return "套接字";
+    if (S_ISCHR(kind) || S_ISBLK(kind))
+        return "设备文件";
+    return "特殊文件";
+}
 
 Attempt tryTake(const std::string& path)
 {
     // A holder giving the slot back removes the file while it still holds
     // the lock: a lock got on a file so removed is no lock, and the start
     // tries again on the file that has the name now.
+    // Only a regular file is a lock file: anything else of that name (a
+    // folder, a named pipe, a device) is neither opened for long, written,
+    // nor removed. Opened without waiting, a pipe never holds the start.
     for (int round = 0; round < 8; ++round) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return {Outcome::failed, nullptr, errno};
+        if (struct stat found {}; ::stat(path.c_str(), &found) == 0 && !S_ISREG(found.st_mode))
+            return {Outcome::notAFile, nullptr, 0, found.st_mode};
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+        if (fd < 0) {
+            const int error = errno;
+            if (struct stat found {}; ::stat(path.c_str(), &found) == 0 && !S_ISREG(found.st_mode))
+                return {Outcome::notAFile, nullptr, 0, found.st_mode};
+            return {Outcome::failed, nullptr, error};
+        }
+        if (struct stat opened {}; ::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return {Outcome::notAFile, nullptr, 0, opened.st_mode};
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
@@ -140,6 +169,7 @@ int AcquireInstanceSlot()
         return s.slot;
     s.tried = true;
     s.anotherCopyRuns = false;
+    s.lockNotAFile = false;
     for (int slot = 0; slot < MaxInstanceSlots; ++slot) {
         Attempt attempt = tryTake(lockPath(slot));
         switch (attempt.outcome) {
@@ -152,7 +182,13 @@ int AcquireInstanceSlot()
             s.anotherCopyRuns = true;
             break;
         case Outcome::failed:
-            s.problem = "用户数据文件夹" + userDataDir() + "无法写入（" + std::strerror(attempt.error) + "）";
+            s.problem = "用户数据文件夹" + userDataDir() + "无法写入（" + SystemErrorText(attempt.error) +
+                        "），请检查它的权限和所在磁盘的空间";
+            return -1;
+        case Outcome::notAFile:
+            s.lockNotAFile = true;
+            s.problem = "锁文件" + lockPath(slot) + "是一个" + kindText(attempt.kind) +
+                        "，不是普通文件，无法用它确认本系统是否已在运行；请删除它或给它改名，然后重新启动本系统";
             return -1;
         }
     }
@@ -168,6 +204,7 @@ void ReleaseInstanceSlot()
     s.tried = false;
     s.anotherCopyRuns = false;
     s.problem.clear();
+    s.lockNotAFile = false;
 }
 
 int instanceSlot()
@@ -185,6 +222,11 @@ std::string instanceSlotProblem()
     return state().problem;
 }
 
+bool lockFileIsNotAFile()
+{
+    return state().lockNotAFile;
+}
+
 bool ownsSessionFiles()
 {
     return !state().tried || state().slot == 0;
@@ -195,12 +237,42 @@ bool ownsAutosavePath()
     return !state().tried || state().slot >= 0;
 }
 
+std::string slotFolder(int slot)
+{
+    if (slot <= 0)
+        return userDataDir();
+    return userDataDir() + "/instance-" + std::to_string(slot);
+}
+
+bool WhileSlotIdle(int slot, const std::function<void()>& work)
+{
+    int fd = -1;
+    if (slot != state().slot) {
+        // A lock file that is missing or not a regular file is held by no one.
+        const std::string path = lockPath(slot);
+        if (struct stat named {}; ::stat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode)) {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+                const int error = errno;
+                ::close(fd);
+                fd = -1;
+                if (error == EWOULDBLOCK)
+                    return false;
+            }
+        }
+    }
+    work();
+    if (fd >= 0)
+        ::close(fd);
+    return true;
+}
+
 std::string autosavePath()
 {
     int slot = state().slot;
     if (slot <= 0)
         return userDataFile("temp.mus");
-    std::string folder = userDataDir() + "/instance-" + std::to_string(slot);
+    std::string folder = slotFolder(slot);
     QDir().mkpath(QString::fromStdString(folder));
     // The file keeps the name "temp.mus": the writer never asks for a title then.
     return folder + "/temp.mus";

@@ -10,6 +10,7 @@
 // scores) take the first free slot 1..15 and autosave into a folder of their
 // own, so no copy overwrites another's.
 
+#include <functional>
 #include <string>
 
 namespace sonorel {
@@ -24,6 +25,10 @@ int AcquireInstanceSlot();
 bool anotherCopyRuns();
 // Why AcquireInstanceSlot took no slot; empty when it took one.
 std::string instanceSlotProblem();
+// True when AcquireInstanceSlot took no slot because something that is not
+// a regular file (a folder, a named pipe) has a lock file's name: only the
+// user can clear that.
+bool lockFileIsNotAFile();
 // Gives the slot back (exit, tests).
 void ReleaseInstanceSlot();
 // The slot held, -1 before AcquireInstanceSlot or when none was free.
@@ -36,6 +41,15 @@ bool ownsSessionFiles();
 // took none at all (tests of single parts). A copy that could take no slot
 // shares slot 0's name and must leave that file alone: it writes none.
 bool ownsAutosavePath();
+
+// The folder of slot N's autosave copy: the user data folder for slot 0,
+// its folder "instance-N" for slot N (not made here).
+std::string slotFolder(int slot);
+
+// Runs `work` when no running copy holds slot N, and meanwhile keeps any
+// starting copy from taking it; false, without running `work`, when a copy
+// that runs holds it. For this run's own slot it just runs `work`.
+bool WhileSlotIdle(int slot, const std::function<void()>& work);
 
 // The autosave copy of this instance: "temp.mus" of the user data folder
 // for slot 0 (and a copy without a slot), "instance-N/temp.mus" for slot N.

@@ -343,8 +343,10 @@ void LinkKeyboardEntry(MainWindow* window)
     h.showCursorBar = [](bool on) { showCursorBar(on); };
     h.placeLineControls = [] { RequestRedraw(); };
     LiveEntryWindowHooks& w = liveEntryWindowHooks();
+    // The scroll bar moved by the entry: the view scrolls as by the bar
+    // itself, the lines shown drawn again.
     w.setScrollValue = [](int value) {
-        viewState().scroll.value = value;
+        VScroll1_Change(value);
         callService(viewServices().scrollChanged);
     };
     commandHooks().popupMenuOpen = [] { return PopupMenus().takeReleaseFlag(); };

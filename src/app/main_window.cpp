@@ -206,7 +206,8 @@ void MainWindow::unload()
         }
         std::string error;
         if (!Saveini(&error))
-            qWarning("settings file not written: %s", error.c_str());
+            messageBox("设置文件无法写入：" + error + "。本次运行改动的设置没有保存。",
+                       BoxStyle::okOnly + BoxStyle::exclamation);
     }
     s[S::closing] = 1;
     ReleaseInstanceSlot();

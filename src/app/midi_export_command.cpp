@@ -43,7 +43,7 @@ bool DoneMIDI()
     }
     const MidiExportResult result = WriteMidiFile(*chosen);
     if (!result.ok) {
-        messageBox(*chosen + "\r" + result.reason, BoxStyle::okOnly + BoxStyle::exclamation);
+        messageBox("MIDI文件保存失败：" + result.reason, BoxStyle::okOnly + BoxStyle::exclamation);
         return false;
     }
     return true;

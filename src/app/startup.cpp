@@ -9,6 +9,7 @@
 #include "instruments/jukebox_window.h"
 #include "instruments/keyboard_entry.h"
 #include "app/autosave.h"
+#include "app/crash_copies.h"
 #include "app/document.h"
 #include "app/drawing_links.h"
 #include "app/measure_links.h"
@@ -119,6 +120,13 @@ void OpenFirstContent(MainWindow& window, const std::string& commandLinePath)
             tellCopyKeptAside(window, KeepAutosaveCopyAside(),
                               "上次没有正常退出，但无法取回自动保存的乐谱：" + result.reason);
     }
+    // Every other copy that runs killed left and none runs holds now (of
+    // further copies of the program, or written aside): named, with its time.
+    if (const std::vector<OtherCrashCopy> others = SettleOtherCrashCopies(); !others.empty()) {
+        window.showStatus(QString::fromStdString("另有" + std::to_string(others.size()) +
+                                                 "份没有打开的自动保存乐谱，第一份在：" + others.front().path));
+        messageBox(OtherCrashCopiesText(others));
+    }
     switch (first) {
     case FirstContent::commandLineScore:
         OpenScorePath(commandLinePath);
@@ -196,8 +204,12 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
     if (!linkSettings().problems.empty())
         window->showStatus(QString::fromStdString(std::string(LinkSettingsFileName) + "：" +
                                                   linkSettings().problems.front()));
-    if (const std::string unkept = UnkeptFilesStatus(); !unkept.empty())
+    if (const std::string unkept = UnkeptFilesStatus(); !unkept.empty()) {
         window->showStatus(QString::fromStdString(unkept));
+        // What stands in the lock file's place stays until the user clears it.
+        if (lockFileIsNotAFile())
+            messageBox(unkept + "。");
+    }
     // The tips list, when the user set its address: off the start-up path.
     StartTipsFetch(window.get());
 

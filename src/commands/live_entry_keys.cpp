@@ -143,6 +143,15 @@ bool belowScreen(long position)
     return position > settings().whole(S::firstVisibleLine) + CurrentLineCount() - 1;
 }
 
+// Scrolls the cursor's line to the top of the view when it lies above or
+// below the lines shown.
+void scrollToCursor()
+{
+    const long position = liveEntryState().LiveLine;
+    if (settings().whole(S::firstVisibleLine) > position || belowScreen(position))
+        scrollTo(position);
+}
+
 void octaveCycle(int direction)
 {
     ReleaseOctaveButtons();
@@ -310,8 +319,7 @@ void 简谱专用输入法()
     }
     if (!growFor(line))
         return;
-    if (belowScreen(e.LiveLine))
-        scrollTo(e.LiveLine);
+    scrollToCursor();
     ToolState& tool = toolState();
     tool.LastClickX = std::lround(ColumnToX(e.LiveCursor[0], line));
     tool.LastClickY = LineTopY(Row::Main, e.LiveLine);
@@ -321,6 +329,8 @@ void 简谱专用输入法()
         e.LiveCursor[0] = lineAt(e.LiveLine, line) ? NextEntryColumn(e.LiveCursor[0], line, *step)
                                                    : e.LiveCursor[0] + *step;
         修正光标();
+        // The cursor may have gone on to a line below the view.
+        scrollToCursor();
     }
 }
 
@@ -379,8 +389,7 @@ void 光标控制(const std::string& command)
     int line = 0;
     if (lineAt(e.LiveLine, line) && !growFor(line) && e.LiveLine > 0)
         --e.LiveLine;
-    if (s.whole(S::firstVisibleLine) > e.LiveLine || belowScreen(e.LiveLine))
-        scrollTo(e.LiveLine);
+    scrollToCursor();
 }
 
 void 修正光标()

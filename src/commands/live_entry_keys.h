@@ -16,7 +16,8 @@ namespace sonorel {
 
 // What the keys need from the window.
 struct LiveEntryWindowHooks {
-    // The line scroll bar's value.
+    // The line scroll bar's value (the view scrolls there as by the bar,
+    // the lines shown drawn again).
     std::function<void(int value)> setScrollValue;
 };
 LiveEntryWindowHooks& liveEntryWindowHooks();

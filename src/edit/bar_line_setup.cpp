@@ -96,7 +96,9 @@ long long BarsPerLineForMetre()
     for (long long choice : {2, 1, 0})  // six, four, three bars per line
         if (periodHoldsMetre(grid(), BarPeriodFor(choice), metre))
             return choice;
-    return setting;
+    // Until a spacing is picked barsPerLine holds what the score made before
+    // set for its own metre: a metre none suits takes the default instead.
+    return programOptions().barSpacingPicked ? setting : DefaultBarsPerLine;
 }
 
 void AddBarLines()

@@ -15,9 +15,11 @@ int BarPeriodFor(long long barsPerLine);
 
 // The bars per line that suit the current metre: the most of six, four and
 // three whose every bar has room for the metre (BarHoldsMetre, the first
-// bar of a line starting at FirstNoteColumn + 1); barsPerLine as it stands
-// when none has, or when the metre is unusable. So 2/4 takes six, 3/4 and
-// 6/8 four, 4/4 and 2/2 three.
+// bar of a line starting at FirstNoteColumn + 1). When none has: barsPerLine
+// as it stands once the user picked a spacing, else the default
+// (DefaultBarsPerLine), never what an earlier score left; barsPerLine when
+// the metre is unusable. So 2/4 takes six, 3/4 and 6/8 four, 4/4 and 2/2
+// three, 5/4 and 12/8 the default four.
 long long BarsPerLineForMetre();
 
 // Gives every empty system bar lines at the period barsPerLine chooses

@@ -2,8 +2,11 @@
 
 #include "model/instrument_set.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
 
 #include "edit/bar_line_setup.h"
 #include "edit/begin_undo_step.h"
@@ -305,6 +308,24 @@ void AddDotToStaffNote(int column, int row, int line)
     RequestRedraw();
 }
 
+namespace {
+
+// A cell whose text is its own data, not a figure's tag: a volta mark (its
+// label and passes) and any other mark holding a text that is not a tag.
+bool keepsOwnText(const ScoreCell& cell)
+{
+    const int type = cell.符号类别;
+    if (type == Sym::VoltaStart || type == Sym::VoltaEnd)
+        return true;
+    if (type == Sym::JianpuNote || type == Sym::StaffNote)
+        return false;
+    static constexpr std::string_view tags[] = {"357头", "357尾", "圆滑头", "圆滑尾", "延音头", "延音尾"};
+    const std::string text = cell.文本串.str();
+    return !text.empty() && std::find(std::begin(tags), std::end(tags), text) == std::end(tags);
+}
+
+}  // namespace
+
 void SetCellType(int column, int row, int line, const std::string& value)
 {
     ScoreGrid& g = grid();
@@ -322,7 +343,7 @@ void SetCellType(int column, int row, int line, const std::string& value)
     cell->文本串 = value;
     for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r) {
         ScoreCell* other = g.find(column, r, line);
-        if (other && other->符号类别 != 0) {
+        if (other && other->符号类别 != 0 && !keepsOwnText(*other)) {
             RecordUndoCell(column, r, line);
             other->文本串 = value;
         }

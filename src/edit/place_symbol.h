@@ -74,7 +74,8 @@ void FindNoteWithAttribute(int column, int row, int line, int layer, int duratio
 // click (one or two columns) or at it, on every note of its layer.
 void AddDotToStaffNote(int column, int row, int line);
 // A number sets the cell's type; any other text becomes the text of the cell
-// and of every filled cell of rows -3..44 of its column.
+// and of every filled cell of rows -3..44 of its column that does not keep a
+// text of its own (a volta mark's label, a free text).
 void SetCellType(int column, int row, int line, const std::string& value);
 // Takes the cursor preview off the canvas after a mark was placed.
 void DrawCursorPreview();

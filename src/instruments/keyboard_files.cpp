@@ -73,7 +73,7 @@ int ApplyKeyboardSettings(std::string_view bytes)
 
 bool saveinidzq(std::string* error)
 {
-    return writeFileAtomically(userDataFile(KeyboardSettingsFileName), KeyboardSettingsBytes(), error);
+    return writeFileNamingFault(userDataFile(KeyboardSettingsFileName), KeyboardSettingsBytes(), error);
 }
 
 void loadinidzq()
@@ -134,7 +134,7 @@ bool SaveKeyLayout(int n, std::string* error)
 {
     if (n < 1 || n > 4)
         return false;
-    return writeFileAtomically(userDataFile(layoutName(n)), KeyLayoutBytes(), error);
+    return writeFileNamingFault(userDataFile(layoutName(n)), KeyLayoutBytes(), error);
 }
 
 void loadfilelistdzq()
@@ -147,7 +147,7 @@ bool savefilechange2(const std::string& path, std::string* error)
 {
     RecentList& list = recentLists().keyboardFiles;
     MoveToTopOfRecentList(list, path);
-    return writeFileAtomically(userDataFile(KeyboardRecentFileName), RecentListFileBytes(list), error);
+    return writeFileNamingFault(userDataFile(KeyboardRecentFileName), RecentListFileBytes(list), error);
 }
 
 std::string keyboardRecentCaption(int k)

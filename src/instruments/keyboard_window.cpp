@@ -49,6 +49,7 @@ constexpr int Twips = 15;
 constexpr int transcriptionLineField = 785;
 constexpr const char* NotProvided = "该功能尚未提供。";
 constexpr const char* PianoFilter = "Piano Files (*.pan)";
+const std::string PianoSaveFailed = "演奏文件无法保存：";
 
 int px(int twips)
 {
@@ -549,7 +550,8 @@ void KeyboardWindow::unloadWindow()
     player_->unload();
     if (whole(S::keyboardSettingsDirty) == 0) {
         std::string error;
-        saveinidzq(&error);  // the settings are a convenience: a failed write is not worth a box on the way out
+        if (!saveinidzq(&error))
+            DOERROR("电子琴设置无法保存：" + error);
     }
     KeyboardPlayer::sendPanAll(64);
     midiOut().silence();
@@ -589,7 +591,7 @@ void KeyboardWindow::runItem(const std::string& name)
     } else if (name == "zdycp2" || name == "zdycp") {
         std::string error;
         if (!SaveKeyLayout(name == "zdycp2" ? 3 : 4, &error))
-            DOERROR(error);
+            DOERROR("键盘布局无法保存：" + error);
     } else if (name == "FS0" || name == "FS1") {
         s[S::keyboardSoundMode] = name == "FS1" ? 1.0f : 0.0f;
         markSoundMode();
@@ -681,7 +683,7 @@ void KeyboardWindow::saveRecording()
     }
     std::string error;
     if (!SAVEPIANO(pianoFileName_, &error))
-        DOERROR(error);
+        DOERROR(PianoSaveFailed + error);
 }
 
 void KeyboardWindow::saveRecordingAs()
@@ -701,14 +703,21 @@ void KeyboardWindow::saveRecordingAs()
     }
     std::string error;
     if (!SAVEPIANO(path, &error)) {
-        DOERROR(error);
+        DOERROR(PianoSaveFailed + error);
         return;
     }
     pianoFileName_ = path;
-    if (path != keyboardRecentCaption(0)) {
-        savefilechange2(path);
-        refreshRecentItems();
-    }
+    rememberPianoFile(path);
+}
+
+void KeyboardWindow::rememberPianoFile(const std::string& path)
+{
+    if (path == keyboardRecentCaption(0))
+        return;
+    std::string error;
+    if (!savefilechange2(path, &error))
+        DOERROR("电子琴最近文件列表无法保存：" + error);
+    refreshRecentItems();
 }
 
 void KeyboardWindow::openRecording()
@@ -729,10 +738,7 @@ void KeyboardWindow::openPianoFile(const std::string& path)
     }
     pianoFileName_ = path;
     button("Command6")->setText(QStringLiteral("乐曲重奏"));
-    if (path != keyboardRecentCaption(0)) {
-        savefilechange2(path);
-        refreshRecentItems();
-    }
+    rememberPianoFile(path);
 }
 
 void RunKeyboardWindow(QWidget* parent)

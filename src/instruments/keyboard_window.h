@@ -74,6 +74,9 @@ private:
     void applyTexts();
     void applyColour();
     void refreshRecentItems();
+    // Puts a recording's file at the top of the recent list (its file
+    // written, or a message saying why not).
+    void rememberPianoFile(const std::string& path);
     void markSoundMode();
     void sliderChanged(const std::string& name, int value);
     void switchDrumMode();

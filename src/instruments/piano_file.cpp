@@ -98,7 +98,7 @@ std::string PianoFileBytes()
 
 bool SAVEPIANO(const std::string& path, std::string* error)
 {
-    return writeFileAtomically(path, PianoFileBytes(), error);
+    return writeFileNamingFault(path, PianoFileBytes(), error);
 }
 
 bool loadpiano(const std::string& path, std::string* error)

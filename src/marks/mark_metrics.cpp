@@ -27,6 +27,15 @@ long LineAtPosition(long position)
     return Map::contains(position) ? tables().lineMap[position] : -1;
 }
 
+long LastShownPosition()
+{
+    using Positions = decltype(ScoreTables::lineMap2);
+    const long last = settings().whole(S::lastLineIndex);
+    if (last < 0)
+        return -1;
+    return Positions::contains(last) ? tables().lineMap2[last] : last;
+}
+
 long SystemOf(long line)
 {
     const long v = settings().voices();

@@ -14,6 +14,13 @@ std::optional<long long> WholeNumber(double value);
 // The grid line shown at display position `position`; -1 before the first
 // position and outside the display map.
 long LineAtPosition(long position);
+// The display position of the score's last shown line: that of grid line
+// lastLineIndex, or of the last shown line before it when that one is
+// hidden (lineMap2); -1 for a score of no lines. With voices hidden there
+// are fewer positions than grid lines, and the display map's entries past
+// the last shown line are left from earlier builds: no lines of the score
+// as shown.
+long LastShownPosition();
 // The system of a grid line (line -1, "no line", is system -1).
 long SystemOf(long line);
 // The voice of a grid line.

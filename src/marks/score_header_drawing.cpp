@@ -16,6 +16,7 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "platform/text_codec.h"
+#include "marks/mark_metrics.h"
 #include "marks/staff_opening.h"
 #include "marks/volta_brackets.h"
 #include "render/canvas.h"
@@ -148,7 +149,7 @@ bool aStaffLinePaintsTheTempoMark()
 {
     if (!HasMixedVoiceKinds())
         return false;
-    const long last = static_cast<long>(settings().whole(S::lastLineIndex));
+    const long last = LastShownPosition();
     for (long p = 0; p <= last; ++p) {
         const std::optional<long> line = ShownGridLine(p);
         if (line && IsStaffLine(static_cast<int>(*line)) && DrawsTheTempoMark(p))
@@ -225,7 +226,7 @@ TempoPlace numberedTempoPlace()
 // Whether a numbered header paints the tempo mark above the score's first line.
 bool aNumberedHeaderPaintsTheTempoMark()
 {
-    const long last = static_cast<long>(settings().whole(S::lastLineIndex));
+    const long last = LastShownPosition();
     for (long p = 0; p <= last; ++p) {
         const std::optional<long> line = ShownGridLine(p);
         if (line && !IsStaffLine(static_cast<int>(*line)) && DrawsTheTempoMark(p))

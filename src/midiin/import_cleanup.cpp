@@ -270,8 +270,10 @@ void AbsorbForeignReleases(int t)
             removeNode(x);
             y = p;
         }
+        // A release of the note just before it, of no time, ends there. (A
+        // note of that pitch stays: the chord pass keeps one of the two.)
         EventNode* r = y->上节点;
-        if (r->isEvent() && r->isNote() && y->音高 == r->音高 && r->时间 == 0 && y->isEvent()) {
+        if (r->isEvent() && r->isNote() && !y->isNote() && y->音高 == r->音高 && r->时间 == 0 && y->isEvent()) {
             r->时间 += y->时间;
             removeNode(y);
             y = r;
@@ -351,17 +353,20 @@ void SelectImportVoices(int n)
 {
     MidiImportState& st = midiImport();
     int v = -1;
+    st.notesPastLastVoice = 0;
     for (int t = 1; t <= n; ++t) {
         if (st.info.drumTrack[static_cast<std::size_t>(t)] != 0 || !TrackHasNote(t))
             continue;
+        if (v >= ImportMaxVoices - 1) {
+            // No voice is left for the track: its notes are not written.
+            for (EventNode* x = head(t)->下节点; x->isEvent(); x = x->下节点)
+                st.notesPastLastVoice += x->isNote() ? 1 : 0;
+            continue;
+        }
         ++v;
         st.TrackLists[static_cast<std::size_t>(v)] = st.TrackLists[static_cast<std::size_t>(t)];
         st.info.trackProgram[static_cast<std::size_t>(v)] = st.info.trackProgram[static_cast<std::size_t>(t)];
         st.info.drumTrack[static_cast<std::size_t>(v)] = st.info.drumTrack[static_cast<std::size_t>(t)];
-        if (v >= ImportMaxVoices - 1) {
-            v = ImportMaxVoices - 1;
-            break;
-        }
     }
     st.ImportLastVoice = v;
 }

@@ -1,9 +1,9 @@
 #include "midiin/import_setup.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#ifdef __linux__
-#endif
+#include <cstdlib>
 
 #include "midiin/midi_file_reader.h"
 #include "midiin/midi_import.h"
@@ -118,25 +118,36 @@ int PitchToDegree(int pitch)
 
 int EstimateImportKey()
 {
-    MidiImportState& st = midiImport();
-    if (st.ImportLastVoice < 0 || st.TrackLists.empty() || !st.TrackLists[0])
-        return 0;
-    // Every key's misses over the whole voice: a sum cut short would let
-    // every key of a long piece reach the cut and tie.
-    long long weights[12];
-    for (int k = 0; k < 12; ++k) {
-        st.ImportKeyCode = k;
-        BuildPitchDegreeTable();
-        long long sum = 0;
-        EventNode* h = st.TrackLists[0];
-        for (EventNode* x = h->下节点; x->isEvent(); x = x->下节点)
-            sum += ScaleMissWeight(x->音高);
-        weights[k] = sum;
+    const MidiImportState& st = midiImport();
+    // The notes of every voice (drum tracks are no voices) by pitch class;
+    // the later parts of a tie are the same note.
+    std::array<long long, 12> notes{};
+    for (int v = 0; v <= st.ImportLastVoice && v < ImportMaxVoices; ++v) {
+        const EventNode* h = st.TrackLists[static_cast<std::size_t>(v)];
+        for (const EventNode* x = h->下节点; x->isEvent(); x = x->下节点)
+            if (x->isNote() && (x->延长 == 0 || x->延长 == 1))
+                ++notes[x->音高 % 12];
     }
-    int best = 11;
-    for (int k = 10; k >= 0; --k)
-        if (weights[k] < weights[best])
+    // The key whose major scale holds the most of them; among keys that hold
+    // as many, the one of the fewest sharps or flats (so C, whenever it is
+    // one of them: a tune with no fourth and no seventh, which says C major
+    // or nothing), then the flat key.
+    static constexpr int steps[7] = {0, 2, 4, 5, 7, 9, 11};
+    int best = 2;
+    long long bestHeld = -1;
+    for (int k = 0; k < 12; ++k) {
+        const int tonic = (k + 22) % 12;  // key code 2 is C
+        long long held = 0;
+        for (int s : steps)
+            held += notes[static_cast<std::size_t>((tonic + s) % 12)];
+        const int sharps = KeyCodeToMidiSharps(k).value_or(0), bestSharps = KeyCodeToMidiSharps(best).value_or(0);
+        const bool fewer = std::abs(sharps) < std::abs(bestSharps) ||
+                           (std::abs(sharps) == std::abs(bestSharps) && sharps < bestSharps);
+        if (held > bestHeld || (held == bestHeld && fewer)) {
             best = k;
+            bestHeld = held;
+        }
+    }
     return best;
 }
 

@@ -89,6 +89,27 @@ std::string ImportTieToken(bool head, long id)
     return token;
 }
 
+std::optional<ImportStaffPlace> ImportStaffPlaceOf(int pitch, int v)
+{
+    const int clef = tables().voiceClefs[v];
+    const int sharps = midiImport().StaffImportSharps;
+    const StaffPosition first = staffPosition(clef, sharps, pitch);
+    StaffPosition pos = first;
+    int sign = 0;
+    if (pos.fit == StaffFit::Above) {
+        pos = staffPosition(clef, sharps, pitch - 12);
+        sign = Sym::NoteOctaveUp;
+    } else if (pos.fit == StaffFit::Below) {
+        pos = staffPosition(clef, sharps, pitch + 12);
+        sign = Sym::NoteOctaveDown;
+    }
+    const ScoreGrid& g = grid();
+    const int c = g.firstNoteColumn();
+    if (!fits(pos) || !g.contains(c, pos.row - 2, v) || !g.contains(c, pos.row + 1, v))
+        return std::nullopt;
+    return ImportStaffPlace{pos.row, sign, static_cast<int>(fits(first) ? first.accidental : pos.accidental)};
+}
+
 void WriteImportedStaffNote(EventNode* node, int v)
 {
     MidiImportState& st = midiImport();
@@ -103,43 +124,25 @@ void WriteImportedStaffNote(EventNode* node, int v)
         st.rowsLine = l;
         st.rowsInColumn = 0;
     }
-    const int clef = tables().voiceClefs[v];
-    const int sharps = st.StaffImportSharps;
-    const StaffPosition first = staffPosition(clef, sharps, p);
-    StaffPosition pos = first;
-    if (pos.fit == StaffFit::Above) {
-        pos = staffPosition(clef, sharps, p - 12);
-        if (fits(pos) && g.contains(c, pos.row - 2, l)) {
-            g(c, pos.row - 2, l).符号类别 = Sym::NoteOctaveUp;
-            g(c, pos.row, l).升降记号 = static_cast<std::int16_t>(pos.accidental);
-            touchRow(st, pos.row - 2);
+    const StaffPosition first = staffPosition(tables().voiceClefs[v], st.StaffImportSharps, p);
+    // A pitch the staff cannot hold is written as a rest, with no accidental
+    // (SettleImportedChords leaves such a note alone in its column).
+    const std::optional<ImportStaffPlace> place = ImportStaffPlaceOf(p, v);
+    int r = Row::Main;
+    int headCode = 2;
+    if (place) {
+        r = place->row;
+        headCode = 1;
+        if (place->octaveSign != 0) {
+            g(c, r - 2, l).符号类别 = static_cast<std::int16_t>(place->octaveSign);
+            touchRow(st, r - 2);
         }
-    }
-    if (pos.fit == StaffFit::Below) {
-        pos = staffPosition(clef, sharps, p + 12);
-        if (fits(pos) && g.contains(c, pos.row - 2, l)) {
-            g(c, pos.row - 2, l).符号类别 = Sym::NoteOctaveDown;
-            g(c, pos.row, l).升降记号 = static_cast<std::int16_t>(pos.accidental);
-            touchRow(st, pos.row - 2);
-        }
-    }
-    int r = pos.row;
-    int headCode = 1;
-    if (!fits(pos) || !g.contains(c, r - 2, l) || !g.contains(c, r + 1, l)) {
-        r = Row::Main;
-        headCode = 2;
-        // Counted once a note: the later parts of its tie are the same note.
-        if (node->延长 == 0 || node->延长 == 1)
-            ++st.unwrittenNotes[static_cast<std::size_t>(v)];
     }
     ScoreCell& cell = g(c, r, l);
     touchRow(st, r);
     cell.符号类别 = Sym::StaffNote;
     cell.音符头 = static_cast<std::uint8_t>(headCode);
-    if (headCode == 2)
-        cell.升降记号 = 0;  // a rest for a pitch the staff cannot hold: no accidental
-    else if (fits(first))
-        cell.升降记号 = static_cast<std::int16_t>(first.accidental);
+    cell.升降记号 = static_cast<std::int16_t>(place ? place->accidental : 0);
     // The length's value and dots, worked out once for the chord's notes.
     const auto lengthValue = static_cast<std::uint8_t>(DurationToNoteValue(d));
     const auto lengthDots = static_cast<std::uint8_t>(DurationDots(d));

@@ -9,6 +9,7 @@
 #include "edit/measure_check.h"
 #include "edit/sort_chord_rows.h"
 #include "midiin/held_flats.h"
+#include "midiin/import_chords.h"
 #include "midiin/import_passes.h"
 #include "midiin/import_setup.h"
 #include "midiin/midi_import_state.h"
@@ -307,11 +308,9 @@ void WriteImportedNumberedNote(EventNode* node, int v)
     ScoreCell& note = g(c, r, l);
     note.符号类别 = Sym::JianpuNote;
     // A pitch beyond the octave marks' reach has no degree and is written as
-    // a rest, which carries no accidental.
+    // a rest, which carries no accidental (SettleImportedChords leaves such
+    // a note alone in its column).
     const int degree = PitchToDegree(p);
-    // Counted once a note: the later parts of its tie are the same note.
-    if (degree == RestBit && (node->延长 == 0 || node->延长 == 1))
-        ++st.unwrittenNotes[static_cast<std::size_t>(v)];
     note.升降记号 = static_cast<std::int16_t>(ScaleMissWeight(p) != 0 && degree != RestBit ? Accidental::Flat : 0);
     note.音符头 = static_cast<std::uint8_t>(degree);
     setType(c, r - 1, l, PitchOctaveMarkType(p));
@@ -320,6 +319,9 @@ void WriteImportedNumberedNote(EventNode* node, int v)
     note.附点音符 = lengthDots;
     note.共组合标 = static_cast<std::uint8_t>(beamMark(node->组合));
     if (d != 0 && r != Row::Main) {
+        // The chord's notes came in rising pitch (SettleImportedChords), each
+        // pitch once: they stand in order from row 23 up. Its last note
+        // carries the length and the tie of the column.
         for (int j = Row::Main; j >= r; j -= 6) {
             setType(c, j + 1, l, lengthMark);
             ScoreCell& member = g(c, j, l);
@@ -329,7 +331,6 @@ void WriteImportedNumberedNote(EventNode* node, int v)
             if (node->延长 == 1)
                 member.文本串 = "延音头";
         }
-        SortChordRows(c, r, l);
     }
     if (node->延长 == 1)
         g(c, r, l).文本串 = "延音头";
@@ -359,8 +360,8 @@ void WriteImportedNumberedNote(EventNode* node, int v)
     if (d != 0) {
         AdvanceImportPosition(v, g(c, r, l).增减时线, g(c, r, l).附点音符, node);
     } else if (r > ChordRows[0]) {
-        // A chord's members fill rows 23, 17, 11, 5 and -1; a sixth overwrites
-        // the top row.
+        // A chord's members fill rows 23, 17, 11, 5 and -1 (never more: see
+        // SettleImportedChords).
         st.ImportRow = r - 6;
     }
 }
@@ -418,6 +419,7 @@ void WriteImportedVoices(int last)
         st.ImportLine = 0;
         st.barLine = -1;
         st.ImportRow = Row::Main;
+        SettleImportedChords(v, staff);
         EventNode* h = st.TrackLists[static_cast<std::size_t>(v)];
         for (EventNode* x = h->下节点; x->isEvent(); x = x->下节点) {
             const bool rest = (x->类别 == 0 || x->类别 == 8) && x->时间 != 0;

@@ -4,6 +4,7 @@
 // into that voice's lines (three 4/4 bars, four 3/4 or six 2/4 to a line).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "midiin/event_list_node.h"
@@ -16,6 +17,17 @@ void WriteImportedNumberedNote(EventNode* node, int v);
 void WriteImportedNumberedRest(EventNode* node, int v);
 void WriteImportedStaffNote(EventNode* node, int v);
 void WriteImportedStaffRest(EventNode* node, int v);
+
+// Where the staff writer puts a pitch on voice v's staff: the row, the
+// octave sign two rows above it (Sym::NoteOctaveUp or Sym::NoteOctaveDown,
+// 0 none) and the note's accidental; nothing for a pitch beyond the staff's
+// reach with an octave sign, which is written as a rest.
+struct ImportStaffPlace {
+    int row = 0;
+    int octaveSign = 0;
+    int accidental = 0;
+};
+std::optional<ImportStaffPlace> ImportStaffPlaceOf(int pitch, int v);
 
 // Columns per line and the first column for the import's metre.
 struct ImportLineLayout {

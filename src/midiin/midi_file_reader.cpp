@@ -14,6 +14,11 @@ std::string MidiFileTooLargeReason()
     return "文件太大（超过" + std::to_string(MidiFileSizeCap / (1024 * 1024)) + " MB），不是乐曲的MIDI文件。";
 }
 
+int ImportTicksPerQuarter(int division)
+{
+    return division % 4 != 0 || division < 96 ? 96 : division;
+}
+
 std::optional<int> TempoToBpm(std::uint32_t microseconds)
 {
     if (microseconds == 0)
@@ -96,6 +101,10 @@ void ReadMetaEvent(int type, MidiBytes payload, std::int64_t tick)
         auto code = MidiSharpsToKeyCode(count);
         if (!code)
             return;  // not a key signature: -7..7 only
+        if (count == 0) {
+            info.cMajorFound = 1;
+            return;
+        }
         info.keyCode = static_cast<std::uint8_t>(*code);
         info.keyFound = 1;
         info.keySharps = static_cast<std::int16_t>(count);
@@ -178,7 +187,17 @@ void releasesBeforeNoteOns(EventNode* head)
     }
 }
 
-void readTrack(int t, MidiBytes data)
+// The tick of the import's resolution at `tick` of the file's (see
+// ImportTicksPerQuarter), rounded half up; no further than ImportTickCap.
+std::int64_t importTick(std::int64_t tick, int division)
+{
+    if (division == ImportTicksPerQuarter(division))
+        return tick;
+    const std::int64_t scaled = (2 * tick * ImportTicksPerQuarter(division) + division) / (2 * division);
+    return std::min(scaled, ImportTickCap);
+}
+
+void readTrack(int t, MidiBytes data, int division)
 {
     MidiImportState& st = midiImport();
     EventNode* current = st.TrackLists[static_cast<std::size_t>(t)];
@@ -186,10 +205,12 @@ void readTrack(int t, MidiBytes data)
     bool drumNotes = false, otherNotes = false;
     SmfTrackReader reader(data);
     SmfEvent e;
-    std::int64_t tick = 0;
+    std::int64_t fileTick = 0, tick = 0;
     while (reader.next(e)) {
-        tick += e.delta;
-        current->时间 = static_cast<std::int32_t>(e.delta);
+        fileTick += e.delta;
+        const std::int64_t next = importTick(fileTick, division);
+        current->时间 = static_cast<std::int32_t>(next - tick);
+        tick = next;
         const std::uint8_t s = e.status;
         if (e.dataCount >= 1)
             regs.first = e.data[0];
@@ -253,7 +274,7 @@ MidiReadResult ReadMidiBytes(MidiBytes bytes)
         return result;
     }
     const int n = h.header->trackCount;
-    st.TicksPerQuarter = h.header->division;
+    st.TicksPerQuarter = ImportTicksPerQuarter(h.header->division);
     CreateTrackLists(n);
     std::uint64_t p = 14;
     int found = 0;
@@ -267,7 +288,7 @@ MidiReadResult ReadMidiBytes(MidiBytes bytes)
         ++found;
         if (chunk->lengthPastFileEnd)
             addDamage("第" + std::to_string(t) + "音轨的长度超出了文件末尾");
-        readTrack(t, chunk->data);
+        readTrack(t, chunk->data, h.header->division);
         p = chunk->next;
     }
     // The music's tempo: the last one at or before the first note (at the

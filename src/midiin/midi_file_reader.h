@@ -5,6 +5,7 @@
 // touches nothing but the import state: the score changes only once the
 // file has been found usable.
 
+#include <cstdint>
 #include <string>
 
 #include "midiin/event_list_node.h"
@@ -25,6 +26,15 @@ struct MidiReadResult {
     std::string fault;   // why the file was refused
     std::string damage;  // what is wrong with a file read all the same (empty when whole)
 };
+
+// The resolution the import reads a file of `division` ticks a quarter at:
+// its own when it is a multiple of 4 from 96 on, else 96. The import's
+// passes place notes at sixteenths and measure values down to a 32nd in
+// whole ticks: a finer or odd resolution is read at 96, each event at the
+// tick nearest to its place (times past ImportTickCap stop there: such a
+// piece is far too long for the score).
+int ImportTicksPerQuarter(int division);
+inline constexpr std::int64_t ImportTickCap = std::int64_t{1} << 30;
 
 // Clears the import state and reads the file. Refused: a file over the size
 // cap, and the header faults of ReadSmfHeader. Each track is read up to its

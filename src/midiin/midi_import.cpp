@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "midiin/import_passes.h"
 #include "midiin/import_setup.h"
@@ -120,26 +121,15 @@ MidiImportResult ImportMidiBytes(MidiBytes bytes)
             ApplyImportStaffKey();
     }
     TrimImportLines();
-    result.unwritten = UnwrittenNotesText(st.ImportLastVoice);
+    const std::vector<UnwrittenByCause> perVoice(st.unwrittenNotes.begin(),
+                                                 st.unwrittenNotes.begin() + std::max(0, st.ImportLastVoice + 1));
+    result.unwritten = UnwrittenNotesText(perVoice, st.notesPastLastVoice, ImportMaxVoices);
+    result.unwrittenCount = st.notesPastLastVoice;
+    for (const UnwrittenByCause& v : perVoice)
+        for (int n : v)
+            result.unwrittenCount += n;
     result.ok = true;
     return result;
-}
-
-std::string UnwrittenNotesText(int last)
-{
-    const MidiImportState& st = midiImport();
-    long total = 0;
-    std::string voices;
-    for (int v = 0; v <= last && v < ImportMaxVoices; ++v) {
-        const int n = st.unwrittenNotes[static_cast<std::size_t>(v)];
-        if (n == 0)
-            continue;
-        total += n;
-        voices += (voices.empty() ? "" : "、") + ("第" + std::to_string(v + 1) + "声部" + std::to_string(n) + "个");
-    }
-    if (total == 0)
-        return {};
-    return "有" + std::to_string(total) + "个音符超出了记谱范围，写成了休止符（" + voices + "）。";
 }
 
 MidiImportResult ImportMidiFile(const std::string& path)

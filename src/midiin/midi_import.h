@@ -19,9 +19,10 @@ struct MidiImportResult {
     bool ok = false;
     std::string reason;   // why the file was refused
     std::string warning;  // imported, but the file is damaged: what to tell the user
-    // Imported, but notes out of the notation's reach were written as rests:
-    // how many, in which voices (empty when every note was written).
+    // Imported, but notes of the file are not in the score: how many, why and
+    // in which voices (empty when every note was written), and their number.
     std::string unwritten;
+    long unwrittenCount = 0;
     bool optionsShown = false;
     // Refused after the score was already emptied for the import (see
     // ImportMidiBytes): a caller that keeps the score puts it back itself.
@@ -40,10 +41,6 @@ struct MidiImportResult {
 // the score was emptied: it is refused with scoreEmptied set, never cut
 // short in silence.
 MidiImportResult ImportMidiBytes(MidiBytes bytes);
-
-// "有N个音符超出了记谱范围，写成了休止符（第1声部n个、第3声部m个）。" for the
-// voices 0..last of the import just written; empty when none was.
-std::string UnwrittenNotesText(int last);
 
 // Reads the file and imports it.
 MidiImportResult ImportMidiFile(const std::string& path);

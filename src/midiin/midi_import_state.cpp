@@ -30,7 +30,8 @@ void MidiImportState::reset()
     rowsColumn = rowsLine = -1;
     barColumn = 0;
     barLine = -1;
-    unwrittenNotes.fill(0);
+    unwrittenNotes.fill({});
+    notesPastLastVoice = 0;
 }
 
 MidiImportState& midiImport()

@@ -10,6 +10,7 @@
 
 #include "midiin/event_list_node.h"
 #include "model/bounded_array.h"
+#include "uitext/midi_import_texts.h"
 
 namespace sonorel {
 
@@ -17,8 +18,12 @@ inline constexpr int ImportMaxVoices = 16;
 inline constexpr int ImportTrackSlots = 101;  // tracks 1..100, slot 0 for the voice selection
 
 struct MidiImportInfo {
-    std::uint8_t keyCode = 2;    // key code of the last key signature applied; C
-    std::uint8_t keyFound = 0;   // 1 once a key signature was applied
+    // The last key signature read other than C major (C major is what many
+    // sequencers write in front of music in any key): its key code, and 1
+    // once one was read; its sharps (+) or flats (-) in keySharps.
+    std::uint8_t keyCode = 2;
+    std::uint8_t keyFound = 0;
+    std::uint8_t cMajorFound = 0;  // 1 once a key signature of C major was read
     std::array<std::uint16_t, ImportTrackSlots> tempoList{};  // BPM of each tempo event
     std::array<std::uint8_t, ImportTrackSlots> trackProgram{};
     std::uint8_t timeSigNumerator = 0;    // 2, 3 or 4
@@ -73,9 +78,10 @@ struct MidiImportState {
     // (line -1 before its first): the start of the bar that the next bar
     // line closes, when both lie on one line.
     int barColumn = 0, barLine = -1;
-    // Per voice, the notes written as rests: pitches the numbered octave
-    // marks or the staff (with an octave sign) cannot reach.
-    std::array<int, ImportMaxVoices> unwrittenNotes{};
+    // Per voice, the notes of the file the score does not write, by cause
+    // (import_chords.h); and the notes of the tracks past the last voice.
+    std::array<UnwrittenByCause, ImportMaxVoices> unwrittenNotes{};
+    long notesPastLastVoice = 0;
 
     // Clears everything (the lists too).
     void reset();

@@ -115,11 +115,22 @@ void cursorToStart()
     midiEntryState().stopped = false;
 }
 
+// Scrolls the input line to the top of the view when it lies below the
+// lines shown, and draws the lines shown then.
+void scrollToInputLine()
+{
+    const int liveLine = liveEntryState().LiveLine;
+    if (liveLine > whole(S::firstVisibleLine) + CurrentLineCount() - 1) {
+        st()[S::firstVisibleLine] = static_cast<float>(liveLine);
+        RequestVerticalScroll(liveLine, -1);
+        redraw(0);
+    }
+}
+
 // Steps 3 and 4 of a write: grow the score when the cursor passed its last
 // line, and scroll to the input line. False when the score cannot grow.
 bool growAndScroll()
 {
-    SettingsArray& s = st();
     const int liveLine = liveEntryState().LiveLine;
     // The cursor's grid line decides; hidden lines put it after its display
     // position, which lies past the last line at least when the line does.
@@ -128,10 +139,7 @@ bool growAndScroll()
         status(MsgEntryAtLastLine);
         return false;
     }
-    if (liveLine > whole(S::firstVisibleLine) + CurrentLineCount() - 1) {
-        s[S::firstVisibleLine] = static_cast<float>(liveLine);
-        RequestVerticalScroll(liveLine, -1);
-    }
+    scrollToInputLine();
     return true;
 }
 
@@ -142,6 +150,8 @@ void advanceCursor(int column, int line, int heldClass)
     liveEntryState().LiveCursor[0] =
         NextEntryColumn(column, line, CursorAdvance(heldClass, static_cast<int>(whole(S::inputSpacingMode))));
     CorrectLiveCursor();
+    // The cursor may have gone on to a line below the view.
+    scrollToInputLine();
 }
 
 bool columnMarkAt(int column, int line)

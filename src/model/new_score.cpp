@@ -115,6 +115,7 @@ void ResetScoreDefaults()
     s[S::hideInstrumentNames] = 1;
     s[S::lastLineIndex] = NewScoreLastLine;
     s[S::firstVisibleLine] = 0;
+    s[S::previewPage] = 0;  // the preview of a new score starts at its first page
     header.groupBarLinesJoined = 0;
     s[S::processLyrics] = 0;
     RequestVerticalScroll(0, NewScoreLastLine + 1);

@@ -39,7 +39,7 @@ void SetOptionDefaults()
     scoreHeader().groupBarLinesJoined = 0;
     s[S::scrollByVoices] = 0;
     s[S::chordStack] = 0;
-    s[S::barsPerLine] = 1;
+    s[S::barsPerLine] = DefaultBarsPerLine;
     o.barSpacingPicked = 0;
     s[S::pureNotes] = 0;
     o.barNumberBoxed = 0;

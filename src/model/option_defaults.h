@@ -13,6 +13,9 @@ namespace sonorel {
 // Playback velocities of the first four beats of a bar.
 inline constexpr std::array<float, 4> FirstBeatVelocities = {120, 100, 110, 90};
 
+// The bars per line (barsPerLine) of the defaults: four.
+inline constexpr int DefaultBarsPerLine = 1;
+
 // Option values that are neither settings-array fields nor kept with the
 // score (its header holds GroupBarLinesJoined and the background picture).
 struct ProgramOptions {

@@ -65,15 +65,23 @@ inline constexpr std::uint64_t SettingsFileSizeCap = 1u << 20;
 QFileDevice::Permissions permissionBits(const QFileInfo& file);
 
 // Writes the bytes to a temporary file beside `path` and renames it over
-// `path` only once everything was written, so a failed write leaves the old
-// file intact; a file replaced keeps its permission bits. On failure returns
-// false and puts a readable reason in `error`.
-bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+// `path` only once every byte was written and synced to the disk, so a
+// failed write (a full disk, a file size limit, no permission) leaves the old
+// file exactly as it was and no temporary file behind; a file replaced keeps
+// its permission bits, and a symbolic link stays one (its target is written).
+// On failure returns false, puts the system's error number in `errorNumber`
+// and its Chinese wording (SystemErrorText) in `error`.
+bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr,
+                         int* errorNumber = nullptr);
+
+// Calls writeFileAtomically, and on failure puts "<path>（<why>）" in
+// `error`: the file and the reason, for a message that says what failed.
+bool writeFileNamingFault(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
 // Gives a file a new name in one step, never replacing a file that has the
 // new name already (then false with alreadyExists set). The new name must be
 // on the same file system, best in the same folder. On other failures false
-// and a readable reason in `error`.
+// and the Chinese wording of the system error in `error`.
 bool renameWithoutReplacing(const std::string& from, const std::string& to, bool* alreadyExists = nullptr,
                             std::string* error = nullptr);
 
@@ -83,7 +91,7 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to, bool
 // copied into a file made new under that name, with the time it was last
 // written, and the old name removed (a copy whose old name cannot be removed
 // is under both). On other failures false, the file left as it was, and a
-// readable reason in `error`.
+// Chinese wording of the system error in `error`.
 bool moveWithoutReplacing(const std::string& from, const std::string& to, bool* alreadyExists = nullptr,
                           std::string* error = nullptr);
 

@@ -38,6 +38,23 @@ inline std::vector<RtMidi::Api> systems()
     return out;
 }
 
+// Why a MIDI system cannot be reached, for the user: the device and what to
+// do. RtMidi's own wording stays out of the interface.
+inline std::string systemProblemText(RtMidi::Api api)
+{
+    if (api == RtMidi::UNIX_JACK)
+        return "JACK 服务器没有运行，无法使用 JACK 的 MIDI 端口：要使用它们，请先启动 JACK 服务器再试。";
+    return "无法打开 ALSA 音序器（/dev/snd/seq）：请确认声卡驱动和 snd-seq 模块已经加载，"
+           "且当前用户有权使用这个设备（加入 audio 组），然后再试。";
+}
+
+// Why a port that is listed could not be opened, for the user.
+inline std::string portProblemText(const std::string& port, bool input)
+{
+    return std::string("MIDI ") + (input ? "输入" : "输出") + "端口“" + port +
+           "”无法打开：它可能正被别的程序独占使用；请关闭那个程序或换一个端口再试。";
+}
+
 // One connection (Side is RtMidiIn or RtMidiOut) to a MIDI system with the
 // names of its ports, or nothing with the reason added to `problems`. A JACK
 // connection counts only when the server answers with at least one port: the
@@ -59,15 +76,11 @@ std::unique_ptr<Side> connect(RtMidi::Api api, std::string& problems, std::vecto
         side->setErrorCallback(nullptr, nullptr);
         if (count > 0 || api != RtMidi::UNIX_JACK)
             return side;
-        if (errors.empty())
-            errors = "no JACK server running";
-    } catch (const RtMidiError& e) {
-        errors = e.getMessage();
-    } catch (const std::exception& e) {
-        errors = e.what();
+    } catch (const std::exception&) {
+        // RtMidiError among them: the system cannot be reached.
     }
     names.clear();
-    problems += RtMidi::getApiDisplayName(api) + ": " + errors + "\n";
+    problems += systemProblemText(api) + "\n";
     return nullptr;
 }
 

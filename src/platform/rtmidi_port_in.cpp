@@ -87,7 +87,7 @@ bool RtMidiInBackend::open(const std::string& name, Deliver deliver, std::string
                 in->cancelCallback();
             } catch (...) {
             }
-            problems += names[static_cast<std::size_t>(index)] + ": " + errors + "\n";
+            problems += rtmidi::portProblemText(names[static_cast<std::size_t>(index)], true) + "\n";
             continue;
         }
         std::lock_guard lock(d_->mutex);

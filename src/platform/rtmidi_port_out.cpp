@@ -84,7 +84,7 @@ MidiOutStatus RtMidiPortOut::openDevice()
             errors = e.getMessage();
         }
         if (!out->isPortOpen()) {
-            problems += names[static_cast<std::size_t>(index)] + ": " + errors + "\n";
+            problems += rtmidi::portProblemText(names[static_cast<std::size_t>(index)], false) + "\n";
             continue;
         }
         std::lock_guard lock(d_->mutex);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "marks/curve_token.h"
@@ -77,6 +78,7 @@ int clampKey(long long key)
 
 struct Tie {
     int head = -1;          // index of the head note in the result
+    int last = -1;          // index of its latest note
     double headBeats = 1;   // its written beats
     long long timeSum = 0;
     long long soundSum = 0;
@@ -126,6 +128,9 @@ private:
     void tieStep(std::size_t index, int column, int row, int line, double beats);
     void tieEnd(int row);
     void dotStep(int column, int row, int line);
+    void lengthenFermata(std::size_t index, double factor, bool midiValue);
+    void holdFermatas();
+    void holdNote(std::size_t index, double extra, const std::vector<int>& previous);
     void octaveLine(int step);
 
     bool mark(int voice, int column, int row, int line, const ScoreCell& cell);
@@ -161,6 +166,14 @@ private:
     int columnFirstNote_ = -1;                    // the index of that note
     float columnNoteValue_ = 0;                   // and its value
     int staffLayer_ = 0;
+    // Per compiled note: its written beats (the unit of a MIDI-file length).
+    std::vector<double> noteBeats_;
+    // A fermata's extra time on its note (ms, or beats in the MIDI file pass).
+    struct FermataHold {
+        std::size_t index;
+        double extra;
+    };
+    std::vector<FermataHold> fermatas_;
     AccidentalMemory accidentals_;
     std::array<int, 12> counts_{};
     std::array<int, JumpTable::sizeB> startMarks_{};  // repeat-start number -> mark index + 1
@@ -217,6 +230,8 @@ CompiledScore CompileRun::run()
             if (tieState_[ri(r)] == 2)
                 tieEnd(r);
     }
+    if (!printing_)
+        holdFermatas();
     return std::move(out_);
 }
 
@@ -270,6 +285,8 @@ void CompileRun::compileLine(int voice, int line)
             return;
         // The pickup is measured: walk the line again from its start.
         out_.notes.resize(notes);
+        noteBeats_.resize(notes);
+        std::erase_if(fermatas_, [&](const FermataHold& f) { return f.index >= notes; });
         out_.marks.resize(marks);
         out_.sections.resize(sections);
     }
@@ -615,8 +632,10 @@ void CompileRun::note(int voice, int c, int r, int line, const ScoreCell& cell, 
             n.noteMs = 1000 * ratio;
         }
     }
+    double fermataExtra = 0;
     if (fermata_) {
         const double factor = s_[S::fermataFactor];
+        const double plain = n.noteMs;
         if (!midi_) {
             n.soundMs = static_cast<std::int32_t>(roundEven(n.soundMs * factor));
             n.noteMs *= factor;
@@ -624,6 +643,7 @@ void CompileRun::note(int voice, int c, int r, int line, const ScoreCell& cell, 
             noteValue_ = static_cast<float>(4.0 / beats);
             n.noteMs = factor * 1000;
         }
+        fermataExtra = midi_ ? (n.noteMs - plain) / 1000 * beats : n.noteMs - plain;
         fermata_ = false;
     }
     if (slurOn_)
@@ -680,12 +700,16 @@ void CompileRun::note(int voice, int c, int r, int line, const ScoreCell& cell, 
         } else {
             m.noteMs = count == 1 ? 1500 : 1750;
         }
+        lengthenFermata(out_.notes.size() - 1, factor, midi_);
         barPos_ = static_cast<float>(barPos_ + beatUnit() * (factor - 1.0) / noteValue_);
         barPosCopy_ = barPos_;
     };
 
     out_.notes.push_back(n);
+    noteBeats_.push_back(beats);
     const std::size_t index = out_.notes.size() - 1;
+    if (fermataExtra != 0)
+        fermatas_.push_back({index, fermataExtra});
     lastNoteAtRow_[ri(r)] = {c, static_cast<int>(index)};
     // The note's own dots come before the tie, so that a tied note's time
     // counts them in the merged time, as it counts its dot cells.
@@ -722,6 +746,10 @@ void CompileRun::tieStep(std::size_t index, int c, int r, int line, double beats
     if (g_.get(c + 1, r, line).符号类别 == Sym::Dot)
         k = g_.get(c + 2, r, line).符号类别 == Sym::Dot ? 0.75 : 0.5;
     if (state == 2) {
+        // The note's own values, dot cells included, for a walk that comes to it alone.
+        n.ownMs = !midi_ ? n.noteMs * (1 + k) : k == 0 ? n.noteMs : 1000 + 1000 * k;
+        n.ownSoundMs = !midi_ ? static_cast<std::int32_t>(roundEven(n.soundMs * (1 + k))) : n.soundMs;
+        n.ownVelocity = n.velocity;
         if (!midi_) {
             t.timeSum = roundEven(n.noteMs + static_cast<double>(t.timeSum));
             t.soundSum += n.soundMs;
@@ -741,6 +769,13 @@ void CompileRun::tieStep(std::size_t index, int c, int r, int line, double beats
         n.soundMs = 0;
         n.velocity = 0;
         n.tiedOn = true;
+        if (t.last >= 0 && static_cast<std::size_t>(t.last) < out_.notes.size())
+            out_.notes[static_cast<std::size_t>(t.last)].tieNext = static_cast<int>(index);
+        t.last = static_cast<int>(index);
+        n.tieMs = static_cast<double>(t.timeSum);
+        n.tieSoundMs = !midi_ ? static_cast<std::int32_t>(std::clamp<long long>(
+                                    t.soundSum, 0, std::numeric_limits<std::int32_t>::max()))
+                              : out_.notes[static_cast<std::size_t>(t.head)].soundMs;
     } else if (state == 1) {
         t.head = static_cast<int>(index);
         t.headBeats = beats;
@@ -756,6 +791,11 @@ void CompileRun::tieStep(std::size_t index, int c, int r, int line, double beats
                 t.timeSum += k == 0.75 ? 750 : 500;
             }
         }
+        t.last = t.head;
+        n.tieMs = static_cast<double>(t.timeSum);
+        n.tieSoundMs = !midi_ ? static_cast<std::int32_t>(std::clamp<long long>(
+                                    t.soundSum, 0, std::numeric_limits<std::int32_t>::max()))
+                              : n.soundMs;
     }
 }
 
@@ -791,6 +831,7 @@ void CompileRun::dotStep(int c, int r, int line)
     } else {
         n.noteMs = twoDots ? 1750 : 1500;
     }
+    lengthenFermata(static_cast<std::size_t>(index), factor, midi_);
     // The column plays as long as its first note, the top one: a dot after
     // another note of a chord lengthens that note alone.
     if (index != columnFirstNote_)
@@ -798,6 +839,136 @@ void CompileRun::dotStep(int c, int r, int line)
     if (columnNoteValue_ != 0)
         barPos_ = static_cast<float>(barPos_ + beatUnit() * (factor - 1.0) / columnNoteValue_);
     barPosCopy_ = barPos_;
+}
+
+// A note's length grown by a dot: its fermata's extra time grows with it
+// (in the MIDI file pass a dot sets the length, and the fermata's is gone).
+void CompileRun::lengthenFermata(std::size_t index, double factor, bool midiValue)
+{
+    for (FermataHold& f : fermatas_)
+        if (f.index == index)
+            f.extra = midiValue ? 0 : f.extra * factor;
+}
+
+// A fermata holds the whole system: the note of every voice that sounds at
+// the fermata's onset (its time from the start of the line, the lines of one
+// system starting together) is held by the same extra time; fermatas of
+// several voices at one onset hold once, by the longest of them.
+void CompileRun::holdFermatas()
+{
+    if (fermatas_.empty() || voices_ < 2)
+        return;
+    const std::vector<CompiledNote>& notes = out_.notes;
+    // The time a note's column takes in the walk (ms, or beats in the MIDI file pass).
+    auto own = [&](std::size_t i) {
+        const CompiledNote& n = notes[i];
+        const double units = n.tiedOn ? n.ownMs : n.tieNext >= 0 ? n.tieMs : n.noteMs;
+        return midi_ ? units / 1000 * noteBeats_[i] : units;
+    };
+    struct Span {
+        int column;
+        std::size_t front;
+        double start, end;
+    };
+    std::unordered_map<int, std::vector<Span>> lines;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        std::vector<Span>& spans = lines[notes[i].line];
+        if (!spans.empty() && spans.back().column == notes[i].column)
+            continue;
+        const double start = spans.empty() ? 0 : spans.back().end;
+        spans.push_back({notes[i].column, i, start, start + own(i)});
+    }
+    std::vector<int> previous(notes.size(), -1);
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        if (notes[i].tieNext >= 0 && static_cast<std::size_t>(notes[i].tieNext) < notes.size())
+            previous[static_cast<std::size_t>(notes[i].tieNext)] = static_cast<int>(i);
+    const double slack = midi_ ? 1e-3 : 1.0;
+    auto spanOf = [&](const CompiledNote& n) -> const Span* {
+        for (const Span& sp : lines[n.line])
+            if (sp.column == n.column)
+                return &sp;
+        return nullptr;
+    };
+    struct Onset {
+        int system;
+        double at;
+        double extra = 0;
+    };
+    std::vector<Onset> onsets;
+    for (const FermataHold& f : fermatas_) {
+        const CompiledNote& n = notes[f.index];
+        const Span* sp = spanOf(n);
+        if (!sp || f.extra <= 0)
+            continue;
+        const int system = n.line / voices_;
+        auto same = std::find_if(onsets.begin(), onsets.end(), [&](const Onset& o) {
+            return o.system == system && std::abs(o.at - sp->start) < slack;
+        });
+        if (same == onsets.end())
+            onsets.push_back({system, sp->start, f.extra});
+        else
+            same->extra = std::max(same->extra, f.extra);
+    }
+    for (const Onset& o : onsets) {
+        for (int w = 0; w < voices_; ++w) {
+            const int line = o.system * voices_ + w;
+            auto it = lines.find(line);
+            if (it == lines.end())
+                continue;
+            for (const Span& sp : it->second) {
+                if (sp.start > o.at + slack / 2 || sp.end <= o.at + slack / 2)
+                    continue;
+                // A voice holding its own fermata here has part of the time already.
+                double have = 0;
+                for (const FermataHold& f : fermatas_) {
+                    const CompiledNote& n = notes[f.index];
+                    if (n.line == line && n.column == sp.column)
+                        have = std::max(have, f.extra);
+                }
+                if (o.extra - have <= 0)
+                    break;
+                holdNote(sp.front, o.extra - have, previous);
+                for (std::size_t i = sp.front + 1; i < notes.size() && notes[i].line == line &&
+                                                   notes[i].column == sp.column;
+                     ++i)
+                    if (!notes[i].tiedOn && notes[i].tieNext < 0 && notes[i].noteMs != 0)
+                        holdNote(i, o.extra - have, previous);
+                break;
+            }
+        }
+    }
+}
+
+// Lengthens a note (and its tie, from this note on) by `extra` (ms, or beats).
+void CompileRun::holdNote(std::size_t index, double extra, const std::vector<int>& previous)
+{
+    std::vector<CompiledNote>& notes = out_.notes;
+    auto units = [&](std::size_t i) {
+        return midi_ ? (noteBeats_[i] > 0 ? extra / noteBeats_[i] * 1000 : 0) : extra;
+    };
+    const auto sound = static_cast<std::int32_t>(midi_ ? 0 : roundEven(extra));
+    CompiledNote& n = notes[index];
+    if (!n.tiedOn && n.tieNext < 0) {
+        n.noteMs += units(index);
+        n.soundMs += sound;
+        return;
+    }
+    std::size_t head = index;
+    while (notes[head].tiedOn && previous[head] >= 0)
+        head = static_cast<std::size_t>(previous[head]);
+    notes[head].noteMs += units(head);
+    notes[head].soundMs += sound;
+    if (n.tiedOn) {
+        n.ownMs += units(index);
+        n.ownSoundMs += sound;
+    }
+    for (std::size_t i = index;;) {
+        notes[i].tieMs += units(head);
+        notes[i].tieSoundMs += sound;
+        if (notes[i].tieNext < 0 || static_cast<std::size_t>(notes[i].tieNext) >= notes.size())
+            break;
+        i = static_cast<std::size_t>(notes[i].tieNext);
+    }
 }
 
 // ---- marks ----
@@ -966,6 +1137,11 @@ bool CompileRun::mark(int voice, int c, int r, int line, const ScoreCell& cell)
     case Sym::MeasureRepeat:
         m.targetColumn = bars_[1].first;
         m.targetLine = bars_[1].second;
+        // The voice's second bar: the bar before it starts at the voice's beginning.
+        if (bars_[0].first != 0 && bars_[1].first == 0) {
+            m.targetColumn = g_.firstColumn() - 1;
+            m.targetLine = voice - 1;
+        }
         break;
     default:
         break;

@@ -44,6 +44,18 @@ struct CompiledNote {
     double noteMs = 0;    // see the header comment for the unit
     std::int32_t soundMs = 0;
     float barPosition = 0;  // position in its bar, in beats of the metre, where it starts
+    // A note of a tie (its head or a tied-on note), as the walk takes it:
+    // the next note of the tie (index in CompiledScore::notes, -1 none), and
+    // the tie's noteMs and soundMs had it ended on this note (in the head's
+    // units), so a walk that leaves the tie early ends it there.
+    int tieNext = -1;
+    double tieMs = 0;
+    std::int32_t tieSoundMs = 0;
+    // A tied-on note's own noteMs, soundMs and velocity, for a walk that
+    // comes to it without its head.
+    double ownMs = 0;
+    std::int32_t ownSoundMs = 0;
+    int ownVelocity = 0;
 };
 
 // Structure and bar marks. `type` is the cell's symbol type: 4 bar line,

@@ -127,16 +127,16 @@ public:
         b_.byte(0);  // the delta of the first event
     }
 
-    void column(int column, int line)
+    void column(const PlayStep& step)
     {
         const ScoreGrid& g = grid();
-        if (g.get(column, Row::Counter, line).符号类别 == 0)
+        if (g.get(step.column, Row::Counter, step.line).符号类别 == 0)
             return;
-        if (g.get(column, Row::Structure, line).符号类别 != 0) {
-            section(column, line);
+        if (g.get(step.column, Row::Structure, step.line).符号类别 != 0) {
+            section(step.column, step.line);
             return;
         }
-        notes(column, line);
+        notes(step);
     }
 
     // The closing note-off of a voice that writes none of its own.
@@ -175,16 +175,35 @@ private:
         b_.byte(0);
     }
 
-    void notes(int column, int line)
+    // The step's notes; its length is the walk's (a tie the walk leaves
+    // early ends there, a tied-on note it comes to alone sounds as written).
+    void notes(const PlayStep& step)
     {
+        const int line = step.line;
         chord_.clear();
-        for (const CompiledNote* n : notes_.at(column, line))
+        for (const CompiledNote* n : notes_.at(step.column, line))
             if (n->noteMs != 0)
                 chord_.push_back(n);
-        if (chord_.empty())
-            return;
         std::stable_sort(chord_.begin(), chord_.end(),
                          [](const CompiledNote* a, const CompiledNote* b) { return a->row < b->row; });
+        const auto& all = notes_.at(step.column, line);
+        const auto front = std::min_element(all.begin(), all.end(), [](const CompiledNote* a, const CompiledNote* b) {
+            return a->row < b->row;
+        });
+        if (front != all.end() && (*front)->tiedOn && step.noteMs != 0) {
+            alone_ = **front;
+            alone_.velocity = alone_.ownVelocity;
+            alone_.soundMs = alone_.ownSoundMs;
+            chord_.insert(chord_.begin(), &alone_);
+        }
+        if (chord_.empty())
+            return;
+        CompiledNote walked;
+        if (step.noteMs != 0 && step.noteMs != chord_.front()->noteMs) {
+            walked = *chord_.front();
+            walked.noteMs = step.noteMs;
+            chord_.front() = &walked;
+        }
 
         const CompiledNote& first = *chord_.front();
         const ScoreCell& cell = grid().get(first.column, first.row, first.line);
@@ -231,6 +250,7 @@ private:
     MidiBytes b_;
     std::size_t start_ = 0;
     std::vector<const CompiledNote*> chord_;
+    CompiledNote alone_;
 
 };
 
@@ -340,7 +360,7 @@ std::string BuildMidiFile(const MidiExportTexts& texts)
                          [](const PlayStep* a, const PlayStep* b) { return a->voiceStepIndex < b->voiceStepIndex; });
         VoiceTrack track(v, s, notes);
         for (const PlayStep* st : mine)
-            track.column(st->column, st->line);
+            track.column(*st);
         // A voice that writes no note-offs ends its last note when it has
         // read past its last line.
         if (track.style() == 1 && !endsAtFine(mine))
@@ -355,7 +375,7 @@ MidiExportResult WriteMidiFile(const std::string& path)
     MidiExportResult result;
     const std::string bytes = BuildMidiFile(ScoreMidiTexts());
     result.bytes = bytes.size();
-    result.ok = writeFileAtomically(path, bytes, &result.reason);
+    result.ok = writeFileNamingFault(path, bytes, &result.reason);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "model/score_cell.h"
 #include "model/score_grid.h"
@@ -49,6 +50,13 @@ struct VoicePos {
     bool done = false;
     double timeMs = 0;
     int stepCount = 0;
+    // The voice was put on a volta end that its pass has already played up
+    // to: the notes of that column are not played again.
+    bool atPlayedVoltaEnd = false;
+    // The tie the voice holds: the tied-on note it plays next, and the last
+    // one the walk comes to before it leaves the tie.
+    const CompiledNote* tieNext = nullptr;
+    const CompiledNote* tieLast = nullptr;
 };
 
 struct StepNotes {
@@ -516,15 +524,97 @@ private:
             const int number = ch >= '0' && ch <= '9' ? ch - '0' : 0;
             skip = skip || number == pass;
         }
-        if (skip && volta.voltaNumber > 0 && !flag(v, 9, volta.voltaNumber))
-            jumpTo(v, p, 10, volta.voltaNumber);
+        if (skip && volta.voltaNumber > 0 && !flag(v, 9, volta.voltaNumber) && jumpTo(v, p, 10, volta.voltaNumber))
+            p.atPlayedVoltaEnd = true;
+    }
+
+    // The jump state of the walk, taken aside while a voice's way is looked ahead.
+    struct JumpState {
+        std::map<std::tuple<int, int, int>, int> flags;
+        std::unordered_map<std::int64_t, VoltaVisits> voltas;
+        std::unordered_map<std::int64_t, bool> armed;
+        int repeatPass, ds, dc, segno;
+    };
+    JumpState saveJumps() const
+    {
+        return {flags_, voltas_, measureRepeatArmed_, repeatPassCount_, dsJumpCount_, dcJumpCount_, segnoFlag_};
+    }
+    void restoreJumps(JumpState&& j)
+    {
+        flags_ = std::move(j.flags);
+        voltas_ = std::move(j.voltas);
+        measureRepeatArmed_ = std::move(j.armed);
+        repeatPassCount_ = j.repeatPass;
+        dsJumpCount_ = j.ds;
+        dcJumpCount_ = j.dc;
+        segnoFlag_ = j.segno;
+    }
+
+    // The last note of the tie from `head` that the voice comes to: the walk
+    // is looked ahead (and put back) for as long as each next note column it
+    // meets is the tie's next note.
+    const CompiledNote* tieReach(int v, const VoicePos& p, const CompiledNote& head)
+    {
+        JumpState saved = saveJumps();
+        VoicePos q = p;
+        const CompiledNote* last = &head;
+        const long long bound = 4LL * (frame_.lastColumn - frame_.firstColumn + 2);
+        for (long long n = 0; n < bound && last->tieNext >= 0 && !q.done; ++n) {
+            advance(v, q);
+            if (q.done)
+                break;
+            const Column* col = columnAt(q.column, q.line);
+            const bool playedVoltaEnd = std::exchange(q.atPlayedVoltaEnd, false);
+            if (!col || col->notes.empty() || col->structure || (playedVoltaEnd && !col->structure))
+                continue;
+            const auto next = static_cast<std::size_t>(last->tieNext);
+            if (next >= score_.notes.size() || col->notes.front() != &score_.notes[next])
+                break;
+            last = &score_.notes[next];
+        }
+        restoreJumps(std::move(saved));
+        return last;
+    }
+
+    // The tie the voice holds as it plays `front`: a tie head looks ahead how
+    // far its tie is played and ends there (the tie's whole length when the
+    // walk plays it to its end).
+    void followTie(int v, VoicePos& p, const CompiledNote& front, PlayStep& step)
+    {
+        if (front.tiedOn && &front == p.tieNext) {
+            p.tieNext = &front == p.tieLast || front.tieNext < 0
+                            ? nullptr
+                            : &score_.notes[static_cast<std::size_t>(front.tieNext)];
+            return;
+        }
+        p.tieNext = p.tieLast = nullptr;
+        if (front.tiedOn || front.tieNext < 0)
+            return;
+        const CompiledNote* last = tieReach(v, p, front);
+        if (last == &front) {
+            step.noteMs = front.tieMs;
+            if (score_.kind != CompileKind::MidiFile)
+                step.soundMs = front.tieSoundMs;
+            return;
+        }
+        if (last->tieNext >= 0) {
+            step.noteMs = last->tieMs;
+            if (score_.kind != CompileKind::MidiFile)
+                step.soundMs = last->tieSoundMs;
+        }
+        p.tieNext = &score_.notes[static_cast<std::size_t>(front.tieNext)];
+        p.tieLast = last;
     }
 
     // Reads the column the voice stands at into a step; false when it yields none.
     bool fetch(int v, VoicePos& p)
     {
         const Column* col = columnAt(p.column, p.line);
+        const bool playedVoltaEnd = std::exchange(p.atPlayedVoltaEnd, false);
         if (!col || (col->notes.empty() && !col->structure))
+            return false;
+        // A volta's bracket that ends on its last note: the walk goes on after it.
+        if (playedVoltaEnd && !col->structure)
             return false;
         PlayStep step;
         step.voice = v;
@@ -539,11 +629,21 @@ private:
             if (it != sectionChanges_.end())
                 applySection(v, *it->second, notes);
         } else {
-            step.noteMs = col->notes.front()->noteMs;
-            step.soundMs = col->notes.front()->soundMs;
+            const CompiledNote* front = col->notes.front();
+            step.noteMs = front->noteMs;
+            step.soundMs = front->soundMs;
+            // A tied-on note the walk comes to without its tie sounds as written.
+            const bool alone = front->tiedOn && front != p.tieNext;
+            if (alone) {
+                step.noteMs = front->ownMs;
+                step.soundMs = front->ownSoundMs;
+            }
+            followTie(v, p, *front, step);
             for (const CompiledNote* n : col->notes)
                 if (!n->rest && !n->tiedOn && n->velocity > 0)
                     notes.keys.emplace_back(soundingKey(v, *n), n->velocity);
+            if (alone && !front->rest && front->ownVelocity > 0)
+                notes.keys.insert(notes.keys.begin(), {soundingKey(v, *front), front->ownVelocity});
         }
         step.channel = v >= 1 && v <= ChannelMap::voiceCount ? map_.channel[static_cast<std::size_t>(v)] : 0;
         p.timeMs += step.noteMs;

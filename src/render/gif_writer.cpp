@@ -295,10 +295,8 @@ bool writeGifFile(const IndexedImage& image, const std::string& path, std::strin
     std::string why;
     const std::optional<std::string> bytes = encodeGif(image, &why);
     if (!bytes)
-        return fail(error, "cannot write the GIF picture " + path + ": " + why);
-    if (!writeFileAtomically(path, *bytes, &why))
-        return fail(error, "cannot write the GIF picture " + path + ": " + why);
-    return true;
+        return fail(error, "图片无法编码为GIF格式：" + path);
+    return writeFileNamingFault(path, *bytes, error);
 }
 
 const std::vector<QRgb>& basicPalette16()

@@ -47,7 +47,7 @@ PageBreaks ComputePageBreaks()
     const int keptPrinting = d.Printing;
     d.Printing = 0;  // the page's own limit, not the clamp of a page being drawn
 
-    const long last = s.whole(S::lastLineIndex);
+    const long last = LastShownPosition();
     const long limit = d.PageSize[1] - bottomReserve;
     PageBreaks result;
     long page = 0;

@@ -17,11 +17,11 @@ namespace sonorel {
 struct PageBreaks {
     long pageCount = 0;
     // The first display position no page record holds because the table is
-    // full; -1 when every line up to lastLineIndex is on a page.
+    // full; -1 when every shown line is on a page.
     long firstUnpagedLine = -1;
 };
 
-// Fills PageTable from display position 0 to lastLineIndex with the
+// Fills PageTable from display position 0 to LastShownPosition() with the
 // current page size (SetPageSize), line heights and line spacing. Leaves
 // CurrentPage at the last page; firstVisibleLine is as it was.
 PageBreaks ComputePageBreaks();

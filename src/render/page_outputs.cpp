@@ -12,9 +12,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "model/layout_metrics.h"
 #include "platform/file_places.h"
+#include "platform/system_error_text.h"
 #include "render/paper_sizes.h"
 #include "render/printer_canvas.h"
 #include "uitext/print_messages.h"
@@ -35,6 +38,39 @@ bool printerFine(const QPrinter& printer, QString* error)
     if (error)
         *error = printTexts().MsgPrinterError;
     return false;
+}
+
+// True when the file ends as every whole PDF does, with its end-of-file
+// mark: the printer writes through a buffer and never says when the disk
+// took only part of it.
+bool endsAsWholePdf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 5)
+        return false;
+    const qint64 tail = std::min<qint64>(file.size(), 64);
+    file.seek(file.size() - tail);
+    return file.read(tail).trimmed().endsWith("%%EOF");
+}
+
+// Why a file was cut short: a write to its end meets the same refusal (a
+// full disk, a size limit) the printer met; EIO when it goes through now.
+int writeFaultOf(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    static const char block[1 << 16] = {};
+    int fault = EIO;
+    if (::write(fd, block, sizeof block) < 0 || ::fsync(fd) != 0)
+        fault = errno;
+    ::close(fd);
+    return fault;
+}
+
+QString systemReason(int errorNumber)
+{
+    return QString::fromStdString(SystemErrorText(errorNumber));
 }
 
 }  // namespace
@@ -98,8 +134,9 @@ bool PrinterFileGuard::begin(QString* error)
     const QFileInfo target(target_);
     QTemporaryFile file(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
     if (target_.isEmpty() || !file.open()) {
+        const int why = target_.isEmpty() ? ENOENT : errno;
         if (error)
-            *error = MsgCannotWrite(target_, file.errorString());
+            *error = MsgCannotWrite(target_, systemReason(why));
         return false;
     }
     file.setAutoRemove(false);
@@ -118,6 +155,22 @@ bool PrinterFileGuard::commit(QString* error)
             *error = MsgCannotWrite(target_, printTexts().MsgPrinterError);
         return false;
     }
+    // The old file is replaced only by a whole PDF that reached the disk.
+    if (!endsAsWholePdf(temporary_)) {
+        if (error)
+            *error = MsgCannotWrite(target_, systemReason(writeFaultOf(temporary_)));
+        return false;
+    }
+    if (const int fd = ::open(QFile::encodeName(temporary_).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+        const int why = errno;
+        ::close(fd);
+        if (!synced) {
+            if (error)
+                *error = MsgCannotWrite(target_, systemReason(why));
+            return false;
+        }
+    }
     // The temporary file was made private; the PDF gets the old file's
     // permissions, or those of an ordinary new document.
     const QFileInfo old(target_);
@@ -128,7 +181,7 @@ bool PrinterFileGuard::commit(QString* error)
     // rename() replaces the target in one step.
     if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0) {
         if (error)
-            *error = MsgCannotWrite(target_, QString::fromLocal8Bit(std::strerror(errno)));
+            *error = MsgCannotWrite(target_, systemReason(errno));
         return false;
     }
     temporary_.clear();

@@ -26,10 +26,10 @@ bool WriteBmp(const QImage& picture, const std::string& path, std::string* error
     buffer.open(QIODevice::WriteOnly);
     if (picture.isNull() || !picture.save(&buffer, "BMP")) {
         if (error)
-            *error = "the picture cannot be encoded as BMP";
+            *error = "图片无法编码为BMP格式";
         return false;
     }
-    return writeFileAtomically(path, bytes.toStdString(), error);
+    return writeFileNamingFault(path, bytes.toStdString(), error);
 }
 
 std::string scoreFile()

@@ -303,6 +303,9 @@ std::optional<PageRange> PreparePages(const PrintRun& run, PrintOutcome& outcome
     // Pages are cut with the spacing they are printed with, so the last line
     // of a page never runs past its bottom.
     layoutMetrics().LineSpacing = PrintedLineSpacing();
+    // The display map as the screen has it (the lines shown now, hidden
+    // voices left out), so the pages hold exactly the lines shown.
+    callService(startupServices().buildLineMaps);
     CalcLineExtents();
     PageBreaks breaks = ComputePageBreaks();
     const long pagesInTable = breaks.pageCount;
@@ -331,7 +334,7 @@ std::optional<PageRange> PreparePages(const PrintRun& run, PrintOutcome& outcome
         return PageRange{page, page};
     }
     if (breaks.firstUnpagedLine >= 0)
-        TellUser(MsgLinesNotPrinted(breaks.firstUnpagedLine, s.whole(S::lastLineIndex), pagesInTable),
+        TellUser(MsgLinesNotPrinted(breaks.firstUnpagedLine, LastShownPosition(), pagesInTable),
                  BoxStyle::exclamation);
     offset = run.askPageNumberOffset ? run.askPageNumberOffset().value_or(0) : 0;
     printState().PageNumberOffset = offset;

@@ -368,10 +368,53 @@ struct PassGuard {
     }
 };
 
+// Widens l .. r on a line to the bar around it, from the bar line before
+// it to the bar line after it (the line's ends where there is none): the
+// duration check after a note regroups the beats of its bar, so the beams
+// and underlines of every note of the bar may change.
+void widenToBar(long line, long lo, long hi, long& l, long& r)
+{
+    const ScoreGrid& g = grid();
+    auto barLine = [&](long column) { return IsStructureMark(g.get(column, Row::Structure, line).符号类别) != 0; };
+    while (l > lo && !barLine(l))
+        --l;
+    while (r < hi && !barLine(r))
+        ++r;
+}
+
+// How far right of a note its last extension dash may stand, in twips: the
+// three dashes of a whole note; negative when the dash spacing puts them
+// left of the note.
+double dashReach()
+{
+    return 3 * (settings()[S::dashSpacing] + 2.0) * static_cast<double>(roundEven(GetColumnStep()));
+}
+
+// Widens l .. r on a line as far as the extension dashes of a note in the
+// edited columns c - 1 .. c + 2 may reach, the three of a whole note: what
+// such a note draws now, and what it drew before the edit (a whole note
+// typed over with a quarter leaves three dashes to clear).
+void widenToDashes(long column, long line, long lo, long hi, long& l, long& r)
+{
+    const double reach = dashReach();
+    if (reach > 0) {
+        const double x = ColumnToX(std::min(hi, column + 2), line) + reach;
+        while (r < hi && ColumnToX(r, line) < x)
+            ++r;
+        r = std::min(hi, r + 1);
+    } else if (reach < 0) {
+        const double x = ColumnToX(std::max(lo, column - 1), line) + reach;
+        while (l > lo && ColumnToX(l, line) > x)
+            --l;
+        l = std::max(lo, l - 1);
+    }
+}
+
 // The columns of the band around column c: c - 1 .. c + 2, widened on
-// every shown line to the beam groups reaching into it (a note added to a
-// group may change its stems and beams), and to a staff tempo mark's
-// columns when it reaches them.
+// every shown line to the bar around it and the reach of a note's dashes
+// (widenToBar, widenToDashes), then to the beam groups reaching into it (a
+// note added to a group may change its stems and beams), and to a staff
+// tempo mark's columns when it reaches them.
 void bandSpan(long column, long& a, long& b)
 {
     const ScoreGrid& g = grid();
@@ -399,6 +442,8 @@ void bandSpan(long column, long& a, long& b)
         if (!line)
             continue;
         long l = std::max(lo, column - 1), r = std::min(hi, column + 2);
+        widenToBar(*line, lo, hi, l, r);
+        widenToDashes(column, *line, lo, hi, l, r);
         while (l > lo && beamJoins(l, *line, true))
             --l;
         while (r < hi && beamJoins(r, *line, false))
@@ -560,7 +605,10 @@ QRect BandRectPixels(long column)
             continue;
         const double step = std::fabs(ColumnToX(column + 1, *line) - ColumnToX(column, *line));
         const double half = std::max(step / 2, 15.0);
-        const double l = ColumnToX(a, *line) - half, r = ColumnToX(b, *line) + half;
+        // Dashes may reach past the line's last column, or before its first.
+        const double reach = dashReach();
+        const double l = std::min(ColumnToX(a, *line), ColumnToX(column - 1, *line) + std::min(reach, 0.0)) - half;
+        const double r = std::max(ColumnToX(b, *line), ColumnToX(column + 2, *line) + std::max(reach, 0.0)) + half;
         left = any ? std::min(left, l) : l;
         right = any ? std::max(right, r) : r;
         any = true;

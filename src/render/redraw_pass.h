@@ -20,7 +20,8 @@ namespace sonorel {
 
 // onlyColumn 0: the whole redraw. onlyColumn c: the band redraw after an
 // edit at column c. On a screen canvas that can limit its drawing, the band
-// of columns c - 1 .. c + 2 (BandRectPixels), full height, is cleared and
+// of columns c - 1 .. c + 2 with all that an edit there changes
+// (BandRectPixels), full height, is cleared and
 // everything that reaches into it is drawn again (beams, arcs, bar lines,
 // lyrics, page items), limited to the band: the band's pixels come out as a
 // whole redraw would draw them, and nothing outside it changes. On other
@@ -52,8 +53,10 @@ void RedrawScore(long onlyColumn, long line);
 
 // The band of a band redraw around column c on the screen canvas, in
 // logical pixels: from half a column step left of column c - 1 to half a
-// step right of column c + 2 on every shown line, widened to the beam
-// groups reaching into it, full height.
+// step right of column c + 2 on every shown line, widened to the bar around
+// them (the duration check regroups its notes), as far as the dashes of a
+// whole note in them reach (a note's dashes now and before the edit), and
+// to the beam groups reaching into it; full height.
 QRect BandRectPixels(long column);
 
 // The band of RedrawScore(column, line): BandRectPixels(column) from the top

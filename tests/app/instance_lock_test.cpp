@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -180,8 +182,56 @@ TEST(InstanceLockTest, AnUnwritableDataFolderStartsWithoutAskingAndSaysWhatIsNot
     EXPECT_NE(status.find("设置"), std::string::npos) << status;
     EXPECT_NE(status.find("自动保存"), std::string::npos) << status;
     EXPECT_NE(status.find(test::homeFile("not-a-folder/data")), std::string::npos) << status;
-    EXPECT_NE(status.find("Not a directory"), std::string::npos) << status;
+    // The system's reason in Chinese, and what to do.
+    EXPECT_NE(status.find("路径中有一项不是文件夹"), std::string::npos) << status;
+    EXPECT_NE(status.find("请检查"), std::string::npos) << status;
     qputenv("SONOREL_HOME", home);
+}
+
+// Something of the lock file's name that is not a regular file (a folder,
+// a named pipe) is never opened for long, written to nor removed: the start
+// goes on at once without a slot and names that thing, what it is and what
+// to do, instead of blaming the data folder.
+TEST(InstanceLockTest, ALockFileThatIsNotAFileIsNamedAndLeftAlone)
+{
+    const struct {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+        std::string kind;
+        std::function<bool(const std::string&)> stillThere;
+    } cases[] = {
+        {"a folder", [](const std::string& p) { return QDir().mkpath(QString::fromStdString(p)); }, "文件夹",
+         [](const std::string& p) { return QFileInfo(QString::fromStdString(p)).isDir(); }},
+        {"a named pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }, "命名管道",
+         [](const std::string& p) {
+             struct stat st {};
+             return ::lstat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetProcessState();
+        test::startModel();
+        const std::string lock = test::homeFile(lockFile(0));
+        QDir(QString::fromStdString(lock)).removeRecursively();
+        QFile::remove(QString::fromStdString(lock));
+        ASSERT_TRUE(c.make(lock));
+        MessageBoxAnswerer& boxes = answerMessageBoxes();
+
+        EXPECT_TRUE(TakeInstanceSlot());
+        EXPECT_TRUE(boxes.asked.empty());
+        EXPECT_EQ(instanceSlot(), -1);
+        EXPECT_TRUE(c.stillThere(lock));
+        const std::string status = UnkeptFilesStatus();
+        EXPECT_NE(status.find("锁文件" + lock + "是一个" + c.kind), std::string::npos) << status;
+        EXPECT_NE(status.find("请删除它或给它改名"), std::string::npos) << status;
+        EXPECT_EQ(status.find("用户数据文件夹"), std::string::npos) << status;
+        EXPECT_TRUE(lockFileIsNotAFile());
+        ReleaseInstanceSlot();
+        EXPECT_TRUE(c.stillThere(lock));
+        QDir(QString::fromStdString(lock)).removeRecursively();
+        QFile::remove(QString::fromStdString(lock));
+    }
 }
 
 }  // namespace

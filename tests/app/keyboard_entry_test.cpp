@@ -43,6 +43,7 @@
 #include "model/toolbar_model.h"
 #include "platform/current_midi_out.h"
 #include "platform/recording_midi_out.h"
+#include "render/image_canvas.h"
 #include "render/redraw_pass.h"
 #include "support/bar_times.h"
 
@@ -426,6 +427,100 @@ INSTANTIATE_TEST_SUITE_P(
         // line has room for three quarters only.
         TypedMelodyCase{"PickedTooSmall44", 4, 4, "qqqqqqqqqqqqqqqqqqqqqqqq", 1, {3, 4, 4, 4, 3, 4, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A melody typed on past the lines the view shows, written as in
+// TypedMelodyCase with w a whole note (N) besides; it is typed again and
+// again until the cursor is two lines below the lines first shown.
+struct TypedScreenCase {
+    const char* name;
+    int beats, unit;
+    const char* bars;
+};
+
+void PrintTo(const TypedScreenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TypedScreenTest : public KeyboardEntryTest, public ::testing::WithParamInterface<TypedScreenCase> {
+protected:
+    // The cursor's line is on screen, and the picture is the one a whole
+    // redraw of the score draws (which then stands for the next key).
+    void expectScreenFollows(const std::string& after)
+    {
+        const long first = settings().whole(S::firstVisibleLine);
+        const int line = liveEntryState().LiveLine;
+        EXPECT_TRUE(line >= first && line < first + CurrentLineCount())
+            << "after " << after << ": the cursor on line " << line + 1 << ", lines " << first + 1 << ".."
+            << first + CurrentLineCount() << " shown";
+        const QImage typed = window->canvas().drawing().image().copy();
+        RedrawScore(0);
+        const QImage& whole = window->canvas().drawing().image();
+        QRect stale;
+        for (int y = 0; y < typed.height(); ++y)
+            for (int x = 0; x < typed.width(); ++x)
+                if (typed.pixel(x, y) != whole.pixel(x, y))
+                    stale |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(stale.isEmpty()) << "after " << after << " (cursor on line " << line + 1
+                                     << ") the picture differs from a whole redraw at " << stale.x() << ","
+                                     << stale.y() << " " << stale.width() << "x" << stale.height();
+    }
+};
+
+// After every key of entry (notes of every length, Up and Down over the
+// view's edges) the cursor's line is on screen, the view scrolled to it,
+// and the picture is what a whole redraw draws: the dashes of a long note
+// and the beams of its bar included.
+TEST_P(TypedScreenTest, AfterEveryKeyTheScreenShowsTheCursorsLineAsAWholeRedraw)
+{
+    const TypedScreenCase c = GetParam();
+    LinkDrawingServices();  // the window's redraw draws the score, as start-up links it
+    SettingsArray& s = settings();
+    s[S::beatsPerBar] = static_cast<float>(c.beats);
+    s[S::beatUnit] = static_cast<float>(c.unit);
+    BuildLineMaps();
+    AddBarLines();
+    CalcLineExtents();
+    RedrawScore(0);
+    run("a20");
+    RedrawScore(0);  // the redraw the switch asks for, as in the program
+    const long shown = CurrentLineCount();
+    ASSERT_GE(shown, 4);
+
+    static constexpr Qt::Key durationKeys[] = {Qt::Key_X, Qt::Key_V, Qt::Key_B, Qt::Key_N};
+    LiveEntryState& e = liveEntryState();
+    int notes = 0;
+    for (int round = 0; e.LiveLine <= shown + 1 && round < 40 && !HasFailure(); ++round) {
+        for (const char* v = c.bars; *v && !HasFailure(); ++v) {
+            if (*v == '|')
+                continue;
+            const std::string note = std::string("note ") + std::to_string(notes + 1) + " (" + *v + ")";
+            if (const char* k = std::strchr("ehdw", *v)) {
+                type(durationKeys[k - "ehdw"]);
+                expectScreenFollows("the duration key of " + note);
+            }
+            type(static_cast<Qt::Key>(Qt::Key_1 + notes % 7));
+            ++notes;
+            expectScreenFollows(note);
+        }
+    }
+    ASSERT_GT(e.LiveLine, shown) << "typed past the lines first shown";
+    const int last = e.LiveLine;
+    while (e.LiveLine > 0 && !HasFailure()) {
+        type(Qt::Key_Up);
+        expectScreenFollows("Up to line " + std::to_string(e.LiveLine + 1));
+    }
+    while (e.LiveLine < last && !HasFailure()) {
+        type(Qt::Key_Down);
+        expectScreenFollows("Down to line " + std::to_string(e.LiveLine + 1));
+    }
+    run("a20");
+}
+
+INSTANTIATE_TEST_SUITE_P(Metres, TypedScreenTest,
+                         ::testing::Values(TypedScreenCase{"Common", 4, 4, "w|dq|heeq|eeeeh|qd|hh|eeqeeq"},
+                                           TypedScreenCase{"SixEight", 6, 8, "eee|eee|qe|qe|d|he|eeeeee|w|qeqe"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Going back into a full bar: a note typed over its second note moves the
 // cursor on to the third, one typed over its last note past the bar line.

@@ -139,7 +139,7 @@ TEST_F(MidiImportCommandTest, AFileImportedWithAWarningTellsTheUser)
         {"midi_track_length_past_end.mid", "文件已损坏",
          "MIDI文件已损坏（第1音轨的长度超出了文件末尾），只转换了读得出的部分，请核对乐谱。"},
         {"midi_notes_out_of_reach.mid", "调入MIDI",
-         "有4个音符超出了记谱范围，写成了休止符（第1声部1个、第2声部3个）。"},
+         "有4个音符没有写进乐谱：\r超出了记谱范围的4个（第1声部1个、第2声部3个），不在和弦里的写成了休止符。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);

@@ -14,10 +14,12 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -27,9 +29,13 @@
 #include "app/document.h"
 #include "app/drawing_links.h"
 #include "app/file_commands.h"
+#include "app/midi_import_command.h"
 #include "app/view_commands.h"
 #include "dialogs/score_dialogs_install.h"
 #include "dialogs/small_score_dialogs.h"
+#include "dialogs/voice_dialogs.h"
+#include "edit/line_maps.h"
+#include "marks/mark_metrics.h"
 #include "model/drawing_state.h"
 #include "model/view_hooks.h"
 #include "model/layout_metrics.h"
@@ -235,6 +241,119 @@ TEST_F(PrintCommands, LinesWithBlankTextsMakeNoBlankPage)
     ASSERT_TRUE(PrecisePrintCommand());
     EXPECT_EQ(printState().PageCount, 1);
     EXPECT_EQ(PdfPages(*pdfAnswer), QStringLiteral("1"));
+}
+
+// The grid lines on each page of the last run's page table, which the
+// paper, the PDF, the preview and its pictures all draw.
+std::vector<std::vector<long>> PagedLines()
+{
+    std::vector<std::vector<long>> pages;
+    const DrawingState& d = drawingState();
+    for (long page = 0; page < printState().PageCount; ++page) {
+        std::vector<long> lines;
+        for (long p = d.PageTable[page].firstLine; p < d.PageTable[page].breakLine; ++p)
+            lines.push_back(LineAtPosition(p));
+        pages.push_back(lines);
+    }
+    return pages;
+}
+
+// A six-voice score printed as parts (分谱输出 with voices unticked): the
+// pages hold each shown line exactly once, in order, no hidden line, and
+// whole systems to a page; the preview pages are the printed ones.
+TEST_F(PrintCommands, APartWithVoicesHiddenPrintsEachShownLineOnceInWholeSystems)
+{
+    ASSERT_TRUE(ImportMidiPath(test::dataPath("print_six_voices.mid")));
+    ASSERT_EQ(settings().voices(), 6);
+    const long last = settings().whole(S::lastLineIndex);
+    struct Case {
+        std::string name;
+        std::vector<int> shown;
+    };
+    // Every voice first: the display map then reaches its furthest, as on
+    // the screen before the voices are unticked.
+    const Case cases[] = {{"every voice", {0, 1, 2, 3, 4, 5}},
+                          {"voice 6 alone", {5}},
+                          {"voices 1 and 4", {0, 3}},
+                          {"all but voice 6", {0, 1, 2, 3, 4}},
+                          {"voices 2, 3 and 5", {1, 2, 4}},
+                          {"voice 1 alone", {0}}};
+    std::size_t systemsWithMusic = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto isShown = [&](long line) { return std::ranges::count(c.shown, static_cast<int>(line % 6)) > 0; };
+        PartOutputDialog dialog;
+        for (int v = 0; v < 6; ++v)
+            dialog.Check1[static_cast<std::size_t>(v)]->setChecked(isShown(v));
+        ASSERT_TRUE(dialog.apply());
+        BuildLineMaps();  // as the screen's redraw does
+
+        pdfAnswer = test::homePath() + "/six_voices.pdf";
+        ASSERT_TRUE(PrecisePrintCommand());
+        const std::vector<std::vector<long>> pages = PagedLines();
+        EXPECT_EQ(PdfPages(*pdfAnswer), QString::number(pages.size()));
+        std::vector<long> printed;
+        for (std::size_t page = 0; page < pages.size(); ++page) {
+            SCOPED_TRACE(page);
+            ASSERT_FALSE(pages[page].empty());
+            // A page begins a system and ends one.
+            if (page > 0)
+                EXPECT_NE(SystemOf(pages[page].front()), SystemOf(pages[page - 1].back()));
+            printed.insert(printed.end(), pages[page].begin(), pages[page].end());
+        }
+        // Every voice prints the systems that hold music (the score's last
+        // system may be unfinished); a part prints its lines of them all.
+        if (systemsWithMusic == 0)
+            systemsWithMusic = SystemOf(printed.back());
+        ASSERT_GT(systemsWithMusic, 6) << "a score of several pages";
+        std::vector<long> shown;
+        for (long line = 0; line <= last; ++line)
+            if (isShown(line))
+                shown.push_back(line);
+        ASSERT_GE(printed.size(), systemsWithMusic * c.shown.size());
+        ASSERT_LE(printed.size(), shown.size());
+        EXPECT_EQ(printed, std::vector<long>(shown.begin(), shown.begin() + static_cast<long>(printed.size())));
+
+        PrintPreviewCommand();
+        EXPECT_EQ(PagedLines(), pages);
+        printPreviewWindow()->close();
+    }
+}
+
+// The preview of a newly opened, imported or new score starts at its first
+// page, wherever the preview of the score before was left.
+TEST_F(PrintCommands, ANewScoresPreviewStartsAtItsFirstPage)
+{
+    const std::string manyPages = test::dataPath("print_six_voices.mid");
+    struct Route {
+        const char* name;
+        std::function<bool()> open;
+    };
+    const Route routes[] = {
+        {"opened", [] { return OpenScorePath(test::dataPath(fixture), false); }},
+        {"imported", [&] { return ImportMidiPath(manyPages); }},
+        {"new", [] {
+             StartNewScore();
+             return true;
+         }},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(ImportMidiPath(manyPages));
+        PrintPreviewCommand();
+        PrintPreviewWindow* window = printPreviewWindow();
+        ASSERT_NE(window, nullptr);
+        for (int k = 0; k < 3; ++k)
+            window->nextPage();
+        ASSERT_EQ(drawingState().CurrentPage, 3);
+        window->close();
+
+        ASSERT_TRUE(r.open());
+        PrintPreviewCommand();
+        EXPECT_EQ(settings()[S::previewPage], 0);
+        EXPECT_EQ(drawingState().CurrentPage, 0);
+        window->close();
+    }
 }
 
 // The PDF carries the score's title, else the name of its file.

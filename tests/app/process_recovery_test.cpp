@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QThread>
 #include <csignal>
+#include <sys/stat.h>
 #include <map>
 #include <vector>
 
@@ -178,7 +179,10 @@ TEST(ProcessRecoveryTest, AStartWithoutARunningCopyNeverAsks)
     } cases[] = {
         {"a crash on another host", test::homePath(), true, ""},
         {"a data folder that cannot be written", homeFile("not-a-folder/data"), false, "本次运行不保存设置"},
+        {"a named pipe in the lock file's place", homeFile("pipe-home"), false, "请删除它或给它改名"},
     };
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(homeFile("pipe-home"))));
+    ASSERT_EQ(::mkfifo(homeFile("pipe-home/instance-0.lock").c_str(), 0644), 0);
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,6 +199,12 @@ TEST(ProcessRecoveryTest, AStartWithoutARunningCopyNeverAsks)
             // The lock is the program's own now.
             const std::string lock = test::readHomeFile("instance-0.lock");
             EXPECT_EQ(lock.substr(0, lock.find('\n')), std::to_string(program.process.processId()));
+        }
+        if (c.home == homeFile("pipe-home")) {
+            // Named in a box too, and left where it is.
+            EXPECT_NE(r["boxes"].find("命名管道"), std::string::npos) << r["boxes"];
+            struct stat st {};
+            EXPECT_TRUE(::lstat(homeFile("pipe-home/instance-0.lock").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -20,8 +21,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 #include <functional>
+#include <map>
 
+#include "app/file_listing_texts.h"
 #include "app/midi_export_command.h"
 #include "app/midi_import_command.h"
 #include "app/qt_translations.h"
@@ -119,6 +123,59 @@ TEST_F(QtTranslationsTest, FileDialogsSpeakChineseAndKeepTheirFilters)
         EXPECT_TRUE(buttons.contains("取消")) << c.what;
         EXPECT_EQ(filters.join('|').toStdString(), c.filters.join('|').toStdString()) << c.what;
         EXPECT_EQ(listed.join('|').toStdString(), c.listed.join('|').toStdString()) << c.what;
+    }
+}
+
+// The file list of every file dialog, Qt's static ones too: a folder's
+// kind, a file's size and kind and the time it was changed are Chinese.
+TEST_F(QtTranslationsTest, FileDialogsListFilesInChinese)
+{
+    InstallChineseFileListing();
+    InstallChineseFileListing();  // once
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("子目录"));
+    QFile tune(dir.filePath("tune.mid"));
+    ASSERT_TRUE(tune.open(QIODevice::WriteOnly));
+    tune.write(QByteArray(3000, 'x'));
+    tune.close();
+    const QDateTime changed(QDate(2026, 3, 4), QTime(5, 6));
+    ASSERT_TRUE(tune.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(tune.setFileTime(changed, QFileDevice::FileModificationTime));
+    tune.close();
+
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"the program's own file dialog", [] { EXPECT_FALSE(ImportMidiCommand()); }},
+        {"Qt's static file dialog", [&] { QFileDialog::getOpenFileName(nullptr, "打开", dir.path(), "*.mid"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<QString, QStringList> rows;  // name -> size, kind, time
+        QStringList headers;
+        whileShown(c.show, [&](QDialog& shown) {
+            auto* dialog = qobject_cast<QFileDialog*>(&shown);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(dir.path());
+            auto* view = dialog->findChild<QTreeView*>("treeView");
+            ASSERT_NE(view, nullptr);
+            QAbstractItemModel* listing = view->model();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listing->rowCount(view->rootIndex()) >= 2; }, 5000));
+            for (int r = 0; r < listing->rowCount(view->rootIndex()); ++r) {
+                const auto cell = [&](int column) { return listing->index(r, column, view->rootIndex()).data().toString(); };
+                rows[cell(0)] = {cell(1), cell(2), cell(3)};
+            }
+            for (int column = 0; column < 4; ++column)
+                headers << listing->headerData(column, Qt::Horizontal).toString();
+        });
+        EXPECT_EQ(headers.join('|').toStdString(), "名称|大小|类型|修改日期");
+        ASSERT_EQ(rows.count("子目录"), 1u);
+        ASSERT_EQ(rows.count("tune.mid"), 1u);
+        EXPECT_EQ(rows["子目录"].value(1).toStdString(), "文件夹");
+        EXPECT_EQ(rows["tune.mid"].join('|').toStdString(), "2.9 KB|MID 文件|2026/3/4 05:06");
     }
 }
 

@@ -70,7 +70,8 @@ TEST(AddBarLinesTest, ColumnsOfEachPeriod)
 
 // Until the user picks a spacing, the bar lines of a new score suit its
 // metre (the list's own pairs, and for other metres the most bars whose
-// every bar has room); a picked spacing stays whatever the metre.
+// every bar has room, else the default); a picked spacing stays whatever
+// the metre.
 TEST(AddBarLinesTest, BarsPerLineFollowTheMetreUntilOneIsPicked)
 {
     const std::vector<int> three = {20, 38, 56}, four = {14, 28, 42, 56}, six = {11, 20, 29, 38, 47, 56};
@@ -85,8 +86,11 @@ TEST(AddBarLinesTest, BarsPerLineFollowTheMetreUntilOneIsPicked)
         {4, 4, 0, 1, three, 0}, {3, 4, 0, 0, four, 1}, {2, 4, 0, 1, six, 2},
         {6, 8, 0, 1, four, 1},  {2, 2, 0, 1, three, 0}, {3, 8, 0, 1, six, 2},
         {9, 8, 0, 1, three, 0},
-        {5, 4, 0, 2, six, 2},    // no spacing has room for 5/4: the setting stays
+        // No spacing has room for 5/4 or 12/8: the default, whatever the
+        // score made before (2/4 left six, 4/4 three) set.
+        {5, 4, 0, 2, four, 1},  {5, 4, 0, 0, four, 1},  {12, 8, 0, 2, four, 1},
         {12, 8, 0, 1, four, 1},
+        {5, 4, 1, 2, six, 2},    // picked: kept for a metre none suits too
         {4, 4, 1, 1, four, 1},   // picked: kept whatever the metre
         {2, 4, 1, 0, three, 0},
         {3, 4, 1, -1, {}, -1},

@@ -379,6 +379,47 @@ TEST_F(CurveClicksTest, EachToolWritesItsMarksAndEachClickIsOneUndoStep)
              EXPECT_EQ(settings()[S::voltaToolState], 0);
              EXPECT_FALSE(toolBarModel().pressed("a74"));
          }},
+        {"triplet under a volta: the volta keeps its label, a free text its text, the chord takes the tag",
+         [] {
+             for (int l = 0; l < 3; ++l) {
+                 grid()(C, 16, l).符号类别 = Sym::VoltaStart;
+                 grid()(C, 16, l).文本串 = "1.";
+                 grid()(C + 4, 16, l).符号类别 = Sym::VoltaEnd;
+                 grid()(C + 4, 16, l).文本串 = "1.";
+             }
+             numberedNote(C, 23, 0, 1);
+             numberedNote(C, 11, 0, 3);
+             numberedNote(C + 2, 23, 0, 2);
+             numberedNote(C + 4, 23, 0, 3);
+             grid()(C + 4, 10, 0).符号类别 = Sym::Text;
+             grid()(C + 4, 10, 0).文本串 = "rit.";
+         },
+         S::tupletToolState, "a12", {{C, 23, 0}, {C + 4, 23, 0}},
+         [&](T&) {
+             EXPECT_EQ(text(C, 23, 0), "357头");
+             EXPECT_EQ(text(C, 11, 0), "357头");
+             EXPECT_EQ(text(C + 4, 23, 0), "357尾");
+             for (int column : {C, C + 4}) {
+                 EXPECT_EQ(text(column, 16, 0), "1.") << column;
+                 EXPECT_EQ(type(column, 16, 0), column == C ? Sym::VoltaStart : Sym::VoltaEnd) << column;
+             }
+             EXPECT_EQ(text(C + 4, 10, 0), "rit.");
+         }},
+        {"volta over a triplet: the notes keep the triplet's tags",
+         [] {
+             jumpLabelState().label = "1.";
+             numberedNote(C, 23, 0, 1);
+             grid()(C, 23, 0).文本串 = "357头";
+             numberedNote(C + 4, 23, 0, 3);
+             grid()(C + 4, 23, 0).文本串 = "357尾";
+         },
+         S::voltaToolState, "a74", {{C, 23, 0}, {C + 4, 23, 0}},
+         [&](T&) {
+             EXPECT_EQ(text(C, 23, 0), "357头");
+             EXPECT_EQ(text(C + 4, 23, 0), "357尾");
+             EXPECT_EQ(text(C, 16, 0), "1.");
+             EXPECT_EQ(text(C + 4, 16, 0), "1.");
+         }},
         {"hairpin left to right: 36 to 37", nullptr, S::hairpinToolState, "a73", {{C, 20, 0}, {C + 4, 20, 0}},
          [&](T&) {
              EXPECT_EQ(type(C, 20, 0), Sym::Hairpin1Start);

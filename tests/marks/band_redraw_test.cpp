@@ -201,6 +201,56 @@ INSTANTIATE_TEST_SUITE_P(WithLyricsAndLabels, BandRedraw,
                          ::testing::Values("draw_four_voices+texts", "marks_four_staff_curves+texts",
                                            "marks_piano_repeats+texts"));
 
+class BandRedrawOfLongNotes : public test::RedrawTest {};
+
+// A note's length changed in place, a quarter to a whole note and back, to
+// a half, two-dash half or eighth: the band redraw clears the dashes the
+// note drew before and draws those it draws now, however far they reach
+// (also with wider and with negative dash spacing, which puts them left of
+// the note).
+TEST_F(BandRedrawOfLongNotes, TheDashesComeOutAsInAWholeRedraw)
+{
+    load("draw_four_voices.mjp");
+    drawingState().VisibleLines = 4;
+    ImageCanvas picture(810, 420 + 96 * 4, 1);
+    drawingTargets().Pic0 = &picture;
+    const ScoreGrid& g = grid();
+    std::vector<long> notes;
+    for (long c = g.firstNoteColumn(); c < g.lastColumn(); ++c)
+        if (g.get(c, Row::Main, 1).符号类别 == Sym::JianpuNote)
+            notes.push_back(c);
+    ASSERT_GE(notes.size(), 4u);
+    // Whole, two dashes, one dash, quarter, eighth (codes of 增减时线).
+    constexpr int lengths[] = {3, 4, 6, 12, 24};
+    for (const float spacing : {0.0f, 3.0f, -6.0f}) {
+        settings()[S::dashSpacing] = spacing;
+        for (const long column : {notes[1], notes[notes.size() / 2], notes.back()}) {
+            ScoreCell& note = grid().at(column, Row::Main, 1);
+            const ScoreCell kept = note;
+            for (const int before : lengths) {
+                for (const int after : lengths) {
+                    if (before == after)
+                        continue;
+                    SCOPED_TRACE(testing::Message() << "dash spacing " << spacing << ", column " << column << ", "
+                                                    << before << " to " << after);
+                    note.增减时线 = static_cast<std::uint8_t>(before);
+                    RedrawScore();
+                    note.增减时线 = static_cast<std::uint8_t>(after);
+                    RedrawScore(column, 1);
+                    const QImage band = picture.image().copy();
+                    RedrawScore();
+                    ASSERT_TRUE(differences(band, picture.image()).isEmpty())
+                        << "differs at " << describe(differences(band, picture.image())) << "; band "
+                        << describe(BandRectPixels(column, 1));
+                }
+            }
+            note = kept;
+        }
+    }
+    settings()[S::dashSpacing] = 0;
+    drawingTargets().Pic0 = &canvas;
+}
+
 // A note written beside a repeat start moves the sign, on every staff of its
 // system, to keep its dots clear: a band redraw after writing or taking away
 // the note draws the sign where a whole redraw does, also in the band of one

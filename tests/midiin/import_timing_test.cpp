@@ -16,6 +16,7 @@
 #include "midiin/midi_import.h"
 #include "midiin/midi_import_hooks.h"
 #include "midiin/midi_import_state.h"
+#include "model/score_file.h"
 #include "model/settings.h"
 #include "round_trip_support.h"
 
@@ -28,60 +29,9 @@ using test::TrackBuilder;
 
 constexpr int NumberedKind = 1, StaffKind = 2;
 
-struct TimedImportNote {
-    long tick, length;
-    int key;
-};
-
-// A format-1 file: a conductor track (4/4 and the tempos, in beats per
-// minute at their ticks) and one track of the notes; at one tick the
-// note-offs come first, or the note-ons when `onsFirst` is set.
-Bytes timedImportFile(int division, const std::vector<std::pair<long, int>>& tempos,
-                      const std::vector<TimedImportNote>& notes, bool onsFirst = false)
-{
-    TrackBuilder conductor;
-    conductor.ev(0, {0xFF, 0x58, 0x04, 4, 2, 24, 8});
-    long last = 0;
-    for (auto [tick, bpm] : tempos) {
-        conductor.tempo(static_cast<std::uint32_t>(tick - last), static_cast<std::uint32_t>(60000000 / bpm));
-        last = tick;
-    }
-    conductor.end();
-    struct Event {
-        long tick;
-        int order, status, key;
-    };
-    std::vector<Event> events;
-    for (const TimedImportNote& n : notes) {
-        events.push_back({n.tick, onsFirst ? 0 : 1, 0x90, n.key});
-        events.push_back({n.tick + n.length, onsFirst ? 1 : 0, 0x80, n.key});
-    }
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-        return std::tie(a.tick, a.order) < std::tie(b.tick, b.order);
-    });
-    TrackBuilder track;
-    last = 0;
-    for (const Event& e : events) {
-        track.ev(static_cast<std::uint32_t>(e.tick - last), {e.status, e.key, e.status == 0x90 ? 80 : 0});
-        last = e.tick;
-    }
-    track.end();
-    return test::buildSmf(1, division, {conductor, track});
-}
-
-// The notes of the file's voice as the export plays them, (beat, key) in
-// time order, the keys of a chord rising.
-std::vector<std::pair<double, int>> playedByExport(const Bytes& file, int kind)
-{
-    const test::VoiceNotes original = test::ImportVoicesOfFile(file);
-    const test::RoundTripResult r = test::RunRoundTrip(file, original, kind);
-    EXPECT_TRUE(r.imported && r.why.empty()) << r.why;
-    std::vector<std::pair<double, int>> out;
-    if (!r.exported.empty())
-        for (const BeatNote& n : r.exported[0])
-            out.emplace_back(n.beat, n.key);
-    return out;
-}
+using test::PlayedByExport;
+using test::TimedImportNote;
+using test::timedImportFile;
 
 TEST(ImportTiming, AVeryShortChordBeforeARestKeepsItsNotesAndItsTime)
 {
@@ -106,7 +56,7 @@ TEST(ImportTiming, AVeryShortChordBeforeARestKeepsItsNotesAndItsTime)
     for (const Case& c : cases)
         for (int kind : {NumberedKind, StaffKind}) {
             SCOPED_TRACE(std::string(c.what) + (kind == NumberedKind ? " as numbered" : " as staff"));
-            EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, c.notes), kind), c.played);
+            EXPECT_EQ(PlayedByExport(timedImportFile(T, {{0, 100}}, c.notes), kind), c.played);
         }
 }
 
@@ -129,7 +79,7 @@ TEST(ImportTiming, ANoteATickLateAtABarLineGrowsNoChordNote)
     played.emplace_back(16, 74);
     for (int kind : {NumberedKind, StaffKind}) {
         SCOPED_TRACE(kind == NumberedKind ? "numbered" : "staff");
-        EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, notes), kind), played);
+        EXPECT_EQ(PlayedByExport(timedImportFile(T, {{0, 100}}, notes), kind), played);
     }
 }
 
@@ -159,7 +109,7 @@ TEST(ImportTiming, NotesAFewTicksEarlyKeepTheirPlace)
     }
     for (int kind : {NumberedKind, StaffKind}) {
         SCOPED_TRACE(kind == NumberedKind ? "numbered" : "staff");
-        EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, notes), kind), played);
+        EXPECT_EQ(PlayedByExport(timedImportFile(T, {{0, 100}}, notes), kind), played);
     }
 }
 
@@ -208,7 +158,7 @@ TEST(ImportTiming, NotesAfterShortenedNotesAndRestsKeepTheirPlace)
     for (const Case& c : cases)
         for (int kind : {NumberedKind, StaffKind}) {
             SCOPED_TRACE(std::string(c.what) + (kind == NumberedKind ? " as numbered" : " as staff"));
-            EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, c.notes), kind), c.played);
+            EXPECT_EQ(PlayedByExport(timedImportFile(T, {{0, 100}}, c.notes), kind), c.played);
         }
 }
 
@@ -229,7 +179,7 @@ TEST(ImportTiming, ANoteStartingAsTheOthersEndIsANewNote)
         }
     for (int kind : {NumberedKind, StaffKind}) {
         SCOPED_TRACE(kind == NumberedKind ? "numbered" : "staff");
-        EXPECT_EQ(playedByExport(timedImportFile(T, {{0, 100}}, notes, true), kind), played);
+        EXPECT_EQ(PlayedByExport(timedImportFile(T, {{0, 100}}, notes, true), kind), played);
     }
 }
 
@@ -262,6 +212,43 @@ TEST(ImportTiming, TheTempoIsTheOneInForceAtTheFirstNote)
         EXPECT_EQ(shown, c.tempo) << "the tempo the options show";
         EXPECT_EQ(settings().whole(S::tempo), c.tempo) << "the score's";
     }
+}
+
+// Any resolution imports as the same music at 96 ticks a quarter does: a
+// melody of sixteenths, eighths, dotted values, quarters, halves and rests,
+// each event at the tick nearest to its place (at 1 to 3 ticks a quarter,
+// where a sixteenth has no tick of its own, quarters and halves).
+TEST(ImportTiming, AnyResolutionImportsAsTheSameMusicAt96)
+{
+    struct Note {
+        double beat, beats;
+        int key;
+    };
+    const std::vector<Note> fine = {
+        {0, 0.25, 60}, {0.25, 0.25, 62}, {0.5, 0.5, 64}, {1, 0.75, 65}, {1.75, 0.25, 67}, {2, 1, 69}, {3, 0.5, 71},
+        {4, 2, 72},    {6, 1.5, 71},     {7.5, 0.5, 69}, {8, 0.5, 67}, {8.5, 0.5, 65},  {9, 1, 64},  {10, 2, 62},
+        {12, 4, 60}};
+    const std::vector<Note> coarse = {{0, 1, 60}, {1, 1, 62}, {2, 2, 64}, {4, 1, 65}, {6, 2, 67}, {8, 4, 60}};
+    auto file = [](int division, const std::vector<Note>& melody) {
+        std::vector<TimedImportNote> notes;
+        for (const Note& n : melody) {
+            const long on = std::lround(n.beat * division), off = std::lround((n.beat + n.beats) * division);
+            notes.push_back({on, off - on, n.key});
+        }
+        return timedImportFile(division, {{0, 100}}, notes);
+    };
+    for (int kind : {NumberedKind, StaffKind})
+        for (int division : {1, 2, 3, 4, 5, 7, 24, 25, 30, 32, 48, 90, 100, 250, 1000, 1001, 32767}) {
+            SCOPED_TRACE(std::to_string(division) + (kind == NumberedKind ? " as numbered" : " as staff"));
+            const std::vector<Note>& melody = division < 4 ? coarse : fine;
+            test::startImportModel(kind);
+            ASSERT_TRUE(ImportMidiBytes(file(96, melody)).ok);
+            const std::string at96 = WriteScoreBytes();
+            test::startImportModel(kind);
+            const MidiImportResult r = ImportMidiBytes(file(division, melody));
+            ASSERT_TRUE(r.ok) << r.reason;
+            EXPECT_EQ(WriteScoreBytes(), at96);
+        }
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST(MidiFileReader, MetaEvents)
         const char* what;
         Bytes events;
         int keyCode, keyFound, keySharps, firstTempo, tempoCount, numerator;
+        int cMajorFound = 0;
     };
     const Case cases[] = {
         {"tempo 500000", {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, 2, 0, 0, 120, 0, 4},
@@ -118,9 +119,12 @@ TEST(MidiFileReader, MetaEvents)
         {"a very slow tempo stays within 20", {0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF}, 2, 0, 0, 20, 0, 4},
         {"two sharps, minor", {0x00, 0xFF, 0x59, 0x02, 0x02, 0x01}, 4, 1, 2, 0, -1, 4},
         {"two flats", {0x00, 0xFF, 0x59, 0x02, 0xFE, 0x00}, 0, 1, -2, 0, -1, 4},
-        {"C major is a key too", {0x00, 0xFF, 0x59, 0x02, 0x00, 0x00}, 2, 1, 0, 0, -1, 4},
-        {"G major, then C major", {0x00, 0xFF, 0x59, 0x02, 0x01, 0x00, 0x00, 0xFF, 0x59, 0x02, 0x00, 0x00},
-         2, 1, 0, 0, -1, 4},
+        // C major is what many sequencers write in front of music in any key.
+        {"C major is noted, not taken as the key", {0x00, 0xFF, 0x59, 0x02, 0x00, 0x00}, 2, 0, 0, 0, -1, 4, 1},
+        {"G major, then C major: G", {0x00, 0xFF, 0x59, 0x02, 0x01, 0x00, 0x00, 0xFF, 0x59, 0x02, 0x00, 0x00},
+         9, 1, 1, 0, -1, 4, 1},
+        {"G major, then F major: the last", {0x00, 0xFF, 0x59, 0x02, 0x01, 0x00, 0x00, 0xFF, 0x59, 0x02, 0xFF, 0x00},
+         7, 1, -1, 0, -1, 4},
         {"a count of 128 is no key", {0x00, 0xFF, 0x59, 0x02, 0x80, 0x00}, 2, 0, 0, 0, -1, 4},
         {"a count of 8 is no key", {0x00, 0xFF, 0x59, 0x02, 0x08, 0x00}, 2, 0, 0, 0, -1, 4},
         {"6/8 reads as 4/4", {0x00, 0xFF, 0x58, 0x04, 6, 3, 24, 8}, 2, 0, 0, 0, -1, 4},
@@ -136,6 +140,7 @@ TEST(MidiFileReader, MetaEvents)
         EXPECT_EQ(info.keyCode, c.keyCode);
         EXPECT_EQ(info.keyFound, c.keyFound);
         EXPECT_EQ(info.keySharps, c.keySharps);
+        EXPECT_EQ(info.cMajorFound, c.cMajorFound);
         EXPECT_EQ(info.tempoList[0], c.firstTempo);
         EXPECT_EQ(midiImport().TempoCount, c.tempoCount);
         EXPECT_EQ(info.timeSigNumerator, c.numerator);

@@ -176,29 +176,81 @@ TEST_F(MidiImportTest, TypeOneWithConductorTrack)
     EXPECT_EQ(cell(21, Row::Structure, 1).符号类别, Sym::BarLine);
 }
 
-// A key signature of no sharps is C major: the file says so, and it is not
-// estimated from the notes (these would make it 1=G, with every F a ♭7).
-TEST_F(MidiImportTest, AnExplicitCMajorIsTheKey)
+// The key of an imported score. A key signature other than C major decides
+// (the last read); C major, which many sequencers write in front of music
+// in any key, does not. Without one the key is the major scale that holds
+// the most notes of all voices (drum tracks left out); of keys that hold as
+// many, the one of the fewest sharps or flats. A key chosen in the options
+// wins; a staff import takes the file's signature or C.
+TEST_F(MidiImportTest, TheKeyOfAnImportedScore)
 {
-    TrackBuilder conductor;
-    conductor.ev(0, {0xFF, 0x59, 0x02, 0x00, 0x00});
-    conductor.end();
-    const Bytes tune = test::melodyTrack({{67, 96}, {69, 96}, {71, 96}, {72, 96}, {74, 96}, {76, 96}, {78, 96}, {79, 96}});
-    const Bytes file = test::buildSmf(1, 96, {conductor, TrackBuilder{tune}});
-    int shownKeyFound = -1, shownKeyCode = -1;
-    midiImportHooks().chooseOptions = [&](const MidiImportInfo& info, int, ImportOptions&) {
-        shownKeyFound = info.keyFound;
-        shownKeyCode = info.keyCode;
+    constexpr int Numbered = 1, Staff = 2;
+    constexpr int C = 2, G = 9, F = 7, Bb = 0, D = 4;
+    auto signature = [](int sharps) {
+        TrackBuilder t;
+        t.ev(0, {0xFF, 0x59, 0x02, sharps & 0xFF, 0x00}).end();
+        return t;
     };
-    ASSERT_TRUE(ImportMidiBytes(file).ok);
-    midiImportHooks().chooseOptions = nullptr;
-    EXPECT_EQ(shownKeyFound, 1) << "the options show the file's key";
-    EXPECT_EQ(shownKeyCode, 2);
-    EXPECT_EQ(cell(grid().firstColumn(), 5, 0).音符头, 2) << "1=C";
-    // #F is written as the flat of the fifth.
-    const ScoreCell& fSharp = cell(5 + 17 + 8, 23, 0);
-    EXPECT_EQ(fSharp.音符头, 16);
-    EXPECT_EQ(fSharp.升降记号, Accidental::Flat);
+    // Quarters of these keys, after a key signature of `sharps` when it is not 99.
+    auto tune = [](std::initializer_list<int> keys, int channel = 0, int sharps = 99) {
+        TrackBuilder t;
+        if (sharps != 99)
+            t.ev(0, {0xFF, 0x59, 0x02, sharps & 0xFF, 0x00});
+        for (int k : keys)
+            t.ev(0, {0x90 | channel, k, 80}).ev(96, {0x80 | channel, k, 0});
+        return t.end();
+    };
+    const TrackBuilder gMajor = tune({67, 69, 71, 72, 74, 76, 78, 79});
+    const TrackBuilder bFlatMajor = tune({70, 72, 74, 75, 77, 79, 81, 82, 77, 70});
+    const TrackBuilder fMajor = tune({65, 67, 69, 70, 72, 74, 76, 77});
+    const TrackBuilder cMajor = tune({60, 62, 64, 65, 67, 69, 71, 72, 65, 77});
+    const TrackBuilder guitarOnGBD = tune({55, 59, 62, 67, 62, 59, 55, 59, 62, 67, 71, 74});
+    const TrackBuilder chromatic = tune({60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80});
+    const TrackBuilder noFourthNoSeventh = tune({60, 62, 64, 67, 69, 72, 69, 67});
+    struct Case {
+        const char* what;
+        std::vector<TrackBuilder> tracks;
+        int kind, key, chosenKey = -1;  // key: a key code (numbered) or sharps (staff)
+    };
+    const Case cases[] = {
+        {"C major written in front of music in G", {signature(0), gMajor}, Numbered, G},
+        {"C major written in front of music in B flat", {signature(0), bFlatMajor}, Numbered, Bb},
+        {"F first, then a drum track that says C", {signature(-1), fMajor, tune({36, 38, 36, 38}, 9, 0)}, Numbered, F},
+        {"G written before music in C: the signature decides", {signature(1), cMajor}, Numbered, G},
+        {"no signature, a first voice on G, B and D only", {guitarOnGBD, cMajor, cMajor}, Numbered, C},
+        {"no signature, a chromatic first voice", {chromatic, cMajor, cMajor}, Numbered, C},
+        {"a tune with no F and no B that says C major", {signature(0), noFourthNoSeventh}, Numbered, C},
+        {"the same tune saying nothing", {noFourthNoSeventh}, Numbered, C},
+        {"the key chosen in the options wins", {signature(-1), fMajor}, Numbered, D, D},
+        {"staff: C major written in front of music in G", {signature(0), gMajor}, Staff, 0},
+        {"staff: no signature", {gMajor}, Staff, 0},
+        {"staff: F first, then C", {signature(-1), fMajor, signature(0)}, Staff, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::startImportModel(c.kind);
+        int shownFound = -1;
+        midiImportHooks().chooseOptions = [&](const MidiImportInfo& info, int, ImportOptions& o) {
+            shownFound = info.keyFound;
+            if (c.chosenKey >= 0) {
+                o.keyChosen = 1;
+                o.chosenKey = static_cast<std::int16_t>(c.chosenKey);
+            }
+        };
+        ASSERT_TRUE(ImportMidiBytes(test::buildSmf(1, 96, c.tracks)).ok);
+        midiImportHooks().chooseOptions = nullptr;
+        if (c.kind == Numbered)
+            EXPECT_EQ(cell(grid().firstColumn(), Row::KeyCell, 0).音符头, c.key);
+        else
+            EXPECT_EQ(cell(grid().firstColumn(), Row::KeyCell, 0).升降记号, c.key);
+        if (std::string(c.what).find("C major written") != std::string::npos)
+            EXPECT_EQ(shownFound, 0) << "the options show no key of the file (没定)";
+    }
+    // Music in B flat that says C major: no note needs a flat.
+    test::startImportModel(Numbered);
+    ASSERT_TRUE(ImportMidiBytes(test::buildSmf(1, 96, {signature(0), bFlatMajor})).ok);
+    for (int col = grid().firstNoteColumn(); col < grid().lastColumn(); ++col)
+        EXPECT_NE(cell(col, Row::Main, 0).升降记号, Accidental::Flat) << col;
 }
 
 // Notes out of the notation's reach are written as rests, and the import
@@ -210,7 +262,9 @@ TEST_F(MidiImportTest, NotesOutOfReachAreCountedByVoice)
         test::startImportModel(kind);
         const MidiImportResult r = ImportMidiBytes(test::readData("midi_notes_out_of_reach.mid"));
         ASSERT_TRUE(r.ok) << r.reason;
-        EXPECT_EQ(r.unwritten, "有4个音符超出了记谱范围，写成了休止符（第1声部1个、第2声部3个）。");
+        EXPECT_EQ(r.unwritten, "有4个音符没有写进乐谱：\r超出了记谱范围的4个（第1声部1个、第2声部3个），"
+                               "不在和弦里的写成了休止符。");
+        EXPECT_EQ(r.unwrittenCount, 4);
         EXPECT_TRUE(r.warning.empty());
         test::startImportModel(kind);
         EXPECT_EQ(ImportMidiBytes(goodFile()).unwritten, "") << "every note written";
@@ -248,10 +302,11 @@ TEST_F(MidiImportTest, AcceptedScoreSavesAndReadsBack)
 }
 
 // Found by the import fuzz target: in a staff score a chord note that
-// cannot stand on the staff falls back to the main row with head 2, and the
-// beat it ends in is grouped by hand. The grouping stops at that note and
-// says so in a message box, in the middle of the import; the import still
-// finishes and the score saves and reads back.
+// cannot stand on the staff fell back to the main row with head 2, and the
+// grouping by hand of the beat it ended in stopped there with a message box
+// in the middle of the import. Such a note is now left out of its chord
+// (and reported): the beat is grouped, the import finishes and the score
+// saves and reads back.
 TEST_F(MidiImportTest, StaffImportGoesOnPastABeatItCannotGroup)
 {
     test::startImportModel(2);
@@ -260,10 +315,10 @@ TEST_F(MidiImportTest, StaffImportGoesOnPastABeatItCannotGroup)
         o.chosenBeatUnit = 4;
     };
     MessageBoxAnswerer& boxes = answerMessageBoxes();
-    ASSERT_TRUE(ImportMidiBytes(test::readData("midi_staff_unplaced_note_in_beat.mid")).ok);
-    ASSERT_FALSE(boxes.asked.empty());
-    for (const AskedBox& box : boxes.asked)
-        EXPECT_EQ(box.text, ManualGroupFailedText);
+    const MidiImportResult r = ImportMidiBytes(test::readData("midi_staff_unplaced_note_in_beat.mid"));
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_NE(r.unwritten.find("超出了记谱范围"), std::string::npos) << r.unwritten;
     const std::string saved = WriteScoreBytes();
     ASSERT_TRUE(ReadScoreBytes(saved).ok);
     EXPECT_EQ(WriteScoreBytes(), saved);
@@ -271,11 +326,14 @@ TEST_F(MidiImportTest, StaffImportGoesOnPastABeatItCannotGroup)
 
 TEST_F(MidiImportTest, APieceTheCleanUpMakesTooLongIsRefusedNeverCut)
 {
-    // Odd lengths are written as whole notes, so this file's notes need
-    // about 145 lines where its ticks suggest under 100. Below the cap it
-    // imports whole; above it, it used to be written only as far as the
-    // grid went and reported as imported. The import command puts the
-    // score back from its own copy.
+    // At 4 ticks a quarter odd lengths were written as whole notes, so this
+    // file's notes needed about 145 lines where its ticks suggest under
+    // 100; above the cap it used to be written only as far as the grid went
+    // and reported as imported, and then it was refused after the score was
+    // emptied (the import command puts the score back from its own copy).
+    // Read at 96 ticks a quarter, it takes the lines its ticks suggest: it
+    // imports whole under a cap of 120, and a cap it does not fit in refuses
+    // it before the score is touched.
     const Bytes bytes = test::readData("midi_longer_than_its_ticks.mid");
     ASSERT_FALSE(bytes.empty());
     const std::uint8_t choice = bytes.back();
@@ -287,27 +345,26 @@ TEST_F(MidiImportTest, APieceTheCleanUpMakesTooLongIsRefusedNeverCut)
     struct Case {
         int cap;
         bool ok;
-    } cases[] = {{400, true}, {120, false}};
-    int lastWritten = -1;
+    } cases[] = {{400, true}, {120, true}, {40, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cap);
         test::startImportModel(2);
         midiImportHooks().maxLastLine = c.cap;
         const MidiImportResult r = ImportMidiBytes(bytes);
         EXPECT_EQ(r.ok, c.ok) << r.reason;
-        EXPECT_EQ(r.scoreEmptied, !c.ok);
+        EXPECT_FALSE(r.scoreEmptied);
         if (!c.ok) {
             EXPECT_NE(r.reason.find("太长"), std::string::npos) << r.reason;
             continue;
         }
+        int lastWritten = -1;
         for (int l = 0; l <= grid().upperLine(); ++l)
             if (grid().lineTouched(l))
                 for (int col = grid().firstNoteColumn(); col <= grid().lastColumn(); ++col)
                     if (grid().get(col, Row::Main, l).符号类别 != 0)
                         lastWritten = l;
+        EXPECT_LE(lastWritten + 16, 120);
     }
-    // What the smaller cap refuses really reaches past it.
-    EXPECT_GT(lastWritten + 16, 120);
 }
 
 // The import regroups each staff bar as it writes the bar line, starting

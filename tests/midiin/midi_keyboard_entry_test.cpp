@@ -14,6 +14,7 @@
 #include "played_keys_support.h"
 #include "support/bar_times.h"
 #include "model/key_cells.h"
+#include "model/layout_coordinates.h"
 #include "model/live_entry_state.h"
 #include "model/new_score.h"
 #include "model/process_state.h"
@@ -367,6 +368,43 @@ TEST_F(MidiEntryTest, NotesPlayedPastTheLastLineAreKept)
         ASSERT_TRUE(ReadScoreBytes(saved));
         EXPECT_EQ(degrees(), played) << "read back from the saved file";
     }
+}
+
+// The view follows the cursor: a note that moves it on to the line below
+// the view scrolls that line to the top, and so does a note played with the
+// cursor below the view; each scroll is followed by a whole redraw, which
+// draws the lines now shown.
+TEST_F(MidiEntryTest, TheViewFollowsTheCursorAndIsDrawnAfterEachScroll)
+{
+    start(1);
+    begin();
+    std::vector<std::string> log;
+    midiEntryHooks().redraw = [&log](long c) { log.push_back("redraw " + std::to_string(c)); };
+    viewHooks().setVerticalScroll = [&log](int v, int) { log.push_back("scroll " + std::to_string(v)); };
+    SettingsArray& s = settings();
+    const int shown = static_cast<int>(CurrentLineCount());
+    auto redrawnAfterScroll = [&log](int to) {
+        const auto at = std::find(log.begin(), log.end(), "scroll " + std::to_string(to));
+        return at != log.end() && std::find(at, log.end(), "redraw 0") != log.end();
+    };
+
+    // A note at the end of the last line shown: the cursor goes on to the next line.
+    LiveEntryState& e = liveEntryState();
+    e.LiveLine = shown - 1;
+    e.LiveCursor[0] = grid().lastColumn() - 1;
+    press(0, 60);
+    release(1000, 60);
+    EXPECT_EQ(e.LiveLine, shown);
+    EXPECT_EQ(s.whole(S::firstVisibleLine), shown) << "the cursor's line on screen";
+    EXPECT_TRUE(redrawnAfterScroll(shown));
+
+    // A note with the cursor moved below the view.
+    log.clear();
+    e.LiveLine = 2 * shown + 1;
+    press(4000, 62);
+    EXPECT_EQ(s.whole(S::firstVisibleLine), 2 * shown + 1);
+    EXPECT_TRUE(redrawnAfterScroll(2 * shown + 1));
+    release(5000, 62);
 }
 
 TEST_F(MidiEntryTest, EntryStopsAtTheGridsBoundAndSaysSo)

@@ -1,5 +1,7 @@
 #include "round_trip_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -554,6 +556,8 @@ RoundTripResult RunRoundTrip(const Bytes& file, const VoiceNotes& original, int 
         return result;
     }
     result.imported = true;
+    result.unwritten = imported.unwritten;
+    result.unwrittenCount = imported.unwrittenCount;
     result.tempo = static_cast<int>(settings().whole(S::tempo));
     const std::string exported = BuildMidiFile(ScoreMidiTexts());
     // The export's first track is the conductor's; voice v is its track v + 1.
@@ -598,5 +602,52 @@ RoundTripSummary Summarise(const std::vector<VoiceFigures>& voices)
     s.onsetsInPlace = notes > 0 ? static_cast<double>(inPlace) / static_cast<double>(notes) : 1.0;
     return s;
 }
+
+Bytes timedImportFile(int division, const std::vector<std::pair<long, int>>& tempos,
+                      const std::vector<TimedImportNote>& notes, bool onsFirst)
+{
+    TrackBuilder conductor;
+    conductor.ev(0, {0xFF, 0x58, 0x04, 4, 2, 24, 8});
+    long last = 0;
+    for (auto [tick, bpm] : tempos) {
+        conductor.tempo(static_cast<std::uint32_t>(tick - last), static_cast<std::uint32_t>(60000000 / bpm));
+        last = tick;
+    }
+    conductor.end();
+    struct Event {
+        long tick;
+        int order, status, key;
+    };
+    std::vector<Event> events;
+    for (const TimedImportNote& n : notes) {
+        events.push_back({n.tick, onsFirst ? 0 : 1, 0x90, n.key});
+        events.push_back({n.tick + n.length, onsFirst ? 1 : 0, 0x80, n.key});
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return std::tie(a.tick, a.order) < std::tie(b.tick, b.order);
+    });
+    TrackBuilder track;
+    last = 0;
+    for (const Event& e : events) {
+        track.ev(static_cast<std::uint32_t>(e.tick - last), {e.status, e.key, e.status == 0x90 ? 80 : 0});
+        last = e.tick;
+    }
+    track.end();
+    return test::buildSmf(1, division, {conductor, track});
+}
+
+
+std::vector<std::pair<double, int>> PlayedByExport(const Bytes& file, int kind)
+{
+    const VoiceNotes original = ImportVoicesOfFile(file);
+    const RoundTripResult r = RunRoundTrip(file, original, kind);
+    EXPECT_TRUE(r.imported && r.why.empty()) << r.why;
+    std::vector<std::pair<double, int>> out;
+    if (!r.exported.empty())
+        for (const BeatNote& n : r.exported[0])
+            out.emplace_back(n.beat, n.key);
+    return out;
+}
+
 
 }  // namespace sonorel::test

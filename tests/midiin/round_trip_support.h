@@ -67,6 +67,8 @@ struct RoundTripResult {
     bool imported = false;
     std::string why;  // when not imported or not read back
     int tempo = 0;    // of the imported score
+    std::string unwritten;  // the import's report of the notes it did not write
+    long unwrittenCount = 0;
     std::vector<VoiceFigures> voices;
     VoiceNotes exported;
 };
@@ -88,5 +90,19 @@ struct RoundTripSummary {
     std::string text() const;
 };
 RoundTripSummary Summarise(const std::vector<VoiceFigures>& voices);
+
+// A note of timedImportFile: onset and length in ticks, key.
+struct TimedImportNote {
+    long tick, length;
+    int key;
+};
+// A format-1 file: a conductor track (4/4 and the tempos, in beats per
+// minute at their ticks) and one track of the notes; at one tick the
+// note-offs come first, or the note-ons when `onsFirst` is set.
+Bytes timedImportFile(int division, const std::vector<std::pair<long, int>>& tempos,
+                      const std::vector<TimedImportNote>& notes, bool onsFirst = false);
+// The notes of the file's first voice as the export of its import as
+// `kind` plays them, (beat, key) in time order, the keys of a chord rising.
+std::vector<std::pair<double, int>> PlayedByExport(const Bytes& file, int kind);
 
 }  // namespace sonorel::test

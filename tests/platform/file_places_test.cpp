@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_places.h"
+#include "platform/system_error_text.h"
 #include "support/child_run.h"
+#include "support/file_size_limit.h"
 #include "support/test_env.h"
 
 namespace sonorel {
@@ -81,9 +83,59 @@ TEST(FilePlaces, FailedWriteSaysWhyAndLeavesNothing)
 {
     std::string folder = userDataDir() + "/missing";
     std::string error;
-    EXPECT_FALSE(writeFileAtomically(folder + "/score.mjp", "data", &error));
-    EXPECT_FALSE(error.empty());
+    int number = 0;
+    EXPECT_FALSE(writeFileAtomically(folder + "/score.mjp", "data", &error, &number));
+    EXPECT_EQ(number, ENOENT);
+    EXPECT_EQ(error, SystemErrorText(ENOENT));
     EXPECT_FALSE(QDir(QString::fromStdString(folder)).exists());
+}
+
+// A disk that takes only part of the bytes (here a file size limit; a full
+// disk fails the same way, with ENOSPC): the old file keeps every byte, no
+// temporary file stays, and the caller learns the system's reason, whether
+// the bytes would have fitted a write buffer or not.
+TEST(FilePlaces, AWriteTheDiskCutsShortLeavesTheOldFileAsItWas)
+{
+    const struct Case {
+        const char* what;
+        std::size_t size;
+    } cases[] = {
+        {"a small file", 1000},
+        {"a file larger than any write buffer", 300000},
+    };
+    const std::string path = userDataFile("score.mjp");
+    const std::string old = "the score as it was saved last\r\n";
+    ASSERT_TRUE(writeFileAtomically(path, old));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        int number = 0;
+        bool written = true;
+        {
+            test::FileSizeLimit limit(100);
+            written = writeFileAtomically(path, std::string(c.size, 'x'), &error, &number);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(number, EFBIG);
+        EXPECT_EQ(error, SystemErrorText(EFBIG));
+        EXPECT_EQ(readAll(path), old);
+        EXPECT_EQ(QDir(QString::fromStdString(userDataDir())).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"score.mjp"});
+    }
+}
+
+// A file named through a symbolic link: the link stays, its target gets the
+// bytes.
+TEST(FilePlaces, AWriteThroughALinkWritesTheLinkedFile)
+{
+    const std::string target = userDataFile("real.mjp");
+    const std::string link = userDataFile("link.mjp");
+    ASSERT_TRUE(writeFileAtomically(target, "old"));
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(writeFileAtomically(link, "new", &error)) << error;
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
+    EXPECT_EQ(readAll(target), "new");
 }
 
 TEST(FilePlaces, WriteOverAFolderFailsAndLeavesNoTemporaryFile)

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/current_midi_out.h"
 #include "platform/recording_midi_out.h"
+#include "platform/rtmidi_connect.h"
 #include "platform/rtmidi_port_in.h"
 #include "platform/short_message.h"
 
@@ -99,10 +100,17 @@ TEST(RtMidiPortIn, WithoutAMidiSystemEverythingFailsWithAReason)
     MidiInPortList list = in.listPorts();
     if (!list.ports.empty())
         GTEST_SKIP() << "this machine has MIDI input ports";
-    EXPECT_FALSE(list.message.empty());
+    // Each system that could not be reached is named, with what to do, in
+    // Chinese: not the MIDI library's own English.
+    std::string expected;
+    for (RtMidi::Api api : rtmidi::systems())
+        expected += rtmidi::systemProblemText(api) + "\n";
+    EXPECT_EQ(list.message, expected);
+    EXPECT_NE(list.message.find("ALSA 音序器（/dev/snd/seq）"), std::string::npos) << list.message;
+    EXPECT_NE(list.message.find("请"), std::string::npos) << list.message;
     std::string error;
     EXPECT_FALSE(in.open("USB Keys", [](const unsigned char*, std::size_t) {}, error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
     EXPECT_FALSE(in.isOpen());
     in.close();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtmidi_port_out.h"
+#include "platform/rtmidi_connect.h"
 #include "platform/short_message.h"
 
 namespace sonorel {
@@ -43,6 +44,10 @@ TEST(RtMidiPortOut, NoMidiSystemIsReportedAsSuch)
     RtMidiPortOut out("Synth input");
     MidiOutStatus status = out.open();
     EXPECT_EQ(status.code, MidiOutCode::noDriver) << status.message;
+    std::string expected;
+    for (RtMidi::Api api : rtmidi::systems())
+        expected += rtmidi::systemProblemText(api) + "\n";
+    EXPECT_NE(status.message.find(expected), std::string::npos) << status.message;
 }
 
 TEST(RtMidiPortOut, PortChosenByName)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ void SetUpScore(long lines, long pageHeight)
     test::SetUpDrawingDefaults();
     ScoreTables& t = tables();
     for (long d = 0; d < decltype(t.lineMap)::size - 1; ++d)
-        t.lineMap[d] = static_cast<std::int32_t>(d);
+        t.lineMap[d] = t.lineMap2[d] = static_cast<std::int32_t>(d);
     settings()[S::lastLineIndex] = static_cast<float>(lines - 1);
     CalcLineExtents();
     drawingState().PageSize = {11910, pageHeight};
@@ -82,13 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"ASingleLine", 1, 16845, {{0, 1, 1}}}),
     [](const auto& info) { return info.param.name; });
 
-// Systems of `voices` grid lines; `hiddenVoice` (if not -1) is left out of
-// the display in every system.
+// Systems of `voices` grid lines; the `hidden` voices are left out of the
+// display in every system, as the display maps are built: lineMap holds the
+// shown lines and, past them, what an earlier build with every line shown
+// left; lineMap2 gives each grid line the position of the last shown line
+// up to it; lastLineIndex stays the grid's last line.
 struct SystemCase {
     std::string name;
     int voices;
     long gridLines;
-    int hiddenVoice;
+    std::vector<int> hidden;
     std::vector<PageRecord> expected;
 };
 
@@ -100,27 +104,50 @@ TEST_P(SystemPageCases, PagesHoldWholeSystems)
     const SystemCase& c = GetParam();
     SetUpScore(c.gridLines, 16845);
     settings()[S::voicesPerSystem] = static_cast<float>(c.voices);
+    ScoreTables& t = tables();
     long shown = 0;
-    for (long line = 0; line < c.gridLines; ++line)
-        if (line % c.voices != c.hiddenVoice)
-            tables().lineMap[shown++] = static_cast<std::int32_t>(line);
-    settings()[S::lastLineIndex] = static_cast<float>(shown - 1);
+    for (long line = 0; line < c.gridLines; ++line) {
+        if (std::ranges::count(c.hidden, static_cast<int>(line % c.voices)) == 0)
+            t.lineMap[shown++] = static_cast<std::int32_t>(line);
+        t.lineMap2[line] = static_cast<std::int32_t>(std::max(shown - 1, 0L));
+    }
     const PageBreaks breaks = ComputePageBreaks();
     EXPECT_EQ(Records(breaks.pageCount), c.expected);
+    EXPECT_EQ(breaks.firstUnpagedLine, -1);
+    // Every shown line is on exactly one page.
+    std::vector<long> paged;
+    for (const PageRecord& r : Records(breaks.pageCount))
+        for (long p = r.firstLine; p < r.breakLine; ++p)
+            paged.push_back(t.lineMap[p]);
+    std::vector<long> expectedLines;
+    for (long line = 0; line < c.gridLines; ++line)
+        if (std::ranges::count(c.hidden, static_cast<int>(line % c.voices)) == 0)
+            expectedLines.push_back(line);
+    EXPECT_EQ(paged, expectedLines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SystemPageCases,
     ::testing::Values(
-        SystemCase{"SixVoicesOneSystemAPage", 6, 18, -1, {{0, 6, 6}, {6, 12, 6}, {12, 18, 6}}},
-        SystemCase{"SevenVoicesOneSystemAPage", 7, 21, -1, {{0, 7, 7}, {7, 14, 7}, {14, 21, 7}}},
-        SystemCase{"ThreeVoicesTwoSystemsAPage", 3, 15, -1, {{0, 6, 6}, {6, 12, 6}, {12, 15, 3}}},
-        SystemCase{"FourVoicesFillThePageAsBefore", 4, 16, -1, {{0, 8, 8}, {8, 16, 8}}},
-        SystemCase{"AnUnfinishedLastSystemStaysTogether", 6, 16, -1, {{0, 6, 6}, {6, 12, 6}, {12, 16, 4}}},
-        SystemCase{"AHiddenVoiceShortensEverySystem", 6, 18, 5, {{0, 5, 5}, {5, 10, 5}, {10, 15, 5}}},
+        SystemCase{"SixVoicesOneSystemAPage", 6, 18, {}, {{0, 6, 6}, {6, 12, 6}, {12, 18, 6}}},
+        SystemCase{"SevenVoicesOneSystemAPage", 7, 21, {}, {{0, 7, 7}, {7, 14, 7}, {14, 21, 7}}},
+        SystemCase{"ThreeVoicesTwoSystemsAPage", 3, 15, {}, {{0, 6, 6}, {6, 12, 6}, {12, 15, 3}}},
+        SystemCase{"FourVoicesFillThePageAsBefore", 4, 16, {}, {{0, 8, 8}, {8, 16, 8}}},
+        SystemCase{"AnUnfinishedLastSystemStaysTogether", 6, 16, {}, {{0, 6, 6}, {6, 12, 6}, {12, 16, 4}}},
+        SystemCase{"AHiddenVoiceShortensEverySystem", 6, 18, {5}, {{0, 5, 5}, {5, 10, 5}, {10, 15, 5}}},
+        // Fourteen systems of six voices printed as parts: the pages end at
+        // the last shown line, not at the grid's last line.
+        SystemCase{"TheLastVoiceAloneFillsPagesOfItsLinesOnly", 6, 84, {0, 1, 2, 3, 4},
+                   {{0, 8, 8}, {8, 14, 6}}},
+        SystemCase{"TwoVoicesOfSixFourSystemsAPage", 6, 84, {1, 2, 4, 5},
+                   {{0, 8, 8}, {8, 16, 8}, {16, 24, 8}, {24, 28, 4}}},
+        SystemCase{"ThreeVoicesOfSixTwoSystemsAPage", 6, 84, {0, 3, 5},
+                   {{0, 6, 6}, {6, 12, 6}, {12, 18, 6}, {18, 24, 6}, {24, 30, 6}, {30, 36, 6}, {36, 42, 6}}},
+        SystemCase{"TheFirstVoiceAloneEndsBeforeTheHiddenLastGridLine", 6, 84, {1, 2, 3, 4, 5},
+                   {{0, 8, 8}, {8, 14, 6}}},
         // A system of ten lines starts a page and runs on over the next; the
         // system after it starts a page of its own.
-        SystemCase{"ASystemTallerThanAPageRunsOnAndTheNextStartsAPage", 10, 20, -1,
+        SystemCase{"ASystemTallerThanAPageRunsOnAndTheNextStartsAPage", 10, 20, {},
                    {{0, 8, 8}, {8, 10, 2}, {10, 18, 8}, {18, 20, 2}}}),
     [](const auto& info) { return info.param.name; });
 

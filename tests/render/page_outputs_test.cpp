@@ -10,12 +10,15 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "drawing_defaults.h"
 #include "model/layout_metrics.h"
 #include "model/score_header.h"
+#include "platform/system_error_text.h"
 #include "render/canvas.h"
+#include "support/file_size_limit.h"
 #include "support/test_env.h"
 
 namespace sonorel {
@@ -107,6 +110,34 @@ TEST_F(PdfOutput, AnOldFileStaysUntilTheNewOneIsComplete)
     }
     EXPECT_EQ(ReadAll(target), "old");
     EXPECT_EQ(QDir(QString::fromStdString(test::homePath())).entryList(QDir::Files),
+              QStringList{QStringLiteral("score.pdf")});
+}
+
+// A disk that takes only part of the PDF (a file size limit stands in for a
+// full one): the old file stays, no temporary file is left, and the message
+// gives the system's reason in Chinese.
+TEST_F(PdfOutput, APdfTheDiskCutsShortLeavesTheOldFile)
+{
+    WriteAll(target, "old");
+    QString error;
+    bool finished = true;
+    {
+        test::FileSizeLimit limit(4000);
+        PrinterPageOutput output(printer);
+        for (int i = 0; i < 3; ++i) {
+            Canvas* page = output.beginPage(&error);
+            ASSERT_NE(page, nullptr) << error.toStdString();
+            for (int k = 0; k < 400; ++k)
+                page->line(100 + 37 * k, 1000 + 11 * k, 5000 - 13 * k, 9000 + 7 * k);
+            output.endPage(&error);
+        }
+        finished = output.finish(&error);
+    }
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_TRUE(error.contains(QString::fromStdString(target))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromStdString(SystemErrorText(EFBIG)))) << error.toStdString();
+    EXPECT_EQ(QDir(QString::fromStdString(test::homePath())).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("score.pdf")});
 }
 

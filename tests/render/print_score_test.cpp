@@ -93,7 +93,7 @@ protected:
         scoreHeader().pageOrientation = "纵向";
         ScoreTables& t = tables();
         for (long d = 0; d < 100; ++d)
-            t.lineMap[d] = static_cast<std::int32_t>(d);
+            t.lineMap[d] = t.lineMap2[d] = static_cast<std::int32_t>(d);
         useLines(16);
         layoutValues().paperOffsetX = 0;
         layoutValues().paperOffsetY = 0;
@@ -247,7 +247,7 @@ TEST_F(PrintRunTest, APageOnWhichNoLineDrawsIsNoPage)
         test::SetUpDrawingDefaults();
         ScoreTables& t = tables();
         for (long d = 0; d < 100; ++d)
-            t.lineMap[d] = static_cast<std::int32_t>(d);
+            t.lineMap[d] = t.lineMap2[d] = static_cast<std::int32_t>(d);
         useLines(17);
         layoutMetrics().LineSpacing = 1440;
         if (c.alsoOnBlankLines)

@@ -1,0 +1,85 @@
+#include "app/crash_copies.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+
+#include "app/autosave.h"
+#include "app/instance_lock.h"
+
+namespace sonorel {
+namespace {
+
+// The slot whose copy this run settles itself: its own, or slot 0 for a
+// process that took none at all (tests of single parts); -1 for a run that
+// could take none.
+int ownSlot()
+{
+    if (instanceSlot() >= 0)
+        return instanceSlot();
+    return ownsAutosavePath() ? 0 : -1;
+}
+
+void settle(const QString& copyPath, const std::string& slotFolder, std::vector<OtherCrashCopy>& found)
+{
+    const QFileInfo copy(copyPath);
+    if (!copy.isFile())
+        return;
+    OtherCrashCopy c;
+    c.path = copyPath.toStdString();
+    c.written = copy.lastModified().toString("yyyy-MM-dd HH:mm:ss").toStdString();
+    if (ownSlot() < 0) {
+        c.reason = instanceSlotProblem().empty() ? std::string("本次运行不能移动它")
+                                                 : "本次运行不能移动它：" + instanceSlotProblem();
+    } else {
+        const KeptAsideCopy kept = KeepCopyAside(c.path, slotFolder);
+        c.keptAside = kept.ok;
+        c.path = kept.path;
+        c.reason = kept.reason;
+        // A folder of a diverted copy goes once its copy is kept aside.
+        if (kept.ok && copy.absolutePath() != QDir(QString::fromStdString(slotFolder)).absolutePath())
+            QDir().rmdir(copy.absolutePath());
+    }
+    found.push_back(std::move(c));
+}
+
+// The copies of slot N: its "temp.mus" unless it is this run's own (settled
+// already), and those in folders "autosave-<time>" beside it.
+void settleSlot(int slot, std::vector<OtherCrashCopy>& found)
+{
+    const std::string folder = slotFolder(slot);
+    const QDir dir(QString::fromStdString(folder));
+    if (slot != ownSlot())
+        settle(dir.filePath("temp.mus"), folder, found);
+    for (const QString& name : dir.entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        settle(dir.filePath(name + "/temp.mus"), folder, found);
+}
+
+}  // namespace
+
+std::vector<OtherCrashCopy> SettleOtherCrashCopies()
+{
+    std::vector<OtherCrashCopy> found;
+    for (int slot = 0; slot < MaxInstanceSlots; ++slot)
+        WhileSlotIdle(slot, [&] { settleSlot(slot, found); });
+    return found;
+}
+
+std::string OtherCrashCopiesText(const std::vector<OtherCrashCopy>& copies)
+{
+    if (copies.empty())
+        return {};
+    std::string text = "此前没有正常退出的本系统还留下" + std::to_string(copies.size()) +
+                       "份自动保存的乐谱，这次没有打开：";
+    for (const OtherCrashCopy& c : copies) {
+        text += "\n" + c.path + "（自动保存于 " + c.written + "）";
+        if (!c.keptAside) {
+            text += "，仍在原处（" + c.reason + "）";
+        }
+    }
+    text += "\n要取回其中的乐谱，请用“调入旧曲”打开它（文件类型选 AllFiles），再保存为乐谱文件。";
+    return text;
+}
+
+}  // namespace sonorel

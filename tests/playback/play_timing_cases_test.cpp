@@ -1,0 +1,250 @@
+// Small scores whose endings, measure repeats, fermatas and ties decide when
+// each voice's notes start and how long they are held, played through the
+// compile pass and the walk (whole and in the pieces playback takes) and
+// written by the MIDI writer (read back with midicsv): each against the note
+// list written by hand from the music.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "compile_test_support.h"
+#include "midi_file_reader.h"
+#include "model/score_file.h"
+#include "model/score_header.h"
+#include "playback/midi_export.h"
+#include "playback/play_walk.h"
+#include "support/test_env.h"
+
+namespace sonorel {
+namespace {
+
+// One note as heard: its degree (1..7 in C), its onset and the time it takes
+// in the music, in quarter beats.
+struct Heard {
+    int degree;
+    double at;
+    double held;
+};
+
+int keyOf(int degree)
+{
+    static constexpr int keys[] = {0, 60, 62, 64, 65, 67, 69, 71};
+    return keys[degree];
+}
+
+// Onset, note end and key of what a voice sounded, in beats.
+struct Sounded {
+    int key;
+    double at, end;
+};
+
+class PlayTimingCases : public test::CompileTest {
+public:
+    using CompileTest::bar;
+    using CompileTest::num;
+    using CompileTest::put;
+
+    // A volta mark on row 16 of every line of the system, labelled.
+    void volta(int column, int type, const char* label, int voices = 1)
+    {
+        for (int line = 0; line < voices; ++line)
+            put(column, Row::VoltaText, line, type).文本串 = label;
+    }
+    void tie(int from, int to, int line = 0)
+    {
+        grid().at(from, Row::Main, line).文本串 = "延音头";
+        grid().at(to, Row::Main, line).文本串 = "延音尾";
+    }
+
+protected:
+    void SetUp() override
+    {
+        CompileTest::SetUp();
+        SettingsArray& s = settings();
+        s[S::beatsPerBar] = 4;
+        s[S::beatUnit] = 4;
+        s[S::normalNoteLength] = 7;
+        s[S::fermataFactor] = 1.5f;
+        for (int v = 0; v < 16; ++v) {
+            s.voiceProgram(v) = 0;
+            s.voiceStyle(v) = 0;
+            s.voicePercussion(v) = 0;
+        }
+    }
+};
+
+// What the walk sends on a channel: each note-on with its note-off.
+std::vector<Sounded> walkSounds(const PlayWalk& w, int channel)
+{
+    std::vector<Sounded> out;
+    for (const PlayEvent& e : w.events) {
+        const int status = static_cast<int>(e.message & 0xFF);
+        if (status != 0x90 + channel)
+            continue;
+        const int key = static_cast<int>((e.message >> 8) & 0xFF);
+        if (((e.message >> 16) & 0xFF) > 0) {
+            out.push_back({key, e.atMs / 600, -1});
+            continue;
+        }
+        for (Sounded& s : out)
+            if (s.key == key && s.end < 0) {
+                s.end = e.atMs / 600;
+                break;
+            }
+    }
+    return out;
+}
+
+void expectHeard(const std::vector<Sounded>& got, const std::vector<Heard>& want, const std::string& where)
+{
+    ASSERT_EQ(got.size(), want.size()) << where;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const Heard& w = want[i];
+        const Sounded& g = got[i];
+        EXPECT_EQ(g.key, keyOf(w.degree)) << where << ", note " << i;
+        EXPECT_NEAR(g.at, w.at, 1e-3) << where << ", note " << i;
+        // Held about as long as the music takes, never past it.
+        EXPECT_GT(g.end, w.at + w.held / 2) << where << ", note " << i;
+        EXPECT_LE(g.end, w.at + w.held + 1e-3) << where << ", note " << i;
+    }
+}
+
+struct Case {
+    const char* what;
+    const char* file;  // the score saved under this name, to open in the program
+    int voices;
+    std::function<void(PlayTimingCases&)> score;
+    std::vector<std::vector<Heard>> heard;  // per voice
+};
+
+TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasAndTiesKeepEveryVoiceInTime)
+{
+    using T = PlayTimingCases;
+    const Case cases[] = {
+        {"an ending whose bracket ends on its last note (voice 1) and on an empty column (voice 2)", "ending_end_on_note", 2,
+         [](T& t) {
+             settings()[S::beatsPerBar] = 2;
+             for (int line : {0, 1}) {
+                 t.bar(5, line, Sym::RepeatStart);
+                 t.bar(8, line);
+                 t.bar(11, line, Sym::RepeatEnd);
+                 t.bar(14, line);
+             }
+             t.volta(9, Sym::VoltaStart, "1.", 2);
+             t.volta(10, Sym::VoltaEnd, "1.", 2);
+             t.volta(12, Sym::VoltaStart, "2.", 2);
+             t.volta(13, Sym::VoltaEnd, "2.", 2);
+             t.num(3, 1), t.num(4, 2), t.num(6, 3), t.num(7, 4), t.num(9, 5), t.num(10, 6), t.num(12, 7),
+                 t.num(13, 1), t.num(15, 2);
+             t.num(3, 1, 6, 1), t.num(6, 3, 6, 1), t.num(9, 5, 6, 1), t.num(12, 7, 6, 1), t.num(15, 2, 12, 1);
+         },
+         {{{1, 0, 1}, {2, 1, 1}, {3, 2, 1}, {4, 3, 1}, {5, 4, 1}, {6, 5, 1}, {3, 6, 1}, {4, 7, 1}, {7, 8, 1},
+           {1, 9, 1}, {2, 10, 1}},
+          {{1, 0, 2}, {3, 2, 2}, {5, 4, 2}, {3, 6, 2}, {7, 8, 2}, {2, 10, 1}}}},
+        {"a measure-repeat sign in the score's second bar", "measure_repeat_bar2", 1,
+         [](T& t) {
+             t.num(3, 1), t.num(4, 2), t.num(5, 3), t.num(6, 4);
+             t.bar(7);
+             t.put(8, Row::Main, 0, Sym::MeasureRepeat);
+             t.bar(10);
+             t.num(11, 3), t.num(12, 3), t.num(13, 3), t.num(14, 3);
+         },
+         {{{1, 0, 1}, {2, 1, 1}, {3, 2, 1}, {4, 3, 1}, {1, 4, 1}, {2, 5, 1}, {3, 6, 1}, {4, 7, 1}, {3, 8, 1},
+           {3, 9, 1}, {3, 10, 1}, {3, 11, 1}}}},
+        {"a fermata in voice 1 holds the half note voice 2 sounds, through a D.S.", "fermata_one_voice", 2,
+         [](T& t) {
+             t.bar(2, 0, Sym::Segno), t.bar(2, 1, Sym::Segno);
+             t.put(5, 0, 0, Sym::Fermata);
+             t.num(3, 1), t.num(5, 2), t.num(7, 3), t.num(9, 4);
+             t.num(3, 5, 6, 1), t.num(7, 6, 12, 1), t.num(9, 7, 12, 1);
+             t.bar(10, 0, Sym::DalSegno), t.bar(10, 1, Sym::DalSegno);
+             t.num(11, 1), t.num(11, 1, 12, 1);
+         },
+         {{{1, 0, 1}, {2, 1, 1.5}, {3, 2.5, 1}, {4, 3.5, 1}, {1, 4.5, 1}, {2, 5.5, 1.5}, {3, 7, 1}, {4, 8, 1},
+           {1, 9, 1}},
+          {{5, 0, 2.5}, {6, 2.5, 1}, {7, 3.5, 1}, {5, 4.5, 2.5}, {6, 7, 1}, {7, 8, 1}, {1, 9, 1}}}},
+        {"fermatas of two voices at one onset hold once, by the longer", "fermata_two_voices", 2,
+         [](T& t) {
+             t.put(5, 0, 0, Sym::Fermata), t.put(5, 0, 1, Sym::Fermata);
+             t.num(3, 1), t.num(5, 2), t.num(7, 3), t.num(9, 4), t.num(11, 5);
+             t.num(3, 5, 12, 1), t.num(5, 6, 6, 1), t.num(9, 7, 12, 1), t.num(11, 1, 12, 1);
+         },
+         {{{1, 0, 1}, {2, 1, 2}, {3, 3, 1}, {4, 4, 1}, {5, 5, 1}}, {{5, 0, 1}, {6, 1, 3}, {7, 4, 1}, {1, 5, 1}}}},
+        {"a tie into ending 1 ends where the second pass leaves it; the repeat end is taken once", "tie_into_ending", 1,
+         [](T& t) {
+             settings()[S::beatsPerBar] = 2;
+             t.bar(5, 0, Sym::RepeatStart), t.bar(8), t.bar(11, 0, Sym::RepeatEnd), t.bar(14);
+             t.volta(9, Sym::VoltaStart, "1."), t.volta(10, Sym::VoltaEnd, "1.");
+             t.volta(12, Sym::VoltaStart, "2."), t.volta(13, Sym::VoltaEnd, "2.");
+             t.num(3, 1), t.num(4, 2), t.num(6, 3), t.num(7, 4), t.num(9, 4), t.num(10, 5), t.num(12, 6),
+                 t.num(13, 7), t.num(15, 1);
+             t.tie(7, 9);
+         },
+         {{{1, 0, 1}, {2, 1, 1}, {3, 2, 1}, {4, 3, 2}, {5, 5, 1}, {3, 6, 1}, {4, 7, 1}, {6, 8, 1}, {7, 9, 1},
+           {1, 10, 1}}}},
+        {"D.C. al Fine on a note tied on: the tie ends at the Fine", "tie_over_fine", 1,
+         [](T& t) {
+             t.num(3, 1), t.num(4, 2);
+             t.bar(5, 0, Sym::Fine);
+             t.num(6, 2), t.num(7, 3);
+             t.tie(4, 6);
+             t.bar(8, 0, Sym::DaCapo);
+             t.num(9, 4);
+         },
+         {{{1, 0, 1}, {2, 1, 2}, {3, 3, 1}, {1, 4, 1}, {2, 5, 1}}}},
+        {"a D.S. onto a tied-on note plays it as written", "ds_onto_tied_note", 1,
+         [](T& t) {
+             t.num(3, 1), t.num(4, 2);
+             t.bar(5, 0, Sym::Segno);
+             t.num(6, 2), t.num(7, 3);
+             t.tie(4, 6);
+             t.bar(8, 0, Sym::DalSegno);
+             t.num(9, 4);
+         },
+         {{{1, 0, 1}, {2, 1, 2}, {3, 3, 1}, {2, 4, 1}, {3, 5, 1}, {4, 6, 1}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        setVoices(c.voices);
+        c.score(*this);
+        WriteStartSection();
+        scoreHeader().scoreTitle = c.file;
+        SaveScoreFile(test::outputPath(std::string("timing_") + c.file + ".mjp"));
+
+        const CompiledScore play = CompileScoreForPlayback();
+        const PlayWalkFrame frame = PlayWalkFrameFromScore(play, "1");
+        const PlayWalk whole = WalkScore(play, frame);
+        for (int v = 1; v <= c.voices; ++v)
+            expectHeard(walkSounds(whole, play.channels.channel[static_cast<std::size_t>(v)]),
+                        c.heard[static_cast<std::size_t>(v - 1)], "playback, voice " + std::to_string(v));
+        // Playback takes the walk in pieces: they add up to the same events.
+        PlayWalkStream stream(play, frame);
+        PlayWalk pieces;
+        while (!stream.walkOn(pieces, 1)) {
+        }
+        EXPECT_EQ(DumpPlayEvents(pieces), DumpPlayEvents(whole));
+
+        const std::string path = test::homePath() + "/timing_case.mid";
+        const MidiExportResult r = WriteMidiFile(path);
+        ASSERT_TRUE(r.ok) << r.reason;
+        const std::string csv = test::MidiCsv(path);
+        ASSERT_EQ(csv.rfind("midicsv failed", 0), std::string::npos) << csv;
+        const std::vector<test::ReadNote> read = test::NotesOfCsv(csv);
+        for (int v = 1; v <= c.voices; ++v) {
+            std::vector<Sounded> track;
+            for (const test::ReadNote& n : read)
+                if (n.track == v + 1)
+                    track.push_back({n.key, n.start / 96.0, n.end / 96.0});
+            std::stable_sort(track.begin(), track.end(), [](const Sounded& a, const Sounded& b) { return a.at < b.at; });
+            expectHeard(track, c.heard[static_cast<std::size_t>(v - 1)], "MIDI file, voice " + std::to_string(v));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sonorel
