@@ -329,7 +329,10 @@ void 简谱专用输入法()
         e.LiveCursor[0] = lineAt(e.LiveLine, line) ? NextEntryColumn(e.LiveCursor[0], line, *step)
                                                    : e.LiveCursor[0] + *step;
         修正光标();
-        // The cursor may have gone on to a line below the view.
+        // The cursor may have gone on to a line past the last one in use
+        // (it joins the score first) or below the view.
+        if (lineAt(e.LiveLine, line))
+            growFor(line);
         scrollToCursor();
     }
 }

@@ -150,8 +150,9 @@ void advanceCursor(int column, int line, int heldClass)
     liveEntryState().LiveCursor[0] =
         NextEntryColumn(column, line, CursorAdvance(heldClass, static_cast<int>(whole(S::inputSpacingMode))));
     CorrectLiveCursor();
-    // The cursor may have gone on to a line below the view.
-    scrollToInputLine();
+    // The cursor may have gone on to a line past the last one in use (it
+    // joins the score first) or below the view.
+    growAndScroll();
 }
 
 bool columnMarkAt(int column, int line)

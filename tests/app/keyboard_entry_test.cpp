@@ -22,6 +22,7 @@
 #include "app/drawing_links.h"
 #include "app/keyboard_entry_links.h"
 #include "app/main_window.h"
+#include "app/measure_links.h"
 #include "app/view_commands.h"
 #include "edit/place_symbol.h"
 #include "app/score_canvas.h"
@@ -279,7 +280,10 @@ class PastTheEndTest : public KeyboardEntryTest, public ::testing::WithParamInte
 TEST_P(PastTheEndTest, NotesTypedPastTheLastLineAreKept)
 {
     const PastTheEndCase c = GetParam();
-    LinkDrawingServices();  // the status panels, as start-up links them
+    // The status panels and the bar lines of a scroll to the end, as
+    // start-up links them.
+    LinkDrawingServices();
+    LinkMeasureServices();
     LinkDrawingToWindow(window.get());
     SettingsArray& s = settings();
     s[S::voicesPerSystem] = static_cast<float>(c.voices);
