@@ -349,10 +349,6 @@ void LinkKeyboardEntry(MainWindow* window)
         VScroll1_Change(value);
         callService(viewServices().scrollChanged);
     };
-    w.growScrollMaximum = [](int lines) {
-        viewState().scroll.maximum += lines;
-        callService(viewServices().scrollChanged);
-    };
     commandHooks().popupMenuOpen = [] { return PopupMenus().takeReleaseFlag(); };
 }
 

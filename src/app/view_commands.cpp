@@ -67,6 +67,8 @@ void SetLineScroll(int value, int maximum)
     scroll.maximum = std::max(maximum, 0);
     scroll.value = std::clamp(value, 0, scroll.maximum);
     changed();
+    // The line count shown is the scroll bar's end.
+    callService(viewServices().refreshStatusPanels);
 }
 
 bool VScroll1_Change(int value)

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "commands/command_hooks.h"
+#include "edit/block_edit.h"
 #include "edit/entry_cursor_step.h"
-#include "edit/line_maps.h"
 #include "edit/place_symbol.h"
 #include "model/cell_ops.h"
 #include "model/keyboard_window_hooks.h"
@@ -125,17 +125,10 @@ bool lineAt(long position, int& line)
 // Grows the score by blocks of 16 lines until it holds `line`.
 bool growFor(int line)
 {
-    SettingsArray& s = settings();
-    while (s.whole(S::lastLineIndex) < line) {
-        if (!GrowScoreLines()) {
-            ShowStatusText(MsgLastLine);
-            return false;
-        }
-        if (const auto& f = liveEntryWindowHooks().growScrollMaximum)
-            f(16);
-        BuildLineMaps();
-    }
-    return true;
+    if (GrowScoreForEntry(line))
+        return true;
+    ShowStatusText(MsgLastLine);
+    return false;
 }
 
 void scrollTo(long position)
@@ -312,7 +305,8 @@ void 简谱专用输入法()
     SettingsArray& s = settings();
     ScoreGrid& g = grid();
     int line = 0;
-    if (!lineAt(e.LiveLine, line))
+    // The cursor's line joins the score first: its bar lines come with it.
+    if (!lineAt(e.LiveLine, line) || !growFor(line))
         return;
     // The cursor stays on the grid whatever put it elsewhere.
     if (e.LiveCursor[0] < g.firstColumn() || e.LiveCursor[0] > g.lastColumn())
@@ -335,7 +329,10 @@ void 简谱专用输入法()
         e.LiveCursor[0] = lineAt(e.LiveLine, line) ? NextEntryColumn(e.LiveCursor[0], line, *step)
                                                    : e.LiveCursor[0] + *step;
         修正光标();
-        // The cursor may have gone on to a line below the view.
+        // The cursor may have gone on to a line past the last one in use
+        // (it joins the score first) or below the view.
+        if (lineAt(e.LiveLine, line))
+            growFor(line);
         scrollToCursor();
     }
 }

@@ -16,10 +16,9 @@ namespace sonorel {
 
 // What the keys need from the window.
 struct LiveEntryWindowHooks {
-    // The line scroll bar: its value (the view scrolls there as by the bar,
-    // the lines shown drawn again), and its maximum grown by some lines.
+    // The line scroll bar's value (the view scrolls there as by the bar,
+    // the lines shown drawn again).
     std::function<void(int value)> setScrollValue;
-    std::function<void(int lines)> growScrollMaximum;
 };
 LiveEntryWindowHooks& liveEntryWindowHooks();
 

@@ -103,6 +103,11 @@ long long BarsPerLineForMetre()
 
 void AddBarLines()
 {
+    AddBarLinesFrom(0);
+}
+
+void AddBarLinesFrom(long long firstLine)
+{
     SettingsArray& s = settings();
     if (!programOptions().barSpacingPicked)
         s[S::barsPerLine] = static_cast<float>(BarsPerLineForMetre());
@@ -116,7 +121,7 @@ void AddBarLines()
     const long long lastLine = s.whole(S::lastLineIndex);
     if (lastLine < 0)
         return;
-    for (long long system = 0; system <= lastLine / voices; ++system) {
+    for (long long system = std::max(firstLine, 0LL) / voices; system <= lastLine / voices; ++system) {
         BarPeriod() = BarPeriodFor(barsPerLine);
         const int period = BarPeriod();
         for (int v = 0; v < voices; ++v) {

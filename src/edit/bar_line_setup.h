@@ -31,6 +31,9 @@ long long BarsPerLineForMetre();
 // period; the first line holding anything ends the work on its system, so
 // running it twice adds nothing. A voice count below 1 counts as one voice.
 void AddBarLines();
+// The same for the systems from the one of grid line `firstLine` on: the
+// lines a growing score adds get the bar lines of the current spacing.
+void AddBarLinesFrom(long long firstLine);
 
 // Removes every structure mark of row 45 (in columns whose fill counter is
 // not 0, FirstColumn .. LastColumn - 1, lines 0 .. lastLineIndex), lowering

@@ -1,11 +1,10 @@
 #include "edit/block_edit.h"
 
-#include "edit/bar_line_setup.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "edit/bar_line_setup.h"
 #include "edit/begin_undo_step.h"
 #include "edit/column_shifts.h"
 #include "edit/line_maps.h"
@@ -407,7 +406,11 @@ bool ScoreCanReach(int line)
     return last <= MaxLastLineIndex && last + 17 <= ScoreGrid::maxUpperLine;
 }
 
-bool ReachScoreLine(int line)
+namespace {
+
+// Grows the score in 16-line steps until `line` is in use; `undoable`: the
+// edit's undo step takes the added lines back.
+bool growScoreTo(int line, bool undoable)
 {
     if (!ScoreCanReach(line))
         return false;
@@ -418,12 +421,30 @@ bool ReachScoreLine(int line)
     const int grown = last + (line - last + 15) / 16 * 16;
     if (grid().upperLine() < grown + 17 && !growGridLines(grown + 17))
         return false;
-    RecordUndoLastLine();  // undoing the edit takes the added lines back
+    if (undoable)
+        RecordUndoLastLine();
     settings()[S::lastLineIndex] = static_cast<float>(grown);
     // The new lines are laid out like the others and the scroll bar reaches them.
     BuildLineMaps();
     CalcLineExtents();
     RequestVerticalScroll(-1, grown + 1);
+    return true;
+}
+
+}  // namespace
+
+bool ReachScoreLine(int line)
+{
+    return growScoreTo(line, true);
+}
+
+bool GrowScoreForEntry(int line)
+{
+    const int last = lastLine();
+    if (!growScoreTo(line, false))
+        return false;
+    if (line > last)
+        AddBarLinesFrom(last + 1);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "edit/bar_line_setup.h"
 #include "edit/begin_undo_step.h"
+#include "edit/block_edit.h"
 #include "edit/curve_clicks.h"
 #include "edit/erase_symbol.h"
 #include "edit/measure_check.h"
@@ -459,6 +460,10 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
     if (kind == 1 && !twoClickPending() && !chooseChordRow(column, row, line, stackMode, chordRowChosen, clickedRow))
         return false;
 
+    // A line the screen shows past the last one in use joins the score, so
+    // the file keeps what is placed there.
+    if (!GrowScoreForEntry(line))
+        return false;
     setDocumentModified(true);
     bool copyMarksCleared = false;
     if (s.isOne(S::copyMarksShown)) {

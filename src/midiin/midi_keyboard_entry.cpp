@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "edit/bar_line_setup.h"
+#include "edit/block_edit.h"
 #include "edit/entry_cursor_step.h"
-#include "edit/line_maps.h"
 #include "edit/measure_check.h"
 #include "edit/note_entry.h"
 #include "edit/sort_chord_rows.h"
@@ -132,14 +132,12 @@ void scrollToInputLine()
 bool growAndScroll()
 {
     const int liveLine = liveEntryState().LiveLine;
-    while (liveLine > whole(S::lastLineIndex)) {
-        if (!GrowScoreLines()) {
-            midiEntryState().stopped = true;
-            status(MsgEntryAtLastLine);
-            return false;
-        }
-        BuildLineMaps();
-        RequestVerticalScroll(-1, static_cast<int>(whole(S::lastLineIndex)));
+    // The cursor's grid line decides; hidden lines put it after its display
+    // position, which lies past the last line at least when the line does.
+    if (!GrowScoreForEntry(std::max(liveLine, lineAt(liveLine)))) {
+        midiEntryState().stopped = true;
+        status(MsgEntryAtLastLine);
+        return false;
     }
     scrollToInputLine();
     return true;
@@ -152,8 +150,9 @@ void advanceCursor(int column, int line, int heldClass)
     liveEntryState().LiveCursor[0] =
         NextEntryColumn(column, line, CursorAdvance(heldClass, static_cast<int>(whole(S::inputSpacingMode))));
     CorrectLiveCursor();
-    // The cursor may have gone on to a line below the view.
-    scrollToInputLine();
+    // The cursor may have gone on to a line past the last one in use (it
+    // joins the score first) or below the view.
+    growAndScroll();
 }
 
 bool columnMarkAt(int column, int line)
@@ -361,6 +360,9 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
     BarSounds before;     // what the bar sounds from the written column on
     std::vector<int> writtenRows;
     for (int i = first; i <= last; ++i) {
+        // The cursor's line joins the score first: its bar lines come with it.
+        if (!growAndScroll())
+            return;
         column = live.LiveCursor[0];
         line = lineAt(live.LiveLine);
         if (columnMarkAt(column, line)) {
@@ -496,6 +498,9 @@ void MidiJianpuWriteChord(int first, int last, int rowArgument, std::int64_t hel
     BarSounds before;  // what the bar sounds from the written column on
     std::vector<int> writtenRows;
     for (int i = first; i <= last; ++i) {
+        // The cursor's line joins the score first: its bar lines come with it.
+        if (!growAndScroll())
+            return;
         column = live.LiveCursor[0];
         line = lineAt(live.LiveLine);
         if (columnMarkAt(column, line)) {

@@ -197,7 +197,9 @@ void CalcLineExtents()
 {
     ScoreTables& t = tables();
     const long spacing = layoutMetrics().LineSpacing;
-    const long last = settings().whole(S::lastLineIndex);
+    // The screen shows the lines past the last one in use as far as the line
+    // maps reach: a click there finds its line by their heights too.
+    const long last = settings().whole(S::lastLineIndex) + 18;
     for (long p = 0; p <= last && decltype(t.lineMap)::contains(p); ++p) {
         const long line = t.lineMap[p];
         if (!decltype(t.lines)::contains(line))

@@ -211,8 +211,11 @@ void Ctrlz::Back()
     if (lastLine_ >= 0) {
         if (Ctrlbz == 1)
             RedoRing(RingPosition(S::redoPos)).JoinLastLine(static_cast<int>(s.whole(S::lastLineIndex)));
-        if (lastLine_ + 17 <= grid().upperLine())
+        if (lastLine_ + 17 <= grid().upperLine()) {
             s[S::lastLineIndex] = static_cast<float>(lastLine_);
+            // The line count shown and the scroll bar's end follow.
+            RequestVerticalScroll(-1, lastLine_ + 1);
+        }
     }
 
     // Line texts: undoing moves them back, last move first, redoing moves

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/drawing_links.h"
 #include "app/main_window.h"
 #include "app/score_canvas.h"
 #include "app_fixture.h"
@@ -23,6 +24,8 @@
 #include "edit/block_edit.h"
 #include "edit/click_modes.h"
 #include "model/layout_coordinates.h"
+#include "model/new_score.h"
+#include "model/score_file.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
@@ -83,6 +86,47 @@ TEST_F(BlockEditingTest, CopyByTwoClicksPasteByOneAndUndo)
         for (int r = -3; r <= 46; ++r)
             differences += !(grid().at(c, r, line) == before.get(c, r, line));
     EXPECT_EQ(differences, 0) << "undo brings the score back exactly";
+}
+
+// A paste at the end grows the score to 32 lines; its undo takes them back,
+// and the line count shown with them. A note then placed by the mouse on a
+// line the view still draws past the end joins the score, and the saved
+// file keeps it.
+TEST_F(BlockEditingTest, TheLineCountShownFollowsAnUndoneGrowthAndANotePlacedPastTheEndIsSaved)
+{
+    LinkDrawingServices();  // the status panels, as start-up links them
+    LinkDrawingToWindow(window.get());
+    for (int c = 3; c < 57; ++c)
+        note(c, 0, 1);
+    SettingsArray& s = settings();
+    auto lineCount = [this] { return window->statusPanel(6)->text().toStdString(); };
+    s[S::copyKind] = 1;
+    s[S::blockSelectionMode] = 2;
+    RunClickMode(8, 3, Row::Main, 0);
+    RunClickMode(9, 57, Row::Main, 0);  // one whole line
+    s[S::pasteKind] = 1;
+    RunClickMode(6, 30, Row::Main, 15);
+    ASSERT_EQ(s.whole(S::lastLineIndex), 31);
+    EXPECT_EQ(lineCount(), "共32行");
+
+    window->runMenuItem("undofh");
+    EXPECT_EQ(s.whole(S::lastLineIndex), 15);
+    EXPECT_EQ(lineCount(), "共16行");
+    EXPECT_EQ(grid().get(30, Row::Main, 15).符号类别, 0);
+
+    // The view as it stood on the grown lines.
+    s[S::firstVisibleLine] = 20;
+    toolState().CurrentSymbol = 1;
+    toolState().CurrentDegree = 4;
+    click(30);
+    ASSERT_EQ(grid().get(30, Row::Main, 20).符号类别, Sym::JianpuNote);
+    EXPECT_EQ(s.whole(S::lastLineIndex), 31);
+    EXPECT_EQ(lineCount(), "共32行");
+
+    const std::string saved = WriteScoreBytes();
+    ResetScoreDefaults();
+    ASSERT_TRUE(ReadScoreBytes(saved));
+    EXPECT_EQ(grid().get(30, Row::Main, 20).符号类别, Sym::JianpuNote) << "read back from the saved file";
 }
 
 TEST_F(BlockEditingTest, TextToolWithAScriptedDialog)

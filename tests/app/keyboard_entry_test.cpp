@@ -22,6 +22,8 @@
 #include "app/drawing_links.h"
 #include "app/keyboard_entry_links.h"
 #include "app/main_window.h"
+#include "app/measure_links.h"
+#include "app/view_commands.h"
 #include "edit/place_symbol.h"
 #include "app/score_canvas.h"
 #include "app_fixture.h"
@@ -261,6 +263,88 @@ INSTANTIATE_TEST_SUITE_P(Voices, TypedLinesTest,
                              return std::to_string(info.param.voices) + "Voices" + "Voice" +
                                     std::to_string(info.param.voice);
                          });
+
+struct PastTheEndCase {
+    const char* name;
+    int voices, voice;
+    bool downFirst;  // Down pressed past the last line before the typing
+};
+
+class PastTheEndTest : public KeyboardEntryTest, public ::testing::WithParamInterface<PastTheEndCase> {};
+
+// A new score of 16 lines with its bar lines, twelve quarters typed on each
+// line of a voice up to one past the last line (or, with Down pressed past
+// the last line first, on three lines there): the score grows by 16 lines with
+// the bar lines of the current spacing, the line count shown is the
+// score's, and every note typed is in the saved file, in its place.
+TEST_P(PastTheEndTest, NotesTypedPastTheLastLineAreKept)
+{
+    const PastTheEndCase c = GetParam();
+    // The status panels and the bar lines of a scroll to the end, as
+    // start-up links them.
+    LinkDrawingServices();
+    LinkMeasureServices();
+    LinkDrawingToWindow(window.get());
+    SettingsArray& s = settings();
+    s[S::voicesPerSystem] = static_cast<float>(c.voices);
+    BuildLineMaps();
+    AddBarLines();
+    CalcLineExtents();
+    RedrawScore(0);
+    ASSERT_EQ(s.whole(S::lastLineIndex), 15);
+    run("a20");
+    LiveEntryState& e = liveEntryState();
+    e.LiveLine = static_cast<int>(tables().lineMap2[c.voice]);
+    // The voice's lines in the score, and one more.
+    int lines = (15 - c.voice) / c.voices + 2;
+    int firstLine = c.voice;
+    if (c.downFirst) {
+        for (int k = 0; k < 16; ++k)
+            type(Qt::Key_Down);
+        EXPECT_EQ(s.whole(S::lastLineIndex), 31) << "Down past the last line grows the score";
+        EXPECT_EQ(window->statusPanel(6)->text().toStdString(), "共32行");
+        e.LiveLine = static_cast<int>(tables().lineMap2[16 + c.voice]);
+        firstLine = 16 + c.voice;
+        lines = 3;
+    }
+    std::vector<int> typed;
+    static constexpr Qt::Key keys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6,
+                                       Qt::Key_7, Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5};
+    for (int line = 0; line < lines; ++line)
+        for (Qt::Key key : keys) {
+            type(key);
+            typed.push_back(1 << (key - Qt::Key_1));
+        }
+    run("a20");
+
+    EXPECT_EQ(s.whole(S::lastLineIndex), 31);
+    EXPECT_EQ(viewState().scroll.maximum, 32);
+    EXPECT_EQ(window->statusPanel(6)->text().toStdString(), "共32行");
+    std::vector<EnteredNote> notes = notesOfVoice(c.voice);
+    EXPECT_EQ(degreesOf(notes), typed);
+    ASSERT_EQ(notes.size(), typed.size());
+    EXPECT_EQ(notes.front().line, firstLine);
+    EXPECT_EQ(notes.back().line, firstLine + (lines - 1) * c.voices);
+    const std::vector<double> bars(static_cast<std::size_t>(3 * lines), 4.0);
+    EXPECT_EQ(test::BarBeatsOfVoice(c.voice), bars) << "three bars of 4/4 on every line, the new ones too";
+
+    const std::string saved = WriteScoreBytes();
+    ResetScoreDefaults();
+    ASSERT_TRUE(ReadScoreBytes(saved));
+    EXPECT_EQ(s.whole(S::lastLineIndex), 31);
+    EXPECT_EQ(degreesOf(notesOfVoice(c.voice)), typed) << "read back from the saved file";
+    EXPECT_EQ(test::BarBeatsOfVoice(c.voice), bars) << "read back from the saved file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PastTheEndTest,
+                         ::testing::Values(PastTheEndCase{"OneVoice", 1, 0, false},
+                                           PastTheEndCase{"TwoVoicesSecond", 2, 1, false},
+                                           PastTheEndCase{"ThreeVoicesFirst", 3, 0, false},
+                                           // Line 16 completes the last system of lines 15..17.
+                                           PastTheEndCase{"ThreeVoicesSecond", 3, 1, false},
+                                           PastTheEndCase{"DownThenOneVoice", 1, 0, true},
+                                           PastTheEndCase{"DownThenTwoVoicesSecond", 2, 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A melody typed into a new score of one metre: each bar is written as its
 // notes' values, q a quarter (no duration key), e an eighth (X), h a half

@@ -16,7 +16,9 @@
 #include "model/key_cells.h"
 #include "model/layout_coordinates.h"
 #include "model/live_entry_state.h"
+#include "model/new_score.h"
 #include "model/process_state.h"
+#include "model/score_file.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
@@ -302,6 +304,70 @@ TEST_F(MidiEntryTest, EntryPastTheLastLineGrowsTheScoreAndScrolls)
     ASSERT_FALSE(scrolls.empty());
     EXPECT_EQ(scrolls.back().first, last + 1);
     EXPECT_EQ(cell(col(), 23, static_cast<int>(last + 1)).音符头, 1);
+}
+
+// A new score of 16 lines with its bar lines, twelve quarters played on each
+// line of a voice up to one past the last line: the score grows by 16 lines
+// with the bar lines of the current spacing, the scroll bar reaches its
+// end, and every note is in the saved file. A hidden line puts the cursor's
+// display position one before its grid line.
+TEST_F(MidiEntryTest, NotesPlayedPastTheLastLineAreKept)
+{
+    struct Case {
+        const char* name;
+        int voices, voice, hiddenLine;
+    };
+    for (const Case c : {Case{"one voice", 1, 0, -1}, Case{"second of two voices", 2, 1, -1},
+                         Case{"a hidden line", 1, 0, 3}}) {
+        SCOPED_TRACE(c.name);
+        resetProcessState();
+        scrolls.clear();
+        start(1);
+        SettingsArray& s = settings();
+        s[S::voicesPerSystem] = static_cast<float>(c.voices);
+        if (c.hiddenLine >= 0)
+            tables().lines[c.hiddenLine].hidden = 1;
+        BuildLineMaps();
+        AddBarLines();
+        ASSERT_EQ(s.whole(S::lastLineIndex), 15);
+        begin();
+        liveEntryState().LiveLine = static_cast<int>(tables().lineMap2[c.voice]);
+        int lines = (15 - c.voice) / c.voices + 2;
+        if (c.hiddenLine >= 0)
+            --lines;
+        std::vector<int> played;
+        std::int64_t t = 1000;
+        for (int line = 0; line < lines; ++line)
+            for (int k = 0; k < 12; ++k) {
+                static constexpr int keys[] = {60, 62, 64, 65, 67, 69, 71};
+                playAt(t, keys[k % 7]);
+                played.push_back(1 << (k % 7));
+            }
+        auto degrees = [&c] {
+            std::vector<int> found;
+            const ScoreGrid& g = grid();
+            for (int line = c.voice; line <= settings().whole(S::lastLineIndex); line += c.voices)
+                for (int column = g.firstNoteColumn(); column <= g.lastColumn() - 1; ++column)
+                    if (g.get(column, Row::Main, line).符号类别 == Sym::JianpuNote)
+                        found.push_back(g.get(column, Row::Main, line).音符头);
+            return found;
+        };
+        EXPECT_EQ(s.whole(S::lastLineIndex), 31);
+        ASSERT_FALSE(scrolls.empty());
+        int maximum = -1;
+        for (const auto& [value, m] : scrolls)
+            if (m >= 0)
+                maximum = m;
+        EXPECT_EQ(maximum, 32) << "the scroll bar's end, one past the last line";
+        EXPECT_EQ(degrees(), played);
+        const std::vector<double> bars(static_cast<std::size_t>(3 * lines), 4.0);
+        EXPECT_EQ(test::BarBeatsOfVoice(c.voice), bars) << "three bars of 4/4 on every line, the new ones too";
+
+        const std::string saved = WriteScoreBytes();
+        ResetScoreDefaults();
+        ASSERT_TRUE(ReadScoreBytes(saved));
+        EXPECT_EQ(degrees(), played) << "read back from the saved file";
+    }
 }
 
 // The view follows the cursor: a note that moves it on to the line below
