@@ -21,12 +21,13 @@ namespace sonorel {
 namespace {
 
 using test::Bytes;
+using test::NumberedKind;
+using test::StaffKind;
 using test::TimedImportNote;
 using test::TrackBuilder;
 using Played = std::vector<std::pair<double, int>>;
 
 constexpr int T = 480;
-constexpr int NumberedKind = 1, StaffKind = 2;
 
 // A column that holds a note holds no rest on another of its rows.
 bool restBesideANote(int line)

@@ -25,9 +25,10 @@ namespace {
 
 using test::BeatNote;
 using test::Bytes;
+using test::NumberedKind;
+using test::StaffKind;
 using test::TrackBuilder;
 
-constexpr int NumberedKind = 1, StaffKind = 2;
 
 using test::PlayedByExport;
 using test::TimedImportNote;

@@ -26,6 +26,9 @@ Bytes cat(std::initializer_list<Bytes> parts);
 // with a track name first and the end-of-track event last.
 Bytes melodyTrack(std::initializer_list<std::pair<int, int>> notes, int channel = 0);
 
+// The notation kinds an import writes in.
+constexpr int NumberedKind = 1, StaffKind = 2;
+
 // The model as the program starts it, with every voice in `notationKind` (1 numbered, 2 staff).
 void startImportModel(int notationKind = 1);
 
