@@ -58,8 +58,8 @@ TEST(ViewCommandsTest, ScrollingToTheEndGrowsTheScoreBy16Lines)
     EXPECT_EQ(barLineRuns, 0);
 
     EXPECT_TRUE(VScroll1_Change(16));
-    EXPECT_EQ(viewState().scroll.maximum, 32);
     EXPECT_EQ(settings()[S::lastLineIndex], 32);
+    EXPECT_EQ(viewState().scroll.maximum, 33) << "the line count shown is the score's";
     EXPECT_GE(grid().upperLine(), 48);
     EXPECT_EQ(barLineRuns, 1) << "bar lines added to the new lines";
 
