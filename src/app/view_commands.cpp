@@ -38,11 +38,14 @@ bool growAtEnd()
         shownLine = tables().lineMap[first];
     if (shownLine <= scroll.maximum - CurrentLineCount())
         return false;
-    int newMaximum = scroll.maximum + linesPerBlock;
+    // The scroll bar's end is the line count shown: one past the last line
+    // in use, which the scroll may already have raised to the top line.
+    const long newLast = s.whole(S::lastLineIndex) + linesPerBlock;
+    const int newMaximum = static_cast<int>(std::max<long>(scroll.maximum + linesPerBlock, newLast + 1));
     if (!grid().resizeLines(newMaximum + linesPerBlock))
         return false;  // the score is as long as the program allows
     scroll.maximum = newMaximum;
-    s[S::lastLineIndex] += linesPerBlock;
+    s[S::lastLineIndex] = static_cast<float>(newLast);
     BuildLineMaps();
     callService(appServices().addBarLines);
     changed();

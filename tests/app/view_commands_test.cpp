@@ -58,14 +58,21 @@ TEST(ViewCommandsTest, ScrollingToTheEndGrowsTheScoreBy16Lines)
     EXPECT_EQ(barLineRuns, 0);
 
     EXPECT_TRUE(VScroll1_Change(16));
-    EXPECT_EQ(viewState().scroll.maximum, 32);
     EXPECT_EQ(settings()[S::lastLineIndex], 32);
+    EXPECT_EQ(viewState().scroll.maximum, 33) << "the line count shown is the score's";
     EXPECT_GE(grid().upperLine(), 48);
     EXPECT_EQ(barLineRuns, 1) << "bar lines added to the new lines";
 
+    // Paging on to the end again and again: the count shown stays the score's.
+    for (int step = 0; step < 12; ++step) {
+        VScroll1_Change(viewState().scroll.value + 6);
+        EXPECT_EQ(viewState().scroll.maximum, settings()[S::lastLineIndex] + 1) << "after page " << step;
+    }
+
+    const float shown = settings()[S::firstVisibleLine];
     viewState().GridGrowing = true;
     EXPECT_FALSE(VScroll1_Change(2));
-    EXPECT_EQ(settings()[S::firstVisibleLine], 16) << "nothing moves while an import grows the grid";
+    EXPECT_EQ(settings()[S::firstVisibleLine], shown) << "nothing moves while an import grows the grid";
 }
 
 TEST(ViewCommandsTest, ShorteningTheScore)
