@@ -28,7 +28,8 @@ bool ResizeScoreArray(int n)
     if (grid().upperLine() < n + 16 && !grid().resizeLines(n + 16))
         return false;
     settings()[S::lastLineIndex] = static_cast<float>(n);
-    RequestVerticalScroll(-1, n - 1);
+    // The scroll bar's end is the line count shown: every line in use.
+    RequestVerticalScroll(-1, n + 1);
     return true;
 }
 

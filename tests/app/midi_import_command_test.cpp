@@ -10,10 +10,12 @@
 #include "app/document.h"
 #include "app/file_commands.h"
 #include "app/midi_import_command.h"
+#include "app/view_commands.h"
 #include "app_fixture.h"
 #include "home_files.h"
 #include "midiin/midi_import_hooks.h"
 #include "midiin/midi_import_state.h"
+#include "model/modified_mark.h"
 #include "model/process_state.h"
 #include "model/score_file.h"
 #include "model/score_header.h"
@@ -72,6 +74,19 @@ TEST_F(MidiImportCommandTest, ImportNamesTheScoreAndMarksItModified)
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].title, "调入MIDI");
     EXPECT_EQ(asked[0].proposedName, "*.mid");
+}
+
+// The window's line count (the scroll bar's end) after an import.
+class ImportedLineCountTest : public test::WindowTest {};
+
+TEST_F(ImportedLineCountTest, AnImportedScoreShowsTheLineCountItHolds)
+{
+    answerMessageBoxes();
+    midiImportHooks().chooseOptions = nullptr;  // the options as they stand, no dialog
+    for (const char* data : {"midi_pickup.mid", "print_six_voices.mid"}) {
+        ASSERT_TRUE(ImportMidiPath(test::dataPath(data))) << data;
+        EXPECT_EQ(viewState().scroll.maximum, settings().whole(S::lastLineIndex) + 1) << data << ": the line count shown";
+    }
 }
 
 TEST_F(MidiImportCommandTest, SaveQuestionAndCancel)
