@@ -332,13 +332,8 @@ bool copyIntoNewFile(const std::string& from, const std::string& to, bool* alrea
                 fault = errno;
             continue;
         }
-        for (ssize_t done = 0; fault == 0 && done < n;) {
-            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
-            if (w > 0)
-                done += w;
-            else if (w == 0 || errno != EINTR)
-                fault = w == 0 ? EIO : errno;
-        }
+        if (!writeAll(out, buffer, static_cast<std::size_t>(n)))
+            fault = errno;
     }
     if (struct stat st {}; fault == 0 && ::fstat(in, &st) == 0) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
