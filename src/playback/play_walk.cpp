@@ -565,7 +565,7 @@ private:
                 break;
             const Column* col = columnAt(q.column, q.line);
             const bool playedVoltaEnd = std::exchange(q.atPlayedVoltaEnd, false);
-            if (!col || col->notes.empty() || col->structure || (playedVoltaEnd && !col->structure))
+            if (!col || col->notes.empty() || col->structure || playedVoltaEnd)
                 continue;
             const auto next = static_cast<std::size_t>(last->tieNext);
             if (next >= score_.notes.size() || col->notes.front() != &score_.notes[next])
