@@ -5,6 +5,7 @@
 #include <vector>
 #include <bit>
 #include <cstdint>
+#include <sys/stat.h>
 
 #include "model/layout_metrics.h"
 #include "model/line_text_layout.h"
@@ -248,9 +249,12 @@ ScoreFileResult SaveScoreFile(const std::string& path)
             h.scoreTitle = title;
 
     std::string error;
+    struct stat before{};
+    const bool existed = ::stat(path.c_str(), &before) == 0;
     if (!writeFileAtomically(path, WriteScoreBytes(), &error)) {
         h.scoreTitle = titleBefore;  // the title goes with the file only once it is written
-        return ScoreFileResult::failure("保存文件失败：" + path + "（" + error + "）。原来的文件没有改动。");
+        return ScoreFileResult::failure("保存文件失败：" + path + "（" + error + "）。" +
+                                        (existed ? "原来的文件没有改动。" : std::string()));
     }
     return ScoreFileResult::success();
 }

@@ -11,12 +11,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
-#include <random>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "model/process_state.h"
+#include "platform/file_replacement.h"
 #include "platform/system_error_text.h"
 
 namespace sonorel {
@@ -192,88 +192,28 @@ bool writeAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
-// Makes a new file `<target>.XXXXXX` beside the target, with the mode the
-// process's umask gives a new file; its descriptor and name, or -1.
-int createTemporaryBeside(const std::string& target, std::string& temporary)
-{
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target + '.';
-        for (int i = 0; i < 6; ++i)
-            temporary += letters[random() % (sizeof letters - 1)];
-        int fd = -1;
-        do
-            fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        while (fd < 0 && errno == EINTR);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-// A file named through a symbolic link is written where the link points,
-// so the link stays a link.
-std::string writtenPath(const std::string& path)
-{
-    const QFileInfo named(QString::fromStdString(path));
-    if (!named.isSymLink())
-        return path;
-    const QString target = named.symLinkTarget();
-    return target.isEmpty() ? path : target.toStdString();
-}
-
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error, int* errorNumber)
 {
-    if (errorNumber)
-        *errorNumber = 0;
-    const std::string target = writtenPath(path);
-    std::string temporary;
-    ClosingFileDescriptor file{createTemporaryBeside(target, temporary)};
-    auto fail = [&](int why) {
-        if (file.fd >= 0) {
-            ::close(file.fd);
-            file.fd = -1;
-        }
-        if (!temporary.empty())
-            ::unlink(temporary.c_str());
-        if (error)
-            *error = SystemErrorText(why);
-        if (errorNumber)
-            *errorNumber = why;
-        errno = why;
-        return false;
-    };
-    if (file.fd < 0) {
-        const int why = errno;
-        temporary.clear();
-        return fail(why);
+    FileReplacement file;
+    int fault = file.begin(path);
+    // Every byte is written straight to the file and every write checked.
+    if (fault == 0 && !writeAll(file.descriptor(), bytes.data(), bytes.size())) {
+        fault = errno;
+        file.abandon();
     }
-    // A file written over keeps its permission bits (root may write over a
-    // read-only file; its new content stays read-only).
-    if (struct stat old{}; ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-                           ::fchmod(file.fd, old.st_mode & 0777) != 0)
-        return fail(errno);
-    // Every byte is written straight to the file and every write checked,
-    // then synced: the old file is replaced only by one whose bytes all
-    // reached the disk (a full disk may refuse any of these steps).
-    if (!writeAll(file.fd, bytes.data(), bytes.size()))
-        return fail(errno);
-    if (::fsync(file.fd) != 0 && errno != EINVAL && errno != ENOTSUP)  // EINVAL: a file system that cannot sync
-        return fail(errno);
-    const int fd = file.fd;
-    file.fd = -1;
-    if (::close(fd) != 0 && errno != EINTR)
-        return fail(errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-        return fail(errno);
-    // The new name itself reaches the disk with its folder.
-    const std::string folder = QFileInfo(QString::fromStdString(target)).absolutePath().toStdString();
-    if (ClosingFileDescriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)}; dir.fd >= 0)
-        ::fsync(dir.fd);
-    return true;
+    if (fault == 0)
+        fault = file.commit();
+    if (errorNumber)
+        *errorNumber = fault;
+    if (fault == 0)
+        return true;
+    if (error)
+        *error = WriteFaultText(fault);
+    if (fault > 0)
+        errno = fault;
+    return false;
 }
 
 bool writeFileNamingFault(const std::string& path, const std::string& bytes, std::string* error)

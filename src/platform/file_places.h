@@ -64,13 +64,17 @@ inline constexpr std::uint64_t SettingsFileSizeCap = 1u << 20;
 // write bit to a read-only file whenever root saves it.
 QFileDevice::Permissions permissionBits(const QFileInfo& file);
 
-// Writes the bytes to a temporary file beside `path` and renames it over
-// `path` only once every byte was written and synced to the disk, so a
-// failed write (a full disk, a file size limit, no permission) leaves the old
-// file exactly as it was and no temporary file behind; a file replaced keeps
-// its permission bits, and a symbolic link stays one (its target is written).
-// On failure returns false, puts the system's error number in `errorNumber`
-// and its Chinese wording (SystemErrorText) in `error`.
+// Writes the bytes to a temporary file beside the file `path` leads to and
+// renames it over that file only once every byte was written and synced to
+// the disk (FileReplacement), so a failed write (a full disk, a file size
+// limit, no permission) leaves the old file exactly as it was and no
+// temporary file behind. A file replaced keeps its permission bits, owner
+// and group; a chain of symbolic links stays as it is and the file at its
+// end is written; a file this user may not write (a read-only one, one of
+// another owner) is refused before anything is written.
+// On failure returns false, puts the fault's number in `errorNumber` (an
+// errno, or ReadOnlyFile / OtherOwnersFile) and its Chinese wording in
+// `error`.
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr,
                          int* errorNumber = nullptr);
 

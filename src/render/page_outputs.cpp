@@ -7,7 +7,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +16,7 @@
 
 #include "model/layout_metrics.h"
 #include "platform/file_places.h"
+#include "platform/file_replacement.h"
 #include "platform/system_error_text.h"
 #include "render/paper_sizes.h"
 #include "render/printer_canvas.h"
@@ -60,9 +60,14 @@ int writeFaultOf(const QString& path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0)
         return errno;
+    // A write the disk takes only part of returns the part; the next one
+    // meets the refusal.
     static const char block[1 << 16] = {};
     int fault = EIO;
-    if (::write(fd, block, sizeof block) < 0 || ::fsync(fd) != 0)
+    for (int i = 0; i < 16 && fault == EIO; ++i)
+        if (::write(fd, block, sizeof block) < 0 && errno != EINTR)
+            fault = errno;
+    if (fault == EIO && ::fsync(fd) != 0)
         fault = errno;
     ::close(fd);
     return fault;
@@ -120,72 +125,61 @@ PrinterFileGuard::PrinterFileGuard(QPrinter& printer) : printer_(printer) {}
 
 PrinterFileGuard::~PrinterFileGuard()
 {
-    if (temporary_.isEmpty())
+    if (!file_)
         return;
-    QFile::remove(temporary_);
+    file_.reset();  // the temporary file goes
     printer_.setOutputFileName(target_);
 }
 
 bool PrinterFileGuard::begin(QString* error)
 {
-    if (!toFile(printer_) || !temporary_.isEmpty())
+    if (!toFile(printer_) || file_)
         return true;
     target_ = printer_.outputFileName();
-    const QFileInfo target(target_);
-    QTemporaryFile file(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
-    if (target_.isEmpty() || !file.open()) {
-        const int why = target_.isEmpty() ? ENOENT : errno;
+    auto file = std::make_unique<FileReplacement>();
+    const int fault = target_.isEmpty() ? ENOENT : file->begin(QFile::encodeName(target_).toStdString());
+    if (fault != 0) {
         if (error)
-            *error = MsgCannotWrite(target_, systemReason(why));
+            *error = MsgCannotWrite(target_, QString::fromStdString(WriteFaultText(fault)));
         return false;
     }
-    file.setAutoRemove(false);
-    temporary_ = file.fileName();
-    file.close();
-    printer_.setOutputFileName(temporary_);
+    file_ = std::move(file);
+    printer_.setOutputFileName(QFile::decodeName(file_->temporaryPath().c_str()));
     return true;
+}
+
+bool PrinterFileGuard::failed(QString* error)
+{
+    if (!file_) {
+        if (error)
+            *error = printTexts().MsgPrinterError;
+        return false;
+    }
+    // The printer only says that it failed; a write to the same file finds
+    // the disk's reason, where there is one.
+    const int fault = writeFaultOf(QFile::decodeName(file_->temporaryPath().c_str()));
+    if (error)
+        *error = fault == EIO ? MsgCannotWrite(target_, printTexts().MsgPrinterError)
+                              : MsgCannotWrite(target_, systemReason(fault));
+    return false;
 }
 
 bool PrinterFileGuard::commit(QString* error)
 {
-    if (temporary_.isEmpty())
+    if (!file_)
         return true;
-    if (QFileInfo(temporary_).size() == 0) {
-        if (error)
-            *error = MsgCannotWrite(target_, printTexts().MsgPrinterError);
-        return false;
-    }
+    const QString temporary = QFile::decodeName(file_->temporaryPath().c_str());
     // The old file is replaced only by a whole PDF that reached the disk.
-    if (!endsAsWholePdf(temporary_)) {
-        if (error)
-            *error = MsgCannotWrite(target_, systemReason(writeFaultOf(temporary_)));
-        return false;
-    }
-    if (const int fd = ::open(QFile::encodeName(temporary_).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-        const int why = errno;
-        ::close(fd);
-        if (!synced) {
-            if (error)
-                *error = MsgCannotWrite(target_, systemReason(why));
-            return false;
-        }
-    }
-    // The temporary file was made private; the PDF gets the old file's
-    // permissions, or those of an ordinary new document.
-    const QFileInfo old(target_);
-    QFile::setPermissions(temporary_, old.exists() ? permissionBits(old)
-                                                   : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                         QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                                         QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    // rename() replaces the target in one step.
-    if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0) {
-        if (error)
-            *error = MsgCannotWrite(target_, systemReason(errno));
-        return false;
-    }
-    temporary_.clear();
+    if (QFileInfo(temporary).size() == 0 || !endsAsWholePdf(temporary))
+        return failed(error);
+    const int fault = file_->commit();
+    file_.reset();
     printer_.setOutputFileName(target_);
+    if (fault != 0) {
+        if (error)
+            *error = MsgCannotWrite(target_, QString::fromStdString(WriteFaultText(fault)));
+        return false;
+    }
     return true;
 }
 
@@ -195,17 +189,21 @@ bool PrintPicture(QPrinter& printer, const QImage& picture, QString* error)
     if (!file.begin(error))
         return false;
     QPainter p;
-    if (picture.isNull() || !p.begin(&printer)) {
+    if (picture.isNull()) {
         if (error)
             *error = printTexts().MsgPrinterError;
         return false;
     }
+    if (!p.begin(&printer))
+        return file.failed(error);
     const QRectF paper = printer.pageLayout().fullRectPixels(printer.resolution());
     QSizeF size = picture.deviceIndependentSize();
     size.scale(paper.size(), Qt::KeepAspectRatio);
     p.drawImage(QRectF(QPointF(0, 0), size), picture);
     p.end();
-    return printerFine(printer, error) && file.commit(error);
+    if (!printerFine(printer, nullptr))
+        return file.failed(error);
+    return file.commit(error);
 }
 
 PrinterPageOutput::PrinterPageOutput(QPrinter& printer) : printer_(printer), file_(printer) {}
@@ -226,17 +224,23 @@ Canvas* PrinterPageOutput::beginPage(QString* error)
             return nullptr;
         canvas_ = std::make_unique<PrinterCanvas>(printer_);
     } else if (!canvas_->newPage()) {
-        if (error)
-            *error = printTexts().MsgPrinterError;
+        file_.failed(error);
         return nullptr;
     }
-    return printerFine(printer_, error) ? canvas_.get() : nullptr;
+    return fine(error) ? canvas_.get() : nullptr;
+}
+
+bool PrinterPageOutput::fine(QString* error)
+{
+    if (printerFine(printer_, error))
+        return true;
+    return toFile() ? file_.failed(error) : false;
 }
 
 bool PrinterPageOutput::endPage(QString* error)
 {
     if (toFile())
-        return printerFine(printer_, error);
+        return fine(error);
     canvas_->endDocument();
     canvas_.reset();
     ++jobs_;
@@ -249,7 +253,7 @@ bool PrinterPageOutput::finish(QString* error)
         return true;
     canvas_->endDocument();
     canvas_.reset();
-    if (!printerFine(printer_, error) || !file_.commit(error))
+    if (!fine(error) || !file_.commit(error))
         return false;
     ++jobs_;
     return true;

@@ -13,6 +13,7 @@ class QPrinter;
 
 namespace sonorel {
 
+class FileReplacement;
 class PrinterCanvas;
 
 // The preview picture of one page (15 twips a pixel). Each page starts
@@ -58,11 +59,14 @@ public:
     bool begin(QString* error);
     // After the printer has finished: the file is complete and in place.
     bool commit(QString* error);
+    // The printer failed: false, and why (a PDF file: the disk's reason,
+    // where a write to the file finds one).
+    bool failed(QString* error);
 
 private:
     QPrinter& printer_;
     QString target_;
-    QString temporary_;
+    std::unique_ptr<FileReplacement> file_;
 };
 
 // Prints a page picture as it is, filling the paper with the picture's
@@ -87,6 +91,8 @@ public:
 
 private:
     bool toFile() const;
+    // False, and why, once the printer has failed.
+    bool fine(QString* error);
 
     QPrinter& printer_;
     PrinterFileGuard file_;

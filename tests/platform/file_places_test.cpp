@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_places.h"
+#include "platform/file_replacement.h"
 #include "platform/system_error_text.h"
 #include "support/child_run.h"
 #include "support/file_size_limit.h"
@@ -46,8 +47,8 @@ TEST(FilePlaces, AtomicWriteReplacesOldContent)
         << "no temporary file is left beside the target";
 }
 
-// A file written over keeps its permission bits, a read-only one too (root
-// may write over it; nobody else may).
+// A file written over keeps its permission bits; a read-only one is not
+// written over at all, whoever saves it.
 TEST(FilePlaces, AtomicWriteKeepsTheOldFilesPermissions)
 {
     using P = QFileDevice;
@@ -66,17 +67,79 @@ TEST(FilePlaces, AtomicWriteKeepsTheOldFilesPermissions)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString file = QString::fromStdString(path);
+        QFile::setPermissions(file, P::ReadOwner | P::WriteOwner);
         QFile::remove(file);
         ASSERT_TRUE(writeFileAtomically(path, "old\r\n"));
         ASSERT_TRUE(QFile::setPermissions(file, c.bits));
-        if (!(c.bits & P::WriteOwner) && geteuid() != 0)
-            continue;  // only root writes over a read-only file
         std::string error;
-        ASSERT_TRUE(writeFileAtomically(path, "new\r\n", &error)) << error;
-        EXPECT_EQ(readAll(path), "new\r\n");
+        int number = 0;
+        const bool written = writeFileAtomically(path, "new\r\n", &error, &number);
+        if (!(c.bits & P::WriteOwner)) {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(number, ReadOnlyFile);
+            EXPECT_EQ(error, WriteFaultText(ReadOnlyFile));
+            EXPECT_EQ(readAll(path), "old\r\n");
+        } else {
+            ASSERT_TRUE(written) << error;
+            EXPECT_EQ(readAll(path), "new\r\n");
+        }
         EXPECT_EQ(permissionBits(QFileInfo(file)), c.bits);
     }
     QFile::setPermissions(QString::fromStdString(path), P::ReadOwner | P::WriteOwner);
+}
+
+// Where a write lands is found as the system finds it; a chain of links
+// that never ends, or a name that is a folder, gets the system's answer.
+TEST(FilePlaces, AWriteTargetIsFoundAsTheSystemFindsIt)
+{
+    const std::string home = userDataDir();
+    ASSERT_EQ(::mkdir((home + "/a").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((home + "/a/b").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("a/b", (home + "/ab").c_str()), 0);
+    ASSERT_EQ(::symlink("loop2", (home + "/loop1").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1", (home + "/loop2").c_str()), 0);
+    ASSERT_EQ(::symlink("ab/../c.mjp", (home + "/up").c_str()), 0);
+    const std::string real = std::filesystem::canonical(home).string();
+    const struct {
+        std::string path;
+        int fault;
+        std::string target;
+    } cases[] = {
+        {home + "/new.mjp", 0, real + "/new.mjp"},
+        {home + "/ab/../x.mjp", 0, real + "/a/x.mjp"},  // ".." after a linked folder
+        {home + "/up", 0, real + "/a/c.mjp"},
+        {home + "/loop1", ELOOP, ""},
+        {home + "/a/", EISDIR, ""},
+        {home + "/gone/x.mjp", ENOENT, ""},
+        {"", ENOENT, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string target;
+        EXPECT_EQ(ResolveWriteTarget(c.path, target), c.fault);
+        if (c.fault == 0) {
+            EXPECT_EQ(target, c.target);
+        }
+    }
+}
+
+// Names of every length up to the system's limit are written over in place:
+// the temporary name beside them always fits.
+TEST(FilePlaces, AFileWithTheLongestNameIsWrittenOver)
+{
+    for (const std::size_t length : {248, 249, 254, 255}) {
+        SCOPED_TRACE(length);
+        std::string name(length % 3, 'x');
+        while (name.size() < length)
+            name += "长";  // three bytes each: the cut falls inside a character
+        const std::string path = userDataFile(name);
+        ASSERT_TRUE(writeFileAtomically(path, "old"));
+        std::string error;
+        EXPECT_TRUE(writeFileAtomically(path, "new", &error)) << error;
+        EXPECT_EQ(readAll(path), "new");
+        EXPECT_EQ(QDir(QString::fromStdString(userDataDir())).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        ::unlink(path.c_str());
+    }
 }
 
 TEST(FilePlaces, FailedWriteSaysWhyAndLeavesNothing)

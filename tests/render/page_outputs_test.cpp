@@ -141,6 +141,33 @@ TEST_F(PdfOutput, APdfTheDiskCutsShortLeavesTheOldFile)
               QStringList{QStringLiteral("score.pdf")});
 }
 
+// Whichever step the printer fails at on a disk that takes only part of
+// the file (its first page, a later one, the end), the run stops with the
+// disk's reason, not the printer's own "did not take the page".
+TEST_F(PdfOutput, APdfCutShortAtAnyStepGivesTheDisksReason)
+{
+    for (const int limit : {0, 600, 4000, 20000}) {
+        SCOPED_TRACE(limit);
+        QString error;
+        bool done = true;
+        {
+            test::FileSizeLimit cap(limit);
+            PrinterPageOutput output(printer);
+            for (int i = 0; i < 6 && done; ++i) {
+                Canvas* page = output.beginPage(&error);
+                done = page != nullptr;
+                for (int k = 0; done && k < 400; ++k)
+                    page->line(100 + 37 * k, 1000 + 11 * k, 5000 - 13 * k, 9000 + 7 * k);
+                done = done && output.endPage(&error);
+            }
+            done = done && output.finish(&error);
+        }
+        EXPECT_FALSE(done);
+        EXPECT_TRUE(error.contains(QString::fromStdString(SystemErrorText(EFBIG)))) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
+    }
+}
+
 TEST_F(PdfOutput, AFolderThatIsNotThereRefusesTheFirstPage)
 {
     printer.setOutputFileName(QString::fromStdString(test::homePath() + "/missing/score.pdf"));

@@ -1,0 +1,31 @@
+#pragma once
+// Every route by which the program writes a file of the user's or of its
+// own: the file each writes and a call that writes it, for tests that put
+// the same fault in the way of each.
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sonorel::test {
+
+struct WriteRoute {
+    const char* name;
+    std::function<std::string()> file;
+    // Writes the route's file; false with the reason given to the user.
+    std::function<bool(std::string& why)> write;
+};
+
+inline void PrintTo(const WriteRoute& route, std::ostream* out)
+{
+    *out << route.name;
+}
+
+const std::vector<WriteRoute>& writeRoutes();
+
+// Says where a text that should be Chinese holds the wording of Qt or of
+// the C library instead.
+void expectNoEnglishReason(const std::string& text);
+
+}  // namespace sonorel::test
