@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "edit/begin_undo_step.h"
+#include "edit/curve_tools.h"
 #include "edit/input_tool.h"
 #include "edit/place_symbol.h"
 #include "edit/sort_chord_rows.h"
@@ -73,9 +74,9 @@ void setText(int column, int row, int line, std::string_view text)
     }
 }
 
-int headColumn() { return static_cast<int>(settings().whole(S::curveHeadColumn)); }
-int headRow() { return static_cast<int>(settings().whole(S::curveHeadRow)); }
-int headLine() { return static_cast<int>(settings().whole(S::curveHeadLine)); }
+int headColumn() { return curve_tools::HeadColumn(); }
+int headRow() { return curve_tools::HeadRow(); }
+int headLine() { return curve_tools::HeadLine(); }
 
 void storeHead(int column, int line, int row)
 {
@@ -85,11 +86,7 @@ void storeHead(int column, int line, int row)
     s[S::curveHeadRow] = static_cast<float>(row);
 }
 
-// The second click is not after the head in reading order.
-bool reversedTail(int column, int line)
-{
-    return headLine() >= line && (headLine() != line || headColumn() >= column);
-}
+bool reversedTail(int column, int line) { return curve_tools::ReversedTail(column, line); }
 
 void releaseButton(const char* key)
 {
@@ -142,17 +139,10 @@ void writeMark(int column, int row, int line, const char* text, int type, bool w
     }
 }
 
-struct NumberedCurve {
-    int field;
-    const char* headText;
-    const char* tailText;
-    int headType, tailType;
-    bool wholeColumn;  // the texts go on every note of the column
-    const char* key;
-};
-constexpr NumberedCurve Tuplet{S::tupletToolState, "357头", "357尾", Sym::TupletStart, Sym::TupletEnd, true, "a12"};
-constexpr NumberedCurve Slur{S::slurToolState, "圆滑头", "圆滑尾", Sym::SlurStart, Sym::SlurEnd, false, "a11"};
-constexpr NumberedCurve Tie{S::tieToolState, "延音头", "延音尾", Sym::TieStart, Sym::TieEnd, true, "a39"};
+using curve_tools::NumberedCurve;
+using curve_tools::Slur;
+using curve_tools::Tie;
+using curve_tools::Tuplet;
 
 void numberedTail(const NumberedCurve& k, int column, int line)
 {
@@ -285,26 +275,9 @@ CurveClick hairpin(int column, int row, int line)
     return CurveClick::Ended;
 }
 
-struct StaffKind {
-    int field;
-    std::string_view head, tail;
-    const char* key;
-};
-// In the order the pending tool is chosen: a later match wins.
-constexpr StaffKind StaffKinds[] = {
-    {S::slurToolState, CurvePrefix::SlurHead, CurvePrefix::SlurTail, "a11"},
-    {S::tieToolState, CurvePrefix::TieHead, CurvePrefix::TieTail, "a39"},
-    {S::tupletToolState, CurvePrefix::TupletHead, CurvePrefix::TupletTail, "a12"},
-};
-
-const StaffKind* pendingStaffKind(int state)
-{
-    const StaffKind* chosen = nullptr;
-    for (const StaffKind& k : StaffKinds)
-        if (settings()[k.field] == state)
-            chosen = &k;
-    return chosen;
-}
+using curve_tools::StaffKind;
+using curve_tools::StaffKinds;
+const StaffKind* pendingStaffKind(int state) { return curve_tools::PendingStaffKind(state); }
 
 void writeToken(int column, int row, int line, std::string_view prefix, const CurveFields& f, int typeIfNoNote)
 {
