@@ -53,6 +53,7 @@ struct Clash {
     const Mark* standing = nullptr;
     bool onNote = false;
     const Mark* writing = nullptr;
+    bool tail = false;  // the tail click: the curve's head is already written
     explicit operator bool() const { return standing != nullptr; }
 };
 
@@ -121,14 +122,19 @@ Clash numberedClash(int column, int row, int line)
     if (s[k->field] == 2)
         return numberedClashAt(column, tie ? Row::Main : row, line, k->wholeColumn, head, nullptr);
     const int hc = HeadColumn(), hr = HeadRow(), hl = HeadLine();
-    if (!ReversedTail(column, line))
-        return numberedClashAt(column, hr, line, k->wholeColumn, tail, nullptr);
-    // Right to left: the clicked cell takes the head and the head's cell the
-    // tail, which goes over the head this curve put there.
-    const bool onHead = column == hc && line == hl;
-    if (Clash c = numberedClashAt(column, hr, line, k->wholeColumn, head, onHead ? head : nullptr))
-        return c;
-    return numberedClashAt(hc, hr, hl, k->wholeColumn, tail, head);
+    Clash c;
+    if (!ReversedTail(column, line)) {
+        c = numberedClashAt(column, hr, line, k->wholeColumn, tail, nullptr);
+    } else {
+        // Right to left: the clicked cell takes the head and the head's cell
+        // the tail, which goes over the head this curve put there.
+        const bool onHead = column == hc && line == hl;
+        c = numberedClashAt(column, hr, line, k->wholeColumn, head, onHead ? head : nullptr);
+        if (!c)
+            c = numberedClashAt(hc, hr, hl, k->wholeColumn, tail, head);
+    }
+    c.tail = true;
+    return c;
 }
 
 bool holds(std::string_view text, std::string_view prefix) { return text.find(prefix) != std::string_view::npos; }
@@ -169,19 +175,26 @@ Clash staffClash(int column, int row, int line)
     if (line % voices != hl % voices && line / voices != hl / voices)
         return {};  // the pairing check refuses the click and says so
     const bool rightToLeft = hl > line || (hl == line && hc >= column);
-    if (!rightToLeft)
-        return staffClashAt(column, row, line, k->tail, true, {});
-    const bool onHead = column == hc && row == hr && line == hl;
-    if (Clash c = staffClashAt(column, row, line, k->head, true, onHead ? k->head : std::string_view{}))
-        return c;
-    return staffClashAt(hc, hr, hl, k->tail, false, k->head);
+    Clash c;
+    if (!rightToLeft) {
+        c = staffClashAt(column, row, line, k->tail, true, {});
+    } else {
+        const bool onHead = column == hc && row == hr && line == hl;
+        c = staffClashAt(column, row, line, k->head, true, onHead ? k->head : std::string_view{});
+        if (!c)
+            c = staffClashAt(hc, hr, hl, k->tail, false, k->head);
+    }
+    c.tail = true;
+    return c;
 }
 
 std::string refusal(const Clash& c)
 {
     const std::string where = c.onNote ? "该音符已带有" : "此处已有";
-    return where + c.standing->name + "，不能再写上" + c.writing->name +
-           "。如要改换，请先用“删除连线”擦去原来的记号。";
+    // After a refused tail the tool still waits for the curve's other end.
+    const std::string next = c.tail ? "请另选一个音符作这条连线的另一端，或先用“删除连线”擦去原来的记号。"
+                                    : "如要改换，请先用“删除连线”擦去原来的记号。";
+    return where + c.standing->name + "，不能再写上" + c.writing->name + "。" + next;
 }
 
 }  // namespace curve_clashes

@@ -500,6 +500,7 @@ TEST_F(CurveClicksTest, ACurveClickNeverWritesOverAnotherCurvesMark)
             staffNote(C + 2 * i, 20, Staff);
     };
     const std::string erase = "。如要改换，请先用“删除连线”擦去原来的记号。";
+    const std::string otherEnd = "。请另选一个音符作这条连线的另一端，或先用“删除连线”擦去原来的记号。";
     struct Case {
         const char* what;
         std::function<void()> before;  // the notes and the curves already there
@@ -524,7 +525,7 @@ TEST_F(CurveClicksTest, ACurveClickNeverWritesOverAnotherCurvesMark)
              melody();
              curve(tuplet, {C + 4, 23, 0}, {C + 8, 23, 0});
          },
-         tie, {{C + 2, 23, 0}, {C + 4, 23, 0}}, "该音符已带有连音的开头，不能再写上延音线的结尾" + erase,
+         tie, {{C + 2, 23, 0}, {C + 4, 23, 0}}, "该音符已带有连音的开头，不能再写上延音线的结尾" + otherEnd,
          [](T&) {
              EXPECT_EQ(text(C + 4, 23, 0), "357头");
              // The tie's head stays, waiting for an end on another note.
@@ -567,7 +568,7 @@ TEST_F(CurveClicksTest, ACurveClickNeverWritesOverAnotherCurvesMark)
              melody();
              curve(tie, {C + 2, 23, 0}, {C + 4, 23, 0});
          },
-         tuplet, {{C + 8, 23, 0}, {C + 2, 23, 0}}, "该音符已带有延音线的开头，不能再写上连音的开头" + erase,
+         tuplet, {{C + 8, 23, 0}, {C + 2, 23, 0}}, "该音符已带有延音线的开头，不能再写上连音的开头" + otherEnd,
          [](T&) {
              EXPECT_EQ(text(C + 8, 23, 0), "357头");
              EXPECT_EQ(text(C + 2, 23, 0), "延音头");
@@ -624,7 +625,7 @@ TEST_F(CurveClicksTest, ACurveClickNeverWritesOverAnotherCurvesMark)
              staffNotes();
              curve(tie, {C + 2, 20, Staff}, {C + 4, 20, Staff});
          },
-         tie, {{C + 4, 20, Staff}, {C, 20, Staff}}, "该音符已带有延音线的结尾，不能再写上延音线的结尾" + erase,
+         tie, {{C + 4, 20, Staff}, {C, 20, Staff}}, "该音符已带有延音线的结尾，不能再写上延音线的结尾" + otherEnd,
          nullptr},
         {"staff: a slur head on a cell holding a tuplet's end, which the placement would clear",
          [&] {
