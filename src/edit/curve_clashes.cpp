@@ -102,6 +102,19 @@ Clash numberedClashAt(int column, int row, int line, bool wholeColumn, const Mar
     return {};
 }
 
+bool chainsThrough(int column, int row, int line, std::string_view tag)
+{
+    const ScoreCell* named = cellAt(column, row, line);
+    if (!isNumberedNote(named) || named->文本串.str() != tag)
+        return false;
+    for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r) {
+        const ScoreCell* c = cellAt(column, r, line);
+        if (isNumberedNote(c) && !c->文本串.str().empty() && c->文本串.str() != tag)
+            return false;
+    }
+    return true;
+}
+
 // The marks as numberedCurves of curve_clicks.cpp writes them.
 Clash numberedClash(int column, int row, int line)
 {
@@ -119,12 +132,16 @@ Clash numberedClash(int column, int row, int line)
         return {};
     const Mark* head = tagged(k->headText);
     const Mark* tail = tagged(k->tailText);
-    if (s[k->field] == 2)
+    if (s[k->field] == 2) {
+        if (tie && chainsThrough(column, Row::Main, line, k->tailText))
+            return {};
         return numberedClashAt(column, tie ? Row::Main : row, line, k->wholeColumn, head, nullptr);
+    }
     const int hc = HeadColumn(), hr = HeadRow(), hl = HeadLine();
     Clash c;
     if (!ReversedTail(column, line)) {
-        c = numberedClashAt(column, hr, line, k->wholeColumn, tail, nullptr);
+        if (!(tie && chainsThrough(column, hr, line, k->headText)))
+            c = numberedClashAt(column, hr, line, k->wholeColumn, tail, nullptr);
     } else {
         // Right to left: the clicked cell takes the head and the head's cell
         // the tail, which goes over the head this curve put there.
@@ -198,6 +215,11 @@ std::string refusal(const Clash& c)
 }
 
 }  // namespace curve_clashes
+
+bool TieChainsThrough(int column, int row, int line, std::string_view tag)
+{
+    return curve_clashes::chainsThrough(column, row, line, tag);
+}
 
 std::string CurveClickClash(int column, int row, int line)
 {

@@ -8,13 +8,23 @@
 // writes. A click that would put a mark where another one stands is refused
 // before the placement changes anything: no cell is written, no undo step is
 // begun, the tool keeps waiting for the same click, and the user is told
-// which mark is in the way. The only mark a click may write over is the one
-// its own head click left at the head, which a tail clicked before the head
-// turns into the tail.
+// which mark is in the way. The only marks a click may write over are the
+// one its own head click left at the head, which a tail clicked before the
+// head turns into the tail, and a tie's end or head that a tie chains
+// through (TieChainsThrough).
 
 #include <string>
+#include <string_view>
 
 namespace sonorel {
+
+// Ties chain on numbered lines: a tie clicked from a note that ends a tie,
+// or onto a note that begins one, joins the two into one chain, the head on
+// the first note and the tail on the last, and the mark between them goes.
+// True when the cell is a numbered note whose mark is `tag` ("延音尾" for a
+// head click, "延音头" for a tail click) and every other note of its column
+// carries the same mark or none.
+bool TieChainsThrough(int column, int row, int line, std::string_view tag);
 
 // The refusal for a slur, tie or tuplet click at the cell the placement is
 // about to prepare (the tail's row already taken from the head), or "" when

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "edit/begin_undo_step.h"
+#include "edit/curve_clashes.h"
 #include "edit/curve_tools.h"
 #include "edit/input_tool.h"
 #include "edit/place_symbol.h"
@@ -186,8 +187,10 @@ CurveClick numberedCurves(int column, int row, int line)
         if (!isChordRow(row))
             return CurveClick::Ended;
         // The head goes to the main row whatever chord row was clicked; a
-        // note there takes the text, so the note is kept.
-        writeMark(column, Row::Main, line, Tie.headText, Tie.headType, true);
+        // note there takes the text, so the note is kept. A note that ends a
+        // tie keeps its mark for now: the tail click chains the ties.
+        if (!TieChainsThrough(column, Row::Main, line, Tie.tailText))
+            writeMark(column, Row::Main, line, Tie.headText, Tie.headType, true);
         s[S::tieToolState] = 1;
         storeHead(column, line, row);
         return CurveClick::QuickRedraw;
@@ -197,7 +200,19 @@ CurveClick numberedCurves(int column, int row, int line)
             return CurveClick::Ended;
         if (s[S::autoSlurType] == 0 && !samePitch(column, line, headColumn(), headLine(), headRow()))
             message(MsgTieDifferentPitch);
-        numberedTail(Tie, column, line);
+        if (!reversedTail(column, line)) {
+            // A tie from a note that ends a tie, or onto a note that begins
+            // one, makes one chain: the mark between the two ties goes and
+            // the chain runs on through that note.
+            if (TieChainsThrough(headColumn(), Row::Main, headLine(), Tie.tailText))
+                SetCellType(headColumn(), Row::Main, headLine(), std::string());
+            if (TieChainsThrough(column, headRow(), line, Tie.headText))
+                SetCellType(column, headRow(), line, std::string());
+            else
+                writeMark(column, headRow(), line, Tie.tailText, Tie.tailType, true);
+        } else {
+            numberedTail(Tie, column, line);
+        }
         endCurve(Tie.field, Tie.key);
         return CurveClick::Ended;
     }
@@ -408,6 +423,22 @@ int MarkCurveTail(int column, int row, int line)
     }
     RequestRedraw();
     return -2;
+}
+
+bool TakeTieChainHead(int column, int row, int line)
+{
+    SettingsArray& s = settings();
+    if (IsStaffLine(line) || s[S::tieToolState] != 2 || !isChordRow(row))
+        return false;
+    // A pending tuplet or slur takes the click first.
+    for (int f : {S::tupletToolState, S::slurToolState})
+        if (s[f] == 1 || s[f] == 2)
+            return false;
+    if (!TieChainsThrough(column, Row::Main, line, Tie.tailText))
+        return false;
+    s[S::tieToolState] = 1;
+    storeHead(column, line, row);
+    return true;
 }
 
 CurveClick PlaceCurveClick(int column, int row, int line)

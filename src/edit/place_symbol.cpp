@@ -546,8 +546,9 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
     if (!g.contains(column, row - 1, line) || !g.contains(column, row + 1, line))
         return false;
     // A slur, tie or tuplet never goes over another curve's mark: refused
-    // before the preparation changes anything.
-    if (RefuseClashingCurveClick(column, row, line))
+    // before the preparation changes anything. A tie's head on a note that
+    // ends a tie writes nothing either (its tail click chains the two).
+    if (RefuseClashingCurveClick(column, row, line) || TakeTieChainHead(column, row, line))
         return true;
 
     if (kind != 210) {

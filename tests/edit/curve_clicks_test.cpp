@@ -597,6 +597,45 @@ TEST_F(CurveClicksTest, ACurveClickNeverWritesOverAnotherCurvesMark)
              EXPECT_EQ(text(C + 8, 23, 0), "357尾");
              EXPECT_TRUE(t.messages_.empty());
          }},
+        // A tie from a tie's end, or onto a tie's head, makes one chain.
+        {"a tie from a tie's end chains on: the end between goes",
+         [&] {
+             melody();
+             numberedNote(C + 6, 23, 0, 4);
+             curve(tie, {C + 2, 23, 0}, {C + 4, 23, 0});
+         },
+         tie, {{C + 4, 23, 0}, {C + 6, 23, 0}}, "",
+         [](T&) {
+             EXPECT_EQ(text(C + 2, 23, 0), "延音头");
+             EXPECT_EQ(text(C + 4, 23, 0), "");
+             EXPECT_EQ(text(C + 6, 23, 0), "延音尾");
+             // The tail click is one undo step and the head click, which
+             // wrote nothing, none: the next undo takes the first tie's end.
+             undo();
+             EXPECT_EQ(text(C + 4, 23, 0), "延音尾");
+             EXPECT_EQ(text(C + 6, 23, 0), "");
+             undo();
+             EXPECT_EQ(text(C + 4, 23, 0), "");
+         }},
+        {"a tie onto a tie's head chains on: the head between goes",
+         [&] {
+             melody();
+             numberedNote(C + 6, 23, 0, 4);
+             curve(tie, {C + 4, 23, 0}, {C + 6, 23, 0});
+         },
+         tie, {{C + 2, 23, 0}, {C + 4, 23, 0}}, "",
+         [](T&) {
+             EXPECT_EQ(text(C + 2, 23, 0), "延音头");
+             EXPECT_EQ(text(C + 4, 23, 0), "");
+             EXPECT_EQ(text(C + 6, 23, 0), "延音尾");
+         }},
+        {"a tie from a tie's end clicked right to left is refused at the end it would double",
+         [&] {
+             melody();
+             curve(tie, {C + 2, 23, 0}, {C + 4, 23, 0});
+         },
+         tie, {{C + 4, 23, 0}, {C, 23, 0}}, "该音符已带有延音线的结尾，不能再写上延音线的结尾" + otherEnd,
+         [](T&) { EXPECT_EQ(text(C, 23, 0), ""); }},
         {"a triplet clicked right to left turns its own head into the tail", [&] { melody(); }, tuplet,
          {{C + 6, 23, 0}, {C + 2, 23, 0}}, "",
          [](T&) {
