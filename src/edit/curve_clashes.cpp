@@ -135,6 +135,11 @@ Clash numberedClash(int column, int row, int line)
     if (s[k->field] == 2) {
         if (tie && chainsThrough(column, Row::Main, line, k->tailText))
             return {};
+        // A tie's head goes to the main row; the clicked cell, when it is no
+        // note, is cleared all the same.
+        if (tie && row != Row::Main && !isNumberedNote(cellAt(column, row, line)))
+            if (Clash c = numberedClashAt(column, row, line, false, head, nullptr))
+                return c;
         return numberedClashAt(column, tie ? Row::Main : row, line, k->wholeColumn, head, nullptr);
     }
     const int hc = HeadColumn(), hr = HeadRow(), hl = HeadLine();

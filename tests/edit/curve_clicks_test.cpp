@@ -588,6 +588,13 @@ TEST_F(CurveClicksTest, ACurveClickNeverWritesOverAnotherCurvesMark)
          },
          tie, {{C + 1, 23, 0}}, "此处已有连音的开头，不能再写上延音线的开头" + erase,
          [](T&) { EXPECT_EQ(type(C + 1, 23, 0), Sym::TupletStart); }},
+        {"a tie clicked on a chord row whose cell holds a slur's end mark",
+         [&] {
+             melody();
+             curve(slur, {C, 17, 0}, {C + 2, 17, 0});
+         },
+         tie, {{C + 2, 17, 0}}, "此处已有圆滑线的结尾，不能再写上延音线的开头" + erase,
+         [](T&) { EXPECT_EQ(type(C + 2, 17, 0), Sym::SlurEnd); }},
         {"tie and triplet side by side", [&] { melody(); }, tie, {{C + 2, 23, 0}, {C + 4, 23, 0}}, "",
          [&](T& t) {
              curve(tuplet, {C + 6, 23, 0}, {C + 8, 23, 0});
