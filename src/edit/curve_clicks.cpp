@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "edit/begin_undo_step.h"
+#include "edit/curve_clashes.h"
+#include "edit/curve_tools.h"
 #include "edit/input_tool.h"
 #include "edit/place_symbol.h"
 #include "edit/sort_chord_rows.h"
@@ -73,9 +75,9 @@ void setText(int column, int row, int line, std::string_view text)
     }
 }
 
-int headColumn() { return static_cast<int>(settings().whole(S::curveHeadColumn)); }
-int headRow() { return static_cast<int>(settings().whole(S::curveHeadRow)); }
-int headLine() { return static_cast<int>(settings().whole(S::curveHeadLine)); }
+int headColumn() { return curve_tools::HeadColumn(); }
+int headRow() { return curve_tools::HeadRow(); }
+int headLine() { return curve_tools::HeadLine(); }
 
 void storeHead(int column, int line, int row)
 {
@@ -85,11 +87,7 @@ void storeHead(int column, int line, int row)
     s[S::curveHeadRow] = static_cast<float>(row);
 }
 
-// The second click is not after the head in reading order.
-bool reversedTail(int column, int line)
-{
-    return headLine() >= line && (headLine() != line || headColumn() >= column);
-}
+bool reversedTail(int column, int line) { return curve_tools::ReversedTail(column, line); }
 
 void releaseButton(const char* key)
 {
@@ -142,17 +140,10 @@ void writeMark(int column, int row, int line, const char* text, int type, bool w
     }
 }
 
-struct NumberedCurve {
-    int field;
-    const char* headText;
-    const char* tailText;
-    int headType, tailType;
-    bool wholeColumn;  // the texts go on every note of the column
-    const char* key;
-};
-constexpr NumberedCurve Tuplet{S::tupletToolState, "357头", "357尾", Sym::TupletStart, Sym::TupletEnd, true, "a12"};
-constexpr NumberedCurve Slur{S::slurToolState, "圆滑头", "圆滑尾", Sym::SlurStart, Sym::SlurEnd, false, "a11"};
-constexpr NumberedCurve Tie{S::tieToolState, "延音头", "延音尾", Sym::TieStart, Sym::TieEnd, true, "a39"};
+using curve_tools::NumberedCurve;
+using curve_tools::Slur;
+using curve_tools::Tie;
+using curve_tools::Tuplet;
 
 void numberedTail(const NumberedCurve& k, int column, int line)
 {
@@ -196,8 +187,10 @@ CurveClick numberedCurves(int column, int row, int line)
         if (!isChordRow(row))
             return CurveClick::Ended;
         // The head goes to the main row whatever chord row was clicked; a
-        // note there takes the text, so the note is kept.
-        writeMark(column, Row::Main, line, Tie.headText, Tie.headType, true);
+        // note there takes the text, so the note is kept. A note that ends a
+        // tie keeps its mark for now: the tail click chains the ties.
+        if (!TieChainsThrough(column, Row::Main, line, Tie.tailText))
+            writeMark(column, Row::Main, line, Tie.headText, Tie.headType, true);
         s[S::tieToolState] = 1;
         storeHead(column, line, row);
         return CurveClick::QuickRedraw;
@@ -207,7 +200,19 @@ CurveClick numberedCurves(int column, int row, int line)
             return CurveClick::Ended;
         if (s[S::autoSlurType] == 0 && !samePitch(column, line, headColumn(), headLine(), headRow()))
             message(MsgTieDifferentPitch);
-        numberedTail(Tie, column, line);
+        if (!reversedTail(column, line)) {
+            // A tie from a note that ends a tie, or onto a note that begins
+            // one, makes one chain: the mark between the two ties goes and
+            // the chain runs on through that note.
+            if (TieChainsThrough(headColumn(), Row::Main, headLine(), Tie.tailText))
+                SetCellType(headColumn(), Row::Main, headLine(), std::string());
+            if (TieChainsThrough(column, headRow(), line, Tie.headText))
+                SetCellType(column, headRow(), line, std::string());
+            else
+                writeMark(column, headRow(), line, Tie.tailText, Tie.tailType, true);
+        } else {
+            numberedTail(Tie, column, line);
+        }
         endCurve(Tie.field, Tie.key);
         return CurveClick::Ended;
     }
@@ -285,26 +290,9 @@ CurveClick hairpin(int column, int row, int line)
     return CurveClick::Ended;
 }
 
-struct StaffKind {
-    int field;
-    std::string_view head, tail;
-    const char* key;
-};
-// In the order the pending tool is chosen: a later match wins.
-constexpr StaffKind StaffKinds[] = {
-    {S::slurToolState, CurvePrefix::SlurHead, CurvePrefix::SlurTail, "a11"},
-    {S::tieToolState, CurvePrefix::TieHead, CurvePrefix::TieTail, "a39"},
-    {S::tupletToolState, CurvePrefix::TupletHead, CurvePrefix::TupletTail, "a12"},
-};
-
-const StaffKind* pendingStaffKind(int state)
-{
-    const StaffKind* chosen = nullptr;
-    for (const StaffKind& k : StaffKinds)
-        if (settings()[k.field] == state)
-            chosen = &k;
-    return chosen;
-}
+using curve_tools::StaffKind;
+using curve_tools::StaffKinds;
+const StaffKind* pendingStaffKind(int state) { return curve_tools::PendingStaffKind(state); }
 
 void writeToken(int column, int row, int line, std::string_view prefix, const CurveFields& f, int typeIfNoNote)
 {
@@ -435,6 +423,22 @@ int MarkCurveTail(int column, int row, int line)
     }
     RequestRedraw();
     return -2;
+}
+
+bool TakeTieChainHead(int column, int row, int line)
+{
+    SettingsArray& s = settings();
+    if (IsStaffLine(line) || s[S::tieToolState] != 2 || !isChordRow(row))
+        return false;
+    // A pending tuplet or slur takes the click first.
+    for (int f : {S::tupletToolState, S::slurToolState})
+        if (s[f] == 1 || s[f] == 2)
+            return false;
+    if (!TieChainsThrough(column, Row::Main, line, Tie.tailText))
+        return false;
+    s[S::tieToolState] = 1;
+    storeHead(column, line, row);
+    return true;
 }
 
 CurveClick PlaceCurveClick(int column, int row, int line)

@@ -31,6 +31,12 @@ enum class CurveClick {
     QuickRedraw,  // a head was placed: the placement's quick redraw follows
     Ended,        // the click is done (it redrew what it changed)
 };
+// The head click of a tie on a numbered note that ends a tie: nothing is
+// written (the tail click chains the two ties), so the placement takes it
+// before it prepares the cell and no undo step is begun. True when it took
+// the click.
+bool TakeTieChainHead(int column, int row, int line);
+
 // The two-click tools at a prepared cell of the placement.
 CurveClick PlaceCurveClick(int column, int row, int line);
 

@@ -11,6 +11,7 @@
 #include "edit/bar_line_setup.h"
 #include "edit/begin_undo_step.h"
 #include "edit/block_edit.h"
+#include "edit/curve_clashes.h"
 #include "edit/curve_clicks.h"
 #include "edit/erase_symbol.h"
 #include "edit/measure_check.h"
@@ -544,6 +545,11 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
         row = Row::ElementLast;
     if (!g.contains(column, row - 1, line) || !g.contains(column, row + 1, line))
         return false;
+    // A slur, tie or tuplet never goes over another curve's mark: refused
+    // before the preparation changes anything. A tie's head on a note that
+    // ends a tie writes nothing either (its tail click chains the two).
+    if (RefuseClashingCurveClick(column, row, line) || TakeTieChainHead(column, row, line))
+        return true;
 
     if (kind != 210) {
         BeginUndoStep();

@@ -471,6 +471,243 @@ TEST_F(CurveClicksTest, EachToolWritesItsMarksAndEachClickIsOneUndoStep)
     }
 }
 
+// A note holds one curve mark on a numbered line (one token of each kind and
+// role on a staff line): a click that would write over another curve's mark
+// is refused with a message naming it, and changes nothing, not even the
+// undo ring. Columns C + 2 and C + 4 hold the two 4s of 1 2 3 4 4 6 7 1.
+TEST_F(CurveClicksTest, ACurveClickNeverWritesOverAnotherCurvesMark)
+{
+    using T = CurveClicksTest;
+    struct Tool {
+        int field;
+        const char* key;
+    };
+    const Tool tuplet{S::tupletToolState, "a12"}, slur{S::slurToolState, "a11"}, tie{S::tieToolState, "a39"};
+    // A whole curve entered with its tool, as the user would.
+    auto curve = [](Tool tool, std::array<int, 3> head, std::array<int, 3> tail) {
+        arm(tool.field, tool.key);
+        click(head[0], head[1], head[2]);
+        click(tail[0], tail[1], tail[2]);
+        ASSERT_EQ(settings()[tool.field], 0);
+    };
+    auto melody = [] {
+        const int degrees[] = {3, 4, 4, 6, 7};
+        for (int i = 0; i < 5; ++i)
+            numberedNote(C + 2 * i, 23, 0, degrees[i]);
+    };
+    auto staffNotes = [] {
+        for (int i = 0; i < 5; ++i)
+            staffNote(C + 2 * i, 20, Staff);
+    };
+    const std::string erase = "。如要改换，请先用“删除连线”擦去原来的记号。";
+    const std::string otherEnd = "。请另选一个音符作这条连线的另一端，或先用“删除连线”擦去原来的记号。";
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // the notes and the curves already there
+        Tool tool;
+        std::vector<std::array<int, 3>> clicks;  // the last one is the one checked
+        std::string refusal;                     // "" when the last click writes
+        std::function<void(T&)> check;           // after all the clicks
+    };
+    const Case cases[] = {
+        {"tie, then a triplet from its end",
+         [&] {
+             melody();
+             curve(tie, {C + 2, 23, 0}, {C + 4, 23, 0});
+         },
+         tuplet, {{C + 4, 23, 0}}, "该音符已带有延音线的结尾，不能再写上连音的开头" + erase,
+         [](T&) {
+             EXPECT_EQ(text(C + 4, 23, 0), "延音尾");
+             EXPECT_EQ(settings()[S::tupletToolState], 2);
+         }},
+        {"triplet, then a tie ending on its head",
+         [&] {
+             melody();
+             curve(tuplet, {C + 4, 23, 0}, {C + 8, 23, 0});
+         },
+         tie, {{C + 2, 23, 0}, {C + 4, 23, 0}}, "该音符已带有连音的开头，不能再写上延音线的结尾" + otherEnd,
+         [](T&) {
+             EXPECT_EQ(text(C + 4, 23, 0), "357头");
+             // The tie's head stays, waiting for an end on another note.
+             EXPECT_EQ(text(C + 2, 23, 0), "延音头");
+             EXPECT_EQ(settings()[S::tieToolState], 1);
+             EXPECT_TRUE(toolBarModel().pressed("a39"));
+         }},
+        {"tie, then a triplet from its head",
+         [&] {
+             melody();
+             curve(tie, {C + 2, 23, 0}, {C + 4, 23, 0});
+         },
+         tuplet, {{C + 2, 23, 0}}, "该音符已带有延音线的开头，不能再写上连音的开头" + erase, nullptr},
+        {"triplet, then a tie from its head",
+         [&] {
+             melody();
+             curve(tuplet, {C + 2, 23, 0}, {C + 6, 23, 0});
+         },
+         tie, {{C + 2, 23, 0}}, "该音符已带有连音的开头，不能再写上延音线的开头" + erase, nullptr},
+        {"triplet, then a tie starting on its end",
+         [&] {
+             melody();
+             curve(tuplet, {C, 23, 0}, {C + 2, 23, 0});
+         },
+         tie, {{C + 2, 23, 0}}, "该音符已带有连音的结尾，不能再写上延音线的开头" + erase, nullptr},
+        {"tie, then a slur from its end",
+         [&] {
+             melody();
+             curve(tie, {C + 2, 23, 0}, {C + 4, 23, 0});
+         },
+         slur, {{C + 4, 23, 0}}, "该音符已带有延音线的结尾，不能再写上圆滑线的开头" + erase, nullptr},
+        {"the same tie again: its head is taken",
+         [&] {
+             melody();
+             curve(tie, {C + 2, 23, 0}, {C + 4, 23, 0});
+         },
+         tie, {{C + 2, 23, 0}}, "该音符已带有延音线的开头，不能再写上延音线的开头" + erase, nullptr},
+        {"a triplet clicked right to left: its head would go on a tie's head, the head's note is untouched",
+         [&] {
+             melody();
+             curve(tie, {C + 2, 23, 0}, {C + 4, 23, 0});
+         },
+         tuplet, {{C + 8, 23, 0}, {C + 2, 23, 0}}, "该音符已带有延音线的开头，不能再写上连音的开头" + otherEnd,
+         [](T&) {
+             EXPECT_EQ(text(C + 8, 23, 0), "357头");
+             EXPECT_EQ(text(C + 2, 23, 0), "延音头");
+         }},
+        {"a tie on a chord whose other note carries a slur's head",
+         [&] {
+             melody();
+             numberedNote(C + 2, 17, 0, 6);
+             curve(slur, {C + 2, 17, 0}, {C + 6, 17, 0});
+         },
+         tie, {{C + 2, 23, 0}}, "该音符已带有圆滑线的开头，不能再写上延音线的开头" + erase,
+         [](T&) { EXPECT_EQ(text(C + 2, 23, 0), ""); }},
+        {"a tie on an empty cell holding a triplet's head mark",
+         [&] {
+             melody();
+             curve(tuplet, {C + 1, 23, 0}, {C + 5, 23, 0});
+         },
+         tie, {{C + 1, 23, 0}}, "此处已有连音的开头，不能再写上延音线的开头" + erase,
+         [](T&) { EXPECT_EQ(type(C + 1, 23, 0), Sym::TupletStart); }},
+        {"a tie clicked on a chord row whose cell holds a slur's end mark",
+         [&] {
+             melody();
+             curve(slur, {C, 17, 0}, {C + 2, 17, 0});
+         },
+         tie, {{C + 2, 17, 0}}, "此处已有圆滑线的结尾，不能再写上延音线的开头" + erase,
+         [](T&) { EXPECT_EQ(type(C + 2, 17, 0), Sym::SlurEnd); }},
+        {"tie and triplet side by side", [&] { melody(); }, tie, {{C + 2, 23, 0}, {C + 4, 23, 0}}, "",
+         [&](T& t) {
+             curve(tuplet, {C + 6, 23, 0}, {C + 8, 23, 0});
+             EXPECT_EQ(text(C + 2, 23, 0), "延音头");
+             EXPECT_EQ(text(C + 4, 23, 0), "延音尾");
+             EXPECT_EQ(text(C + 6, 23, 0), "357头");
+             EXPECT_EQ(text(C + 8, 23, 0), "357尾");
+             EXPECT_TRUE(t.messages_.empty());
+         }},
+        // A tie from a tie's end, or onto a tie's head, makes one chain.
+        {"a tie from a tie's end chains on: the end between goes",
+         [&] {
+             melody();
+             numberedNote(C + 6, 23, 0, 4);
+             curve(tie, {C + 2, 23, 0}, {C + 4, 23, 0});
+         },
+         tie, {{C + 4, 23, 0}, {C + 6, 23, 0}}, "",
+         [](T&) {
+             EXPECT_EQ(text(C + 2, 23, 0), "延音头");
+             EXPECT_EQ(text(C + 4, 23, 0), "");
+             EXPECT_EQ(text(C + 6, 23, 0), "延音尾");
+             // The tail click is one undo step and the head click, which
+             // wrote nothing, none: the next undo takes the first tie's end.
+             undo();
+             EXPECT_EQ(text(C + 4, 23, 0), "延音尾");
+             EXPECT_EQ(text(C + 6, 23, 0), "");
+             undo();
+             EXPECT_EQ(text(C + 4, 23, 0), "");
+         }},
+        {"a tie onto a tie's head chains on: the head between goes",
+         [&] {
+             melody();
+             numberedNote(C + 6, 23, 0, 4);
+             curve(tie, {C + 4, 23, 0}, {C + 6, 23, 0});
+         },
+         tie, {{C + 2, 23, 0}, {C + 4, 23, 0}}, "",
+         [](T&) {
+             EXPECT_EQ(text(C + 2, 23, 0), "延音头");
+             EXPECT_EQ(text(C + 4, 23, 0), "");
+             EXPECT_EQ(text(C + 6, 23, 0), "延音尾");
+         }},
+        {"a tie from a tie's end clicked right to left is refused at the end it would double",
+         [&] {
+             melody();
+             curve(tie, {C + 2, 23, 0}, {C + 4, 23, 0});
+         },
+         tie, {{C + 4, 23, 0}, {C, 23, 0}}, "该音符已带有延音线的结尾，不能再写上延音线的结尾" + otherEnd,
+         [](T&) { EXPECT_EQ(text(C, 23, 0), ""); }},
+        {"a triplet clicked right to left turns its own head into the tail", [&] { melody(); }, tuplet,
+         {{C + 6, 23, 0}, {C + 2, 23, 0}}, "",
+         [](T&) {
+             EXPECT_EQ(text(C + 2, 23, 0), "357头");
+             EXPECT_EQ(text(C + 6, 23, 0), "357尾");
+         }},
+        // Staff lines: tokens of different kinds share a note.
+        {"staff: a tie's end and a triplet's head on one note",
+         [&] {
+             staffNotes();
+             curve(tie, {C + 2, 20, Staff}, {C + 4, 20, Staff});
+         },
+         tuplet, {{C + 4, 20, Staff}, {C + 8, 20, Staff}}, "",
+         [](T&) {
+             EXPECT_EQ(text(C + 4, 20, Staff).substr(0, std::string("~延音尾~0001").size()), "~延音尾~0001");
+             EXPECT_NE(text(C + 4, 20, Staff).find("~连音头~0002"), std::string::npos);
+         }},
+        {"staff: a second tie from a tie's head",
+         [&] {
+             staffNotes();
+             curve(tie, {C + 2, 20, Staff}, {C + 4, 20, Staff});
+         },
+         tie, {{C + 2, 20, Staff}}, "该音符已带有延音线的开头，不能再写上延音线的开头" + erase, nullptr},
+        {"staff: a tie right to left whose head's note already ends a tie",
+         [&] {
+             staffNotes();
+             curve(tie, {C + 2, 20, Staff}, {C + 4, 20, Staff});
+         },
+         tie, {{C + 4, 20, Staff}, {C, 20, Staff}}, "该音符已带有延音线的结尾，不能再写上延音线的结尾" + otherEnd,
+         nullptr},
+        {"staff: a slur head on a cell holding a tuplet's end, which the placement would clear",
+         [&] {
+             staffNotes();
+             curve(tuplet, {C, 20, Staff}, {C + 5, 20, Staff});
+         },
+         slur, {{C + 5, 20, Staff}}, "此处已有连音的结尾，不能再写上圆滑线的开头" + erase,
+         [](T&) { EXPECT_EQ(type(C + 5, 20, Staff), Sym::SlurEnd); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        SetUp();
+        k.before();
+        messages_.clear();
+        arm(k.tool.field, k.tool.key);
+        for (std::size_t i = 0; i + 1 < k.clicks.size(); ++i)
+            click(k.clicks[i][0], k.clicks[i][1], k.clicks[i][2]);
+        ASSERT_TRUE(messages_.empty());
+        const ScoreGrid beforeLast = grid();
+        const SettingsArray settingsBefore = settings();
+        const auto [c, r, l] = k.clicks.back();
+        click(c, r, l);
+        if (k.refusal.empty()) {
+            EXPECT_TRUE(messages_.empty());
+        } else {
+            EXPECT_EQ(messages_, std::vector<std::string>{k.refusal});
+            expectSameCells(beforeLast, "refused");
+            for (int f : {S::undoPos, S::undoStart, S::redoPos, S::redoStart, S::tupletToolState, S::slurToolState,
+                          S::tieToolState})
+                EXPECT_EQ(settings()[f], settingsBefore[f]) << "settings field " << f;
+        }
+        if (k.check)
+            k.check(*this);
+    }
+}
+
 TEST_F(CurveClicksTest, TheCurveEraserTakesMarksAwayInItsOwnUndoStep)
 {
     struct Case {
