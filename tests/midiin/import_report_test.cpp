@@ -142,6 +142,8 @@ TEST(ImportReport, WhatTheImportLeavesOutOrChangesIsToldAndOtherChunksArePassedO
          test::timedImportFile(25, {{0, 100}}, drifting), driftingPlayed, ""},
         {"a tempo of 10 beats a minute", test::timedImportFile(T, {{0, 10}}, melody), melodyPlayed,
          "文件的速度是每分钟10拍，乐谱的速度最慢是每分钟20拍，已按20拍记。"},
+        {"a tempo of 700 beats a minute", test::timedImportFile(T, {{0, 700}}, melody), melodyPlayed,
+         "文件的速度是每分钟700拍，乐谱的速度最快是每分钟600拍，已按600拍记。"},
         {"a chunk of another kind before the first track", withOtherChunk(plain, firstTrack), melodyPlayed, ""},
         {"a chunk of another kind between two tracks", withOtherChunk(plain, secondTrack), melodyPlayed, ""},
     };
