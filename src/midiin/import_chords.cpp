@@ -34,14 +34,21 @@ std::size_t innerNoteToLeaveOut(const std::vector<int>& rising)
 
 class ChordSettler {
 public:
-    ChordSettler(int v, bool staff) : v_(v), staff_(staff), counts_(midiImport().unwrittenNotes[static_cast<std::size_t>(v)]) {}
+    ChordSettler(int v, bool staff)
+        : v_(v), staff_(staff), counts_(midiImport().unwrittenNotes[static_cast<std::size_t>(v)]),
+          stacked_(midiImport().stackedNotes[static_cast<std::size_t>(v)])
+    {
+    }
 
     // The notes `members` (the last carries the chord's length) as the score writes them.
     void settle(std::vector<EventNode*>& members)
     {
         EventNode* last = members.back();
-        if (std::any_of(members.begin(), members.end(), isTieContinuation))
-            return;  // the parts of a tie repeat the chord written before
+        if (std::any_of(members.begin(), members.end(), isTieContinuation)) {
+            // The parts of a tie repeat the chord written before.
+            stacked_ += static_cast<int>(std::count_if(members.begin(), members.end(), isStacked));
+            return;
+        }
         if (members.size() == 1) {
             // A note alone: written, or a rest where it is out of reach.
             counts_[NoteOutOfReach] += reaches(last->音高) ? 0 : 1;
@@ -77,10 +84,28 @@ public:
                 inReach.erase(inReach.begin() + static_cast<std::ptrdiff_t>(innerNoteToLeaveOut(inReach)));
                 ++counts_[ChordRowsFull];
             }
+        countStacked(members, inReach);
         keepLastNodes(members, inReach);
     }
 
 private:
+    static bool isStacked(const EventNode* n) { return n->叠放 != 0; }
+
+    // A pitch written in the chord that only notes the grid stacked into it
+    // hold (a note left out is counted by its cause instead).
+    void countStacked(const std::vector<EventNode*>& members, const std::vector<int>& written)
+    {
+        if (std::none_of(members.begin(), members.end(), isStacked))
+            return;
+        for (int p : written) {
+            bool stacked = false, own = false;
+            for (const EventNode* m : members)
+                if (m->音高 == p)
+                    (isStacked(m) ? stacked : own) = true;
+            stacked_ += stacked && !own ? 1 : 0;
+        }
+    }
+
     bool reaches(int pitch) const
     {
         return staff_ ? ImportStaffPlaceOf(pitch, v_).has_value() : PitchToDegree(pitch) != RestBit;
@@ -131,6 +156,7 @@ private:
     int v_;
     bool staff_;
     UnwrittenByCause& counts_;
+    int& stacked_;
     std::vector<int> kept_, inReach_;  // kept from chord to chord
 };
 

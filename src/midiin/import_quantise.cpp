@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "midiin/import_onsets.h"
 #include "midiin/midi_import_state.h"
 
 namespace sonorel {
@@ -105,6 +106,19 @@ std::int64_t onGrid(std::int64_t ticks)
     return RoundHalfEven(sixteenths * t, 4);
 }
 
+// Whether a note other than a tied part of `last` starts with the node after
+// it (the first onset of the next bar).
+bool noteStartsNextBar(const EventNode* last)
+{
+    for (const EventNode* y = last->下节点; y->isEvent(); y = y->下节点) {
+        if (y->isNote() && y->延长 != 2 && y->延长 != 3)
+            return true;
+        if (y->时间 != 0)
+            break;
+    }
+    return false;
+}
+
 // The largest standard value that fits in L (L itself when L is one).
 std::int64_t fittingValue(std::int64_t L)
 {
@@ -163,16 +177,21 @@ int QuantiseBar(EventNode* first, EventNode* last)
     // next one starts. (When the bar is the piece's last, `last` may be the
     // head, which is not one of its nodes.)
     std::vector<EventNode*> nodes;
-    std::vector<std::int64_t> starts;
+    std::vector<std::int64_t> positions, starts;
     std::int64_t position = 0;
     for (EventNode* z = first; z->isEvent(); z = z->下节点) {
         nodes.push_back(z);
+        positions.push_back(position);
         starts.push_back(onGrid(position));
         position += z->时间;
         if (z == last)
             break;
     }
+    positions.push_back(position);
     starts.push_back(onGrid(position));
+    // Notes the file plays one after another keep a column each where the bar has room.
+    if (!nodes.empty())
+        SpreadCrowdedOnsets(nodes, positions, starts, noteStartsNextBar(nodes.back()));
     // A note released before a rest at a length that is no value sounds for
     // the largest value that fits; the rest starts there.
     for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {

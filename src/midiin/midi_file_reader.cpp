@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "midiin/midi_import_state.h"
@@ -19,7 +20,7 @@ int ImportTicksPerQuarter(int division)
     return division % 4 != 0 || division < 96 ? 96 : division;
 }
 
-std::optional<int> TempoToBpm(std::uint32_t microseconds)
+std::optional<int> FileTempoToBpm(std::uint32_t microseconds)
 {
     if (microseconds == 0)
         return std::nullopt;
@@ -28,7 +29,15 @@ std::optional<int> TempoToBpm(std::uint32_t microseconds)
     const std::uint64_t rem = num % microseconds;
     if (2 * rem > microseconds || (2 * rem == microseconds && (bpm & 1)))
         ++bpm;
-    return static_cast<int>(std::clamp<std::uint64_t>(bpm, ImportTempoMin, ImportTempoMax));
+    return static_cast<int>(bpm);
+}
+
+std::optional<int> TempoToBpm(std::uint32_t microseconds)
+{
+    const std::optional<int> bpm = FileTempoToBpm(microseconds);
+    if (!bpm)
+        return std::nullopt;
+    return std::clamp(*bpm, ImportTempoMin, ImportTempoMax);
 }
 
 void CreateTrackLists(int n)
@@ -83,7 +92,7 @@ void ReadMetaEvent(int type, MidiBytes payload, std::int64_t tick)
         if (st.TempoCount < ImportTrackSlots - 1)
             ++st.TempoCount;
         info.tempoList[static_cast<std::size_t>(st.TempoCount)] = static_cast<std::uint16_t>(*bpm);
-        st.tempoChanges.emplace_back(tick, *bpm);
+        st.tempoChanges.emplace_back(tick, *FileTempoToBpm(us));
         return;
     }
     case 0x58: {
@@ -187,6 +196,26 @@ void releasesBeforeNoteOns(EventNode* head)
     }
 }
 
+// Gives each note of the track how long it sounds: until the release of its
+// key (the first note of a key struck twice is released first).
+void noteSoundingLengths(EventNode* head)
+{
+    std::array<std::vector<std::pair<EventNode*, std::int64_t>>, 128> open;
+    std::array<std::size_t, 128> first{};
+    std::int64_t tick = head->时间;
+    for (EventNode* x = head->下节点; x->isEvent(); x = x->下节点) {
+        const std::size_t key = x->音高 & 0x7F;
+        if (x->isNote()) {
+            x->发音 = std::numeric_limits<std::int32_t>::max();
+            open[key].emplace_back(x, tick);
+        } else if (isRelease(x) && first[key] < open[key].size()) {
+            const auto [note, on] = open[key][first[key]++];
+            note->发音 = static_cast<std::int32_t>(std::min<std::int64_t>(tick - on, note->发音));
+        }
+        tick += x->时间;
+    }
+}
+
 // The tick of the import's resolution at `tick` of the file's (see
 // ImportTicksPerQuarter), rounded half up; no further than ImportTickCap.
 std::int64_t importTick(std::int64_t tick, int division)
@@ -223,6 +252,7 @@ void readTrack(int t, MidiBytes data, int division)
         } else if ((kind == 0x8 || kind == 0x9) && drumChannel) {
             // A percussion note: kept as an event of no pitch, so its time stays.
             drumNotes = drumNotes || kind == 0x9;
+            st.drumNotes += (kind == 0x9 && e.data[1] > 0) ? 1 : 0;
             AppendEvent(current, 15, regs);
         } else if (kind == 0x8) {
             AppendEvent(current, 8, regs);
@@ -255,6 +285,7 @@ void readTrack(int t, MidiBytes data, int division)
     }
     st.info.drumTrack[static_cast<std::size_t>(t)] = (drumNotes && !otherNotes) ? 1 : 0;
     releasesBeforeNoteOns(st.TrackLists[static_cast<std::size_t>(t)]);
+    noteSoundingLengths(st.TrackLists[static_cast<std::size_t>(t)]);
 }
 
 }  // namespace
@@ -296,7 +327,8 @@ MidiReadResult ReadMidiBytes(MidiBytes bytes)
     std::int64_t tempoTick = -1;
     for (const auto& [tick, bpm] : st.tempoChanges)
         if (tick <= st.firstNoteTick && tick >= tempoTick) {
-            st.musicTempo = bpm;
+            st.musicTempoInFile = bpm;
+            st.musicTempo = std::clamp(bpm, ImportTempoMin, ImportTempoMax);
             tempoTick = tick;
         }
     if (found < n)

@@ -121,13 +121,23 @@ MidiImportResult ImportMidiBytes(MidiBytes bytes)
             ApplyImportStaffKey();
     }
     TrimImportLines();
-    const std::vector<UnwrittenByCause> perVoice(st.unwrittenNotes.begin(),
-                                                 st.unwrittenNotes.begin() + std::max(0, st.ImportLastVoice + 1));
-    result.unwritten = UnwrittenNotesText(perVoice, st.notesPastLastVoice, ImportMaxVoices);
+    const int voiceCount = std::max(0, st.ImportLastVoice + 1);
+    const std::vector<UnwrittenByCause> perVoice(st.unwrittenNotes.begin(), st.unwrittenNotes.begin() + voiceCount);
     result.unwrittenCount = st.notesPastLastVoice;
     for (const UnwrittenByCause& v : perVoice)
         for (int n : v)
             result.unwrittenCount += n;
+    const std::vector<int> stacked(st.stackedNotes.begin(), st.stackedNotes.begin() + voiceCount);
+    for (int n : stacked)
+        result.stackedNotes += n;
+    result.drumNotes = st.drumNotes;
+    std::string tempo;
+    if (st.options.chosenTempo == 0 && st.musicTempoInFile != 0 && st.musicTempoInFile != st.musicTempo)
+        tempo = TempoOutOfRangeText(st.musicTempoInFile, st.musicTempo);
+    for (const std::string& line : {UnwrittenNotesText(perVoice, st.notesPastLastVoice, ImportMaxVoices),
+                                    DrumNotesText(st.drumNotes), StackedNotesText(stacked), tempo})
+        if (!line.empty())
+            result.unwritten += (result.unwritten.empty() ? "" : "\r") + line;
     result.ok = true;
     return result;
 }

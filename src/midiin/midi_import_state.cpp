@@ -17,6 +17,8 @@ void MidiImportState::reset()
     firstNoteTick = -1;
     tempoChanges.clear();
     musicTempo = 0;
+    musicTempoInFile = 0;
+    drumNotes = 0;
     ImportLastVoice = -1;
     ImportKeyCode = 2;
     StaffImportSharps = 0;
@@ -31,6 +33,7 @@ void MidiImportState::reset()
     barColumn = 0;
     barLine = -1;
     unwrittenNotes.fill({});
+    stackedNotes.fill(0);
     notesPastLastVoice = 0;
 }
 

@@ -57,8 +57,13 @@ struct MidiImportState {
     // (tick, beats per minute) in the order read, and the tempo in force at
     // the first note (0: no tempo event comes before it).
     std::int64_t firstNoteTick = -1;
+    // The tempos are kept in beats per minute as the file has them, before
+    // they are brought within the score's range (musicTempo is within it).
     std::vector<std::pair<std::int64_t, int>> tempoChanges;
     int musicTempo = 0;
+    int musicTempoInFile = 0;
+    // The notes of the percussion channel the file holds (none is converted).
+    long drumNotes = 0;
     std::int32_t ImportLastVoice = -1;
 
     int ImportKeyCode = 2;
@@ -81,6 +86,9 @@ struct MidiImportState {
     // Per voice, the notes of the file the score does not write, by cause
     // (import_chords.h); and the notes of the tracks past the last voice.
     std::array<UnwrittenByCause, ImportMaxVoices> unwrittenNotes{};
+    // Per voice, the notes written in the chord of a note the file plays
+    // before or after them: too short for the grid of sixteenths (叠放).
+    std::array<int, ImportMaxVoices> stackedNotes{};
     long notesPastLastVoice = 0;
 
     // Clears everything (the lists too).

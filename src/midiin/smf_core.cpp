@@ -103,6 +103,27 @@ SmfHeaderResult ReadSmfHeaderAnyTiming(MidiBytes bytes)
     return readHeader(bytes, true);
 }
 
+namespace {
+
+// The end of a chunk of another kind than a track at `at`: four characters
+// of printable ASCII for its type and a length that stays within the file.
+std::optional<std::uint64_t> otherChunkEnd(MidiBytes bytes, std::uint64_t at)
+{
+    if (at > bytes.size() || bytes.size() - at < 8)
+        return std::nullopt;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::uint8_t c = bytes[static_cast<std::size_t>(at) + i];
+        if (c < 0x20 || c > 0x7E)
+            return std::nullopt;
+    }
+    const std::uint64_t end = at + 8 + *ReadBigEndian(bytes, static_cast<std::size_t>(at + 4), 4);
+    if (end > bytes.size())
+        return std::nullopt;
+    return end;
+}
+
+}  // namespace
+
 std::optional<SmfChunk> FindTrackChunk(MidiBytes bytes, std::uint64_t expected, int slack)
 {
     std::optional<std::uint64_t> at;
@@ -110,16 +131,24 @@ std::optional<SmfChunk> FindTrackChunk(MidiBytes bytes, std::uint64_t expected, 
         if (!at && p >= 0 && hasTag(bytes, static_cast<std::uint64_t>(p), "MTrk"))
             at = static_cast<std::uint64_t>(p);
     };
-    const long long p = expected > bytes.size() ? -1 : static_cast<long long>(expected);
-    if (p < 0)
-        return std::nullopt;
-    tryAt(p);
-    for (int k = 1; k <= slack; ++k)
-        tryAt(p - k);
-    for (int k = 1; k <= slack; ++k)
-        tryAt(p + k);
-    if (!at)
-        return std::nullopt;
+    // Chunks of other kinds (a karaoke file's "XFIH" after the header, say)
+    // are passed over by their length, as readers are to do.
+    for (std::uint64_t p = expected; !at;) {
+        if (p > bytes.size())
+            return std::nullopt;
+        const long long q = static_cast<long long>(p);
+        tryAt(q);
+        for (int k = 1; k <= slack; ++k)
+            tryAt(q - k);
+        for (int k = 1; k <= slack; ++k)
+            tryAt(q + k);
+        if (at)
+            break;
+        const std::optional<std::uint64_t> end = otherChunkEnd(bytes, p);
+        if (!end)
+            return std::nullopt;
+        p = *end;
+    }
     auto length = ReadBigEndian(bytes, static_cast<std::size_t>(*at + 4), 4);
     if (!length)
         return std::nullopt;

@@ -99,8 +99,10 @@ SmfHeaderResult ReadSmfHeader(MidiBytes bytes);
 SmfHeaderResult ReadSmfHeaderAnyTiming(MidiBytes bytes);
 
 // A track chunk's data, found at `expected` or within `slack` bytes of it
-// (tried in the order p, p-1 .. p-slack, p+1 .. p+slack). `next` is where
-// the chunk after it is expected: its declared end.
+// (tried in the order p, p-1 .. p-slack, p+1 .. p+slack). A chunk of
+// another type found at p instead (four printable characters, a length
+// within the file) is passed over, and the track looked for behind it.
+// `next` is where the chunk after it is expected: its declared end.
 //
 // A declared length that runs past the end of the file is damage: the
 // track then holds what the file holds up to its end-of-track event, and

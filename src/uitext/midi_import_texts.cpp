@@ -37,4 +37,34 @@ std::string UnwrittenNotesText(const std::vector<UnwrittenByCause>& voices, long
     return "有" + std::to_string(total) + "个音符没有写进乐谱：\r" + lines + "。";
 }
 
+std::string DrumNotesText(long notes)
+{
+    if (notes <= 0)
+        return {};
+    return "打击乐（第10通道）的" + std::to_string(notes) + "个音符不转换。";
+}
+
+std::string StackedNotesText(const std::vector<int>& voices)
+{
+    long total = 0;
+    std::string perVoice;
+    for (std::size_t v = 0; v < voices.size(); ++v) {
+        if (voices[v] == 0)
+            continue;
+        total += voices[v];
+        perVoice += (perVoice.empty() ? "" : "、") + ("第" + std::to_string(v + 1) + "声部" + std::to_string(voices[v]) + "个");
+    }
+    if (total == 0)
+        return {};
+    return "有" + std::to_string(total) + "个音符太短，乐谱的十六分音符格子放不下，和前后相邻的音符写成了和弦（" + perVoice +
+           "）。";
+}
+
+std::string TempoOutOfRangeText(int fileTempo, int scoreTempo)
+{
+    return "文件的速度是每分钟" + std::to_string(fileTempo) + "拍，乐谱的速度" +
+           (fileTempo < scoreTempo ? "最慢" : "最快") + "是每分钟" + std::to_string(scoreTempo) + "拍，已按" +
+           std::to_string(scoreTempo) + "拍记。";
+}
+
 }  // namespace sonorel

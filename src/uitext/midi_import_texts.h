@@ -23,4 +23,16 @@ using UnwrittenByCause = std::array<int, UnwrittenCauseCount>;
 // past the last voice the import takes; empty when there are none.
 std::string UnwrittenNotesText(const std::vector<UnwrittenByCause>& voices, long pastLastVoice, int maxVoices);
 
+// "打击乐（第10通道）的N个音符不转换。"; empty for none.
+std::string DrumNotesText(long notes);
+
+// The notes written in the chord of a note the file plays before or after
+// them, too short for the score's grid of sixteenths, with how many in which
+// voices (voices[v] for voice v + 1); empty when there are none.
+std::string StackedNotesText(const std::vector<int>& voices);
+
+// The file's tempo (beats per minute) that the score cannot take and the
+// one it takes instead.
+std::string TempoOutOfRangeText(int fileTempo, int scoreTempo);
+
 }  // namespace sonorel

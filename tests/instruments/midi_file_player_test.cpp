@@ -168,6 +168,27 @@ TEST(MidiTimeline, ATrackLengthPastTheFileEndPlaysWhatTheFileHolds)
     EXPECT_EQ(t.lengthUs, expected.lengthUs);
 }
 
+// Chunks of another kind than a track, before the first track and between
+// the tracks, are passed over by their length: the file plays as without them.
+TEST(MidiTimeline, ChunksOfAnotherKindArePassedOver)
+{
+    TrackBuilder one, two;
+    one.ev(0, {0x90, 60, 100}).ev(96, {0x80, 60, 0}).end();
+    two.ev(0, {0x91, 64, 100}).ev(96, {0x81, 64, 0}).end();
+    const Bytes plain = buildSmf(1, 96, {one, two});
+    Bytes withOthers = plain;
+    const Bytes other = {'X', 'F', 'I', 'H', 0, 0, 0, 2, 1, 2};
+    withOthers.insert(withOthers.begin() + 14 + 8 + static_cast<std::ptrdiff_t>(one.data.size()), other.begin(),
+                      other.end());
+    withOthers.insert(withOthers.begin() + 14, other.begin(), other.end());
+    const MidiTimeline expected = BuildMidiTimeline(span(plain));
+    ASSERT_EQ(expected.events.size(), 4u);
+    const MidiTimeline t = BuildMidiTimeline(span(withOthers));
+    ASSERT_TRUE(t.ok) << t.fault;
+    EXPECT_EQ(t.events, expected.events);
+    EXPECT_EQ(t.lengthUs, expected.lengthUs);
+}
+
 struct PlayerFixture : ::testing::Test {
     FakeClock* clock = nullptr;
     RecordingMidiOut* out = nullptr;

@@ -251,9 +251,11 @@ TEST(ImportQuantise, BarSplitting)
         {"a short note late in the bar is rounded up too",
          {{Note, 60, 1440}, {Note, 62, 240}, {Note, 64, 100}, {Note, 65, 140}},
          {{Note, 60, 1440}, {Note, 62, 240}, {Note, 64, 120}, {Note, 65, 120}}},
-        {"a note of a few ticks late in the bar goes with the next",
+        // The last note starts at 3.6 beats, on the sixteenth of the note
+        // before it: it takes the free one after.
+        {"a note of a few ticks late in the bar keeps a sixteenth of its own",
          {{Note, 60, 1440}, {Note, 62, 240}, {Note, 64, 50}, {Note, 65, 190}},
-         {{Note, 60, 1440}, {Note, 62, 240}, {Note, 64, 0}, {Note, 65, 240}}},
+         {{Note, 60, 1440}, {Note, 62, 240}, {Note, 64, 120}, {Note, 65, 120}}},
         // Every note starts at the sixteenth nearest to its own start,
         // whatever the lengths before it.
         {"a quarter played at 94% and a rest of a little more than a beat",

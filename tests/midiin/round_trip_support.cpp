@@ -558,6 +558,7 @@ RoundTripResult RunRoundTrip(const Bytes& file, const VoiceNotes& original, int 
     result.imported = true;
     result.unwritten = imported.unwritten;
     result.unwrittenCount = imported.unwrittenCount;
+    result.warning = imported.warning;
     result.tempo = static_cast<int>(settings().whole(S::tempo));
     const std::string exported = BuildMidiFile(ScoreMidiTexts());
     // The export's first track is the conductor's; voice v is its track v + 1.

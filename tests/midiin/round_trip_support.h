@@ -69,6 +69,7 @@ struct RoundTripResult {
     int tempo = 0;    // of the imported score
     std::string unwritten;  // the import's report of the notes it did not write
     long unwrittenCount = 0;
+    std::string warning;    // the import's warning about a damaged file
     std::vector<VoiceFigures> voices;
     VoiceNotes exported;
 };

@@ -87,6 +87,17 @@ TEST(SmfCore, TrackChunksAreFoundWithinTwoBytesAndCutAtTheFileEnd)
 
     EXPECT_FALSE(chunk->lengthPastFileEnd);
 
+    // A chunk of another kind where the track is expected is passed over by
+    // its length; one whose length runs past the end of the file is not.
+    Bytes other = test::smfHeader(1, 1, 96);
+    other.insert(other.end(), {'X', 'F', 'I', 'H', 0, 0, 0, 3, 'M', 'T', 'r'});
+    test::addTrack(other, {0x00, 0xFF, 0x2F, 0x00});
+    auto behind = FindTrackChunk(other, 14);
+    ASSERT_TRUE(behind);
+    EXPECT_EQ(behind->next, other.size());
+    other[17] = 0xFF;
+    EXPECT_FALSE(FindTrackChunk(other, 14));
+
     // A declared length past the end of the file, and no end-of-track: the
     // data stops at the end.
     Bytes cut = test::smfHeader(1, 1, 96);
