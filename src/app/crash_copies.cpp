@@ -7,6 +7,7 @@
 
 #include "app/autosave.h"
 #include "app/instance_lock.h"
+#include "uitext/messages.h"
 
 namespace sonorel {
 namespace {
@@ -28,7 +29,7 @@ void settle(const QString& copyPath, const std::string& slotFolder, std::vector<
         return;
     OtherCrashCopy c;
     c.path = copyPath.toStdString();
-    c.written = copy.lastModified().toString("yyyy-MM-dd HH:mm:ss").toStdString();
+    c.written = CopyWrittenTime(c.path);
     if (ownSlot() < 0) {
         c.reason = instanceSlotProblem().empty() ? std::string("本次运行不能移动它")
                                                  : "本次运行不能移动它：" + instanceSlotProblem();
@@ -64,6 +65,16 @@ std::vector<OtherCrashCopy> SettleOtherCrashCopies()
     for (int slot = 0; slot < MaxInstanceSlots; ++slot)
         WhileSlotIdle(slot, [&] { settleSlot(slot, found); });
     return found;
+}
+
+std::string CopyWrittenTime(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).lastModified().toString("yyyy-MM-dd HH:mm:ss").toStdString();
+}
+
+std::string RecoveredCopyText(const std::string& path, const std::string& written)
+{
+    return messages().MsgRecovered.toStdString() + "\n" + path + "（自动保存于 " + written + "）";
 }
 
 std::string OtherCrashCopiesText(const std::vector<OtherCrashCopy>& copies)

@@ -30,4 +30,11 @@ std::vector<OtherCrashCopy> SettleOtherCrashCopies();
 // the work back. Empty for none.
 std::string OtherCrashCopiesText(const std::vector<OtherCrashCopy>& copies);
 
+// When the file was last written, "yyyy-MM-dd HH:mm:ss" as the start tells it.
+std::string CopyWrittenTime(const std::string& path);
+
+// What the start tells of the copy it reopened: the greeting, then the
+// copy's path with the time it was written, as the other copies are named.
+std::string RecoveredCopyText(const std::string& path, const std::string& written);
+
 }  // namespace sonorel

@@ -110,6 +110,9 @@ private:
     void lineScrollMoved(int value);
     void mirrorLineScroll();
     void zoomStep(int direction);
+    // The zoom list shows the zoom in force: its item, or none for a zoom
+    // that is not in the list.
+    void showZoom(double zoom);
     void statusPanelClicked(int number);
     void installViewServices();
     // main_window_timer.cpp

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabBar>
@@ -202,6 +203,18 @@ void MainWindow::buildStatusBar()
         zoomList_->addItem(QString::fromStdString(item));
     zoomList_->setCurrentText("100%");
     zoomList_->hide();
+    // An item chosen in the list (a click, the arrow keys, typing its first
+    // digits) zooms the view to it.
+    QObject::connect(zoomList_, &QComboBox::textActivated, this, [this](const QString& text) {
+        if (!applyZoom(text.toStdString()))
+            showZoom(layoutMetrics().ZoomScale);
+    });
+}
+
+void MainWindow::showZoom(double zoom)
+{
+    const QSignalBlocker quiet(zoomList_);
+    zoomList_->setCurrentIndex(zoomList_->findText(QString::number(zoom * 100, 'g', 6) + "%"));
 }
 
 void MainWindow::installViewServices()
@@ -210,6 +223,7 @@ void MainWindow::installViewServices()
     v.clearCanvas = [this] { canvas_->clearPicture(); };
     v.scrollChanged = [this] { mirrorLineScroll(); };
     v.resizeCanvas = [this](long w, long h) { canvas_->setSizeTwips(w, h); };
+    v.zoomChanged = [this](double zoom) { showZoom(zoom); };
     lineControls_->installServices();
     viewHooks().setVerticalScroll = [](int value, int maximum) {
         const auto& now = viewState().scroll;
@@ -266,10 +280,7 @@ void MainWindow::mirrorLineScroll()
 
 bool MainWindow::applyZoom(const std::string& text)
 {
-    if (!ApplyZoomText(text, drawingState().CanvasMargin))
-        return false;
-    zoomList_->setCurrentText(QString::fromStdString(text));
-    return true;
+    return ApplyZoomText(text, drawingState().CanvasMargin);
 }
 
 void MainWindow::zoomStep(int direction)

@@ -132,7 +132,7 @@ void PrintPreviewCommand()
     window.output().setBackground(BackgroundPicture());
     window.placeOnScreen();
     if (settings()[S::previewRefreshing] == 0) {
-        window.show();
+        window.openAtFirstPage();
         callService(printWindowHooks().setMainWindowVisible, false);
     }
     PrintRun run;

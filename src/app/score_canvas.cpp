@@ -143,6 +143,12 @@ void ScoreCanvas::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
 }
 
+void ScoreCanvas::leaveEvent(QEvent* event)
+{
+    hidePreview();
+    QWidget::leaveEvent(event);
+}
+
 void ScoreCanvas::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->source() == this && event->mimeData()->hasFormat(ElementMime))

@@ -49,7 +49,8 @@ public:
     void startElementDrag(const QImage& glyph, double x, double y);
 
     // The cursor preview over the picture: the glyph centred at (px, py)
-    // pixels. Only the old and the new rectangle are repainted.
+    // pixels. Only the old and the new rectangle are repainted. It goes when
+    // the pointer leaves the canvas.
     void showPreview(const QImage& glyph, QPoint centre);
     void hidePreview();
     bool previewShown() const { return previewShown_; }
@@ -62,6 +63,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

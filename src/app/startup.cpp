@@ -106,6 +106,8 @@ void OpenFirstContent(MainWindow& window, const std::string& commandLinePath)
     if (first != FirstContent::recoverAutosave && facts.autosaveExists && ownsAutosavePath())
         tellCopyKeptAside(window, KeepAutosaveCopyAside(), "上次运行自动保存的乐谱这次没有打开");
     if (first == FirstContent::recoverAutosave) {
+        const std::string copy = autosavePath();
+        const std::string written = CopyWrittenTime(copy);
         ScoreFileResult result = RecoverAutosave();
         if (!result) {
             // An ordinary start from here on.
@@ -115,7 +117,7 @@ void OpenFirstContent(MainWindow& window, const std::string& commandLinePath)
         window.redrawScore();
         window.updateCaption();
         if (result)
-            messageBox(text(messages().MsgRecovered));
+            messageBox(RecoveredCopyText(copy, written));
         else
             tellCopyKeptAside(window, KeepAutosaveCopyAside(),
                               "上次没有正常退出，但无法取回自动保存的乐谱：" + result.reason);
@@ -178,10 +180,11 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
     LinkDrawingToWindow(window.get());
     InstallKeyboardWindowHooks(window.get());
     window->markVoiceCount();
+    std::string settingsProblem;
     if (ownsSessionFiles()) {
         std::string error;
         if (!Saveini1(&error))
-            window->showStatus(QString::fromStdString("设置文件无法写入：" + error));
+            settingsProblem = "设置文件无法写入：" + error;
     }
 
     // 8. An empty score.
@@ -204,11 +207,13 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
     if (!linkSettings().problems.empty())
         window->showStatus(QString::fromStdString(std::string(LinkSettingsFileName) + "：" +
                                                   linkSettings().problems.front()));
-    if (const std::string unkept = UnkeptFilesStatus(); !unkept.empty()) {
-        window->showStatus(QString::fromStdString(unkept));
-        // What stands in the lock file's place stays until the user clears it.
-        if (lockFileIsNotAFile())
-            messageBox(unkept + "。");
+    // What this run cannot keep is told once in a box as well: the status
+    // row cuts a long text off, and the next message replaces it.
+    for (const std::string& problem : {UnkeptFilesStatus(), settingsProblem}) {
+        if (problem.empty())
+            continue;
+        window->showStatus(QString::fromStdString(problem));
+        messageBox(problem + "。");
     }
     // The tips list, when the user set its address: off the start-up path.
     StartTipsFetch(window.get());

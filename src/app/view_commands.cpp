@@ -108,6 +108,7 @@ bool ApplyZoom(double zoom, long canvasMargin)
     if (!ZoomLayout(zoom))
         return false;
     callService(viewServices().resizeCanvas, ZoomedCanvasWidth(zoom, canvasMargin), ZoomedCanvasHeight(zoom));
+    callService(viewServices().zoomChanged, zoom);
     RequestRedraw();
     return true;
 }

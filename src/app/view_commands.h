@@ -33,6 +33,8 @@ struct ViewServices {
     std::function<void()> scrollChanged;
     // The canvas size in twips changed (zoom).
     std::function<void(long widthTwips, long heightTwips)> resizeCanvas;
+    // A zoom was put in force (the zoom list shows it).
+    std::function<void(double zoom)> zoomChanged;
 };
 ViewServices& viewServices();
 

@@ -111,6 +111,16 @@ void PrintPreviewWindow::placeOnScreen()
     move(available.x() + (available.width() - width) / 2, available.y());
 }
 
+void PrintPreviewWindow::openAtFirstPage()
+{
+    if (isVisible())
+        return;
+    setPreviewPage(0);
+    area_->horizontalScrollBar()->setValue(0);
+    area_->verticalScrollBar()->setValue(0);
+    show();
+}
+
 void PrintPreviewWindow::showPicture()
 {
     page_->setPixmap(QPixmap::fromImage(output_.page()));

@@ -53,6 +53,11 @@ public:
     // area takes the page.
     void placeOnScreen();
 
+    // Shows the window. Every opening starts at the top of the first page,
+    // as a window made anew does, however the last one was left; while the
+    // window shows (paging, a refresh) the page it is at stays.
+    void openAtFirstPage();
+
     // The button commands.
     void back();
     void previousPage();

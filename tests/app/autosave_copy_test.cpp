@@ -182,7 +182,9 @@ TEST(AutosaveCopyTest, StartUpReopensTheCopyOfARunThatEndedAbnormallyAndKeepsAny
         const auto kept = keptCopies(home);
         if (c.reopened) {
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, messages().MsgRecovered.toStdString());
+            EXPECT_TRUE(boxes[0].text.starts_with(messages().MsgRecovered.toStdString() + "\n" +
+                                                  test::homeFile("temp.mus") + "（自动保存于 "))
+                << boxes[0].text;
             EXPECT_EQ(scoreHeader().scoreTitle, "上次的改动");
             EXPECT_TRUE(documentModified());
             // A reopened copy is this run's work now.

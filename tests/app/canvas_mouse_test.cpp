@@ -2,8 +2,9 @@
 // nothing, sliding with the left button chooses degree and octave and sounds
 // the slid note, the middle button steps the degree, a right click never
 // leaves moves sounding, a double-click erases once, a drag moves an element
-// (and a drop off the grid is refused), the preview follows the pointer, and
-// a note click repaints only the band, whose pixels equal a full redraw.
+// (and a drop off the grid is refused), the preview follows the pointer and
+// goes when it leaves the canvas, and a note click repaints only the band,
+// whose pixels equal a full redraw.
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,21 @@ TEST_F(CanvasMouseTest, ThePreviewFollowsThePointer)
     ASSERT_TRUE(window->canvas().previewShown());
     EXPECT_EQ(settings()[S::cursorPreviewX], std::lround(ColumnToX(column + 1, line) / 15));
     EXPECT_EQ(settings()[S::cursorPreviewY], std::lround(static_cast<double>(LineTopY(23, 0)) / 15));
+
+    // The pointer leaves the canvas: the preview goes, and its place is
+    // painted again; it comes back with the next move over the canvas.
+    QApplication::processEvents();
+    const QRect shownAt = window->canvas().previewRect();
+    PaintSpy spy;
+    window->canvas().installEventFilter(&spy);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&window->canvas(), &leave);
+    QApplication::processEvents();
+    window->canvas().removeEventFilter(&spy);
+    EXPECT_FALSE(window->canvas().previewShown());
+    EXPECT_TRUE(spy.painted.contains(shownAt));
+    move(pointOf(column + 1, 23), Qt::NoButton);
+    EXPECT_TRUE(window->canvas().previewShown());
 
     // After a placement has repainted, the next move takes the preview off.
     click(pointOf(column + 1, 23));

@@ -120,7 +120,9 @@ TEST(CrashCopiesTest, EveryCopyNoRunningCopyHoldsIsReopenedOrNamed)
             told.push_back(box.text);
         if (!c.reopened.empty()) {
             ASSERT_FALSE(told.empty());
-            EXPECT_EQ(told.front(), messages().MsgRecovered.toStdString());
+            // Named as the other copies are: where it is, and when it was written.
+            EXPECT_EQ(told.front(), messages().MsgRecovered.toStdString() + "\n" + test::homeFile("temp.mus") +
+                                        "（自动保存于 2026-01-02 03:04:05）");
             EXPECT_EQ(scoreHeader().scoreTitle, c.reopened);
             told.erase(told.begin());
         }

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -17,9 +21,11 @@
 #include "app/score_canvas.h"
 #include "app/settings_file.h"
 #include "app/tool_bar_table.h"
+#include "app/view_commands.h"
 #include "app_fixture.h"
 #include "home_files.h"
 #include "model/drawing_state.h"
+#include "model/layout_metrics.h"
 #include "model/score_header.h"
 #include "model/settings.h"
 #include "platform/message_box.h"
@@ -139,6 +145,46 @@ TEST_F(MainWindowTest, BarSpacingItemsMarkTheSettingWhenShown)
         EXPECT_EQ(window->menuItem("ssyf")->isChecked(), bars == 0);
         EXPECT_EQ(window->menuItem("yhwxj")->isChecked(), bars == 2);
         EXPECT_FALSE(window->menuItem("sbyf")->isChecked());
+    }
+}
+
+// The zoom list (kept hidden) shows the zoom in force however it was
+// reached, and zooms the view to what is chosen or typed in it.
+TEST_F(MainWindowTest, TheZoomListZoomsToWhatIsChosenInIt)
+{
+    window->load();
+    auto* list = window->findChild<QComboBox*>("Combo1");
+    ASSERT_NE(list, nullptr);
+    struct Case {
+        const char* what;
+        std::function<void()> zoom;  // to 150%
+        std::function<void()> choose;
+    };
+    const Case cases[] = {
+        {"Ctrl + wheel twice, then 1 and Enter typed",
+         [&] {
+             window->canvas().zoomRequested(1);
+             window->canvas().zoomRequested(1);
+         },
+         [&] {
+             QTest::keyClicks(list, "1");
+             QTest::keyClick(list, Qt::Key_Return);
+         }},
+        {"a zoom from elsewhere, then the arrow down", [] { ApplyZoomText("150%", 0); },
+         [&] { QTest::keyClick(list, Qt::Key_Down); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(window->applyZoom("100%"));
+        c.zoom();
+        ASSERT_FLOAT_EQ(layoutMetrics().ZoomScale, 1.5f);
+        EXPECT_EQ(list->currentText().toStdString(), "150%");
+        c.choose();
+        EXPECT_NE(list->currentText().toStdString(), "150%");
+        const std::optional<double> chosen = ZoomFromText(list->currentText().toStdString());
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_FLOAT_EQ(layoutMetrics().ZoomScale, static_cast<float>(*chosen));
+        EXPECT_EQ(window->canvas().width(), std::lround(ZoomedCanvasWidth(*chosen, 0) / 15.0));
     }
 }
 

@@ -356,6 +356,65 @@ TEST_F(PrintCommands, ANewScoresPreviewStartsAtItsFirstPage)
     }
 }
 
+// Every opening of the preview starts at the first page, however the last
+// one was left, also for a part of fewer pages; paging while it shows goes
+// on from the page it is at.
+TEST_F(PrintCommands, EveryOpeningOfThePreviewStartsAtTheFirstPage)
+{
+    ASSERT_TRUE(ImportMidiPath(test::dataPath("print_six_voices.mid")));
+    PrintPreviewCommand();
+    PrintPreviewWindow* window = printPreviewWindow();
+    ASSERT_NE(window, nullptr);
+    const QImage firstPage = window->picture();
+    const long pages = printState().PageCount;
+    ASSERT_GT(pages, 4);
+    window->close();
+
+    const auto back = [](PrintPreviewWindow& w) { w.button("Command1")->click(); };
+    const auto part = [] {  // 分谱输出: voices 1 and 4
+        PartOutputDialog dialog;
+        for (int v = 0; v < 6; ++v)
+            dialog.Check1[static_cast<std::size_t>(v)]->setChecked(v == 0 || v == 3);
+        ASSERT_TRUE(dialog.apply());
+        BuildLineMaps();
+    };
+    struct Case {
+        const char* name;
+        int pagesOn;  // 下页 clicks before leaving
+        std::function<void(PrintPreviewWindow&)> leave;
+        std::function<void()> between;
+    };
+    const Case cases[] = {
+        {"返回", 2, back, {}},
+        {"Escape", 2, [](PrintPreviewWindow& w) { w.reject(); }, {}},
+        {"the close box", 3, [](PrintPreviewWindow& w) { w.close(); }, {}},
+        {"the last page, then a part", static_cast<int>(pages), back, part},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintPreviewCommand();
+        for (int k = 0; k < c.pagesOn; ++k)
+            window->button("Command8")->click();
+        ASSERT_EQ(settings()[S::previewPage], std::min<long>(c.pagesOn, pages - 1));
+        c.leave(*window);
+        ASSERT_FALSE(window->isVisible());
+        if (c.between)
+            c.between();
+
+        PrintPreviewCommand();
+        EXPECT_EQ(printPreviewWindow(), window);
+        EXPECT_EQ(settings()[S::previewPage], 0);
+        EXPECT_EQ(drawingState().CurrentPage, 0);
+        if (!c.between)
+            EXPECT_TRUE(window->picture() == firstPage);
+        else
+            EXPECT_GT(printState().PageCount, 1) << "a part of more than one page";
+        window->button("Command8")->click();
+        EXPECT_EQ(settings()[S::previewPage], 1);
+        window->close();
+    }
+}
+
 // The PDF carries the score's title, else the name of its file.
 TEST_F(PrintCommands, ThePdfIsTitledAfterTheScore)
 {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -133,7 +134,11 @@ TEST(ProcessRecoveryTest, EditAutosaveKillAndStartAgain)
     EXPECT_EQ(settings.substr(pos, 2), "1,");
     EXPECT_EQ(test::readFile(fixture), fixtureBytes) << "the file itself was not saved";
 
-    // Second run: the autosave copy comes back, unsaved.
+    // Second run: the autosave copy comes back, unsaved, named with its time.
+    const std::string written = QFileInfo(QString::fromStdString(homeFile("temp.mus")))
+                                    .lastModified()
+                                    .toString("yyyy-MM-dd HH:mm:ss")
+                                    .toStdString();
     std::string report2 = homeFile("report2.txt");
     ProgramProcess again({{"SONOREL_TEST_REPORT", report2}}, {});
     ASSERT_TRUE(waitForReport(report2, again.process, [](auto&) { return true; })) << test::readFile(report2);
@@ -141,7 +146,8 @@ TEST(ProcessRecoveryTest, EditAutosaveKillAndStartAgain)
     EXPECT_EQ(r["title"], "改过的曲名");
     EXPECT_EQ(r["modified"], "1") << "closing must ask to save the recovered work";
     EXPECT_EQ(r["file"], "");
-    EXPECT_EQ(r["boxes"], "很高兴又见到您，上次您没有正常退出，这是我为您保留的文件。");
+    EXPECT_EQ(r["boxes"], "很高兴又见到您，上次您没有正常退出，这是我为您保留的文件。 " + homeFile("temp.mus") +
+                              "（自动保存于 " + written + "）");
 
     // A second copy while this one runs: the question's default (No) ends it
     // at once, before it writes anything.
@@ -158,8 +164,8 @@ TEST(ProcessRecoveryTest, EditAutosaveKillAndStartAgain)
 // What an earlier run or the system left never makes a start ask when no
 // copy of the program runs: a lock a crashed run left on another host (a
 // container's new host name) is taken over with the crashed run's autosave
-// copy; a data folder that cannot be written leaves the program running,
-// saying what it does not keep.
+// copy; a data folder or settings file that cannot be written leaves the
+// program running, saying once in a box what it does not keep.
 TEST(ProcessRecoveryTest, AStartWithoutARunningCopyNeverAsks)
 {
     ASSERT_TRUE(QFile::exists(QString::fromStdString(programPath()))) << "build the program first";
@@ -171,16 +177,23 @@ TEST(ProcessRecoveryTest, AStartWithoutARunningCopyNeverAsks)
     test::writeHomeFile("not-a-folder", "");
 
     const std::string question = messages().MsgSecondInstance.toStdString();
+    const std::string recovered = messages().MsgRecovered.toStdString();
     const struct {
         const char* what;
         std::string home;
         bool recovers;       // the crashed run's copy comes back
         std::string status;  // found in the status row
+        std::string box;     // the start's first box begins so
     } cases[] = {
-        {"a crash on another host", test::homePath(), true, ""},
-        {"a data folder that cannot be written", homeFile("not-a-folder/data"), false, "本次运行不保存设置"},
-        {"a named pipe in the lock file's place", homeFile("pipe-home"), false, "请删除它或给它改名"},
+        {"a crash on another host", test::homePath(), true, "", recovered},
+        {"a data folder that cannot be written", homeFile("not-a-folder/data"), false, "本次运行不保存设置",
+         "本次运行不保存设置，也不自动保存乐谱：用户数据文件夹" + homeFile("not-a-folder/data") + "无法写入"},
+        {"a named pipe in the lock file's place", homeFile("pipe-home"), false, "请删除它或给它改名",
+         "本次运行不保存设置，也不自动保存乐谱：锁文件" + homeFile("pipe-home/instance-0.lock") + "是一个命名管道"},
+        {"a folder in the settings file's place", homeFile("settings-home"), false, "设置文件无法写入",
+         "设置文件无法写入：" + homeFile("settings-home/kelv.ini")},
     };
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(homeFile("settings-home/kelv.ini"))));
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(homeFile("pipe-home"))));
     ASSERT_EQ(::mkfifo(homeFile("pipe-home/instance-0.lock").c_str(), 0644), 0);
     int n = 0;
@@ -193,16 +206,16 @@ TEST(ProcessRecoveryTest, AStartWithoutARunningCopyNeverAsks)
         auto r = readReport(report);
         EXPECT_EQ(r["boxes"].find(question.substr(0, question.find('\r'))), std::string::npos) << r["boxes"];
         EXPECT_NE(r["status"].find(c.status), std::string::npos) << r["status"];
+        EXPECT_TRUE(r["boxes"].starts_with(c.box)) << r["boxes"];
+        EXPECT_EQ(r["boxes"].find(c.box, 1), std::string::npos) << "told once: " << r["boxes"];
         if (c.recovers) {
-            EXPECT_EQ(r["boxes"], messages().MsgRecovered.toStdString());
             EXPECT_EQ(r["title"], "崩溃前的改动");
             // The lock is the program's own now.
             const std::string lock = test::readHomeFile("instance-0.lock");
             EXPECT_EQ(lock.substr(0, lock.find('\n')), std::to_string(program.process.processId()));
         }
         if (c.home == homeFile("pipe-home")) {
-            // Named in a box too, and left where it is.
-            EXPECT_NE(r["boxes"].find("命名管道"), std::string::npos) << r["boxes"];
+            // Left where it is.
             struct stat st {};
             EXPECT_TRUE(::lstat(homeFile("pipe-home/instance-0.lock").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
         }
@@ -339,7 +352,8 @@ TEST(ProcessRecoveryTest, TheAutosaveComesBackOnlyForTheRunThatWroteIt)
                 }
             }
         } else {
-            EXPECT_EQ(r["boxes"], recovered);
+            EXPECT_TRUE(r["boxes"].starts_with(recovered + " " + homeFile("temp.mus") + "（自动保存于 "))
+                << r["boxes"];
             EXPECT_EQ(r["modified"], "1");
             EXPECT_EQ(r["title"], seq.comesBack);
         }
