@@ -161,7 +161,8 @@ protected:
 
 TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
 {
-    const auto& [route, place] = GetParam();
+    const test::WriteRoute& route = std::get<0>(GetParam());
+    const Place place = std::get<1>(GetParam());
     const bool root = ::geteuid() == 0;
     if ((place == Place::anotherUsersFile || place == Place::aUsersFileSavedByRoot) && !root)
         GTEST_SKIP() << "only the superuser can give a file to another user";
