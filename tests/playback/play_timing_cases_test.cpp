@@ -89,14 +89,17 @@ public:
         for (const char* d = degrees; *d; ++d)
             num(column++, *d - '0', 12, line);
     }
-    // Section record `number` (put on a bar with bar(column, line, type,
-    // number)): 4/4 at `tempo`, every voice on `program`; record number + 1
-    // is that of a later bar, which refers back to it (as the measure
-    // numbering leaves the records of bars without a section of their own).
+    // Section record `number`, put on the bar of that number (bars are given
+    // their numbers as the measure numbering counts them, so the score reads
+    // the same once opened): 4/4 at `tempo`, every voice on `program`. The
+    // records of the bars after it refer back to it, as the measure
+    // numbering leaves the records of bars without a section of their own.
     void section(int number, int tempo, int program)
     {
-        tables().sections[number + 1].inUse() = 0;
-        tables().sections[number + 1].appliesFrom() = number;
+        for (int later = number + 1; later <= number + 3; ++later) {
+            tables().sections[later].inUse() = 0;
+            tables().sections[later].appliesFrom() = number;
+        }
         SectionRecord& r = tables().sections[number];
         r.inUse() = 1;
         r.beatsPerBar() = 4;
@@ -291,6 +294,106 @@ TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasTiesAndJumpsKeepEveryVoiceI
                  t.bar(7, line), t.quarters(8, "5555", line);
          },
          {join({run("123", 0), {{4, 3, 2}}, run("5555", 5)}), join({run("12", 0), {{3, 2, 3}}, run("5555", 5)})}},
+        {"|: 1 2 3 4 | (60) 5 6 7 1 :| 2 2 2 2 -- the second time bar 1 is at the first tempo and program again",
+         "section_after_repeat", 1,
+         [](T& t) {
+             t.section(2, 60, 40);
+             t.bar(3, 0, Sym::RepeatStart, 1);
+             t.quarters(4, "1234");
+             t.bar(8, 0, Sym::BarLine, 2);
+             t.quarters(9, "5671");
+             t.bar(13, 0, Sym::RepeatEnd, 3);
+             t.quarters(14, "2222");
+         },
+         {join({run("1234", 0, 1, 0), run("5671", 4, q60, 40), run("1234", 4 + 4 * q60, 1, 0),
+                run("56712222", 8 + 4 * q60, q60, 40)})}},
+        {"the change on ending 1's bar: bar 1 again at the first tempo, ending 2 (after it in the score) at 60",
+         "section_in_ending", 1,
+         [](T& t) {
+             t.section(2, 60, 40);
+             t.bar(3, 0, Sym::RepeatStart, 1);
+             t.quarters(4, "1234");
+             t.bar(8, 0, Sym::BarLine, 2);
+             t.quarters(9, "5671");
+             t.volta(9, Sym::VoltaStart, "1."), t.volta(12, Sym::VoltaEnd, "1.");
+             t.bar(13, 0, Sym::RepeatEnd, 3);
+             t.quarters(14, "2222");
+             t.volta(14, Sym::VoltaStart, "2."), t.volta(17, Sym::VoltaEnd, "2.");
+             t.bar(18, 0, Sym::BarLine, 4);
+         },
+         {join({run("1234", 0, 1, 0), run("5671", 4, q60, 40), run("1234", 4 + 4 * q60, 1, 0),
+                run("2222", 8 + 4 * q60, q60, 40)})}},
+        {"a D.S. back before a change to 60: the bars after the segno at the first tempo again", "section_dal_segno", 1,
+         [](T& t) {
+             t.section(2, 60, 40);
+             t.quarters(3, "1111");
+             t.bar(7, 0, Sym::Segno, 1);
+             t.quarters(8, "2222");
+             t.bar(12, 0, Sym::BarLine, 2);
+             t.quarters(13, "3333");
+             t.bar(17, 0, Sym::DalSegno, 3);
+             t.quarters(18, "4");
+         },
+         {join({run("11112222", 0, 1, 0), run("3333", 8, q60, 40), run("2222", 8 + 4 * q60, 1, 0),
+                run("33334", 12 + 4 * q60, q60, 40)})}},
+        {"a D.C. after a change to 60 and another program: from the top at the first tempo and program, in both "
+         "voices",
+         "section_da_capo", 2,
+         [](T& t) {
+             t.section(1, 60, 40);
+             for (int line : {0, 1}) {
+                 t.quarters(4, "11", line);
+                 t.bar(6, line, Sym::BarLine, 1);
+                 t.quarters(7, "22", line);
+                 t.bar(9, line, Sym::DaCapo, 2);
+                 t.quarters(10, "3", line);
+             }
+         },
+         {join({run("11", 0, 1, 0), run("22", 2, q60, 40), run("11", 2 + 2 * q60, 1, 0), run("223", 4 + 2 * q60, q60, 40)}),
+          join({run("11", 0, 1, 0), run("22", 2, q60, 40), run("11", 2 + 2 * q60, 1, 0),
+                run("223", 4 + 2 * q60, q60, 40)})}},
+        {"1111 |: 2345 :| % | 6666 -- the sign plays the bar played just before it: 20 notes a voice",
+         "measure_repeat_after_repeat", 2,
+         [](T& t) {
+             for (int line : {0, 1}) {
+                 t.quarters(3, "1111", line);
+                 t.bar(7, line, Sym::RepeatStart);
+                 t.quarters(8, "2345", line);
+                 t.bar(12, line, Sym::RepeatEnd);
+                 t.put(13, Row::Main, line, Sym::MeasureRepeat);
+                 t.bar(14, line);
+                 t.quarters(15, "6666", line);
+             }
+         },
+         {run("11112345234523456666", 0), run("11112345234523456666", 0)}},
+        {"1111 | 2222 |: 3456 :| % | 7777 -- one bar again, not three", "measure_repeat_after_two_bars", 1,
+         [](T& t) {
+             t.quarters(3, "1111");
+             t.bar(7);
+             t.quarters(8, "2222");
+             t.bar(12, 0, Sym::RepeatStart);
+             t.quarters(13, "3456");
+             t.bar(17, 0, Sym::RepeatEnd);
+             t.put(18, Row::Main, 0, Sym::MeasureRepeat);
+             t.bar(19);
+             t.quarters(20, "7777");
+         },
+         {run("111122223456345634567777", 0)}},
+        {"|: 1111 |1. 2222 :|2. % | 5555 -- the sign in ending 2 plays bar 1, the bar played before it",
+         "measure_repeat_in_ending", 1,
+         [](T& t) {
+             t.bar(3, 0, Sym::RepeatStart);
+             t.quarters(4, "1111");
+             t.bar(8);
+             t.quarters(9, "2222");
+             t.volta(9, Sym::VoltaStart, "1."), t.volta(12, Sym::VoltaEnd, "1.");
+             t.bar(13, 0, Sym::RepeatEnd);
+             t.put(14, Row::Main, 0, Sym::MeasureRepeat);
+             t.volta(14, Sym::VoltaStart, "2."), t.volta(15, Sym::VoltaEnd, "2.");
+             t.bar(15);
+             t.quarters(16, "5555");
+         },
+         {run("11112222111111115555", 0)}},
         {"12344671 with the tie 4-4 whose tail a tuplet head took: each 4 as written, and the line plays on",
          "tie_tail_lost_to_tuplet", 1,
          [](T& t) {
