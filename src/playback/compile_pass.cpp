@@ -4,11 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "marks/curve_token.h"
@@ -21,7 +19,9 @@
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "playback/channel_map.h"
+#include "playback/fermata_hold.h"
 #include "playback/section_settings.h"
+#include "playback/tie_merge.h"
 
 namespace sonorel {
 namespace {
@@ -36,7 +36,6 @@ using PerRow = std::array<T, rowCount>;
 // Marks numbered per voice stop at the jump table's last number.
 constexpr int lastMarkNumber = JumpTable::sizeB - 1;
 constexpr int compilePassIndex = 1;
-constexpr int exportTieCap = 32000;
 
 constexpr std::string_view TupletHeadTag = "357头", TupletTailTag = "357尾";
 constexpr std::string_view SlurHeadTag = "圆滑头", SlurTailTag = "圆滑尾";
@@ -76,15 +75,6 @@ int clampKey(long long key)
     return static_cast<int>(std::clamp<long long>(key, 0, 127));
 }
 
-struct Tie {
-    int head = -1;          // index of the head note in the result
-    int last = -1;          // index of its latest note
-    double headBeats = 1;   // its written beats
-    long long timeSum = 0;
-    long long soundSum = 0;
-    int peak = 0;
-};
-
 class CompileRun {
 public:
     explicit CompileRun(const CompileOptions& o)
@@ -92,6 +82,7 @@ public:
           midi_(o.kind == CompileKind::MidiFile),
           printing_(o.kind == CompileKind::Layout),
           fillRests_(o.fillRests && o.kind == CompileKind::Playback),
+          ties_(o.kind == CompileKind::MidiFile),
           s_(settings()),
           drums_(tables().drumMap)
     {
@@ -125,12 +116,7 @@ private:
     int staffKey(int column, int row, int line);
 
     void note(int voice, int column, int row, int line, const ScoreCell& cell, bool staff, int key);
-    void tieStep(std::size_t index, int column, int row, int line, double beats);
-    void tieEnd(int row);
     void dotStep(int column, int row, int line);
-    void lengthenFermata(std::size_t index, double factor, bool midiValue);
-    void holdFermatas();
-    void holdNote(std::size_t index, double extra, const std::vector<int>& previous);
     void octaveLine(int step);
 
     bool mark(int voice, int column, int row, int line, const ScoreCell& cell);
@@ -158,8 +144,7 @@ private:
     bool tenuto_ = false, staccato_ = false, fermata_ = false;
     bool tupletOn_ = false, slurOn_ = false;
     int tupletValue_ = 0;
-    PerRow<int> tieState_{};
-    PerRow<Tie> ties_{};
+    TieMerge ties_;
     int lastNoteColumn_ = 0, lastNoteLine_ = 0;
     float columnStartPos_ = 0;
     float columnEndPos_ = 0, columnEndCopy_ = 0;  // where the column's first note took the position
@@ -168,12 +153,8 @@ private:
     int staffLayer_ = 0;
     // Per compiled note: its written beats (the unit of a MIDI-file length).
     std::vector<double> noteBeats_;
-    // A fermata's extra time on its note (ms, or beats in the MIDI file pass).
-    struct FermataHold {
-        std::size_t index;
-        double extra;
-    };
-    std::vector<FermataHold> fermatas_;
+    // Each fermata's extra time on its note (ms, or beats in the MIDI file pass).
+    FermataHolds fermatas_;
     AccidentalMemory accidentals_;
     std::array<int, 12> counts_{};
     std::array<int, JumpTable::sizeB> startMarks_{};  // repeat-start number -> mark index + 1
@@ -225,13 +206,11 @@ CompiledScore CompileRun::run()
                 break;
             compileLine(v, static_cast<int>(line));
         }
-        // A tie still open at the voice's end ends there.
-        for (int r = rowLow; r <= rowHigh; ++r)
-            if (tieState_[ri(r)] == 2)
-                tieEnd(r);
+        // A tie still open at the voice's end lost its tail: its notes sound as written.
+        ties_.voiceEnd(out_.notes);
     }
     if (!printing_)
-        holdFermatas();
+        fermatas_.hold(out_.notes, noteBeats_, voices_, midi_);
     return std::move(out_);
 }
 
@@ -249,8 +228,7 @@ void CompileRun::startVoice()
     staffLayer_ = 0;
     lastNoteColumn_ = lastNoteLine_ = 0;
     columnStartPos_ = 0;
-    tieState_.fill(0);
-    ties_.fill(Tie{});
+    ties_.clear();
     accidentals_.clear();
     counts_.fill(0);
     startMarks_.fill(0);
@@ -259,8 +237,7 @@ void CompileRun::startVoice()
 
 void CompileRun::restartLine()
 {
-    tieState_.fill(0);
-    ties_.fill(Tie{});
+    ties_.clear();
     accidentals_.clear();
     counts_.fill(0);
     startMarks_.fill(0);
@@ -286,7 +263,7 @@ void CompileRun::compileLine(int voice, int line)
         // The pickup is measured: walk the line again from its start.
         out_.notes.resize(notes);
         noteBeats_.resize(notes);
-        std::erase_if(fermatas_, [&](const FermataHold& f) { return f.index >= notes; });
+        fermatas_.dropFrom(notes);
         out_.marks.resize(marks);
         out_.sections.resize(sections);
     }
@@ -405,10 +382,10 @@ bool CompileRun::act(int voice, int c, int r, int line, const ScoreCell& cell)
         markShift_ = -1;
         return false;
     case Sym::TieStart:
-        tieState_[ri(r)] = 1;
+        ties_.head(out_.notes, r);
         return false;
     case Sym::TieEnd:
-        tieEnd(r);
+        ties_.tail(out_.notes, r);
         return false;
     case Sym::BarLine: case Sym::VoltaStart: case Sym::VoltaEnd: case Sym::MeasureRepeat: case Sym::ScoreStart:
         return mark(voice, c, r, line, cell);
@@ -470,7 +447,7 @@ void CompileRun::staffHeads(int c, int r, int line, const std::string& text)
     if (holds(text, CurvePrefix::SlurHead))
         slurOn_ = true;
     if (holds(text, CurvePrefix::TieHead))
-        tieState_[ri(r)] = 1;
+        ties_.head(out_.notes, r);
     if (holds(text, CurvePrefix::TupletHead)) {
         tupletOn_ = true;
         tupletValue_ = staffTupletCount(text, c, line);
@@ -484,7 +461,7 @@ void CompileRun::staffTails(int, int r, int, const std::string& text)
     if (holds(text, CurvePrefix::SlurTail))
         slurOn_ = false;
     if (holds(text, CurvePrefix::TieTail))
-        tieEnd(r);
+        ties_.tail(out_.notes, r);
     if (holds(text, CurvePrefix::TupletTail))
         tupletOn_ = false;
 }
@@ -597,7 +574,7 @@ void CompileRun::note(int voice, int c, int r, int line, const ScoreCell& cell, 
         } else if (text == SlurHeadTag) {
             slurOn_ = true;
         } else if (text == TieHeadTag) {
-            tieState_[ri(r)] = 1;
+            ties_.head(out_.notes, r);
         }
     }
     const double written = NoteBeats(cell.增减时线);
@@ -700,7 +677,7 @@ void CompileRun::note(int voice, int c, int r, int line, const ScoreCell& cell, 
         } else {
             m.noteMs = count == 1 ? 1500 : 1750;
         }
-        lengthenFermata(out_.notes.size() - 1, factor, midi_);
+        fermatas_.dotted(out_.notes.size() - 1, factor, midi_);
         barPos_ = static_cast<float>(barPos_ + beatUnit() * (factor - 1.0) / noteValue_);
         barPosCopy_ = barPos_;
     };
@@ -709,7 +686,7 @@ void CompileRun::note(int voice, int c, int r, int line, const ScoreCell& cell, 
     noteBeats_.push_back(beats);
     const std::size_t index = out_.notes.size() - 1;
     if (fermataExtra != 0)
-        fermatas_.push_back({index, fermataExtra});
+        fermatas_.add(index, fermataExtra);
     lastNoteAtRow_[ri(r)] = {c, static_cast<int>(index)};
     // The note's own dots come before the tie, so that a tied note's time
     // counts them in the merged time, as it counts its dot cells.
@@ -726,7 +703,10 @@ void CompileRun::note(int voice, int c, int r, int line, const ScoreCell& cell, 
         columnFirstNote_ = static_cast<int>(index);
         columnNoteValue_ = noteValue_;
     }
-    tieStep(index, c, r, line, written);
+    double dotCells = 0;
+    if (g_.get(c + 1, r, line).符号类别 == Sym::Dot)
+        dotCells = g_.get(c + 2, r, line).符号类别 == Sym::Dot ? 0.75 : 0.5;
+    ties_.note(out_.notes, index, r, written, dotCells);
     if (staff)
         staffTails(c, r, line, text);
     else if (text == TupletTailTag)
@@ -734,83 +714,7 @@ void CompileRun::note(int voice, int c, int r, int line, const ScoreCell& cell, 
     else if (text == SlurTailTag)
         slurOn_ = false;
     else if (text == TieTailTag)
-        tieEnd(r);
-}
-
-void CompileRun::tieStep(std::size_t index, int c, int r, int line, double beats)
-{
-    CompiledNote& n = out_.notes[index];
-    Tie& t = ties_[ri(r)];
-    int& state = tieState_[ri(r)];
-    double k = 0;
-    if (g_.get(c + 1, r, line).符号类别 == Sym::Dot)
-        k = g_.get(c + 2, r, line).符号类别 == Sym::Dot ? 0.75 : 0.5;
-    if (state == 2) {
-        // The note's own values, dot cells included, for a walk that comes to it alone.
-        n.ownMs = !midi_ ? n.noteMs * (1 + k) : k == 0 ? n.noteMs : 1000 + 1000 * k;
-        n.ownSoundMs = !midi_ ? static_cast<std::int32_t>(roundEven(n.soundMs * (1 + k))) : n.soundMs;
-        n.ownVelocity = n.velocity;
-        if (!midi_) {
-            t.timeSum = roundEven(n.noteMs + static_cast<double>(t.timeSum));
-            t.soundSum += n.soundMs;
-            if (k != 0) {
-                t.timeSum = roundEven(n.noteMs * k + static_cast<double>(t.timeSum));
-                t.soundSum = roundEven(n.soundMs * k + static_cast<double>(t.soundSum));
-            }
-        } else {
-            const double q = t.headBeats / beats;
-            t.timeSum = std::min<long long>(roundEven(n.noteMs / q + static_cast<double>(t.timeSum)), exportTieCap);
-            if (k != 0)
-                t.timeSum =
-                    std::min<long long>(roundEven(n.noteMs * k / q + static_cast<double>(t.timeSum)), exportTieCap);
-        }
-        t.peak = std::max(t.peak, n.velocity);
-        n.noteMs = 0;
-        n.soundMs = 0;
-        n.velocity = 0;
-        n.tiedOn = true;
-        if (t.last >= 0 && static_cast<std::size_t>(t.last) < out_.notes.size())
-            out_.notes[static_cast<std::size_t>(t.last)].tieNext = static_cast<int>(index);
-        t.last = static_cast<int>(index);
-        n.tieMs = static_cast<double>(t.timeSum);
-        n.tieSoundMs = !midi_ ? static_cast<std::int32_t>(std::clamp<long long>(
-                                    t.soundSum, 0, std::numeric_limits<std::int32_t>::max()))
-                              : out_.notes[static_cast<std::size_t>(t.head)].soundMs;
-    } else if (state == 1) {
-        t.head = static_cast<int>(index);
-        t.headBeats = beats;
-        t.timeSum = roundEven(n.noteMs);
-        t.soundSum = n.soundMs;
-        t.peak = n.velocity;
-        state = 2;
-        if (k != 0) {
-            if (!midi_) {
-                t.timeSum = roundEven(n.noteMs * k + static_cast<double>(t.timeSum));
-                t.soundSum = roundEven(n.soundMs * k + static_cast<double>(t.soundSum));
-            } else {
-                t.timeSum += k == 0.75 ? 750 : 500;
-            }
-        }
-        t.last = t.head;
-        n.tieMs = static_cast<double>(t.timeSum);
-        n.tieSoundMs = !midi_ ? static_cast<std::int32_t>(std::clamp<long long>(
-                                    t.soundSum, 0, std::numeric_limits<std::int32_t>::max()))
-                              : n.soundMs;
-    }
-}
-
-void CompileRun::tieEnd(int r)
-{
-    tieState_[ri(r)] = 0;
-    const Tie& t = ties_[ri(r)];
-    if (t.head < 0 || static_cast<std::size_t>(t.head) >= out_.notes.size())
-        return;
-    CompiledNote& head = out_.notes[static_cast<std::size_t>(t.head)];
-    head.noteMs = static_cast<double>(t.timeSum);
-    if (!midi_)
-        head.soundMs = static_cast<std::int32_t>(std::clamp<long long>(t.soundSum, std::numeric_limits<std::int32_t>::min(),
-                                                                           std::numeric_limits<std::int32_t>::max()));
-    head.velocity = std::clamp(t.peak, 0, 127);
+        ties_.tail(out_.notes, r);
 }
 
 void CompileRun::dotStep(int c, int r, int line)
@@ -831,7 +735,7 @@ void CompileRun::dotStep(int c, int r, int line)
     } else {
         n.noteMs = twoDots ? 1750 : 1500;
     }
-    lengthenFermata(static_cast<std::size_t>(index), factor, midi_);
+    fermatas_.dotted(static_cast<std::size_t>(index), factor, midi_);
     // The column plays as long as its first note, the top one: a dot after
     // another note of a chord lengthens that note alone.
     if (index != columnFirstNote_)
@@ -839,136 +743,6 @@ void CompileRun::dotStep(int c, int r, int line)
     if (columnNoteValue_ != 0)
         barPos_ = static_cast<float>(barPos_ + beatUnit() * (factor - 1.0) / columnNoteValue_);
     barPosCopy_ = barPos_;
-}
-
-// A note's length grown by a dot: its fermata's extra time grows with it
-// (in the MIDI file pass a dot sets the length, and the fermata's is gone).
-void CompileRun::lengthenFermata(std::size_t index, double factor, bool midiValue)
-{
-    for (FermataHold& f : fermatas_)
-        if (f.index == index)
-            f.extra = midiValue ? 0 : f.extra * factor;
-}
-
-// A fermata holds the whole system: the note of every voice that sounds at
-// the fermata's onset (its time from the start of the line, the lines of one
-// system starting together) is held by the same extra time; fermatas of
-// several voices at one onset hold once, by the longest of them.
-void CompileRun::holdFermatas()
-{
-    if (fermatas_.empty() || voices_ < 2)
-        return;
-    const std::vector<CompiledNote>& notes = out_.notes;
-    // The time a note's column takes in the walk (ms, or beats in the MIDI file pass).
-    auto own = [&](std::size_t i) {
-        const CompiledNote& n = notes[i];
-        const double units = n.tiedOn ? n.ownMs : n.tieNext >= 0 ? n.tieMs : n.noteMs;
-        return midi_ ? units / 1000 * noteBeats_[i] : units;
-    };
-    struct Span {
-        int column;
-        std::size_t front;
-        double start, end;
-    };
-    std::unordered_map<int, std::vector<Span>> lines;
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-        std::vector<Span>& spans = lines[notes[i].line];
-        if (!spans.empty() && spans.back().column == notes[i].column)
-            continue;
-        const double start = spans.empty() ? 0 : spans.back().end;
-        spans.push_back({notes[i].column, i, start, start + own(i)});
-    }
-    std::vector<int> previous(notes.size(), -1);
-    for (std::size_t i = 0; i < notes.size(); ++i)
-        if (notes[i].tieNext >= 0 && static_cast<std::size_t>(notes[i].tieNext) < notes.size())
-            previous[static_cast<std::size_t>(notes[i].tieNext)] = static_cast<int>(i);
-    const double slack = midi_ ? 1e-3 : 1.0;
-    auto spanOf = [&](const CompiledNote& n) -> const Span* {
-        for (const Span& sp : lines[n.line])
-            if (sp.column == n.column)
-                return &sp;
-        return nullptr;
-    };
-    struct Onset {
-        int system;
-        double at;
-        double extra = 0;
-    };
-    std::vector<Onset> onsets;
-    for (const FermataHold& f : fermatas_) {
-        const CompiledNote& n = notes[f.index];
-        const Span* sp = spanOf(n);
-        if (!sp || f.extra <= 0)
-            continue;
-        const int system = n.line / voices_;
-        auto same = std::find_if(onsets.begin(), onsets.end(), [&](const Onset& o) {
-            return o.system == system && std::abs(o.at - sp->start) < slack;
-        });
-        if (same == onsets.end())
-            onsets.push_back({system, sp->start, f.extra});
-        else
-            same->extra = std::max(same->extra, f.extra);
-    }
-    for (const Onset& o : onsets) {
-        for (int w = 0; w < voices_; ++w) {
-            const int line = o.system * voices_ + w;
-            auto it = lines.find(line);
-            if (it == lines.end())
-                continue;
-            for (const Span& sp : it->second) {
-                if (sp.start > o.at + slack / 2 || sp.end <= o.at + slack / 2)
-                    continue;
-                // A voice holding its own fermata here has part of the time already.
-                double have = 0;
-                for (const FermataHold& f : fermatas_) {
-                    const CompiledNote& n = notes[f.index];
-                    if (n.line == line && n.column == sp.column)
-                        have = std::max(have, f.extra);
-                }
-                if (o.extra - have <= 0)
-                    break;
-                holdNote(sp.front, o.extra - have, previous);
-                for (std::size_t i = sp.front + 1; i < notes.size() && notes[i].line == line &&
-                                                   notes[i].column == sp.column;
-                     ++i)
-                    if (!notes[i].tiedOn && notes[i].tieNext < 0 && notes[i].noteMs != 0)
-                        holdNote(i, o.extra - have, previous);
-                break;
-            }
-        }
-    }
-}
-
-// Lengthens a note (and its tie, from this note on) by `extra` (ms, or beats).
-void CompileRun::holdNote(std::size_t index, double extra, const std::vector<int>& previous)
-{
-    std::vector<CompiledNote>& notes = out_.notes;
-    auto units = [&](std::size_t i) {
-        return midi_ ? (noteBeats_[i] > 0 ? extra / noteBeats_[i] * 1000 : 0) : extra;
-    };
-    const auto sound = static_cast<std::int32_t>(midi_ ? 0 : roundEven(extra));
-    CompiledNote& n = notes[index];
-    if (!n.tiedOn && n.tieNext < 0) {
-        n.noteMs += units(index);
-        n.soundMs += sound;
-        return;
-    }
-    std::size_t head = index;
-    while (notes[head].tiedOn && previous[head] >= 0)
-        head = static_cast<std::size_t>(previous[head]);
-    notes[head].noteMs += units(head);
-    notes[head].soundMs += sound;
-    if (n.tiedOn) {
-        n.ownMs += units(index);
-        n.ownSoundMs += sound;
-    }
-    for (std::size_t i = index;;) {
-        notes[i].tieMs += units(head);
-        notes[i].tieSoundMs += sound;
-        if (notes[i].tieNext < 0 || static_cast<std::size_t>(notes[i].tieNext) >= notes.size())
-            break;
-        i = static_cast<std::size_t>(notes[i].tieNext);
-    }
 }
 
 // ---- marks ----

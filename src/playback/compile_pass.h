@@ -14,8 +14,11 @@
 //     (on a numbered line for the notes of the pitch it stands before, or
 //     of the note that carries it as its own accidental);
 //   - ties: a tied note's time, its dots included, goes to the tie's head;
+//     a tie whose tail never comes leaves each of its notes as written
+//     (tie_merge.h);
 //   - one-note marks (accent, staccato, tenuto, fermata, one-note octave
-//     mark) for the next note; octave lines for what follows;
+//     mark) for the next note; octave lines for what follows; a fermata
+//     holds the other voices of its system too (fermata_hold.h);
 //   - tuplets (counted notes: 2 in the time of 3, 3 in 2, 4 in 3, 5, 6, 7 in
 //     4), slurs and ties;
 //   - the pickup: the notes before a voice's first bar line form a partial

@@ -74,7 +74,9 @@ struct CompiledMark {
     // Bar-duration flag: 1 when the bar before it is too short or too long
     // (also the 243's flag), else 0; -1 where no bar check ran.
     int barFlag = -1;
-    // 96: the column and line of the bar line that starts the previous measure.
+    // 96: the column and line of the plain bar line that starts the previous
+    // measure as written (the walk plays again the measure the voice played
+    // just before the sign, whatever bar line opened it).
     int targetColumn = 0, targetLine = 0;
     // The section record put in force here (-1 none).
     int section = -1;

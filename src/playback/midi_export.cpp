@@ -18,6 +18,7 @@
 #include "playback/midi_bytes.h"
 #include "playback/play_walk.h"
 #include "playback/section_settings.h"
+#include "playback/settings_at_jump.h"
 
 namespace sonorel {
 namespace {
@@ -111,8 +112,9 @@ private:
 // followed by the delta to the next one.
 class VoiceTrack {
 public:
-    VoiceTrack(int voice, const SettingsArray& start, const NoteIndex& notes)
-        : v_(voice), s_(start), notes_(notes)
+    VoiceTrack(int voice, const SettingsArray& start, const NoteIndex& notes, const CompiledScore& score,
+               const SectionsInWrittenOrder& sections)
+        : v_(voice), s_(start), startSettings_(start), notes_(notes), score_(score), sections_(sections)
     {
         const ChannelMap map = BuildChannelMap(s_);
         channel_ = map.channel[static_cast<std::size_t>(v_)];
@@ -132,6 +134,8 @@ public:
         const ScoreGrid& g = grid();
         if (g.get(step.column, Row::Counter, step.line).符号类别 == 0)
             return;
+        if (step.landed)
+            land(step);
         if (g.get(step.column, Row::Structure, step.line).符号类别 != 0) {
             section(step.column, step.line);
             return;
@@ -173,6 +177,35 @@ private:
         b_.byte(0);
         tempoEvent(b_, s_[S::tempo]);
         b_.byte(0);
+    }
+
+    // Where the walk lands after a jump: the settings in force at that place
+    // of the written score, with the program and tempo written again where
+    // they differ from those the track last wrote. A section mark at the
+    // place itself writes them as the walk reads it.
+    void land(const PlayStep& step)
+    {
+        const CompiledMark* here = score_.markAt(step.column, Row::Structure, step.line);
+        if (here && here->section >= 0)
+            return;
+        SettingsArray s = startSettings_;
+        for (std::size_t id : sections_.before(v_, step.column, step.line)) {
+            const CompiledMark& m = score_.marks[id];
+            ApplySettingsMark(s, grid(), m.column, Row::Structure, m.line, SectionScope::AllVoices, true);
+        }
+        const ChannelMap was = BuildChannelMap(s_), now = BuildChannelMap(s);
+        const auto v = static_cast<std::size_t>(v_);
+        if (now.program[v] != was.program[v] || now.channel[v] != was.channel[v]) {
+            b_.byte(0xC0 + channel_);
+            b_.byte(now.program[v]);
+            channel_ = now.channel[v];
+            b_.byte(0);
+        }
+        if (MidiTempoMicroseconds(s[S::tempo]) != MidiTempoMicroseconds(s_[S::tempo])) {
+            tempoEvent(b_, s[S::tempo]);
+            b_.byte(0);
+        }
+        s_ = s;
     }
 
     // The step's notes; its length is the walk's (a tie the walk leaves
@@ -245,7 +278,10 @@ private:
 
     int v_;
     SettingsArray s_;
+    const SettingsArray startSettings_;
     const NoteIndex& notes_;
+    const CompiledScore& score_;
+    const SectionsInWrittenOrder& sections_;
     int channel_ = 0;
     MidiBytes b_;
     std::size_t start_ = 0;
@@ -350,6 +386,11 @@ std::string BuildMidiFile(const MidiExportTexts& texts)
     const PlayWalk walk = WalkScore(score, frame);
 
     const NoteIndex notes(score);
+    std::vector<SectionPlace> sectionMarks;
+    for (std::size_t i = 0; i < score.marks.size(); ++i)
+        if (score.marks[i].row == Row::Structure && score.marks[i].section >= 0)
+            sectionMarks.push_back({score.marks[i].column, score.marks[i].line, i});
+    const SectionsInWrittenOrder sections(std::move(sectionMarks), voices);
     std::vector<std::vector<const PlayStep*>> steps(static_cast<std::size_t>(voices) + 1);
     for (const PlayStep& st : walk.steps)
         if (st.voice >= 1 && st.voice <= voices)
@@ -358,7 +399,7 @@ std::string BuildMidiFile(const MidiExportTexts& texts)
         auto& mine = steps[static_cast<std::size_t>(v)];
         std::stable_sort(mine.begin(), mine.end(),
                          [](const PlayStep* a, const PlayStep* b) { return a->voiceStepIndex < b->voiceStepIndex; });
-        VoiceTrack track(v, s, notes);
+        VoiceTrack track(v, s, notes, score, sections);
         for (const PlayStep* st : mine)
             track.column(*st);
         // A voice that writes no note-offs ends its last note when it has

@@ -15,6 +15,7 @@
 #include "model/settings.h"
 #include "platform/short_message.h"
 #include "playback/section_settings.h"
+#include "playback/settings_at_jump.h"
 
 namespace sonorel {
 
@@ -33,6 +34,11 @@ struct Column {
     const CompiledMark* structure = nullptr;  // row 45
     const CompiledMark* volta = nullptr;      // row 16, a volta start
     const CompiledMark* measureRepeat = nullptr;
+};
+
+// A note column the walk played: a measure repeat plays them again.
+struct Place {
+    int column = 0, line = 0;
 };
 
 // Pass counters of one volta start, fresh for every walk.
@@ -57,6 +63,14 @@ struct VoicePos {
     // one the walk comes to before it leaves the tie.
     const CompiledNote* tieNext = nullptr;
     const CompiledNote* tieLast = nullptr;
+    // The voice starts, or has jumped, here: its settings are to be those in
+    // force at this place of the written score.
+    bool landed = true;
+    // A measure repeat under way: the columns it plays (the next one at
+    // `replayAt`) and the sign's place, where the walk goes on after them.
+    std::shared_ptr<const std::vector<Place>> replay;
+    std::size_t replayAt = 0;
+    Place replayReturn;
 };
 
 struct StepNotes {
@@ -85,8 +99,13 @@ public:
         }
         for (const auto& t : frame.voltaTexts)
             voltaTexts_[cellKey(t.column, t.line)] = t.text;
-        for (const auto& c : frame.sectionChanges)
+        std::vector<SectionPlace> places;
+        for (std::size_t i = 0; i < frame.sectionChanges.size(); ++i) {
+            const auto& c = frame.sectionChanges[i];
             sectionChanges_[cellKey(c.column, c.line)] = &c;
+            places.push_back({c.column, c.line, i});
+        }
+        sectionsInOrder_ = std::make_unique<SectionsInWrittenOrder>(std::move(places), score.voices);
         map_ = score.channels;
         if (frame.voiceSetupKnown) {
             setup_ = frame.voiceSetup;
@@ -96,6 +115,7 @@ public:
                 setup_.percussion[v] = map_.channel[v] == drumChannel;
             }
         }
+        startSetup_ = setup_;
         const auto programs = map_.programChanges();
         for (int v = 1; v <= score.voices && v <= ChannelMap::voiceCount; ++v)
             programOn_[channelOf(programs[static_cast<std::size_t>(v - 1)])] =
@@ -129,6 +149,8 @@ public:
         stepNotes_.reserve(expected);
         latest_.assign(pos_.size(), -1);
         lastSettled_.assign(pos_.size(), false);
+        measureNow_.assign(pos_.size(), {});
+        measureBefore_.assign(pos_.size(), {});
         left_ = voices > 0;
     }
 
@@ -329,18 +351,37 @@ private:
     static constexpr int drumChannel = 9;
     static std::size_t channelOf(std::uint32_t message) { return message & 0x0F; }
 
-    // A bar column's section: the voice (or every voice) takes its values and
-    // the channel map is built again; program changes go out for the
-    // channels whose program changed.
-    void applySection(int v, const PlayWalkFrame::SectionChange& change, StepNotes& notes)
+    // A bar column's section: the voice (or every voice) takes its values.
+    static void applySection(int v, const PlayWalkFrame::SectionChange& change, PlayWalkFrame::VoiceSetup& setup)
     {
         if (change.marker) {
-            setup_ = change.setup;
+            setup = change.setup;
         } else if (v >= 1 && v <= ChannelMap::voiceCount) {
             const auto i = static_cast<std::size_t>(v);
-            setup_.program[i] = change.setup.program[i];
-            setup_.percussion[i] = change.setup.percussion[i];
+            setup.program[i] = change.setup.program[i];
+            setup.percussion[i] = change.setup.percussion[i];
         }
+    }
+
+    // Where the voice lands: its program, drum flag and style become those
+    // the sections before this place of the written score put in force.
+    void settingsAt(int v, int column, int line)
+    {
+        if (v < 1 || v > ChannelMap::voiceCount)
+            return;
+        PlayWalkFrame::VoiceSetup setup = startSetup_;
+        for (std::size_t id : sectionsInOrder_->before(v, column, line))
+            applySection(v, frame_.sectionChanges[id], setup);
+        const auto i = static_cast<std::size_t>(v);
+        setup_.program[i] = setup.program[i];
+        setup_.percussion[i] = setup.percussion[i];
+        setup_.style[i] = setup.style[i];
+    }
+
+    // The channel map is built again; program changes go out for the
+    // channels whose program changed.
+    void sendPrograms(StepNotes& notes)
+    {
         map_ = BuildChannelMap(setup_.percussion, setup_.program, std::max(1, score_.voices));
         const auto programs = map_.programChanges();
         for (int u = 1; u <= score_.voices && u <= ChannelMap::voiceCount; ++u) {
@@ -387,6 +428,7 @@ private:
         p.column = e[1];
         p.systemStart = e[3] - v + 1;
         p.line = e[3];
+        p.landed = true;
         return true;
     }
 
@@ -398,6 +440,22 @@ private:
 
     void advance(int v, VoicePos& p)
     {
+        if (p.replay) {
+            if (p.replayAt < p.replay->size()) {
+                const Place& at = (*p.replay)[p.replayAt++];
+                p.column = at.column;
+                p.line = at.line;
+                p.systemStart = at.line - v + 1;
+                p.landed = true;
+                return;
+            }
+            // The measure is played again: the walk goes on after the sign.
+            p.replay.reset();
+            p.column = p.replayReturn.column;
+            p.line = p.replayReturn.line;
+            p.systemStart = p.replayReturn.line - v + 1;
+            p.landed = true;
+        }
         const int voices = score_.voices;
         p.column += 1;
         if (p.column > frame_.lastColumn - 1) {
@@ -409,34 +467,34 @@ private:
         p.line = p.systemStart + v - 1;
         const Column* col = columnAt(p.column, p.line);
         const bool volta = col && col->volta;
-        if (volta) {
-            voltaStep(v, p, *col->volta);
-            if (!frame_.voltaColumnActsOnMark)
-                return;
-        }
-        if (!volta && col && col->measureRepeat) {
-            bool& armed = measureRepeatArmed(p.column, p.line);
-            if (armed) {
-                armed = false;
-                const CompiledMark& m = *col->measureRepeat;
-                if (m.targetColumn >= frame_.firstColumn - 1) {
-                    p.column = m.targetColumn;
-                    p.systemStart = m.targetLine - v + 1;
-                    p.line = m.targetLine;
-                }
-            } else {
-                armed = true;
-            }
-        }
+        const bool skipped = volta && voltaStep(v, p, *col->volta);
+        if (!skipped && col && col->measureRepeat && replayMeasure(v, p))
+            return;
+        if (volta && !frame_.voltaColumnActsOnMark)
+            return;
         col = columnAt(p.column, p.line);
         if (col && col->structure)
             structureMark(v, p, *col->structure);
     }
 
-    bool& measureRepeatArmed(int column, int line)
+    // A measure-repeat sign: the note columns the voice played in the
+    // measure before it, as it played them (whatever bar line opened that
+    // measure, whatever jump led into it), are played again, and the walk
+    // goes on after the sign. False when the voice has played no measure.
+    bool replayMeasure(int v, VoicePos& p)
     {
-        auto [it, fresh] = measureRepeatArmed_.try_emplace(cellKey(column, line), true);
-        return it->second;
+        const std::vector<Place>& before = measureBefore_[static_cast<std::size_t>(v)];
+        if (before.empty())
+            return false;
+        p.replay = std::make_shared<const std::vector<Place>>(before);
+        p.replayAt = 0;
+        p.replayReturn = {p.column, p.line};
+        const Place& at = (*p.replay)[p.replayAt++];
+        p.column = at.column;
+        p.line = at.line;
+        p.systemStart = at.line - v + 1;
+        p.landed = true;
+        return true;
     }
 
     void repeatEnd(int v, VoicePos& p, int m, int k)
@@ -483,6 +541,7 @@ private:
                 p.column = frame_.firstColumn;
                 p.systemStart = 0;
                 p.line = v - 1;
+                p.landed = true;
                 ++dcJumpCount_;
             }
             break;
@@ -496,7 +555,8 @@ private:
         }
     }
 
-    void voltaStep(int v, VoicePos& p, const CompiledMark& volta)
+    // True when the voice skips the volta (it then stands at the volta's end).
+    bool voltaStep(int v, VoicePos& p, const CompiledMark& volta)
     {
         VoltaVisits& c = voltas_[cellKey(p.column, p.line)];
         if (repeatPassCount_ != c.repeatPass) {
@@ -516,7 +576,7 @@ private:
         const int pass = c.arrivals - 1;
         auto it = voltaTexts_.find(cellKey(p.column, p.line));
         if (it == voltaTexts_.end())
-            return;
+            return false;
         const std::string& text = it->second;
         bool skip = false;
         for (std::size_t i = 0; i < 8 && i < text.size(); i += 2) {
@@ -524,26 +584,27 @@ private:
             const int number = ch >= '0' && ch <= '9' ? ch - '0' : 0;
             skip = skip || number == pass;
         }
-        if (skip && volta.voltaNumber > 0 && !flag(v, 9, volta.voltaNumber) && jumpTo(v, p, 10, volta.voltaNumber))
+        if (skip && volta.voltaNumber > 0 && !flag(v, 9, volta.voltaNumber) && jumpTo(v, p, 10, volta.voltaNumber)) {
             p.atPlayedVoltaEnd = true;
+            return true;
+        }
+        return false;
     }
 
     // The jump state of the walk, taken aside while a voice's way is looked ahead.
     struct JumpState {
         std::map<std::tuple<int, int, int>, int> flags;
         std::unordered_map<std::int64_t, VoltaVisits> voltas;
-        std::unordered_map<std::int64_t, bool> armed;
         int repeatPass, ds, dc, segno;
     };
     JumpState saveJumps() const
     {
-        return {flags_, voltas_, measureRepeatArmed_, repeatPassCount_, dsJumpCount_, dcJumpCount_, segnoFlag_};
+        return {flags_, voltas_, repeatPassCount_, dsJumpCount_, dcJumpCount_, segnoFlag_};
     }
     void restoreJumps(JumpState&& j)
     {
         flags_ = std::move(j.flags);
         voltas_ = std::move(j.voltas);
-        measureRepeatArmed_ = std::move(j.armed);
         repeatPassCount_ = j.repeatPass;
         dsJumpCount_ = j.ds;
         dcJumpCount_ = j.dc;
@@ -623,12 +684,31 @@ private:
         step.startMs = p.timeMs;
         step.voiceStepIndex = p.stepCount++;
         StepNotes notes;
+        bool newSettings = false;
+        if (std::exchange(p.landed, false)) {
+            step.landed = true;
+            settingsAt(v, p.column, p.line);
+            newSettings = true;
+        }
+        if (col->structure) {
+            auto it = sectionChanges_.find(cellKey(p.column, p.line));
+            if (it != sectionChanges_.end()) {
+                applySection(v, *it->second, setup_);
+                newSettings = true;
+            }
+        }
+        if (newSettings)
+            sendPrograms(notes);
+        auto& measure = measureNow_[static_cast<std::size_t>(v)];
         if (col->structure) {
             step.barColumn = true;
-            auto it = sectionChanges_.find(cellKey(p.column, p.line));
-            if (it != sectionChanges_.end())
-                applySection(v, *it->second, notes);
+            // A bar line closes the measure the voice played since the last one.
+            if (!measure.empty()) {
+                measureBefore_[static_cast<std::size_t>(v)].swap(measure);
+                measure.clear();
+            }
         } else {
+            measure.push_back({p.column, p.line});
             const CompiledNote* front = col->notes.front();
             step.noteMs = front->noteMs;
             step.soundMs = front->soundMs;
@@ -734,9 +814,13 @@ private:
     std::unordered_map<std::int64_t, Column> columns_;
     std::unordered_map<std::int64_t, std::string> voltaTexts_;
     std::unordered_map<std::int64_t, VoltaVisits> voltas_;
-    std::unordered_map<std::int64_t, bool> measureRepeatArmed_;
     std::unordered_map<std::int64_t, const PlayWalkFrame::SectionChange*> sectionChanges_;
+    std::unique_ptr<SectionsInWrittenOrder> sectionsInOrder_;
+    PlayWalkFrame::VoiceSetup startSetup_;
     PlayWalkFrame::VoiceSetup setup_;  // in force as the walk goes
+    // Per voice: the note columns played since the last bar line, and those
+    // of the measure before.
+    std::vector<std::vector<Place>> measureNow_, measureBefore_;
     ChannelMap map_;
     std::array<std::uint32_t, 16> programOn_{};  // the program change last sent on each channel
     std::map<std::tuple<int, int, int>, int> flags_;

@@ -1,13 +1,16 @@
 #pragma once
 // The walk of a play: every voice steps through its lines, one column per
 // sweep (all voices in lockstep), following repeats, voltas, measure
-// repeats, the first-pass jump (243), D.S., D.C., segno and FINE, and the
+// repeats (the measure the voice played just before the sign, played
+// again), the first-pass jump (243), D.S., D.C., segno and FINE, and the
 // result is a timed event list: note-ons at each step's start, note-offs
 // once the step's sounding length (at most its written length) is over, and
 // each step's column and line for the play cursors.
 //
-// The walk's state (jump flags, pass counters, the segno flag, volta and
-// measure-repeat visits) belongs to one walk: every play starts afresh.
+// The walk's state (jump flags, pass counters, the segno flag, volta visits,
+// the measures each voice played) belongs to one walk: every play starts
+// afresh. Wherever a voice lands after a jump, the programs, drum flags and
+// styles in force are those of that place in the written score.
 // Bar columns take no time and send nothing; each note gets one note-off.
 
 #include <array>
@@ -85,6 +88,10 @@ struct PlayStep {
     double soundMs = 0;  // sounding length
     int channel = 0;     // the voice's channel from this step on
     bool barColumn = false;  // a column holding a structure mark: no cursor
+    // The voice starts here or has jumped here (a repeat, an ending, D.S.,
+    // D.C., a measure repeat or its return): the settings in force are
+    // those of this place in the written score (settings_at_jump.h).
+    bool landed = false;
     int voiceStepIndex = 0;  // 0-based count of this voice's steps
 };
 

@@ -314,7 +314,9 @@ TEST_F(Spans, ATupletCellActsFromRowZeroOfItsColumn)
     EXPECT_NEAR(noteAt(s, 5).noteMs, 400, 1e-9);  // the tail note belongs to the tuplet
 }
 
-TEST_F(Spans, ATieOpenAtAVoicesEndStaysInItsVoice)
+// A tie whose tail never comes (a file where another mark took the tail's
+// place): each of its notes sounds as written, and the next voice is untouched.
+TEST_F(Spans, ATieOpenAtAVoicesEndLeavesItsNotesAsWrittenAndStaysInItsVoice)
 {
     setVoices(2);
     num(3, 1, 12, 0).文本串 = "延音头";
@@ -322,7 +324,11 @@ TEST_F(Spans, ATieOpenAtAVoicesEndStaysInItsVoice)
     num(3, 1, 12, 1);
     num(4, 1, 12, 1);
     const CompiledScore s = compile();
-    EXPECT_DOUBLE_EQ(noteAt(s, 3, Row::Main, 0).noteMs, 1200);
+    EXPECT_DOUBLE_EQ(noteAt(s, 3, Row::Main, 0).noteMs, 600);
+    EXPECT_EQ(noteAt(s, 3, Row::Main, 0).tieNext, -1);
+    EXPECT_DOUBLE_EQ(noteAt(s, 4, Row::Main, 0).noteMs, 600);
+    EXPECT_FALSE(noteAt(s, 4, Row::Main, 0).tiedOn);
+    EXPECT_GT(noteAt(s, 4, Row::Main, 0).velocity, 0);
     EXPECT_DOUBLE_EQ(noteAt(s, 3, Row::Main, 1).noteMs, 600);
     EXPECT_GT(noteAt(s, 3, Row::Main, 1).velocity, 0);
     EXPECT_DOUBLE_EQ(noteAt(s, 4, Row::Main, 1).noteMs, 600);

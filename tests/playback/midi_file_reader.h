@@ -98,4 +98,58 @@ inline std::vector<ReadNote> NotesOfCsv(const std::string& csv)
     return notes;
 }
 
+// The tempo map of the CSV (tempo events of every track, as a player merges
+// them) and its division: the time of a tick in milliseconds.
+class TempoMap {
+public:
+    explicit TempoMap(const std::string& csv)
+    {
+        for (const auto& r : CsvRecords(csv)) {
+            if (r.size() >= 6 && r[2] == "Header")
+                division_ = std::stol(r[5]);
+            else if (r.size() >= 4 && r[2] == "Tempo")
+                changes_.emplace(std::stol(r[1]), std::stol(r[3]));
+        }
+    }
+
+    double ms(long tick) const
+    {
+        double ms = 0;
+        long at = 0, us = 500000;  // 120 a minute until a tempo event
+        for (auto [t, u] : changes_) {
+            if (t >= tick)
+                break;
+            ms += static_cast<double>(t - at) * us / 1000.0 / division_;
+            at = t;
+            us = u;
+        }
+        return ms + static_cast<double>(tick - at) * us / 1000.0 / division_;
+    }
+
+private:
+    long division_ = 96;
+    std::multimap<long, long> changes_;  // tick -> microseconds a quarter (the last one at a tick wins)
+};
+
+// The program in force on each note of a track: the last program change of
+// the track at or before the note's start, in file order; -1 when none.
+inline std::vector<int> ProgramsOfNotes(const std::string& csv, int track)
+{
+    std::vector<std::pair<long, int>> changes;
+    for (const auto& r : CsvRecords(csv))
+        if (r.size() >= 5 && r[2] == "Program_c" && std::stoi(r[0]) == track)
+            changes.emplace_back(std::stol(r[1]), std::stoi(r[4]));
+    std::vector<int> programs;
+    for (const ReadNote& n : NotesOfCsv(csv)) {
+        if (n.track != track)
+            continue;
+        int program = -1;
+        for (auto [tick, p] : changes)
+            if (tick <= n.start)
+                program = p;
+        programs.push_back(program);
+    }
+    return programs;
+}
+
 }  // namespace sonorel::test

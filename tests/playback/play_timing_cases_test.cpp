@@ -1,8 +1,9 @@
-// Small scores whose endings, measure repeats, fermatas and ties decide when
-// each voice's notes start and how long they are held, played through the
-// compile pass and the walk (whole and in the pieces playback takes) and
-// written by the MIDI writer (read back with midicsv): each against the note
-// list written by hand from the music.
+// Small scores whose endings, measure repeats, fermatas, ties and the
+// sections in force after a jump decide when each voice's notes start, how
+// long they are held and on which program, played through the compile pass
+// and the walk (whole and in the pieces playback takes) and written by the
+// MIDI writer (read back with midicsv, its tempo events included): each
+// against the note list written by hand from the music.
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,34 @@ namespace sonorel {
 namespace {
 
 // One note as heard: its degree (1..7 in C), its onset and the time it takes
-// in the music, in quarter beats.
+// in the music, in quarter beats at the score's tempo of 100 (600 ms), and
+// the program it sounds on (-1: not checked).
 struct Heard {
     int degree;
     double at;
     double held;
+    int program = -1;
 };
+
+// A quarter note at 60, in quarters at 100.
+constexpr double q60 = 100.0 / 60;
+
+// Notes of the given degrees one after the other from `at`, each `each` long.
+std::vector<Heard> run(const char* degrees, double at, double each = 1, int program = -1)
+{
+    std::vector<Heard> out;
+    for (const char* d = degrees; *d; ++d, at += each)
+        out.push_back({*d - '0', at, each, program});
+    return out;
+}
+
+std::vector<Heard> join(std::initializer_list<std::vector<Heard>> parts)
+{
+    std::vector<Heard> out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
 
 int keyOf(int degree)
 {
@@ -36,10 +59,11 @@ int keyOf(int degree)
     return keys[degree];
 }
 
-// Onset, note end and key of what a voice sounded, in beats.
+// Onset, note end, key and program of what a voice sounded, in beats.
 struct Sounded {
     int key;
     double at, end;
+    int program = -1;
 };
 
 class PlayTimingCases : public test::CompileTest {
@@ -59,6 +83,37 @@ public:
         grid().at(from, Row::Main, line).文本串 = "延音头";
         grid().at(to, Row::Main, line).文本串 = "延音尾";
     }
+    // Quarter notes of the given degrees from a column on.
+    void quarters(int column, const char* degrees, int line = 0)
+    {
+        for (const char* d = degrees; *d; ++d)
+            num(column++, *d - '0', 12, line);
+    }
+    // Section record `number`, put on the bar of that number (bars are given
+    // their numbers as the measure numbering counts them, so the score reads
+    // the same once opened): 4/4 at `tempo`, every voice on `program`. The
+    // records of the bars after it refer back to it, as the measure
+    // numbering leaves the records of bars without a section of their own.
+    void section(int number, int tempo, int program)
+    {
+        for (int later = number + 1; later <= number + 3; ++later) {
+            tables().sections[later].inUse() = 0;
+            tables().sections[later].appliesFrom() = number;
+        }
+        SectionRecord& r = tables().sections[number];
+        r.inUse() = 1;
+        r.beatsPerBar() = 4;
+        r.beatUnit() = 4;
+        r.tempo() = tempo;
+        r.octaveShift() = 0;
+        for (int i = 0; i < SectionRecord::voiceSlots; ++i) {
+            r.beatVelocity(i) = 120;
+            r.voiceVolume(i) = 120;
+            r.voiceProgram(i) = program;
+            r.voiceStyle(i) = 0;
+            r.voicePercussion(i) = 0;
+        }
+    }
 
 protected:
     void SetUp() override
@@ -77,17 +132,21 @@ protected:
     }
 };
 
-// What the walk sends on a channel: each note-on with its note-off.
+// What the walk sends on a channel: each note-on with its note-off, and the
+// program last sent there.
 std::vector<Sounded> walkSounds(const PlayWalk& w, int channel)
 {
     std::vector<Sounded> out;
+    int program = -1;
     for (const PlayEvent& e : w.events) {
         const int status = static_cast<int>(e.message & 0xFF);
+        if (status == 0xC0 + channel)
+            program = static_cast<int>((e.message >> 8) & 0xFF);
         if (status != 0x90 + channel)
             continue;
         const int key = static_cast<int>((e.message >> 8) & 0xFF);
         if (((e.message >> 16) & 0xFF) > 0) {
-            out.push_back({key, e.atMs / 600, -1});
+            out.push_back({key, e.atMs / 600, -1, program});
             continue;
         }
         for (Sounded& s : out)
@@ -110,6 +169,9 @@ void expectHeard(const std::vector<Sounded>& got, const std::vector<Heard>& want
         // Held about as long as the music takes, never past it.
         EXPECT_GT(g.end, w.at + w.held / 2) << where << ", note " << i;
         EXPECT_LE(g.end, w.at + w.held + 1e-3) << where << ", note " << i;
+        if (w.program >= 0) {
+            EXPECT_EQ(g.program, w.program) << where << ", note " << i;
+        }
     }
 }
 
@@ -121,7 +183,7 @@ struct Case {
     std::vector<std::vector<Heard>> heard;  // per voice
 };
 
-TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasAndTiesKeepEveryVoiceInTime)
+TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasTiesAndJumpsKeepEveryVoiceInTimeAndOnItsSettings)
 {
     using T = PlayTimingCases;
     const Case cases[] = {
@@ -206,6 +268,148 @@ TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasAndTiesKeepEveryVoiceInTime
              t.num(9, 4);
          },
          {{{1, 0, 1}, {2, 1, 2}, {3, 3, 1}, {2, 4, 1}, {3, 5, 1}, {4, 6, 1}}}},
+        {"the last bar of a hymn: fermatas on a quarter, a half and a whole that end together hold once, by the "
+         "longest, and every voice reaches the next bar together",
+         "fermata_hymn", 3,
+         [](T& t) {
+             t.quarters(3, "1234");
+             t.put(6, 0, 0, Sym::Fermata);
+             t.num(3, 1, 6, 1), t.num(5, 3, 6, 1);
+             t.put(5, 0, 1, Sym::Fermata);
+             t.num(3, 1, 3, 2);
+             t.put(3, 0, 2, Sym::Fermata);
+             for (int line : {0, 1, 2})
+                 t.bar(7, line), t.num(8, 5, 12, line);
+         },
+         {{{1, 0, 1}, {2, 1, 1}, {3, 2, 1}, {4, 3, 3}, {5, 6, 1}}, {{1, 0, 2}, {3, 2, 4}, {5, 6, 1}},
+          {{1, 0, 6}, {5, 6, 1}}}},
+        {"fermatas on a quarter and on a half ending with it: one hold; the quarter before is not lengthened",
+         "fermata_quarter_over_half", 2,
+         [](T& t) {
+             t.quarters(3, "1234");
+             t.put(6, 0, 0, Sym::Fermata);
+             t.quarters(3, "12", 1), t.num(5, 3, 6, 1);
+             t.put(5, 0, 1, Sym::Fermata);
+             for (int line : {0, 1})
+                 t.bar(7, line), t.quarters(8, "5555", line);
+         },
+         {join({run("123", 0), {{4, 3, 2}}, run("5555", 5)}), join({run("12", 0), {{3, 2, 3}}, run("5555", 5)})}},
+        {"|: 1 2 3 4 | (60) 5 6 7 1 :| 2 2 2 2 -- the second time bar 1 is at the first tempo and program again",
+         "section_after_repeat", 1,
+         [](T& t) {
+             t.section(2, 60, 40);
+             t.bar(3, 0, Sym::RepeatStart, 1);
+             t.quarters(4, "1234");
+             t.bar(8, 0, Sym::BarLine, 2);
+             t.quarters(9, "5671");
+             t.bar(13, 0, Sym::RepeatEnd, 3);
+             t.quarters(14, "2222");
+         },
+         {join({run("1234", 0, 1, 0), run("5671", 4, q60, 40), run("1234", 4 + 4 * q60, 1, 0),
+                run("56712222", 8 + 4 * q60, q60, 40)})}},
+        {"the change on ending 1's bar: bar 1 again at the first tempo, ending 2 (after it in the score) at 60",
+         "section_in_ending", 1,
+         [](T& t) {
+             t.section(2, 60, 40);
+             t.bar(3, 0, Sym::RepeatStart, 1);
+             t.quarters(4, "1234");
+             t.bar(8, 0, Sym::BarLine, 2);
+             t.quarters(9, "5671");
+             t.volta(9, Sym::VoltaStart, "1."), t.volta(12, Sym::VoltaEnd, "1.");
+             t.bar(13, 0, Sym::RepeatEnd, 3);
+             t.quarters(14, "2222");
+             t.volta(14, Sym::VoltaStart, "2."), t.volta(17, Sym::VoltaEnd, "2.");
+             t.bar(18, 0, Sym::BarLine, 4);
+         },
+         {join({run("1234", 0, 1, 0), run("5671", 4, q60, 40), run("1234", 4 + 4 * q60, 1, 0),
+                run("2222", 8 + 4 * q60, q60, 40)})}},
+        {"a D.S. back before a change to 60: the bars after the segno at the first tempo again", "section_dal_segno", 1,
+         [](T& t) {
+             t.section(2, 60, 40);
+             t.quarters(3, "1111");
+             t.bar(7, 0, Sym::Segno, 1);
+             t.quarters(8, "2222");
+             t.bar(12, 0, Sym::BarLine, 2);
+             t.quarters(13, "3333");
+             t.bar(17, 0, Sym::DalSegno, 3);
+             t.quarters(18, "4");
+         },
+         {join({run("11112222", 0, 1, 0), run("3333", 8, q60, 40), run("2222", 8 + 4 * q60, 1, 0),
+                run("33334", 12 + 4 * q60, q60, 40)})}},
+        {"a D.C. after a change to 60 and another program: from the top at the first tempo and program, in both "
+         "voices",
+         "section_da_capo", 2,
+         [](T& t) {
+             t.section(1, 60, 40);
+             for (int line : {0, 1}) {
+                 t.quarters(4, "11", line);
+                 t.bar(6, line, Sym::BarLine, 1);
+                 t.quarters(7, "22", line);
+                 t.bar(9, line, Sym::DaCapo, 2);
+                 t.quarters(10, "3", line);
+             }
+         },
+         {join({run("11", 0, 1, 0), run("22", 2, q60, 40), run("11", 2 + 2 * q60, 1, 0), run("223", 4 + 2 * q60, q60, 40)}),
+          join({run("11", 0, 1, 0), run("22", 2, q60, 40), run("11", 2 + 2 * q60, 1, 0),
+                run("223", 4 + 2 * q60, q60, 40)})}},
+        {"1111 |: 2345 :| % | 6666 -- the sign plays the bar played just before it: 20 notes a voice",
+         "measure_repeat_after_repeat", 2,
+         [](T& t) {
+             for (int line : {0, 1}) {
+                 t.quarters(3, "1111", line);
+                 t.bar(7, line, Sym::RepeatStart);
+                 t.quarters(8, "2345", line);
+                 t.bar(12, line, Sym::RepeatEnd);
+                 t.put(13, Row::Main, line, Sym::MeasureRepeat);
+                 t.bar(14, line);
+                 t.quarters(15, "6666", line);
+             }
+         },
+         {run("11112345234523456666", 0), run("11112345234523456666", 0)}},
+        {"1111 | 2222 |: 3456 :| % | 7777 -- one bar again, not three", "measure_repeat_after_two_bars", 1,
+         [](T& t) {
+             t.quarters(3, "1111");
+             t.bar(7);
+             t.quarters(8, "2222");
+             t.bar(12, 0, Sym::RepeatStart);
+             t.quarters(13, "3456");
+             t.bar(17, 0, Sym::RepeatEnd);
+             t.put(18, Row::Main, 0, Sym::MeasureRepeat);
+             t.bar(19);
+             t.quarters(20, "7777");
+         },
+         {run("111122223456345634567777", 0)}},
+        {"|: 1111 |1. 2222 :|2. % | 5555 -- the sign in ending 2 plays bar 1, the bar played before it",
+         "measure_repeat_in_ending", 1,
+         [](T& t) {
+             t.bar(3, 0, Sym::RepeatStart);
+             t.quarters(4, "1111");
+             t.bar(8);
+             t.quarters(9, "2222");
+             t.volta(9, Sym::VoltaStart, "1."), t.volta(12, Sym::VoltaEnd, "1.");
+             t.bar(13, 0, Sym::RepeatEnd);
+             t.put(14, Row::Main, 0, Sym::MeasureRepeat);
+             t.volta(14, Sym::VoltaStart, "2."), t.volta(15, Sym::VoltaEnd, "2.");
+             t.bar(15);
+             t.quarters(16, "5555");
+         },
+         {run("11112222111111115555", 0)}},
+        {"12344671 with the tie 4-4 whose tail a tuplet head took: each 4 as written, and the line plays on",
+         "tie_tail_lost_to_tuplet", 1,
+         [](T& t) {
+             t.quarters(3, "12344671");
+             grid().at(6, Row::Main, 0).文本串 = "延音头";
+             grid().at(7, Row::Main, 0).文本串 = "357头";  // two notes in the time of three
+             grid().at(8, Row::Main, 0).文本串 = "357尾";
+         },
+         {join({run("1234", 0), run("46", 4, 1.5), run("71", 7)})}},
+        {"a tie with no tail before the next tie: its notes as written, the next tie whole", "tie_without_tail", 1,
+         [](T& t) {
+             t.quarters(3, "123445");
+             grid().at(4, Row::Main, 0).文本串 = "延音头";
+             t.tie(6, 7);
+         },
+         {join({run("123", 0), {{4, 3, 2}, {5, 5, 1}}})}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,11 +439,14 @@ TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasAndTiesKeepEveryVoiceInTime
         const std::string csv = test::MidiCsv(path);
         ASSERT_EQ(csv.rfind("midicsv failed", 0), std::string::npos) << csv;
         const std::vector<test::ReadNote> read = test::NotesOfCsv(csv);
+        const test::TempoMap tempo(csv);
         for (int v = 1; v <= c.voices; ++v) {
             std::vector<Sounded> track;
+            const std::vector<int> programs = test::ProgramsOfNotes(csv, v + 1);
+            std::size_t k = 0;
             for (const test::ReadNote& n : read)
                 if (n.track == v + 1)
-                    track.push_back({n.key, n.start / 96.0, n.end / 96.0});
+                    track.push_back({n.key, tempo.ms(n.start) / 600, tempo.ms(n.end) / 600, programs[k++]});
             std::stable_sort(track.begin(), track.end(), [](const Sounded& a, const Sounded& b) { return a.at < b.at; });
             expectHeard(track, c.heard[static_cast<std::size_t>(v - 1)], "MIDI file, voice " + std::to_string(v));
         }
