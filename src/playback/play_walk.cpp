@@ -483,10 +483,12 @@ private:
     // goes on after the sign. False when the voice has played no measure.
     bool replayMeasure(int v, VoicePos& p)
     {
-        const std::vector<Place>& before = measureBefore_[static_cast<std::size_t>(v)];
+        std::vector<Place> before = measureBefore_[static_cast<std::size_t>(v)];
+        if (before.empty())
+            before = writtenMeasureBefore(p);  // a play started at the sign's measure
         if (before.empty())
             return false;
-        p.replay = std::make_shared<const std::vector<Place>>(before);
+        p.replay = std::make_shared<const std::vector<Place>>(std::move(before));
         p.replayAt = 0;
         p.replayReturn = {p.column, p.line};
         const Place& at = (*p.replay)[p.replayAt++];
@@ -495,6 +497,34 @@ private:
         p.systemStart = at.line - v + 1;
         p.landed = true;
         return true;
+    }
+
+    // The note columns of the measure written before the one at `p`
+    // (whatever bar lines open and close it), in written order: what a
+    // measure-repeat sign plays when the walk has played no measure yet.
+    std::vector<Place> writtenMeasureBefore(const VoicePos& p) const
+    {
+        std::vector<Place> found;
+        int column = p.column, line = p.line, barLines = 0;
+        for (;;) {
+            if (--column < frame_.firstColumn) {
+                column = frame_.lastColumn - 1;
+                line -= score_.voices;
+                if (line < 0)
+                    break;
+            }
+            const Column* col = columnAt(column, line);
+            if (!col)
+                continue;
+            if (col->structure) {
+                if (++barLines == 2)
+                    break;
+            } else if (barLines == 1 && !col->notes.empty()) {
+                found.push_back({column, line});
+            }
+        }
+        std::reverse(found.begin(), found.end());
+        return found;
     }
 
     void repeatEnd(int v, VoicePos& p, int m, int k)

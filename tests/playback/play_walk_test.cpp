@@ -210,6 +210,15 @@ TEST_F(PlayWalkTest, MeasureRepeatPlaysThePreviousMeasureOnce)
     EXPECT_EQ(walkColumns(), (std::vector<int>{3, 5, 8, 10, 8, 10, 16}));
 }
 
+// A play started at the line a measure-repeat sign opens has played no
+// measure yet: the sign plays the measure written before it.
+TEST_F(PlayWalkTest, MeasureRepeatOpeningThePlaysFirstLinePlaysTheMeasureWrittenBeforeIt)
+{
+    num(3, 1, 12, 0), bar(5, 0), num(6, 2, 12, 0), bar(8, 0, Sym::RepeatEnd);
+    put(3, Row::Main, 1, Sym::MeasureRepeat), bar(5, 1), num(6, 3, 12, 1);
+    EXPECT_EQ(walkColumns("2"), (std::vector<int>{6, 6}));
+}
+
 TEST_F(PlayWalkTest, FirstPassJumpGoesBackToTheLineStartOnce)
 {
     num(3, 1), num(5, 2);
