@@ -154,11 +154,11 @@ void FileReplacement::abandon()
 int FileReplacement::begin(const std::string& path)
 {
     abandon();
-    existed_ = false;
     if (const int fault = ResolveWriteTarget(path, target_); fault != 0)
         return fault;
     struct stat old{};
-    if (::stat(target_.c_str(), &old) == 0) {
+    const bool existed = ::stat(target_.c_str(), &old) == 0;
+    if (existed) {
         if (S_ISDIR(old.st_mode))
             return EISDIR;
         // A file nobody may write is read-only for this program too, even
@@ -167,10 +167,6 @@ int FileReplacement::begin(const std::string& path)
             return ReadOnlyFile;
         if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
             return errno;
-        existed_ = true;
-        mode_ = old.st_mode & 0777;
-        owner_ = old.st_uid;
-        group_ = old.st_gid;
     } else if (errno != ENOENT) {
         return errno;
     }
@@ -180,7 +176,7 @@ int FileReplacement::begin(const std::string& path)
         temporary_.clear();
         return fault;
     }
-    if (!existed_)
+    if (!existed)
         return 0;
     // The new file takes the old one's owner, group and permissions before
     // it holds a byte. An owner that cannot be kept refuses the write; a
@@ -191,10 +187,10 @@ int FileReplacement::begin(const std::string& path)
         abandon();
         return fault;
     }
-    mode_t mode = mode_;
-    if (made.st_uid != owner_ || made.st_gid != group_) {
-        if (::fchown(fd_, owner_, group_) != 0) {
-            if (made.st_uid != owner_) {
+    mode_t mode = old.st_mode & 0777;
+    if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
+        if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+            if (made.st_uid != old.st_uid) {
                 abandon();
                 return OtherOwnersFile;
             }

@@ -13,7 +13,6 @@
 // replacement would hand over to this user.
 
 #include <string>
-#include <sys/types.h>
 
 namespace sonorel {
 
@@ -48,10 +47,6 @@ public:
     // its name, for a writer that opens it by name itself.
     int descriptor() const { return fd_; }
     const std::string& temporaryPath() const { return temporary_; }
-    // The file that commit() replaces (the end of the chain of links).
-    const std::string& target() const { return target_; }
-    bool targetExisted() const { return existed_; }
-
     // Gives the temporary file the old file's permission bits, owner and
     // group, syncs it, and renames it over the target (the folder synced
     // after). 0, or the errno of the step that failed; the temporary file
@@ -65,10 +60,6 @@ private:
     std::string target_;
     std::string temporary_;
     int fd_ = -1;
-    bool existed_ = false;
-    mode_t mode_ = 0;
-    uid_t owner_ = 0;
-    gid_t group_ = 0;
 };
 
 }  // namespace sonorel

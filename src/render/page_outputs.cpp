@@ -17,7 +17,6 @@
 #include "model/layout_metrics.h"
 #include "platform/file_places.h"
 #include "platform/file_replacement.h"
-#include "platform/system_error_text.h"
 #include "render/paper_sizes.h"
 #include "render/printer_canvas.h"
 #include "uitext/print_messages.h"
@@ -73,9 +72,10 @@ int writeFaultOf(const QString& path)
     return fault;
 }
 
-QString systemReason(int errorNumber)
+// The wording of a write's fault: the system's, or the file replacement's own.
+QString systemReason(int fault)
 {
-    return QString::fromStdString(SystemErrorText(errorNumber));
+    return QString::fromStdString(WriteFaultText(fault));
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ bool PrinterFileGuard::begin(QString* error)
     const int fault = target_.isEmpty() ? ENOENT : file->begin(QFile::encodeName(target_).toStdString());
     if (fault != 0) {
         if (error)
-            *error = MsgCannotWrite(target_, QString::fromStdString(WriteFaultText(fault)));
+            *error = MsgCannotWrite(target_, systemReason(fault));
         return false;
     }
     file_ = std::move(file);
@@ -177,7 +177,7 @@ bool PrinterFileGuard::commit(QString* error)
     printer_.setOutputFileName(target_);
     if (fault != 0) {
         if (error)
-            *error = MsgCannotWrite(target_, QString::fromStdString(WriteFaultText(fault)));
+            *error = MsgCannotWrite(target_, systemReason(fault));
         return false;
     }
     return true;
