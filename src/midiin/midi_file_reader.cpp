@@ -32,14 +32,6 @@ std::optional<int> FileTempoToBpm(std::uint32_t microseconds)
     return static_cast<int>(bpm);
 }
 
-std::optional<int> TempoToBpm(std::uint32_t microseconds)
-{
-    const std::optional<int> bpm = FileTempoToBpm(microseconds);
-    if (!bpm)
-        return std::nullopt;
-    return std::clamp(*bpm, ImportTempoMin, ImportTempoMax);
-}
-
 void CreateTrackLists(int n)
 {
     MidiImportState& st = midiImport();
@@ -86,13 +78,14 @@ void ReadMetaEvent(int type, MidiBytes payload, std::int64_t tick)
         if (payload.size() < 3)
             return;
         const std::uint32_t us = (std::uint32_t{payload[0]} << 16) | (std::uint32_t{payload[1]} << 8) | payload[2];
-        auto bpm = TempoToBpm(us);
+        const std::optional<int> bpm = FileTempoToBpm(us);
         if (!bpm)
             return;  // a tempo of no length has no speed
         if (st.TempoCount < ImportTrackSlots - 1)
             ++st.TempoCount;
-        info.tempoList[static_cast<std::size_t>(st.TempoCount)] = static_cast<std::uint16_t>(*bpm);
-        st.tempoChanges.emplace_back(tick, *FileTempoToBpm(us));
+        info.tempoList[static_cast<std::size_t>(st.TempoCount)] =
+            static_cast<std::uint16_t>(std::clamp(*bpm, ImportTempoMin, ImportTempoMax));
+        st.tempoChanges.emplace_back(tick, *bpm);
         return;
     }
     case 0x58: {

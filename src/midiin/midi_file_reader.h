@@ -60,9 +60,9 @@ EventNode* AppendNoteOn(EventNode*& current, int code, MidiReaderRegisters& regs
 void ReadMetaEvent(int type, MidiBytes payload, std::int64_t tick = 0);
 
 // Beats per minute of a tempo in microseconds per quarter note, rounded
-// (half to even); nothing for 0. TempoToBpm keeps it within the score's range.
+// (half to even), as the file has it (the score's range is the caller's);
+// nothing for 0.
 std::optional<int> FileTempoToBpm(std::uint32_t microseconds);
-std::optional<int> TempoToBpm(std::uint32_t microseconds);
 
 // Gives tracks 1..n each a new head.
 void CreateTrackLists(int n);

@@ -128,9 +128,6 @@ MidiImportResult ImportMidiBytes(MidiBytes bytes)
         for (int n : v)
             result.unwrittenCount += n;
     const std::vector<int> stacked(st.stackedNotes.begin(), st.stackedNotes.begin() + voiceCount);
-    for (int n : stacked)
-        result.stackedNotes += n;
-    result.drumNotes = st.drumNotes;
     std::string tempo;
     if (st.options.chosenTempo == 0 && st.musicTempoInFile != 0 && st.musicTempoInFile != st.musicTempo)
         tempo = TempoOutOfRangeText(st.musicTempoInFile, st.musicTempo);

@@ -22,12 +22,10 @@ struct MidiImportResult {
     // Imported: what the score does not hold as the file has it, one line
     // each (empty when nothing): notes of the file not in the score (how
     // many, why and in which voices; their number in unwrittenCount), the
-    // percussion notes (drumNotes), the notes too short for the grid written
-    // in a neighbour's chord (stackedNotes), and a tempo beyond the score's range.
+    // percussion notes, the notes too short for the grid written in a
+    // neighbour's chord, and a tempo beyond the score's range.
     std::string unwritten;
     long unwrittenCount = 0;
-    long drumNotes = 0;
-    long stackedNotes = 0;
     bool optionsShown = false;
     // Refused after the score was already emptied for the import (see
     // ImportMidiBytes): a caller that keeps the score puts it back itself.
