@@ -18,8 +18,6 @@ set(sonorel_unity_alone
   src/dialogs/small_score_dialogs.cpp  # named
   src/dialogs/voice_dialogs.cpp   # fixedDialog
   src/edit/column_shifts.cpp      # settingWhole
-  src/edit/erase_symbol.cpp       # isChordRow
-  src/edit/note_entry.cpp         # isChordRow
   src/edit/place_symbol.cpp       # typeAt
   src/instruments/jukebox_window.cpp   # value
   src/instruments/keyboard_window.cpp  # whole

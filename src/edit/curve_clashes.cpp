@@ -74,14 +74,6 @@ const Mark* numberedMark(const ScoreCell* c)
     return nullptr;
 }
 
-bool onChordRow(int row)
-{
-    for (int r : ChordRows)
-        if (r == row)
-            return true;
-    return false;
-}
-
 // Writing `writing` at the cell of a numbered line: what it would write over
 // there and, for a text written on every note of the column, on those notes.
 // `own` may be written over.
@@ -128,7 +120,7 @@ Clash numberedClash(int column, int row, int line)
     if (!k)
         return {};
     const bool tie = k == &Tie;
-    if (tie && !onChordRow(row))
+    if (tie && !IsChordRow(row))
         return {};
     const Mark* head = tagged(k->headText);
     const Mark* tail = tagged(k->tailText);

@@ -25,14 +25,6 @@ void recordAndClear(int c, int r, int l)
     ClearCell(c, r, l);
 }
 
-bool isChordRow(int row)
-{
-    for (int r : ChordRows)
-        if (r == row)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 int EraseSymbolAt(int column, int row, int line)
@@ -96,7 +88,7 @@ int EraseSymbolAt(int column, int row, int line)
         if (const auto& f = placementHooks().showMessage)
             f(MsgEraseSpacing);
     }
-    if (!IsStaffLine(line) && isChordRow(row) && (filled(column, row - 1, line) || filled(column, row + 1, line))) {
+    if (!IsStaffLine(line) && IsChordRow(row) && (filled(column, row - 1, line) || filled(column, row + 1, line))) {
         begin();
         recordAndClear(column, row - 1, line);
         recordAndClear(column, row + 1, line);

@@ -55,11 +55,6 @@ void scheduleNoteOff(std::uint32_t message, std::int64_t at, std::int64_t length
     }
 }
 
-bool isChordRow(int row)
-{
-    return std::find(std::begin(ChordRows), std::end(ChordRows), row) != std::end(ChordRows);
-}
-
 bool validKey(int key) { return key >= 0 && key <= 127; }
 
 std::uint32_t shortMessage(int status, int channel, int key, int velocity)
@@ -200,7 +195,7 @@ bool EnterJianpuNote(int column, int row, int line)
 {
     SettingsArray& s = settings();
     s[S::paletteClick] = 0;
-    if (!isChordRow(row))
+    if (!IsChordRow(row))
         return false;
     ScoreGrid& g = grid();
     if (!g.contains(column, row - 1, line) || !g.contains(column, row + 1, line))

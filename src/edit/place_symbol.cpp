@@ -78,14 +78,6 @@ void quickRedraw(int column, int line)
         RequestRedraw();
 }
 
-bool isChordRow(int row)
-{
-    for (int r : ChordRows)
-        if (r == row)
-            return true;
-    return false;
-}
-
 int typeAt(int column, int row, int line) { return grid().get(column, row, line).符号类别; }
 
 void raiseCounter(int column, int line)
@@ -640,7 +632,7 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
             PutAccidentalOnNote(column, row, line, a.staffCode);
             return true;
         }
-        if (!isChordRow(row)) {
+        if (!IsChordRow(row)) {
             if (!a.placedOffChordRows)
                 return true;
             message(MsgAccidentalNoNote);
@@ -681,7 +673,7 @@ bool PlaceSymbolAtCell(int column, int row, int line, int stackMode)
             AddDotToStaffNote(column, row, line);
             return true;
         }
-        if (!isChordRow(row))
+        if (!IsChordRow(row))
             return true;
         if (!IsChordRowType(typeAt(column - 1, row, line)))
             message(MsgDotPlacement);

@@ -7,6 +7,14 @@ namespace sonorel {
 
 inline constexpr int ChordRows[5] = {-1, 5, 11, 17, 23};
 
+inline constexpr bool IsChordRow(int row)
+{
+    for (int r : ChordRows)
+        if (r == row)
+            return true;
+    return false;
+}
+
 // `row` is the chord row just written. A note equal to it (same degree and
 // octave mark) on another chord row undoes the current edit step and sorts
 // nothing. Otherwise every note's duration-mark cell takes the written
