@@ -27,6 +27,18 @@
 namespace sonorel {
 namespace {
 
+using curve_tools::HeadColumn;
+using curve_tools::HeadLine;
+using curve_tools::HeadRow;
+using curve_tools::NumberedCurve;
+using curve_tools::PendingStaffKind;
+using curve_tools::ReversedTail;
+using curve_tools::Slur;
+using curve_tools::Tie;
+using curve_tools::Tuplet;
+using curve_tools::StaffKind;
+using curve_tools::StaffKinds;
+
 constexpr const char* MsgInputError = "输入错误";
 constexpr const char* MsgTieDifferentPitch =
     "系统检测到所连线音符是不同音高，您可能误用了延音线，请使用圆滑线重新连（供参考）。"
@@ -59,14 +71,6 @@ bool isNoteCell(int column, int row, int line)
     return typeAt(column, row, line) == Sym::JianpuNote;
 }
 
-bool isChordRow(int row)
-{
-    for (int r : ChordRows)
-        if (r == row)
-            return true;
-    return false;
-}
-
 void setText(int column, int row, int line, std::string_view text)
 {
     if (ScoreCell* c = cellAt(column, row, line)) {
@@ -75,10 +79,6 @@ void setText(int column, int row, int line, std::string_view text)
     }
 }
 
-int headColumn() { return curve_tools::HeadColumn(); }
-int headRow() { return curve_tools::HeadRow(); }
-int headLine() { return curve_tools::HeadLine(); }
-
 void storeHead(int column, int line, int row)
 {
     SettingsArray& s = settings();
@@ -86,8 +86,6 @@ void storeHead(int column, int line, int row)
     s[S::curveHeadLine] = static_cast<float>(line);
     s[S::curveHeadRow] = static_cast<float>(row);
 }
-
-bool reversedTail(int column, int line) { return curve_tools::ReversedTail(column, line); }
 
 void releaseButton(const char* key)
 {
@@ -140,19 +138,15 @@ void writeMark(int column, int row, int line, const char* text, int type, bool w
     }
 }
 
-using curve_tools::NumberedCurve;
-using curve_tools::Slur;
-using curve_tools::Tie;
-using curve_tools::Tuplet;
 
 void numberedTail(const NumberedCurve& k, int column, int line)
 {
-    const int row = headRow();
-    if (!reversedTail(column, line)) {
+    const int row = HeadRow();
+    if (!ReversedTail(column, line)) {
         writeMark(column, row, line, k.tailText, k.tailType, k.wholeColumn);
     } else {
         writeMark(column, row, line, k.headText, k.headType, k.wholeColumn);
-        writeMark(headColumn(), row, headLine(), k.tailText, k.tailType, k.wholeColumn);
+        writeMark(HeadColumn(), row, HeadLine(), k.tailText, k.tailType, k.wholeColumn);
     }
 }
 
@@ -178,13 +172,13 @@ CurveClick numberedCurves(int column, int row, int line)
     }
     if (s[S::slurToolState] == 1) {
         numberedTail(Slur, column, line);
-        if (samePitchNotRest0(column, line, headColumn(), headLine(), headRow()))
+        if (samePitchNotRest0(column, line, HeadColumn(), HeadLine(), HeadRow()))
             message(sameAdvice());
         endCurve(Slur.field, Slur.key);
         return CurveClick::Ended;
     }
     if (s[S::tieToolState] == 2) {
-        if (!isChordRow(row))
+        if (!IsChordRow(row))
             return CurveClick::Ended;
         // The head goes to the main row whatever chord row was clicked; a
         // note there takes the text, so the note is kept. A note that ends a
@@ -196,20 +190,20 @@ CurveClick numberedCurves(int column, int row, int line)
         return CurveClick::QuickRedraw;
     }
     if (s[S::tieToolState] == 1) {
-        if (!isChordRow(row))
+        if (!IsChordRow(row))
             return CurveClick::Ended;
-        if (s[S::autoSlurType] == 0 && !samePitch(column, line, headColumn(), headLine(), headRow()))
+        if (s[S::autoSlurType] == 0 && !samePitch(column, line, HeadColumn(), HeadLine(), HeadRow()))
             message(MsgTieDifferentPitch);
-        if (!reversedTail(column, line)) {
+        if (!ReversedTail(column, line)) {
             // A tie from a note that ends a tie, or onto a note that begins
             // one, makes one chain: the mark between the two ties goes and
             // the chain runs on through that note.
-            if (TieChainsThrough(headColumn(), Row::Main, headLine(), Tie.tailText))
-                SetCellType(headColumn(), Row::Main, headLine(), std::string());
-            if (TieChainsThrough(column, headRow(), line, Tie.headText))
-                SetCellType(column, headRow(), line, std::string());
+            if (TieChainsThrough(HeadColumn(), Row::Main, HeadLine(), Tie.tailText))
+                SetCellType(HeadColumn(), Row::Main, HeadLine(), std::string());
+            if (TieChainsThrough(column, HeadRow(), line, Tie.headText))
+                SetCellType(column, HeadRow(), line, std::string());
             else
-                writeMark(column, headRow(), line, Tie.tailText, Tie.tailType, true);
+                writeMark(column, HeadRow(), line, Tie.tailText, Tie.tailType, true);
         } else {
             numberedTail(Tie, column, line);
         }
@@ -240,11 +234,11 @@ CurveClick volta(int column, int line)
         return CurveClick::QuickRedraw;
     }
     if (s[S::voltaToolState] == 1) {
-        if (!reversedTail(column, line)) {
+        if (!ReversedTail(column, line)) {
             voltaOnSystem(Sym::VoltaEnd, column, line);
         } else {
             voltaOnSystem(Sym::VoltaStart, column, line);
-            voltaOnSystem(Sym::VoltaEnd, headColumn(), headLine());
+            voltaOnSystem(Sym::VoltaEnd, HeadColumn(), HeadLine());
         }
         s[S::voltaToolState] = 0;
         releaseButton("a74");
@@ -266,22 +260,22 @@ CurveClick hairpin(int column, int row, int line)
     }
     if (s[S::hairpinToolState] != 1)
         return CurveClick::None;
-    const int hl = headLine();
+    const int hl = HeadLine();
     int endRow = row;
     if (line > hl)
-        endRow = headRow() - 3;
+        endRow = HeadRow() - 3;
     else if (line < hl)
-        endRow = headRow() + 3;
+        endRow = HeadRow() + 3;
     // The end stays among the element rows: rows 45..47 hold the structure
     // marks, the fill counter and the selection.
     endRow = std::clamp(endRow, static_cast<int>(Row::ElementFirst), static_cast<int>(Row::ElementLast));
-    const bool forward = headColumn() < column;
+    const bool forward = HeadColumn() < column;
     if (cellAt(column, endRow, hl) && cellAt(column, Row::Counter, hl)) {
         SetCellType(column, endRow, hl, forward ? Sym::Hairpin1End : Sym::Hairpin2Start);
         RecordUndoCell(column, Row::Counter, hl);
         ++grid()(column, Row::Counter, hl).符号类别;
         if (!forward)
-            SetCellType(headColumn(), headRow(), hl, Sym::Hairpin2End);
+            SetCellType(HeadColumn(), HeadRow(), hl, Sym::Hairpin2End);
     }
     s[S::hairpinToolState] = 0;
     releaseButton("a73");
@@ -290,9 +284,6 @@ CurveClick hairpin(int column, int row, int line)
     return CurveClick::Ended;
 }
 
-using curve_tools::StaffKind;
-using curve_tools::StaffKinds;
-const StaffKind* pendingStaffKind(int state) { return curve_tools::PendingStaffKind(state); }
 
 void writeToken(int column, int row, int line, std::string_view prefix, const CurveFields& f, int typeIfNoNote)
 {
@@ -339,7 +330,7 @@ void SetCellType(int column, int row, int line, int type)
 bool MarkCurveHead(int column, int row, int line)
 {
     SettingsArray& s = settings();
-    const StaffKind* kind = pendingStaffKind(2);
+    const StaffKind* kind = PendingStaffKind(2);
     ScoreCell* c = cellAt(column, row, line);
     if (!kind || !c)
         return false;
@@ -356,10 +347,10 @@ bool MarkCurveHead(int column, int row, int line)
 int MarkCurveTail(int column, int row, int line)
 {
     SettingsArray& s = settings();
-    const StaffKind* kind = pendingStaffKind(1);
+    const StaffKind* kind = PendingStaffKind(1);
     if (!kind)
         return 0;
-    const int hc = headColumn(), hr = headRow(), hl = headLine();
+    const int hc = HeadColumn(), hr = HeadRow(), hl = HeadLine();
     const int voices = s.voices();
     const bool sameVoice = line % voices == hl % voices;
     const bool sameSystem = line / voices == hl / voices;
@@ -428,7 +419,7 @@ int MarkCurveTail(int column, int row, int line)
 bool TakeTieChainHead(int column, int row, int line)
 {
     SettingsArray& s = settings();
-    if (IsStaffLine(line) || s[S::tieToolState] != 2 || !isChordRow(row))
+    if (IsStaffLine(line) || s[S::tieToolState] != 2 || !IsChordRow(row))
         return false;
     // A pending tuplet or slur takes the click first.
     for (int f : {S::tupletToolState, S::slurToolState})
@@ -465,7 +456,7 @@ void EraseCurveAt(int column, int row, int line)
         return cell && (cell->符号类别 != 0 || !cell->文本串.str().empty());
     };
     enum { Texts, BelowMark, AboveMark } stage;
-    if (IsStaffLine(line) || isChordRow(row))
+    if (IsStaffLine(line) || IsChordRow(row))
         stage = Texts;
     else if (row == 25 || row == 19 || row == 13 || row == 7 || row == 1)
         stage = BelowMark;
