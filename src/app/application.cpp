@@ -7,11 +7,13 @@
 #include "app/program_end.h"
 #include "app/qt_translations.h"
 #include "app/startup.h"
+#include "platform/process_signals.h"
 
 namespace sonorel {
 
 int runApplication(int argc, char** argv)
 {
+    SetUpProgramSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Sonorel");
     QApplication::setOrganizationName("Sonorel");

@@ -221,7 +221,7 @@ int applyRecord(std::span<const RecordItem> record, std::string_view bytes)
 
 bool writeUserDataFile(const char* name, const std::string& bytes, std::string* error)
 {
-    return writeFileNamingFault(userDataFile(name), bytes, error);
+    return writeFileNamingFault(userDataFile(name), bytes, error, FileKind::programsFile);
 }
 
 bool saveWithMarker(int runningMarker, std::string* error)

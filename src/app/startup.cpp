@@ -15,6 +15,7 @@
 #include "app/measure_links.h"
 #include "app/file_commands.h"
 #include "app/instance_lock.h"
+#include "app/leftover_files.h"
 #include "app/main_window.h"
 #include "app/midi_startup.h"
 #include "app/settings_file.h"
@@ -167,6 +168,7 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
     QApplication::processEvents();
     if (!TakeInstanceSlot())
         return nullptr;
+    ClearLeftoverTemporaryFiles();
     MidiStartup midi = StartMidiOutput();
     InitZoom();
 

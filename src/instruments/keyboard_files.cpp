@@ -73,7 +73,8 @@ int ApplyKeyboardSettings(std::string_view bytes)
 
 bool saveinidzq(std::string* error)
 {
-    return writeFileNamingFault(userDataFile(KeyboardSettingsFileName), KeyboardSettingsBytes(), error);
+    return writeFileNamingFault(userDataFile(KeyboardSettingsFileName), KeyboardSettingsBytes(), error,
+                                FileKind::programsFile);
 }
 
 void loadinidzq()
@@ -134,7 +135,7 @@ bool SaveKeyLayout(int n, std::string* error)
 {
     if (n < 1 || n > 4)
         return false;
-    return writeFileNamingFault(userDataFile(layoutName(n)), KeyLayoutBytes(), error);
+    return writeFileNamingFault(userDataFile(layoutName(n)), KeyLayoutBytes(), error, FileKind::programsFile);
 }
 
 void loadfilelistdzq()
@@ -147,7 +148,8 @@ bool savefilechange2(const std::string& path, std::string* error)
 {
     RecentList& list = recentLists().keyboardFiles;
     MoveToTopOfRecentList(list, path);
-    return writeFileNamingFault(userDataFile(KeyboardRecentFileName), RecentListFileBytes(list), error);
+    return writeFileNamingFault(userDataFile(KeyboardRecentFileName), RecentListFileBytes(list), error,
+                                FileKind::programsFile);
 }
 
 std::string keyboardRecentCaption(int k)

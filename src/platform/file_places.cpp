@@ -29,8 +29,11 @@ std::string userDataDir()
         if (dir.isEmpty())
             dir = QDir::homePath() + "/.local/share/Sonorel";
     }
-    QDir().mkpath(dir);
-    return QDir::cleanPath(dir).toStdString();
+    dir = QDir::cleanPath(dir);
+    // Made private: it holds the autosave copy of whatever score is open.
+    if (!QFileInfo::exists(dir) && QDir().mkpath(QFileInfo(dir).path()))
+        ::mkdir(QFile::encodeName(dir).constData(), 0700);
+    return dir.toStdString();
 }
 
 std::string userDataFile(const std::string& name)
@@ -194,7 +197,8 @@ bool writeAll(int fd, const char* data, std::size_t size)
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error, int* errorNumber)
+bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error, int* errorNumber,
+                         FileKind kind)
 {
     FileReplacement file;
     int fault = file.begin(path);
@@ -210,16 +214,16 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
     if (fault == 0)
         return true;
     if (error)
-        *error = WriteFaultText(fault);
+        *error = WriteFaultText(fault, kind);
     if (fault > 0)
         errno = fault;
     return false;
 }
 
-bool writeFileNamingFault(const std::string& path, const std::string& bytes, std::string* error)
+bool writeFileNamingFault(const std::string& path, const std::string& bytes, std::string* error, FileKind kind)
 {
     std::string why;
-    if (writeFileAtomically(path, bytes, &why))
+    if (writeFileAtomically(path, bytes, &why, nullptr, kind))
         return true;
     if (error)
         *error = path + "（" + why + "）";

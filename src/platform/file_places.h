@@ -10,12 +10,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_replacement.h"
+
 class QFile;
 class QFileInfo;
 
 namespace sonorel {
 
-// The writable folder (created when missing), without a trailing slash.
+// The writable folder (created when missing, open to this user only),
+// without a trailing slash.
 std::string userDataDir();
 // A file of that folder, e.g. userDataFile("kelv.ini").
 std::string userDataFile(const std::string& name);
@@ -75,12 +78,14 @@ QFileDevice::Permissions permissionBits(const QFileInfo& file);
 // On failure returns false, puts the fault's number in `errorNumber` (an
 // errno, or ReadOnlyFile / OtherOwnersFile) and its Chinese wording in
 // `error`.
+// `kind` chooses the advice a refusal gives (see WriteFaultText).
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr,
-                         int* errorNumber = nullptr);
+                         int* errorNumber = nullptr, FileKind kind = FileKind::usersFile);
 
 // Calls writeFileAtomically, and on failure puts "<path>（<why>）" in
 // `error`: the file and the reason, for a message that says what failed.
-bool writeFileNamingFault(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+bool writeFileNamingFault(const std::string& path, const std::string& bytes, std::string* error = nullptr,
+                          FileKind kind = FileKind::usersFile);
 
 // Gives a file a new name in one step, never replacing a file that has the
 // new name already (then false with alreadyExists set). The new name must be

@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_access.h"
 #include "platform/system_error_text.h"
 
 namespace sonorel {
@@ -49,13 +52,19 @@ int readLinkText(const std::string& link, std::string& text)
     }
 }
 
-// Makes a new file beside the target, named after it with a random ending
-// (the name cut, at a whole character, so that it always fits the
-// system's limit for a name). Its descriptor and name, or -1 with errno.
-int createTemporaryBeside(const std::string& target, std::string& temporary)
+constexpr std::string_view TemporaryMark = ".sonorel-";
+constexpr std::string_view TemporaryEnding = ".tmp";
+constexpr std::size_t RandomLetters = 6;
+constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t TemporarySuffixSize = TemporaryMark.size() + RandomLetters + TemporaryEnding.size();
+
+// Makes a new file beside the target, named "<target's name>.sonorel-
+// XXXXXX.tmp" (the name cut, at a whole character, so that it always fits
+// the system's limit for a name), with the permission bits `mode` (and the
+// umask). Its descriptor and name, or -1 with errno.
+int createTemporaryBeside(const std::string& target, mode_t mode, std::string& temporary)
 {
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    constexpr std::size_t ending = 7;  // '.' and six letters
+    const std::size_t ending = TemporarySuffixSize;
     const std::string folder = folderPart(target);
     std::string name = namePart(target);
     long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
@@ -67,15 +76,16 @@ int createTemporaryBeside(const std::string& target, std::string& temporary)
             --cut;  // not inside a character of several bytes
         name.resize(cut);
     }
-    const std::string stem = (folder == "/" ? std::string("/") : folder + "/") + name + '.';
+    const std::string stem = (folder == "/" ? std::string("/") : folder + "/") + name + std::string(TemporaryMark);
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = stem;
-        for (std::size_t i = 1; i < ending; ++i)
-            temporary += letters[random() % (sizeof letters - 1)];
+        for (std::size_t i = 0; i < RandomLetters; ++i)
+            temporary += Letters[random() % (sizeof Letters - 1)];
+        temporary += TemporaryEnding;
         int fd = -1;
         do
-            fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
         while (fd < 0 && errno == EINTR);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -124,16 +134,82 @@ int ResolveWriteTarget(const std::string& path, std::string& target)
     return 0;
 }
 
-std::string WriteFaultText(int fault)
+std::string WriteFaultText(int fault, FileKind kind)
 {
+    // Another name is the way out for the user's own files; the program's
+    // settings and lists keep theirs.
+    const bool users = kind == FileKind::usersFile;
     switch (fault) {
     case ReadOnlyFile:
-        return "文件是只读的，请先把它设为可写，或另存为别的文件";
+        return users ? "文件是只读的，请先把它设为可写，或另存为别的文件" : "文件是只读的，请先把它设为可写";
     case OtherOwnersFile:
-        return "文件属于另一个用户，保存会改变它的所有者，请另存为别的文件";
+        return users ? "文件属于另一个用户，保存会改变它的所有者，请另存为别的文件"
+                     : "文件属于另一个用户，保存会改变它的所有者，请先把它交还给您自己";
+    case NotARegularFile:
+        return users ? "这里不是普通文件（是管道、设备等），不能保存到它上面，请另存为别的文件"
+                     : "这里不是普通文件（是管道、设备等），不能保存到它上面，请先把它移走";
+    case TemporaryFileTaken:
+        return "保存用的临时文件被别的程序换掉了，文件没有保存，请再保存一次";
     default:
         return SystemErrorText(fault);
     }
+}
+
+bool IsTemporaryFileName(const std::string& name)
+{
+    if (name.size() <= TemporarySuffixSize || !name.ends_with(TemporaryEnding))
+        return false;
+    const std::size_t mark = name.size() - TemporarySuffixSize;
+    if (name.compare(mark, TemporaryMark.size(), TemporaryMark) != 0)
+        return false;
+    const std::string_view letters(Letters, sizeof Letters - 1);
+    for (std::size_t i = mark + TemporaryMark.size(); i < name.size() - TemporaryEnding.size(); ++i)
+        if (letters.find(name[i]) == std::string_view::npos)
+            return false;
+    return true;
+}
+
+namespace {
+
+// "<one of ownFiles>.XXXXXX": the temporary name of earlier versions.
+bool isEarlierTemporaryName(const std::string& name, const std::vector<std::string>& ownFiles)
+{
+    if (name.size() <= RandomLetters + 1 || name[name.size() - RandomLetters - 1] != '.')
+        return false;
+    const std::string_view letters(Letters, sizeof Letters - 1);
+    for (std::size_t i = name.size() - RandomLetters; i < name.size(); ++i)
+        if (letters.find(name[i]) == std::string_view::npos)
+            return false;
+    const std::string stem = name.substr(0, name.size() - RandomLetters - 1);
+    for (const std::string& own : ownFiles)
+        if (stem == own)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> RemoveLeftoverTemporaryFiles(const std::string& folder,
+                                                      const std::vector<std::string>& ownFiles)
+{
+    std::vector<std::string> removed;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return removed;
+    const uid_t me = ::geteuid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!IsTemporaryFileName(name) && !isEarlierTemporaryName(name, ownFiles))
+            continue;
+        struct stat status{};
+        if (::fstatat(::dirfd(dir), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode) || status.st_uid != me)
+            continue;
+        if (::unlinkat(::dirfd(dir), name.c_str(), 0) == 0)
+            removed.push_back(name);
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 FileReplacement::~FileReplacement()
@@ -161,6 +237,9 @@ int FileReplacement::begin(const std::string& path)
     if (existed) {
         if (S_ISDIR(old.st_mode))
             return EISDIR;
+        // A pipe or a device would be replaced by a plain file.
+        if (!S_ISREG(old.st_mode))
+            return NotARegularFile;
         // A file nobody may write is read-only for this program too, even
         // when the system would let the superuser replace it.
         if ((old.st_mode & 0222) == 0)
@@ -170,7 +249,9 @@ int FileReplacement::begin(const std::string& path)
     } else if (errno != ENOENT) {
         return errno;
     }
-    fd_ = createTemporaryBeside(target_, temporary_);
+    // The replacement of a file is private until it has the old file's
+    // access: nobody who could not read the old file ever holds it open.
+    fd_ = createTemporaryBeside(target_, existed ? 0600 : 0666, temporary_);
     if (fd_ < 0) {
         const int fault = errno;
         temporary_.clear();
@@ -178,8 +259,8 @@ int FileReplacement::begin(const std::string& path)
     }
     if (!existed)
         return 0;
-    // The new file takes the old one's owner, group and permissions before
-    // it holds a byte. An owner that cannot be kept refuses the write; a
+    // The new file takes the old one's owner, group and access before it
+    // holds a byte. An owner that cannot be kept refuses the write; a
     // group that cannot be kept gives its members no more than others have.
     struct stat made{};
     if (::fstat(fd_, &made) != 0) {
@@ -187,22 +268,34 @@ int FileReplacement::begin(const std::string& path)
         abandon();
         return fault;
     }
-    mode_t mode = old.st_mode & 0777;
+    bool groupKept = true;
     if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
         if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
             if (made.st_uid != old.st_uid) {
                 abandon();
                 return OtherOwnersFile;
             }
-            mode = (mode & ~mode_t{070}) | ((mode & 07) << 3);
+            groupKept = false;
         }
     }
-    if (::fchmod(fd_, mode) != 0) {
-        const int fault = errno;
+    if (const int fault = CarryAccessOver(fd_, target_, old, groupKept); fault != 0) {
         abandon();
         return fault;
     }
     return 0;
+}
+
+std::string FileReplacement::descriptorPath() const
+{
+    if (fd_ < 0)
+        return {};
+    const std::string path = "/proc/self/fd/" + std::to_string(fd_);
+    struct stat named{};
+    struct stat open{};
+    if (::stat(path.c_str(), &named) != 0 || ::fstat(fd_, &open) != 0 || named.st_dev != open.st_dev ||
+        named.st_ino != open.st_ino)
+        return {};
+    return path;
 }
 
 int FileReplacement::commit()
@@ -217,6 +310,17 @@ int FileReplacement::commit()
     // disk may refuse any of these steps).
     if (::fsync(fd_) != 0 && errno != EINVAL && errno != ENOTSUP)  // EINVAL: a file system that cannot sync
         return fail(errno);
+    // In a folder others may write, another file can have taken the
+    // temporary name: that one is neither renamed over the target nor
+    // removed.
+    struct stat open{};
+    struct stat named{};
+    if (::fstat(fd_, &open) != 0)
+        return fail(errno);
+    if (::lstat(temporary_.c_str(), &named) != 0 || named.st_dev != open.st_dev || named.st_ino != open.st_ino) {
+        temporary_.clear();
+        return fail(TemporaryFileTaken);
+    }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR)

@@ -13,6 +13,7 @@
 // replacement would hand over to this user.
 
 #include <string>
+#include <vector>
 
 namespace sonorel {
 
@@ -23,13 +24,32 @@ namespace sonorel {
 // missing folder, EISDIR for a folder).
 int ResolveWriteTarget(const std::string& path, std::string& target);
 
-// Why a file is refused before it is written: ReadOnlyFile and
-// OtherOwnersFile are this program's own numbers, beside the system's
+// Why a file is refused: this program's own numbers, beside the system's
 // errno values (always negative, so never taken for one).
-inline constexpr int ReadOnlyFile = -1;     // no write permission for anyone
-inline constexpr int OtherOwnersFile = -2;  // replacing it would change its owner
-// The Chinese wording of a fault number: the two above, or the system's.
-std::string WriteFaultText(int fault);
+inline constexpr int ReadOnlyFile = -1;        // no write permission for anyone
+inline constexpr int OtherOwnersFile = -2;     // replacing it would change its owner
+inline constexpr int NotARegularFile = -3;     // a named pipe, a device or a socket stands there
+inline constexpr int TemporaryFileTaken = -4;  // another file took the temporary file's name meanwhile
+
+// Whose file a write replaces, for the advice a refusal gives: a user can
+// save a score or an export under another name, but not the program's own
+// settings and lists.
+enum class FileKind { usersFile, programsFile };
+// The Chinese wording of a fault number: the ones above, or the system's.
+std::string WriteFaultText(int fault, FileKind kind = FileKind::usersFile);
+
+// Temporary files are named "<file>.sonorel-XXXXXX.tmp", so that one a
+// killed save leaves behind is seen for what it is. True for such a name.
+bool IsTemporaryFileName(const std::string& name);
+
+// Removes from `folder` the temporary files that saves killed on the way
+// left behind: this user's regular files with a temporary file's name and,
+// for the names in `ownFiles`, "<name>.XXXXXX" (six letters or digits), as
+// earlier versions named them. Only for a folder that holds nothing but
+// the program's own files, while no other copy of the program runs. The
+// names removed.
+std::vector<std::string> RemoveLeftoverTemporaryFiles(const std::string& folder,
+                                                      const std::vector<std::string>& ownFiles);
 
 class FileReplacement {
 public:
@@ -38,19 +58,28 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // Resolves the target, checks it may be written, and makes the
-    // temporary file beside it. 0, or the fault (an errno or one of the
+    // Resolves the target, checks it may be written (a regular file, or
+    // none yet), and makes the temporary file beside it. The temporary
+    // file of a file that exists is made private (mode 0600) and only then
+    // given the old file's owner, group, access list, extended attributes
+    // and permission bits, before it holds a byte; where one of these
+    // cannot be carried over it never gives more access than the old file
+    // did. A new file is made as the system makes any (umask, the folder's
+    // default access list). 0, or the fault (an errno or one of the
     // numbers above); nothing is left on the disk after a fault.
     int begin(const std::string& path);
 
-    // The temporary file, open for writing (the writer's own bytes), and
-    // its name, for a writer that opens it by name itself.
+    // The temporary file, open for reading and writing.
     int descriptor() const { return fd_; }
-    const std::string& temporaryPath() const { return temporary_; }
-    // Gives the temporary file the old file's permission bits, owner and
-    // group, syncs it, and renames it over the target (the folder synced
-    // after). 0, or the errno of the step that failed; the temporary file
-    // is gone then and the target untouched.
+    // A name that opens the temporary file through its descriptor, for a
+    // writer that must open a file by name itself: no other file can take
+    // its place, whatever happens in the folder. Empty when the system
+    // offers no such name (no /proc).
+    std::string descriptorPath() const;
+    // Syncs the temporary file and renames it over the target (the folder
+    // synced after), once it is sure the temporary name still names this
+    // file. 0, or the fault of the step that failed; the temporary file is
+    // gone then and the target untouched.
     int commit();
 
     // Drops the temporary file; the target stays as it was.

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "model/layout_metrics.h"
@@ -42,33 +42,40 @@ bool printerFine(const QPrinter& printer, QString* error)
 // True when the file ends as every whole PDF does, with its end-of-file
 // mark: the printer writes through a buffer and never says when the disk
 // took only part of it.
-bool endsAsWholePdf(const QString& path)
+bool endsAsWholePdf(int fd)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 5)
+    struct stat status{};
+    if (::fstat(fd, &status) != 0 || status.st_size < 5)
         return false;
-    const qint64 tail = std::min<qint64>(file.size(), 64);
-    file.seek(file.size() - tail);
-    return file.read(tail).trimmed().endsWith("%%EOF");
+    const off_t tail = std::min<off_t>(status.st_size, 64);
+    QByteArray end(static_cast<qsizetype>(tail), '\0');
+    if (::pread(fd, end.data(), static_cast<std::size_t>(tail), status.st_size - tail) != tail)
+        return false;
+    return end.trimmed().endsWith("%%EOF");
 }
 
 // Why a file was cut short: a write to its end meets the same refusal (a
 // full disk, a size limit) the printer met; EIO when it goes through now.
-int writeFaultOf(const QString& path)
+// Written through the program's own descriptor, never by name.
+int writeFaultOf(int fd)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0)
+    struct stat status{};
+    if (::fstat(fd, &status) != 0)
         return errno;
     // A write the disk takes only part of returns the part; the next one
     // meets the refusal.
     static const char block[1 << 16] = {};
+    off_t at = status.st_size;
     int fault = EIO;
-    for (int i = 0; i < 16 && fault == EIO; ++i)
-        if (::write(fd, block, sizeof block) < 0 && errno != EINTR)
+    for (int i = 0; i < 16 && fault == EIO; ++i) {
+        const ssize_t n = ::pwrite(fd, block, sizeof block, at);
+        if (n < 0 && errno != EINTR)
             fault = errno;
+        else if (n > 0)
+            at += n;
+    }
     if (fault == EIO && ::fsync(fd) != 0)
         fault = errno;
-    ::close(fd);
     return fault;
 }
 
@@ -143,8 +150,17 @@ bool PrinterFileGuard::begin(QString* error)
             *error = MsgCannotWrite(target_, systemReason(fault));
         return false;
     }
+    // The printer opens the file by name: one that leads to the program's
+    // own descriptor, so no other file can take the temporary file's place
+    // before the printer opens it.
+    const std::string name = file->descriptorPath();
+    if (name.empty()) {
+        if (error)
+            *error = MsgCannotWrite(target_, systemReason(EOPNOTSUPP));
+        return false;
+    }
     file_ = std::move(file);
-    printer_.setOutputFileName(QFile::decodeName(file_->temporaryPath().c_str()));
+    printer_.setOutputFileName(QFile::decodeName(name.c_str()));
     return true;
 }
 
@@ -157,7 +173,7 @@ bool PrinterFileGuard::failed(QString* error)
     }
     // The printer only says that it failed; a write to the same file finds
     // the disk's reason, where there is one.
-    const int fault = writeFaultOf(QFile::decodeName(file_->temporaryPath().c_str()));
+    const int fault = writeFaultOf(file_->descriptor());
     if (error)
         *error = fault == EIO ? MsgCannotWrite(target_, printTexts().MsgPrinterError)
                               : MsgCannotWrite(target_, systemReason(fault));
@@ -168,9 +184,8 @@ bool PrinterFileGuard::commit(QString* error)
 {
     if (!file_)
         return true;
-    const QString temporary = QFile::decodeName(file_->temporaryPath().c_str());
     // The old file is replaced only by a whole PDF that reached the disk.
-    if (QFileInfo(temporary).size() == 0 || !endsAsWholePdf(temporary))
+    if (!endsAsWholePdf(file_->descriptor()))
         return failed(error);
     const int fault = file_->commit();
     file_.reset();

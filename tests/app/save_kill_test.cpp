@@ -326,9 +326,8 @@ TEST(SaveKill, EveryWriterLeavesTheOldOrTheNewFileWhole)
     }
 }
 
-// Where the file system has no unnamed temporary files, a kill in mid-save
-// leaves the save's temporary file beside the file, named "<file>.XXXXXX"
-// (a print to PDF always leaves one). The next start reads every file by its
+// A kill in mid-save leaves the save's temporary file beside the file, named
+// "<file>.sonorel-XXXXXX.tmp". The next start reads every file by its
 // own name and lists only songs ending in ".mid", so such a leftover, here
 // the first half of another score, is never read.
 TEST(SaveKill, TemporaryFilesAKillLeavesAreNotReadAtTheNextStart)
@@ -345,7 +344,7 @@ TEST(SaveKill, TemporaryFilesAKillLeavesAreNotReadAtTheNextStart)
     const std::string half = fixture("draw_one_voice.mjp").substr(0, 600);
     for (const std::string& path : {autosavePath(), userDataFile(SettingsFileName), userDataFile(RecentFilesFileName),
                                     DiscFilePath(0), midiPath})
-        ASSERT_TRUE(writeFileAtomically(path + ".q7Xk2Z", half)) << path;
+        ASSERT_TRUE(writeFileAtomically(path + ".sonorel-q7Xk2Z.tmp", half)) << path;
 
     resetProcessState();  // the next start
     EXPECT_EQ(Loadini(), SettingsRecordItems);

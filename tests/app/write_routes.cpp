@@ -63,12 +63,14 @@ const std::vector<WriteRoute>& writeRoutes()
              why = r.reason;
              return r.ok;
          }},
-        {"Settings", [] { return userDataFile(SettingsFileName); }, [](std::string& why) { return Saveini(&why); }},
+        {"Settings", [] { return userDataFile(SettingsFileName); }, [](std::string& why) { return Saveini(&why); },
+         FileKind::programsFile},
         {"RecentScores", [] { return userDataFile(RecentFilesFileName); },
          [](std::string& why) {
              static int n = 0;  // each write puts another score at the top
              return Savefilechange(homePath() + "/乐曲" + std::to_string(++n) + ".mjp", &why);
-         }},
+         },
+         FileKind::programsFile},
         {"MidiExport", [] { return homePath() + "/乐曲.mid"; },
          [](std::string& why) {
              const MidiExportResult r = WriteMidiFile(homePath() + "/乐曲.mid");
@@ -96,15 +98,17 @@ const std::vector<WriteRoute>& writeRoutes()
         {"KeyboardRecording", [] { return homePath() + "/演奏.pan"; },
          [](std::string& why) { return SAVEPIANO(homePath() + "/演奏.pan", &why); }},
         {"KeyboardSettings", [] { return userDataFile(KeyboardSettingsFileName); },
-         [](std::string& why) { return saveinidzq(&why); }},
-        {"KeyLayout", [] { return userDataFile("zdy3"); }, [](std::string& why) { return SaveKeyLayout(3, &why); }},
+         [](std::string& why) { return saveinidzq(&why); }, FileKind::programsFile},
+        {"KeyLayout", [] { return userDataFile("zdy3"); }, [](std::string& why) { return SaveKeyLayout(3, &why); },
+         FileKind::programsFile},
         {"KeyboardRecentFiles", [] { return userDataFile(KeyboardRecentFileName); },
          [](std::string& why) {
              static int n = 0;
              return savefilechange2(homePath() + "/演奏" + std::to_string(++n) + ".pan", &why);
-         }},
+         },
+         FileKind::programsFile},
         {"MidiInputChoice", [] { return userDataFile(MidiPortIniName); },
-         [](std::string& why) { return SaveMidiIni(0, midiPorts(), &why); }},
+         [](std::string& why) { return SaveMidiIni(0, midiPorts(), &why); }, FileKind::programsFile},
     };
     return routes;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replacement.h"
+
 namespace sonorel::test {
 
 struct WriteRoute {
@@ -15,6 +17,9 @@ struct WriteRoute {
     std::function<std::string()> file;
     // Writes the route's file; false with the reason given to the user.
     std::function<bool(std::string& why)> write;
+    // The program's own settings and lists cannot be saved elsewhere: a
+    // refusal gives other advice for them.
+    FileKind kind = FileKind::usersFile;
 };
 
 inline void PrintTo(const WriteRoute& route, std::ostream* out)

@@ -1,16 +1,30 @@
 // What a write may replace, on every route that writes a file: the file a
 // chain of symbolic links ends at, found as the system finds it, with the
-// links left as they are; never a read-only file or one of another user,
-// whose bytes, permissions and owner stay; and a file whose name takes all
-// the room a name has is written like any other.
+// links left as they are; never a read-only file, one of another user, a
+// named pipe or a device, which stay as they are; a file replaced keeps its
+// permissions, owner, group, access list and extended attributes, and
+// nobody who could not read it can open its replacement while it is
+// written; a file size limit fails the write instead of ending the
+// program; and a file whose name takes all the room a name has is written
+// like any other.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
 #include <chrono>
 #include <dirent.h>
 #include <fstream>
 #include <grp.h>
+#include <csignal>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -31,8 +45,11 @@
 #include "platform/file_places.h"
 #include "platform/file_replacement.h"
 #include "platform/message_box.h"
+#include "platform/process_signals.h"
 #include "platform/system_error_text.h"
+#include "support/access_list.h"
 #include "support/child_run.h"
+#include "support/file_size_limit.h"
 #include "support/test_env.h"
 #include "write_routes.h"
 
@@ -50,11 +67,27 @@ struct Entry {
     gid_t group = 0;
     std::string linkText;  // a symbolic link's text
     std::string bytes;     // a regular file's bytes
+    std::map<std::string, std::string> attributes;  // a regular file's extended attributes and access list
 
     bool operator==(const Entry&) const = default;
 };
 
 using Tree = std::map<std::string, Entry>;  // by path below the home folder
+
+std::map<std::string, std::string> attributesOf(const std::string& path)
+{
+    std::map<std::string, std::string> attributes;
+    char names[4096];
+    const ssize_t size = ::llistxattr(path.c_str(), names, sizeof names);
+    for (ssize_t at = 0; at < size;) {
+        const std::string name = names + at;
+        at += static_cast<ssize_t>(name.size()) + 1;
+        char value[4096];
+        const ssize_t n = ::lgetxattr(path.c_str(), name.c_str(), value, sizeof value);
+        attributes[name].assign(value, n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+    return attributes;
+}
 
 void collect(const std::string& folder, const std::string& below, Tree& tree)
 {
@@ -79,6 +112,7 @@ void collect(const std::string& folder, const std::string& below, Tree& tree)
             entry.linkText.assign(text, n > 0 ? static_cast<std::size_t>(n) : 0);
         } else if (S_ISREG(st.st_mode)) {
             entry.bytes = test::readFile(path);
+            entry.attributes = attributesOf(path);
         } else if (S_ISDIR(st.st_mode)) {
             collect(path, below + name + "/", tree);
         }
@@ -133,6 +167,11 @@ enum class Place {
     danglingLink,            // path -> a file not made yet: that file is made
     linkIntoMissingFolder,   // refused, the link stays
     longestName,             // path -> a file whose name has 255 bytes
+    privateFile,             // mode 600, in a folder another user watches: never opened by that user
+    accessList,              // mode 600, an access list naming another user and a user attribute: both stay
+    namedPipe,               // a named pipe: refused, it stays
+    deviceNode,              // a device (the superuser's save): refused, it stays
+    fileSizeLimit,           // a limit below the file's size, the signal at its default: refused, the program lives
 };
 
 const char* placeName(Place p)
@@ -146,9 +185,101 @@ const char* placeName(Place p)
     case Place::danglingLink: return "DanglingLink";
     case Place::linkIntoMissingFolder: return "LinkIntoMissingFolder";
     case Place::longestName: return "LongestName";
+    case Place::privateFile: return "PrivateFile";
+    case Place::accessList: return "AccessList";
+    case Place::namedPipe: return "NamedPipe";
+    case Place::deviceNode: return "DeviceNode";
+    case Place::fileSizeLimit: return "FileSizeLimit";
     }
     return "?";
 }
+
+// user::rw-, user:nobody:r--, group::---, mask::r--, other::---.
+std::string accessListNamingNobody()
+{
+    return test::accessListBytes({{0x01, 6}, {0x02, 4, Nobody}, {0x04, 0}, {0x10, 4}, {0x20, 0}});
+}
+
+// Another user who watches a folder and opens every file made in it whose
+// name begins with `name`, as someone who wants to read what is saved
+// there would.
+class OtherUserWatching {
+public:
+    OtherUserWatching(const std::string& folder, const std::string& name)
+    {
+        int ready[2];
+        int stop[2];
+        if (::pipe(ready) != 0 || ::pipe(stop) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            _exit(watch(folder, name, ready[1], stop[0]));
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        stop_ = stop[1];
+        char byte = 0;
+        started_ = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    bool started() const { return started_; }
+    // How many of the files made meanwhile it could open; -1 when it could not watch.
+    int stopAndCount()
+    {
+        if (child_ <= 0)
+            return -1;
+        ::close(stop_);
+        int status = 0;
+        ::waitpid(child_, &status, 0);
+        child_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) < 255 ? WEXITSTATUS(status) : -1;
+    }
+    ~OtherUserWatching()
+    {
+        if (child_ > 0)
+            stopAndCount();
+    }
+
+private:
+    // The child: the number of files opened (at most 254), 255 when it could not watch.
+    static int watch(const std::string& folder, const std::string& name, int ready, int stop)
+    {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
+            ::setresuid(Nobody, Nobody, Nobody) != 0)
+            return 255;
+        const int events = ::inotify_init1(IN_NONBLOCK);
+        if (events < 0 || ::inotify_add_watch(events, folder.c_str(), IN_CREATE) < 0)
+            return 255;
+        if (::write(ready, "r", 1) != 1)
+            return 255;
+        int opened = 0;
+        for (bool stopping = false; !stopping;) {
+            pollfd wait[2] = {{events, POLLIN, 0}, {stop, POLLIN, 0}};
+            ::poll(wait, 2, 1000);
+            stopping = wait[1].revents != 0;
+            alignas(inotify_event) char buffer[8192];
+            for (ssize_t n; (n = ::read(events, buffer, sizeof buffer)) > 0;)
+                for (ssize_t at = 0; at < n;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                    if (e->len == 0 || std::string(e->name).rfind(name, 0) != 0)
+                        continue;
+                    const int fd = ::open((folder + "/" + e->name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+                    if (fd >= 0) {
+                        ::close(fd);
+                        opened = std::min(opened + 1, 254);
+                    }
+                }
+        }
+        return opened;
+    }
+
+    pid_t child_ = -1;
+    int stop_ = -1;
+    bool started_ = false;
+};
 
 class WriteTarget : public ::testing::TestWithParam<std::tuple<test::WriteRoute, Place>> {
 protected:
@@ -164,8 +295,10 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
     const test::WriteRoute& route = std::get<0>(GetParam());
     const Place place = std::get<1>(GetParam());
     const bool root = ::geteuid() == 0;
-    if ((place == Place::anotherUsersFile || place == Place::aUsersFileSavedByRoot) && !root)
-        GTEST_SKIP() << "only the superuser can give a file to another user";
+    if ((place == Place::anotherUsersFile || place == Place::aUsersFileSavedByRoot || place == Place::privateFile ||
+         place == Place::deviceNode) &&
+        !root)
+        GTEST_SKIP() << "only the superuser can act as another user or make a device";
     std::string why;
     ASSERT_TRUE(route.write(why)) << why;
     const std::string path = route.file();
@@ -179,7 +312,7 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
     switch (place) {
     case Place::readOnlyFile:
         ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-        reason = WriteFaultText(ReadOnlyFile);
+        reason = WriteFaultText(ReadOnlyFile, route.kind);
         break;
     case Place::anotherUsersFile:
         ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);
@@ -226,6 +359,35 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
         makeLink(longestName, path);
         written = longestName;
         break;
+    case Place::privateFile:
+        put(path, "old");
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        ASSERT_EQ(::chmod(home.c_str(), 0755), 0);  // others may look in
+        written = name;
+        break;
+    case Place::accessList: {
+        put(path, "old");
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        const std::string list = accessListNamingNobody();
+        ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0), 0);
+        ASSERT_EQ(::setxattr(path.c_str(), "user.note", "乐谱", std::strlen("乐谱"), 0), 0);
+        written = name;
+        break;
+    }
+    case Place::namedPipe:
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        reason = WriteFaultText(NotARegularFile, route.kind);
+        break;
+    case Place::deviceNode:
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            GTEST_SKIP() << "no device can be made here";
+        reason = WriteFaultText(NotARegularFile, route.kind);
+        break;
+    case Place::fileSizeLimit:
+        reason = SystemErrorText(EFBIG);
+        break;
     }
     const Tree before = homeTree();
 
@@ -246,6 +408,30 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
             std::chrono::seconds(60));
         ok = end != test::ChildEnd::passed;
         why = reason + " " + path;  // checked in the child
+    } else if (place == Place::fileSizeLimit) {
+        // A child whose signals are as the program's sets them at its start.
+        const std::uint64_t size = test::readFile(path).size();
+        const test::ChildEnd end = test::runInChild(
+            [&] {
+                std::signal(SIGXFSZ, SIG_DFL);
+                SetUpProgramSignals();
+                test::FileSizeLimit limit(size / 2);
+                std::string childWhy;
+                const bool childOk = route.write(childWhy);
+                return !childOk && childWhy.find(path) != std::string::npos &&
+                       childWhy.find(reason) != std::string::npos;
+            },
+            std::chrono::seconds(60));
+        EXPECT_EQ(end, test::ChildEnd::passed) << "the write fails and says why, and the program lives on";
+        ok = end != test::ChildEnd::passed;
+        why = reason + " " + path;  // checked in the child
+    } else if (place == Place::privateFile) {
+        OtherUserWatching watcher(home, name);
+        ASSERT_TRUE(watcher.started());
+        for (int i = 0; i < 40; ++i)
+            if (!(ok = route.write(why)))
+                break;
+        EXPECT_EQ(watcher.stopAndCount(), 0) << "another user opened a file made while the file was saved";
     } else {
         ok = route.write(why);
     }
@@ -256,6 +442,9 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
         EXPECT_EQ(after, before) << "nothing is written, made or left behind";
         EXPECT_NE(why.find(path), std::string::npos) << why;
         EXPECT_NE(why.find(reason), std::string::npos) << why;
+        if (route.kind == FileKind::programsFile) {
+            EXPECT_EQ(why.find("另存为"), std::string::npos) << "the program's own file cannot be saved elsewhere";
+        }
         test::expectNoEnglishReason(why);
         return;
     }
@@ -273,6 +462,7 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
         EXPECT_EQ(file.mode, old.mode) << "the permissions stay";
         EXPECT_EQ(file.owner, old.owner) << "the owner stays";
         EXPECT_EQ(file.group, old.group) << "the group stays";
+        EXPECT_EQ(file.attributes, old.attributes) << "the access list and the extended attributes stay";
         restBefore.erase(written);
     }
     EXPECT_EQ(rest, restBefore) << "every link stays a link, and nothing else is written or left behind";
@@ -288,7 +478,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::ValuesIn(test::writeRoutes()),
                        ::testing::Values(Place::readOnlyFile, Place::anotherUsersFile, Place::aUsersFileSavedByRoot,
                                          Place::chainOfTwoLinks, Place::relativeLinkThroughLinkedFolder,
-                                         Place::danglingLink, Place::linkIntoMissingFolder, Place::longestName)),
+                                         Place::danglingLink, Place::linkIntoMissingFolder, Place::longestName,
+                                         Place::privateFile, Place::accessList, Place::namedPipe, Place::deviceNode,
+                                         Place::fileSizeLimit)),
     CaseName);
 
 // A read-only score opened in the window: Ctrl+S and the save offered on

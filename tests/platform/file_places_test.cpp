@@ -36,6 +36,22 @@ TEST(FilePlaces, UserDataFollowsSonorelHome)
     EXPECT_EQ(userDataFile("kelv.ini"), userDataDir() + "/kelv.ini");
 }
 
+// The folder holds the autosave copy of whatever score is open: made
+// anew, only its user may look in. One that is there keeps its mode.
+TEST(FilePlaces, AUserDataFolderMadeAnewIsPrivate)
+{
+    const std::string made = test::homePath() + "/new/data";
+    qputenv("SONOREL_HOME", QByteArray::fromStdString(made));
+    EXPECT_EQ(userDataDir(), made);
+    struct stat status{};
+    ASSERT_EQ(::stat(made.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    ASSERT_EQ(::chmod(made.c_str(), 0750), 0);
+    userDataDir();
+    ASSERT_EQ(::stat(made.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0750u);
+}
+
 TEST(FilePlaces, AtomicWriteReplacesOldContent)
 {
     std::string path = userDataFile("savefilew.ini");

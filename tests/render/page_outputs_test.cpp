@@ -5,6 +5,7 @@
 #include "render/page_outputs.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -12,10 +13,13 @@
 
 #include <cerrno>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "drawing_defaults.h"
 #include "model/layout_metrics.h"
 #include "model/score_header.h"
+#include "platform/file_replacement.h"
 #include "platform/system_error_text.h"
 #include "render/canvas.h"
 #include "support/file_size_limit.h"
@@ -166,6 +170,42 @@ TEST_F(PdfOutput, APdfCutShortAtAnyStepGivesTheDisksReason)
         EXPECT_TRUE(error.contains(QString::fromStdString(SystemErrorText(EFBIG)))) << error.toStdString();
         EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
     }
+}
+
+// In a folder others may write, another user can put a link in place of
+// the temporary file before the printer opens it: the PDF still goes only
+// to the program's own file, not a byte reaches the file the link names,
+// the link is not renamed over the old file, and the save says it failed.
+TEST_F(PdfOutput, ALinkInPlaceOfTheTemporaryFileGetsNoByte)
+{
+    WriteAll(target, "old");
+    const std::string other = test::homePath() + "/other.txt";
+    WriteAll(other, "another file");
+    PrinterFileGuard file(printer);
+    QString error;
+    ASSERT_TRUE(file.begin(&error)) << error.toStdString();
+    int replaced = 0;
+    for (const QString& name : QDir(QString::fromStdString(test::homePath())).entryList(QDir::Files))
+        if (IsTemporaryFileName(name.toStdString())) {
+            const std::string path = test::homePath() + "/" + name.toStdString();
+            ASSERT_EQ(::unlink(path.c_str()), 0);
+            ASSERT_EQ(::symlink(other.c_str(), path.c_str()), 0);
+            ++replaced;
+        }
+    ASSERT_EQ(replaced, 1);
+    QPainter painter;
+    ASSERT_TRUE(painter.begin(&printer));
+    painter.drawLine(0, 0, 1000, 1000);
+    painter.end();
+
+    EXPECT_FALSE(file.commit(&error));
+    EXPECT_EQ(ReadAll(other), "another file");
+    EXPECT_EQ(ReadAll(target), "old");
+    struct stat status{};
+    ASSERT_EQ(::lstat(target.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode)) << "the old file is still a file of its own";
+    EXPECT_TRUE(error.contains(QString::fromStdString(target))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromStdString(WriteFaultText(TemporaryFileTaken)))) << error.toStdString();
 }
 
 TEST_F(PdfOutput, AFolderThatIsNotThereRefusesTheFirstPage)

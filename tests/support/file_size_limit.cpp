@@ -1,6 +1,5 @@
 #include "support/file_size_limit.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,7 +7,6 @@ namespace sonorel::test {
 
 FileSizeLimit::FileSizeLimit(std::uint64_t bytes)
 {
-    handlerBefore_ = std::signal(SIGXFSZ, SIG_IGN);
     getrlimit(RLIMIT_FSIZE, &before_);
     struct rlimit limit = before_;
     limit.rlim_cur = static_cast<rlim_t>(bytes);
@@ -21,7 +19,6 @@ FileSizeLimit::FileSizeLimit(std::uint64_t bytes)
 FileSizeLimit::~FileSizeLimit()
 {
     setrlimit(RLIMIT_FSIZE, &before_);
-    std::signal(SIGXFSZ, handlerBefore_);
 }
 
 }  // namespace sonorel::test

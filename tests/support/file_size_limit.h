@@ -1,8 +1,8 @@
 #pragma once
 // A full disk without root: while a FileSizeLimit stands, no file of this
-// process may grow past `bytes`, and a write past it fails with EFBIG (the
-// signal the system would send for it is ignored meanwhile). Both are put
-// back as they were when it goes.
+// process may grow past `bytes`; a write past it fails with EFBIG, as the
+// program ignores the signal the system sends for it. The limit is put back
+// as it was when it goes.
 
 #include <cstdint>
 #include <sys/resource.h>
@@ -18,7 +18,6 @@ public:
 
 private:
     struct rlimit before_ {};
-    void (*handlerBefore_)(int) = nullptr;
 };
 
 }  // namespace sonorel::test

@@ -1,0 +1,22 @@
+#pragma once
+// Who may do what with a file, carried from a file over to the new file
+// that replaces it: the permission bits, the POSIX access list and the
+// extended attributes. Nobody gains access by a replacement: what cannot
+// be carried over is left out in the direction of less access.
+
+#include <string>
+#include <sys/stat.h>
+
+namespace sonorel {
+
+// Gives the open file `fd` the access of the file at `oldPath` (`old` is
+// its status). `groupKept` is false when the new file could not be given
+// the old file's group: its group then gets no more than others have.
+// Extended attributes that cannot be set (a file system without them, a
+// name this user may not set) are left out, and so are file capabilities,
+// which belong to the old bytes. An access list that cannot be set leaves
+// the owning group what it had in the list and the users and groups the
+// list named nothing. 0, or the errno of a step that must not fail.
+int CarryAccessOver(int fd, const std::string& oldPath, const struct stat& old, bool groupKept);
+
+}  // namespace sonorel
