@@ -199,6 +199,15 @@ TEST_F(KeyboardWindowTest, AMenuShortcutPlaysAndRecordsNothing)
         ASSERT_EQ(window->pianoFileName(), empty);
         EXPECT_EQ(read(file), read(empty));
     }
+    // A note still ends when Ctrl goes down while its key is held.
+    out->clear();
+    QTest::keyPress(handle, Qt::Key_Comma);
+    QTest::keyPress(handle, Qt::Key_Control);
+    QTest::keyRelease(handle, Qt::Key_Comma, Qt::ControlModifier);
+    QTest::keyRelease(handle, Qt::Key_Control);
+    for (int waited = 0; notesSent().size() < 2 && waited < 2000; waited += 10)
+        QTest::qWait(10);
+    EXPECT_EQ(notesSent(), (std::vector<std::uint32_t>{noteOn(60, 127), noteOn(60, 0)}));
 }
 
 TEST_F(KeyboardWindowTest, SlidersChangeTheSettingsAndSendWhatTheyEdit)
