@@ -495,8 +495,10 @@ void KeyboardWindow::keyPressEvent(QKeyEvent* e)
     // system's auto-repeat: the key never went up.
     if (auto it = pendingReleases_.find(code); it != pendingReleases_.end() && it->second == e->timestamp())
         pendingReleases_.erase(it);
-    if (code != 0)
+    if (code != 0) {
+        pressedKeys_.insert(code);
         keyDownCode(code);
+    }
     e->accept();
 }
 
@@ -507,7 +509,7 @@ void KeyboardWindow::keyReleaseEvent(QKeyEvent* e)
         return;
     }
     int code = KeyCodeForKeyEvent(*e);
-    if (code == 0) {
+    if (pressedKeys_.erase(code) == 0) {
         e->accept();
         return;
     }

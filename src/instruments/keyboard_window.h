@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class QAbstractButton;
@@ -101,6 +102,10 @@ private:
     std::map<std::string, QLabel*> labels_;
     std::string pianoFileName_;
     std::map<int, unsigned long long> pendingReleases_;  // key code -> release time stamp
+    // The keys whose press went to the player: only their releases do. A
+    // press with Ctrl or Alt is the menu's (a shortcut's never comes here),
+    // and so is its release, whichever key is let go first.
+    std::set<int> pressedKeys_;
     bool unloaded_ = false;
 };
 

@@ -26,8 +26,9 @@ public:
     std::uint8_t 标志 = 0;     // 0 head, 1 event, 2 a following rest merged in
     std::uint8_t 组合 = 0;     // beat group: 1 first, 3 inside, 2 last
     std::uint8_t 后小节线 = 0; // 1: a bar line follows this node
-    std::uint8_t 叠放 = 0;     // 1: a note the sixteenth grid leaves in the chord of a note
-                               // the file plays before or after it (no free column between)
+    std::uint8_t 叠放 = 0;     // 1: a note written in the chord of a note the file plays
+                               // before or after it: the sixteenth grid has no free column
+                               // between them, or it starts within a 32nd of the note before
     std::int32_t 发音 = 0;     // a note as read: ticks until its release (INT32_MAX: none)
     循环链表节点* 上节点;
     循环链表节点* 下节点;

@@ -91,8 +91,9 @@ public:
 private:
     static bool isStacked(const EventNode* n) { return n->叠放 != 0; }
 
-    // A pitch written in the chord that only notes the grid stacked into it
-    // hold (a note left out is counted by its cause instead).
+    // A pitch written in the chord that only notes stacked into it (by the
+    // grid or the alignment of onsets) hold (a note left out is counted by
+    // its cause instead).
     void countStacked(const std::vector<EventNode*>& members, const std::vector<int>& written)
     {
         if (std::none_of(members.begin(), members.end(), isStacked))

@@ -1,6 +1,7 @@
 // Metre set-up, event clean-up and voice selection of the MIDI import.
 
 #include <algorithm>
+#include <limits>
 
 #include "midiin/import_passes.h"
 #include "midiin/midi_import_state.h"
@@ -232,8 +233,27 @@ void MergeExactRests(int t)
 void AlignChordOnsets(int t)
 {
     const std::int64_t tt = T();
-    EventNode* h = head(t);
-    EventNode* x = h->下节点;
+    EventNode* x = head(t)->下节点;
+    // Where x starts now, and of the notes that start there, how far the
+    // furthest sounds as 2 × its start in the file + its sounding length: a
+    // note that starts in the file at s is played together with them when
+    // that is beyond 2 × s (one of them still sounds at s for longer than
+    // it sounded before s), else one after another.
+    std::int64_t at = 0;
+    std::int64_t reach = std::numeric_limits<std::int64_t>::min();
+    auto sounds = [&reach](const EventNode* n, std::int64_t start) {
+        if (n->isNote())
+            reach = std::max(reach, 2 * start + n->发音);
+    };
+    auto moveOn = [&] {
+        if (x->时间 != 0) {
+            at += x->时间;
+            reach = std::numeric_limits<std::int64_t>::min();
+        }
+        x = x->下节点;
+        sounds(x, at);
+    };
+    sounds(x, at);
     while (x->isEvent()) {
         if (x->isNote() && x->下节点->isNote() && x->时间 > 0 && 8 * std::int64_t{x->时间} <= tt) {
             while (true) {
@@ -241,15 +261,20 @@ void AlignChordOnsets(int t)
                 if (!n->isEvent() || !n->isNote())
                     break;
                 if (4 * (std::int64_t{n->时间} + x->时间) < tt) {
+                    // n goes into the chord at x; one played after its notes is told.
+                    const std::int64_t start = at + x->时间;
+                    if (reach <= 2 * start)
+                        n->叠放 = 1;
+                    sounds(n, start);
                     n->时间 += x->时间;
                     x->时间 = 0;
                 }
                 if (4 * std::int64_t{x->时间} > tt)
                     break;
-                x = n;
+                moveOn();
             }
         }
-        x = x->下节点;
+        moveOn();
     }
 }
 

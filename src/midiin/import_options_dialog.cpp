@@ -147,7 +147,7 @@ void SetTextsMidiImportOptions(MidiImportOptionsDialog& dialog)
     dialog.Label3->setText("选择速度");
     dialog.Label2->setText("选择节拍");
     dialog.Label1->setText("选择调性");
-    dialog.Label8->setText("其实拍");
+    dialog.Label8->setText("起始拍");
     dialog.Command1->setText("开始读取");
     for (QComboBox* box : {dialog.Combo1, dialog.Combo2, dialog.Combo3, dialog.Combo4})
         box->setPlaceholderText(DefaultText);

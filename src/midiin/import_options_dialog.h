@@ -31,7 +31,7 @@ public:
     QLabel* Label5;  // the file's key
     QLabel* Label6;  // the file's metre
     QLabel* Label7;  // not used
-    QLabel* Label8;  // 其实拍
+    QLabel* Label8;  // 起始拍
     QComboBox* Combo1;  // key
     QComboBox* Combo2;  // metre
     QComboBox* Combo3;  // tempo

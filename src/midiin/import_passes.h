@@ -37,6 +37,10 @@ void PadTrackEnds(int n);
 void FoldLeadingEvents(int t);
 void DropOtherEvents(int t);
 void MergeExactRests(int t);
+// A note that starts within a 32nd of the note before it goes into that
+// note's chord; marked 叠放 when the file plays it after the chord's notes
+// (none of them still sounds at its start for longer than it sounded
+// before), so that the report tells it.
 void AlignChordOnsets(int t);
 void AbsorbForeignReleases(int t);
 void DropZeroRests(int t);

@@ -87,7 +87,8 @@ struct MidiImportState {
     // (import_chords.h); and the notes of the tracks past the last voice.
     std::array<UnwrittenByCause, ImportMaxVoices> unwrittenNotes{};
     // Per voice, the notes written in the chord of a note the file plays
-    // before or after them: too short for the grid of sixteenths (叠放).
+    // before or after them: too short for the grid of sixteenths, or
+    // started within a 32nd of the note before (叠放).
     std::array<int, ImportMaxVoices> stackedNotes{};
     long notesPastLastVoice = 0;
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -136,6 +137,77 @@ TEST_F(KeyboardWindowTest, AnUnmarkedAutoRepeatSoundsTheHeldKeyOnce)
     send(QEvent::KeyRelease, 900);
     QTest::qWait(KeyboardWindow::ReleaseWaitMs * 3);
     EXPECT_EQ(out->packed(), (std::vector<std::uint32_t>{noteOn(60, 127), noteOn(60, 0)}));
+}
+
+// Ctrl+N and Ctrl+S typed as the platform delivers them: the presses go to
+// the menu, and so do their releases, whichever key is let go first. The
+// new recording the shortcuts save holds no note.
+TEST_F(KeyboardWindowTest, AMenuShortcutPlaysAndRecordsNothing)
+{
+    window->menuItem("FS0")->trigger();  // a key's release ends its note
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWindow* handle = window->windowHandle();
+    auto type = [&](Qt::Key key, bool ctrlFirst) {
+        QTest::keyPress(handle, key, Qt::ControlModifier);
+        clock->advance(100);  // held a moment: a release recorded would not be at the recording's start
+        if (ctrlFirst) {
+            QTest::keyRelease(handle, Qt::Key_Control, Qt::NoModifier);
+            QTest::keyRelease(handle, key, Qt::NoModifier);
+        } else {
+            QTest::keyRelease(handle, key, Qt::ControlModifier);
+            QTest::keyRelease(handle, Qt::Key_Control, Qt::NoModifier);
+        }
+        QTest::qWait(KeyboardWindow::ReleaseWaitMs * 3);
+    };
+    auto notesSent = [&] {
+        std::vector<std::uint32_t> notes = out->packed();
+        std::erase_if(notes, [](std::uint32_t m) { return (m & 0xE0) != 0x80; });
+        return notes;
+    };
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    // N and S are keys of the layout: typed alone they play.
+    for (Qt::Key key : {Qt::Key_N, Qt::Key_S}) {
+        QTest::keyPress(handle, key);
+        QTest::keyRelease(handle, key);
+    }
+    for (int waited = 0; notesSent().size() < 4 && waited < 2000; waited += 10)
+        QTest::qWait(10);
+    ASSERT_EQ(notesSent().size(), 4u);
+    for (bool ctrlFirst : {false, true}) {
+        SCOPED_TRACE(ctrlFirst ? "Ctrl let go first" : "the key let go first");
+        const std::string file = homePath() + (ctrlFirst ? "/ctrl-first.pan" : "/key-first.pan");
+        clickKey(10);
+        ASSERT_GT(settings()[S::recordCountB], 0);
+        out->clear();
+        type(Qt::Key_N, ctrlFirst);
+        EXPECT_EQ(settings()[S::recordCountB], 0);  // the shortcut started a new recording
+        fileAnswers = {file};
+        type(Qt::Key_S, ctrlFirst);
+        ASSERT_EQ(window->pianoFileName(), file);
+        EXPECT_EQ(settings()[S::recordCountA], 0);
+        EXPECT_EQ(settings()[S::recordCountB], 0);
+        EXPECT_EQ(notesSent(), std::vector<std::uint32_t>{});
+        // What was saved is a new recording as the menu items save it.
+        const std::string empty = file + ".empty.pan";
+        fileAnswers = {empty};
+        window->menuItem("CXJL")->trigger();
+        window->menuItem("GQCP")->trigger();
+        ASSERT_EQ(window->pianoFileName(), empty);
+        EXPECT_EQ(read(file), read(empty));
+    }
+    // A note still ends when Ctrl goes down while its key is held.
+    out->clear();
+    QTest::keyPress(handle, Qt::Key_Comma);
+    QTest::keyPress(handle, Qt::Key_Control);
+    QTest::keyRelease(handle, Qt::Key_Comma, Qt::ControlModifier);
+    QTest::keyRelease(handle, Qt::Key_Control);
+    for (int waited = 0; notesSent().size() < 2 && waited < 2000; waited += 10)
+        QTest::qWait(10);
+    EXPECT_EQ(notesSent(), (std::vector<std::uint32_t>{noteOn(60, 127), noteOn(60, 0)}));
 }
 
 TEST_F(KeyboardWindowTest, SlidersChangeTheSettingsAndSendWhatTheyEdit)

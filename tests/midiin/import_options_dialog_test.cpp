@@ -43,7 +43,7 @@ TEST(ImportOptionsDialog, ShowsTheFile)
     EXPECT_EQ(d.Label6->text(), " 3/ 4");
     EXPECT_EQ(d.Label4->text(), "90");
     EXPECT_EQ(d.Label5->text(), "1=bB");
-    EXPECT_EQ(d.Label8->text(), "其实拍");
+    EXPECT_EQ(d.Label8->text(), "起始拍");
     EXPECT_EQ(d.Command1->text(), "开始读取");
     EXPECT_EQ(items(d.Combo4), (QStringList{" 1", " 2", " 3"}));
     for (QComboBox* box : {d.Combo1, d.Combo2, d.Combo3, d.Combo4}) {

@@ -164,5 +164,74 @@ TEST(ImportReport, WhatTheImportLeavesOutOrChangesIsToldAndOtherChunksArePassedO
         }
 }
 
+// Melodies played by hand, off the grid: the notes that start within a
+// 32nd of the note before them go into its chord (the alignment of chord
+// onsets), and the report counts those that the file plays after it (the
+// note before ends, or overlaps them less than it started before them), by
+// voice; the notes of a chord struck a little unevenly are no such notes.
+TEST(ImportReport, NotesTheChordAlignmentJoinsAreCountedByVoice)
+{
+    constexpr int T = 96;
+    // Each beat of two bars: sixteenths played late, early, late, early by
+    // a third and a fifth of a sixteenth; the second and the fourth start
+    // 11 ticks after the note before them, which still sounds 2 ticks.
+    std::vector<TimedImportNote> legato;
+    Played legatoPlayed;
+    for (int beat = 0; beat < 8; ++beat) {
+        const long at = beat * T;
+        const int k = 4 * beat;
+        legato.insert(legato.end(), {{at + 8, 13, whiteKey(k)},
+                                     {at + 19, 25, whiteKey(k + 1)},
+                                     {at + 53, 13, whiteKey(k + 2)},
+                                     {at + 64, 26, whiteKey(k + 3)}});
+        for (int i = 0; i < 4; ++i)
+            legatoPlayed.emplace_back(beat + (i < 2 ? 0 : 0.5), whiteKey(k + i));
+    }
+    legato.push_back({8 * T, T, 72});
+    legatoPlayed.emplace_back(8, 72);
+    // Chords of three notes rolled within 8 ticks and held; on the odd
+    // beats of `withPairs`, an eighth started 8 ticks after the note before
+    // it, which still sounds 2 ticks.
+    auto rolled = [](bool withPairs) {
+        std::vector<TimedImportNote> notes;
+        for (int beat = 0; beat < 8; ++beat) {
+            const long at = beat * T;
+            if (withPairs && beat % 2 == 1)
+                notes.insert(notes.end(), {{at + 10, 10, 62}, {at + 18, 52, 65}});
+            else
+                notes.insert(notes.end(), {{at + 2, 78, 60}, {at + 6, 74, 64}, {at + 10, 70, 67}});
+        }
+        notes.push_back({8 * T, T, 60});
+        return notes;
+    };
+    struct Case {
+        const char* what;
+        Bytes file;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"a legato melody and a voice of rolled chords and eighths",
+         test::buildSmf(1, T, {notesTrack(legato, 0), notesTrack(rolled(true), 1)}),
+         "有20个音符太短，乐谱的十六分音符格子放不下，和前后相邻的音符写成了和弦（第1声部16个、第2声部4个）。"},
+        {"a legato melody and a voice of rolled chords", test::buildSmf(1, T, {notesTrack(legato, 0), notesTrack(rolled(false), 1)}),
+         "有16个音符太短，乐谱的十六分音符格子放不下，和前后相邻的音符写成了和弦（第1声部16个）。"},
+    };
+    for (const Case& c : cases)
+        for (int kind : {NumberedKind, StaffKind}) {
+            SCOPED_TRACE(std::string(c.what) + (kind == NumberedKind ? " as numbered" : " as staff"));
+            const test::RoundTripResult r = test::RunRoundTrip(c.file, test::ImportVoicesOfFile(c.file), kind);
+            ASSERT_TRUE(r.imported && r.why.empty()) << r.why;
+            // The alignment stands: the pairs sound as chords.
+            Played played;
+            for (const test::BeatNote& n : r.exported.at(0))
+                played.emplace_back(n.beat, n.key);
+            Played expected = legatoPlayed;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(played, expected);
+            EXPECT_EQ(r.unwritten, c.report);
+            EXPECT_EQ(r.unwrittenCount, 0);
+        }
+}
+
 }  // namespace
 }  // namespace sonorel
