@@ -56,7 +56,7 @@ std::string StackedNotesText(const std::vector<int>& voices)
     }
     if (total == 0)
         return {};
-    return "有" + std::to_string(total) + "个音符太短，乐谱的十六分音符格子放不下，和前后相邻的音符写成了和弦（" + perVoice +
+    return "有" + std::to_string(total) + "个音符和前后相邻的音符离得太近，乐谱的十六分音符格子放不下，和它们写成了和弦（" + perVoice +
            "）。";
 }
 

@@ -27,8 +27,9 @@ std::string UnwrittenNotesText(const std::vector<UnwrittenByCause>& voices, long
 std::string DrumNotesText(long notes);
 
 // The notes written in the chord of a note the file plays before or after
-// them, too short for the score's grid of sixteenths, with how many in which
-// voices (voices[v] for voice v + 1); empty when there are none.
+// them, too close to it for the score's grid of sixteenths (too short, or
+// started within a 32nd of it), with how many in which voices (voices[v]
+// for voice v + 1); empty when there are none.
 std::string StackedNotesText(const std::vector<int>& voices);
 
 // The file's tempo (beats per minute) that the score cannot take and the

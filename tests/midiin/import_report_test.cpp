@@ -133,11 +133,11 @@ TEST(ImportReport, WhatTheImportLeavesOutOrChangesIsToldAndOtherChunksArePassedO
         {"drum notes among the melody's in a format-0 file", test::buildSmf(0, T, {notesTrack(melody, 0, kicks)}),
          melodyPlayed, "打击乐（第10通道）的8个音符不转换。"},
         {"a dotted eighth and two 32nds, four times", test::timedImportFile(T, {{0, 100}}, dotted), dottedPlayed,
-         "有4个音符太短，乐谱的十六分音符格子放不下，和前后相邻的音符写成了和弦（第1声部4个）。"},
+         "有4个音符和前后相邻的音符离得太近，乐谱的十六分音符格子放不下，和它们写成了和弦（第1声部4个）。"},
         {"a run of 32 32nds", test::timedImportFile(T, {{0, 100}}, run), runPlayed,
-         "有16个音符太短，乐谱的十六分音符格子放不下，和前后相邻的音符写成了和弦（第1声部16个）。"},
+         "有16个音符和前后相邻的音符离得太近，乐谱的十六分音符格子放不下，和它们写成了和弦（第1声部16个）。"},
         {"a run of 64ths", test::timedImportFile(T, {{0, 100}}, sixtyFourths), sixtyFourthsPlayed,
-         "有12个音符太短，乐谱的十六分音符格子放不下，和前后相邻的音符写成了和弦（第1声部12个）。"},
+         "有12个音符和前后相邻的音符离得太近，乐谱的十六分音符格子放不下，和它们写成了和弦（第1声部12个）。"},
         {"a note early by more than half a sixteenth before a bar line",
          test::timedImportFile(25, {{0, 100}}, drifting), driftingPlayed, ""},
         {"a tempo of 10 beats a minute", test::timedImportFile(T, {{0, 10}}, melody), melodyPlayed,
@@ -212,9 +212,9 @@ TEST(ImportReport, NotesTheChordAlignmentJoinsAreCountedByVoice)
     const Case cases[] = {
         {"a legato melody and a voice of rolled chords and eighths",
          test::buildSmf(1, T, {notesTrack(legato, 0), notesTrack(rolled(true), 1)}),
-         "有20个音符太短，乐谱的十六分音符格子放不下，和前后相邻的音符写成了和弦（第1声部16个、第2声部4个）。"},
+         "有20个音符和前后相邻的音符离得太近，乐谱的十六分音符格子放不下，和它们写成了和弦（第1声部16个、第2声部4个）。"},
         {"a legato melody and a voice of rolled chords", test::buildSmf(1, T, {notesTrack(legato, 0), notesTrack(rolled(false), 1)}),
-         "有16个音符太短，乐谱的十六分音符格子放不下，和前后相邻的音符写成了和弦（第1声部16个）。"},
+         "有16个音符和前后相邻的音符离得太近，乐谱的十六分音符格子放不下，和它们写成了和弦（第1声部16个）。"},
     };
     for (const Case& c : cases)
         for (int kind : {NumberedKind, StaffKind}) {
