@@ -20,6 +20,7 @@
 #include "model/settings.h"
 #include "playback/channel_map.h"
 #include "playback/fermata_hold.h"
+#include "playback/measure_repeat.h"
 #include "playback/section_settings.h"
 #include "playback/tie_merge.h"
 
@@ -209,8 +210,10 @@ CompiledScore CompileRun::run()
         // A tie still open at the voice's end lost its tail: its notes sound as written.
         ties_.voiceEnd(out_.notes);
     }
-    if (!printing_)
-        fermatas_.hold(out_.notes, noteBeats_, voices_, midi_);
+    if (!printing_) {
+        PlanMeasureRepeats(out_, g_.firstColumn(), g_.lastColumn(), start_[S::tempo]);
+        fermatas_.hold(out_.notes, noteBeats_, voices_, midi_, out_.measureReplays);
+    }
     return std::move(out_);
 }
 

@@ -75,8 +75,7 @@ struct CompiledMark {
     // (also the 243's flag), else 0; -1 where no bar check ran.
     int barFlag = -1;
     // 96: the column and line of the plain bar line that starts the previous
-    // measure as written (the walk plays again the measure the voice played
-    // just before the sign, whatever bar line opened it).
+    // measure as written (what the sign plays is CompiledScore::measureReplays).
     int targetColumn = 0, targetLine = 0;
     // The section record put in force here (-1 none).
     int section = -1;
@@ -88,6 +87,25 @@ struct CompiledSection {
     int column = 0, row = 0, line = 0;
     int record = 0;
     int beatsPerBar = 0, beatUnit = 0, tempo = 0, octaveShift = 0;
+};
+
+// A note column a measure-repeat sign plays again (measure_repeat.h).
+struct ReplayedColumn {
+    int column = 0, line = 0;
+    // Playback: its lengths times this, the tempo where it is written over
+    // the tempo where the sign stands (1 in the MIDI file pass, whose
+    // lengths are relative).
+    double timeFactor = 1;
+    // Time the fermata holds of the system add to it where the sign plays
+    // it (the units of its first note's noteMs).
+    double held = 0;
+};
+
+// A measure-repeat sign and the note columns it plays, in order.
+struct MeasureReplay {
+    int voice = 0;
+    int column = 0, line = 0;  // the sign
+    std::vector<ReplayedColumn> columns;
 };
 
 // A whole-bar rest the fill-rests run wrote into the grid.
@@ -110,6 +128,9 @@ struct CompiledScore {
     JumpTable jumps;
     // The channel map and programs at the score start.
     ChannelMap channels;
+    // Every measure-repeat sign, voice by voice in walk order (playback and
+    // MIDI file passes).
+    std::vector<MeasureReplay> measureReplays;
 
     // The note compiled at a cell, or nullptr.
     const CompiledNote* noteAt(int column, int row, int line) const;

@@ -11,11 +11,24 @@
 namespace sonorel {
 namespace {
 
-// One note column of a line, in unheld time from the line's start.
+std::int64_t holdPlaceKey(int column, int line)
+{
+    return (static_cast<std::int64_t>(line) << 32) | static_cast<std::uint32_t>(column);
+}
+
+// One note column of a line as the walk plays it, in unheld time from the
+// line's start: a written column, or one a measure-repeat sign plays.
 struct Span {
-    int column;
     std::size_t front;  // its first note (the one the walk times the column by)
     double start, end;
+    double fermata;     // the longest extra time of its fermatas
+    // A column a sign plays: its entry, the entry that takes what the holds
+    // add (a tie's first column, for the tie's later columns) and that
+    // entry's first note, and the factor of its lengths.
+    ReplayedColumn* replayed = nullptr;
+    ReplayedColumn* heldTo = nullptr;
+    std::size_t heldFront = 0;
+    double factor = 1;
 };
 
 struct Hold {
@@ -42,12 +55,23 @@ public:
         return midi_ ? units / 1000 * beats_[i] : units;
     }
 
+    // `extra` (ms, or beats) in the units of a note's noteMs.
+    double units(std::size_t i, double extra) const
+    {
+        return midi_ ? (beats_[i] > 0 ? extra / beats_[i] * 1000 : 0) : extra;
+    }
+
+    // The note tied into note i, or -1.
+    int previous(std::size_t i) const
+    {
+        auto it = previous_.find(i);
+        return it == previous_.end() ? -1 : it->second;
+    }
+
     // Lengthens a note (and its tie, from this note on) by `extra` (ms, or beats).
     void lengthen(std::size_t index, double extra)
     {
-        auto units = [&](std::size_t i) {
-            return midi_ ? (beats_[i] > 0 ? extra / beats_[i] * 1000 : 0) : extra;
-        };
+        auto units = [&](std::size_t i) { return this->units(i, extra); };
         const auto sound = static_cast<std::int32_t>(midi_ ? 0 : roundEven(extra));
         CompiledNote& n = notes_[index];
         if (!n.tiedOn && n.tieNext < 0) {
@@ -94,8 +118,8 @@ void FermataHolds::dropFrom(std::size_t index)
     std::erase_if(fermatas_, [&](const Fermata& f) { return f.index >= index; });
 }
 
-void FermataHolds::hold(std::vector<CompiledNote>& notes, const std::vector<double>& beats, int voices,
-                        bool midi) const
+void FermataHolds::hold(std::vector<CompiledNote>& notes, const std::vector<double>& beats, int voices, bool midi,
+                        std::vector<MeasureReplay>& replays) const
 {
     if (fermatas_.empty() || voices < 2)
         return;
@@ -109,50 +133,99 @@ void FermataHolds::hold(std::vector<CompiledNote>& notes, const std::vector<doub
         auto it = ownExtra.find(i);
         return it == ownExtra.end() ? 0.0 : it->second;
     };
-    // Each line's note columns in unheld time.
-    std::map<int, std::vector<Span>> lines;
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-        std::vector<Span>& spans = lines[notes[i].line];
-        if (!spans.empty() && spans.back().column == notes[i].column)
-            continue;
-        const double start = spans.empty() ? 0 : spans.back().end;
-        spans.push_back({notes[i].column, i, start, start + std::max(0.0, holder.own(i) - extraOf(i))});
+    // The first note of each note column, and the fermata of each column.
+    std::unordered_map<std::int64_t, std::size_t> fronts;
+    std::unordered_map<std::int64_t, double> fermataOf;
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        fronts.emplace(holdPlaceKey(notes[i].column, notes[i].line), i);
+    for (const auto& [index, extra] : ownExtra) {
+        double& f = fermataOf[holdPlaceKey(notes[index].column, notes[index].line)];
+        f = std::max(f, extra);
     }
-    auto spanOf = [&](const CompiledNote& n) -> const Span* {
-        for (const Span& sp : lines[n.line])
-            if (sp.column == n.column)
-                return &sp;
-        return nullptr;
+    auto fermataAt = [&](int column, int line) {
+        auto it = fermataOf.find(holdPlaceKey(column, line));
+        return it == fermataOf.end() ? 0.0 : it->second;
     };
+    // Each line's note columns and signs in column order; a sign that plays
+    // a measure takes the place of its own column.
+    struct Item {
+        int column;
+        std::size_t front;
+        MeasureReplay* replay;
+    };
+    std::map<int, std::vector<Item>> items;
+    for (const auto& [key, front] : fronts)
+        items[notes[front].line].push_back({notes[front].column, front, nullptr});
+    for (MeasureReplay& r : replays)
+        if (!r.columns.empty())
+            items[r.line].push_back({r.column, 0, &r});
+    std::map<int, std::vector<Span>> lines;
+    for (auto& [line, list] : items) {
+        std::sort(list.begin(), list.end(), [](const Item& a, const Item& b) {
+            return a.column != b.column ? a.column < b.column : a.replay && !b.replay;
+        });
+        std::vector<Span>& spans = lines[line];
+        double at = 0;
+        int signColumn = -1;
+        for (const Item& item : list) {
+            if (!item.replay) {
+                if (item.column == signColumn)
+                    continue;
+                const double length = std::max(0.0, holder.own(item.front) - extraOf(item.front));
+                spans.push_back(
+                    {item.front, at, at + length, fermataAt(item.column, line), nullptr, nullptr, item.front, 1});
+                at += length;
+                continue;
+            }
+            signColumn = item.column;
+            const std::size_t first = spans.size();
+            for (ReplayedColumn& rc : item.replay->columns) {
+                auto it = fronts.find(holdPlaceKey(rc.column, rc.line));
+                if (it == fronts.end())
+                    continue;
+                const std::size_t i = it->second;
+                const double f = rc.timeFactor;
+                const double length = std::max(0.0, holder.own(i) - extraOf(i)) * f;
+                Span sp{i, at, at + length, fermataAt(rc.column, rc.line) * f, &rc, &rc, i, f};
+                // A tied-on note the walk plays with its tie: the tie's first
+                // column takes the time.
+                if (spans.size() > first && notes[i].tiedOn &&
+                    holder.previous(i) == static_cast<int>(spans.back().front)) {
+                    sp.heldTo = spans.back().heldTo;
+                    sp.heldFront = spans.back().heldFront;
+                }
+                spans.push_back(sp);
+                at += length;
+            }
+        }
+    }
     const double slack = midi ? 1e-3 : 1.0;
     auto same = [&](double a, double b) { return std::abs(a - b) < slack; };
     // Fermatas whose notes start together: one hold, where the first of them ends.
     std::vector<Hold> onsets;
-    for (const Fermata& f : fermatas_) {
-        if (f.index >= notes.size() || f.extra <= 0)
-            continue;
-        const CompiledNote& n = notes[f.index];
-        const Span* sp = spanOf(n);
-        if (!sp)
-            continue;
-        const int system = n.line / voices;
-        auto it = std::find_if(onsets.begin(), onsets.end(),
-                               [&](const Hold& o) { return o.system == system && same(o.at, sp->start); });
-        if (it == onsets.end()) {
-            onsets.push_back({system, sp->start, 0});
-            it = onsets.end() - 1;
+    for (const auto& [line, spans] : lines) {
+        const int system = line / voices;
+        for (const Span& sp : spans) {
+            if (sp.fermata <= 0)
+                continue;
+            auto it = std::find_if(onsets.begin(), onsets.end(),
+                                   [&](const Hold& o) { return o.system == system && same(o.at, sp.start); });
+            if (it == onsets.end()) {
+                onsets.push_back({system, sp.start, 0});
+                it = onsets.end() - 1;
+            }
+            it->extra = std::max(it->extra, sp.fermata);
         }
-        it->extra = std::max(it->extra, f.extra);
     }
     std::vector<Hold> holds;
     for (const Hold& o : onsets) {
         double end = -1;
-        for (const Fermata& f : fermatas_) {
-            if (f.index >= notes.size() || f.extra <= 0 || notes[f.index].line / voices != o.system)
+        for (const auto& [line, spans] : lines) {
+            if (line / voices != o.system)
                 continue;
-            const Span* sp = spanOf(notes[f.index]);
-            if (sp && same(sp->start, o.at) && (end < 0 || sp->end < end))
-                end = sp->end;
+            for (const Span& sp : spans)
+                if (sp.fermata > 0 && same(sp.start, o.at) && (end < 0 || sp.end < end))
+                    end = sp.end;
         }
         // Holds at one moment are one.
         auto it = std::find_if(holds.begin(), holds.end(),
@@ -178,7 +251,14 @@ void FermataHolds::hold(std::vector<CompiledNote>& notes, const std::vector<doub
                     held += h.extra;
             if (held <= 0)
                 continue;
-            for (std::size_t i = sp.front; i < notes.size() && notes[i].line == line && notes[i].column == sp.column;
+            if (sp.replayed) {
+                const double add = held - extraOf(sp.front) * sp.factor;
+                if (add > 0)
+                    sp.heldTo->held += holder.units(sp.heldFront, add);
+                continue;
+            }
+            for (std::size_t i = sp.front; i < notes.size() && notes[i].line == line &&
+                                           notes[i].column == notes[sp.front].column;
                  ++i) {
                 if (i != sp.front && (notes[i].tiedOn || notes[i].tieNext >= 0 || notes[i].noteMs == 0))
                     continue;

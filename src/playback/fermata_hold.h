@@ -13,6 +13,9 @@
 //   - a note that ends before a hold, or starts at it, is not lengthened;
 //   - a note under a fermata already has its own extra time: the hold adds
 //     only what it lacks.
+// A measure-repeat sign's bar counts as the measure it plays, in time and
+// with its fermatas; what the holds add to it there is noted on the sign's
+// replayed columns (the notes also sound in their own measure, unheld).
 // A score of one voice has nothing to hold. Units are the pass's: ms in
 // playback, and in the MIDI file pass beats of extra time (a note's noteMs
 // there is in thousandths of its own written value).
@@ -35,9 +38,10 @@ public:
     // Notes from `index` on were compiled again: their fermatas go.
     void dropFrom(std::size_t index);
     // Holds every voice of each system with its fermatas. `writtenBeats`
-    // holds each note's written beats (the MIDI file pass's unit).
-    void hold(std::vector<CompiledNote>& notes, const std::vector<double>& writtenBeats, int voices,
-              bool midiFile) const;
+    // holds each note's written beats (the MIDI file pass's unit);
+    // `replays` are the measure-repeat signs (measure_repeat.h).
+    void hold(std::vector<CompiledNote>& notes, const std::vector<double>& writtenBeats, int voices, bool midiFile,
+              std::vector<MeasureReplay>& replays) const;
 
 private:
     struct Fermata {

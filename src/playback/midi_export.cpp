@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "model/cell_ops.h"
@@ -118,10 +119,12 @@ public:
     {
         const ChannelMap map = BuildChannelMap(s_);
         channel_ = map.channel[static_cast<std::size_t>(v_)];
+        program_ = map.program[static_cast<std::size_t>(v_)];
+        tempo_ = MidiTempoMicroseconds(s_[S::tempo]);  // the first track's
         start_ = b_.beginChunk("MTrk");
         b_.byte(0);
         b_.byte(0xC0 + channel_);
-        b_.byte(map.program[static_cast<std::size_t>(v_)]);
+        b_.byte(program_);
         b_.byte(0);
         b_.byte(0xB0 + channel_);
         b_.byte(10);
@@ -164,25 +167,17 @@ public:
     }
 
 private:
-    // A structure mark whose section record is in force: the voice's program
-    // (on the channel it played on so far) and the section's tempo.
+    // A structure mark whose section record is in force: its settings, with
+    // the voice's program and the section's tempo, from here on.
     void section(int column, int line)
     {
-        if (!ApplySettingsMark(s_, grid(), column, Row::Structure, line, SectionScope::AllVoices, true))
-            return;
-        const ChannelMap map = BuildChannelMap(s_);
-        b_.byte(0xC0 + channel_);
-        b_.byte(map.program[static_cast<std::size_t>(v_)]);
-        channel_ = map.channel[static_cast<std::size_t>(v_)];
-        b_.byte(0);
-        tempoEvent(b_, s_[S::tempo]);
-        b_.byte(0);
+        if (ApplySettingsMark(s_, grid(), column, Row::Structure, line, SectionScope::AllVoices, true))
+            changed_ = true;
     }
 
     // Where the walk lands after a jump: the settings in force at that place
-    // of the written score, with the program and tempo written again where
-    // they differ from those the track last wrote. A section mark at the
-    // place itself writes them as the walk reads it.
+    // of the written score. A section mark at the place itself puts its own
+    // in force as the walk reads it.
     void land(const PlayStep& step)
     {
         const CompiledMark* here = score_.markAt(step.column, Row::Structure, step.line);
@@ -193,19 +188,32 @@ private:
             const CompiledMark& m = score_.marks[id];
             ApplySettingsMark(s, grid(), m.column, Row::Structure, m.line, SectionScope::AllVoices, true);
         }
-        const ChannelMap was = BuildChannelMap(s_), now = BuildChannelMap(s);
-        const auto v = static_cast<std::size_t>(v_);
-        if (now.program[v] != was.program[v] || now.channel[v] != was.channel[v]) {
-            b_.byte(0xC0 + channel_);
-            b_.byte(now.program[v]);
-            channel_ = now.channel[v];
-            b_.byte(0);
-        }
-        if (MidiTempoMicroseconds(s[S::tempo]) != MidiTempoMicroseconds(s_[S::tempo])) {
-            tempoEvent(b_, s[S::tempo]);
-            b_.byte(0);
-        }
         s_ = s;
+        changed_ = true;
+    }
+
+    // Before the next notes: the program (on the channel the voice played on
+    // so far) and the tempo now in force, where they differ from those the
+    // track last wrote. So the track holds the changes a listener hears, at
+    // the tick they take effect, and none after its last note.
+    void writeChanges()
+    {
+        if (!std::exchange(changed_, false))
+            return;
+        const ChannelMap map = BuildChannelMap(s_);
+        const auto v = static_cast<std::size_t>(v_);
+        if (map.program[v] != program_ || map.channel[v] != channel_) {
+            b_.byte(0xC0 + channel_);
+            b_.byte(map.program[v]);
+            b_.byte(0);
+            program_ = map.program[v];
+            channel_ = map.channel[v];
+        }
+        if (MidiTempoMicroseconds(s_[S::tempo]) != tempo_) {
+            tempo_ = MidiTempoMicroseconds(s_[S::tempo]);
+            tempoEvent(b_, s_[S::tempo]);
+            b_.byte(0);
+        }
     }
 
     // The step's notes; its length is the walk's (a tie the walk leaves
@@ -231,6 +239,7 @@ private:
         }
         if (chord_.empty())
             return;
+        writeChanges();
         CompiledNote walked;
         if (step.noteMs != 0 && step.noteMs != chord_.front()->noteMs) {
             walked = *chord_.front();
@@ -283,6 +292,11 @@ private:
     const CompiledScore& score_;
     const SectionsInWrittenOrder& sections_;
     int channel_ = 0;
+    // The program and tempo the track last wrote, and whether the settings
+    // have changed since.
+    int program_ = 0;
+    std::uint32_t tempo_ = 0;
+    bool changed_ = false;
     MidiBytes b_;
     std::size_t start_ = 0;
     std::vector<const CompiledNote*> chord_;

@@ -4,9 +4,10 @@
 // copyright text followed by the program's banner, the extra information,
 // the time signature, the key signature and the tempo; then one track per
 // voice with its program, its pan and its notes as the voice reads them
-// through repeats, voltas, measure repeats, D.S., D.C. and FINE, with the
-// program and tempo of each section mark it passes, and where it lands
-// after a jump those in force at that place of the written score.
+// through repeats, voltas, measure repeats, D.S., D.C. and FINE. The
+// program and tempo are those of each section mark the voice passes, and
+// where it lands after a jump those in force at that place of the written
+// score; a track writes them where they change, before its next note.
 //
 // The export reads the score and changes nothing: not the grid, not the
 // settings (sections act on the run's own copy), and it sends nothing to the

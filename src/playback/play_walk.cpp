@@ -36,11 +36,6 @@ struct Column {
     const CompiledMark* measureRepeat = nullptr;
 };
 
-// A note column the walk played: a measure repeat plays them again.
-struct Place {
-    int column = 0, line = 0;
-};
-
 // Pass counters of one volta start, fresh for every walk.
 struct VoltaVisits {
     int arrivals = 0;
@@ -66,11 +61,12 @@ struct VoicePos {
     // The voice starts, or has jumped, here: its settings are to be those in
     // force at this place of the written score.
     bool landed = true;
-    // A measure repeat under way: the columns it plays (the next one at
-    // `replayAt`) and the sign's place, where the walk goes on after them.
-    std::shared_ptr<const std::vector<Place>> replay;
+    // A measure repeat under way: the sign (the walk goes on after it once
+    // its columns are played), the next of its columns, and the one the
+    // voice stands at.
+    const MeasureReplay* replay = nullptr;
     std::size_t replayAt = 0;
-    Place replayReturn;
+    const ReplayedColumn* replayed = nullptr;
 };
 
 struct StepNotes {
@@ -99,6 +95,8 @@ public:
         }
         for (const auto& t : frame.voltaTexts)
             voltaTexts_[cellKey(t.column, t.line)] = t.text;
+        for (const MeasureReplay& r : score.measureReplays)
+            replays_[cellKey(r.column, r.line)] = &r;
         std::vector<SectionPlace> places;
         for (std::size_t i = 0; i < frame.sectionChanges.size(); ++i) {
             const auto& c = frame.sectionChanges[i];
@@ -149,8 +147,6 @@ public:
         stepNotes_.reserve(expected);
         latest_.assign(pos_.size(), -1);
         lastSettled_.assign(pos_.size(), false);
-        measureNow_.assign(pos_.size(), {});
-        measureBefore_.assign(pos_.size(), {});
         left_ = voices > 0;
     }
 
@@ -440,21 +436,15 @@ private:
 
     void advance(int v, VoicePos& p)
     {
+        p.replayed = nullptr;
         if (p.replay) {
-            if (p.replayAt < p.replay->size()) {
-                const Place& at = (*p.replay)[p.replayAt++];
-                p.column = at.column;
-                p.line = at.line;
-                p.systemStart = at.line - v + 1;
-                p.landed = true;
+            if (nextReplayed(v, p))
                 return;
-            }
             // The measure is played again: the walk goes on after the sign.
-            p.replay.reset();
-            p.column = p.replayReturn.column;
-            p.line = p.replayReturn.line;
-            p.systemStart = p.replayReturn.line - v + 1;
-            p.landed = true;
+            p.column = p.replay->column;
+            p.line = p.replay->line;
+            p.systemStart = p.replay->line - v + 1;
+            p.replay = nullptr;
         }
         const int voices = score_.voices;
         p.column += 1;
@@ -477,54 +467,30 @@ private:
             structureMark(v, p, *col->structure);
     }
 
-    // A measure-repeat sign: the note columns the voice played in the
-    // measure before it, as it played them (whatever bar line opened that
-    // measure, whatever jump led into it), are played again, and the walk
-    // goes on after the sign. False when the voice has played no measure.
+    // A measure-repeat sign: the measure it plays (measure_repeat.h) is
+    // played as a bar of the sign's place, with the settings in force there,
+    // and the walk goes on after the sign. False when it plays nothing.
     bool replayMeasure(int v, VoicePos& p)
     {
-        std::vector<Place> before = measureBefore_[static_cast<std::size_t>(v)];
-        if (before.empty())
-            before = writtenMeasureBefore(p);  // a play started at the sign's measure
-        if (before.empty())
+        auto it = replays_.find(cellKey(p.column, p.line));
+        if (it == replays_.end() || it->second->columns.empty())
             return false;
-        p.replay = std::make_shared<const std::vector<Place>>(std::move(before));
+        p.replay = it->second;
         p.replayAt = 0;
-        p.replayReturn = {p.column, p.line};
-        const Place& at = (*p.replay)[p.replayAt++];
+        return nextReplayed(v, p);
+    }
+
+    // Puts the voice on the next column of the measure it plays again.
+    static bool nextReplayed(int v, VoicePos& p)
+    {
+        if (p.replayAt >= p.replay->columns.size())
+            return false;
+        const ReplayedColumn& at = p.replay->columns[p.replayAt++];
         p.column = at.column;
         p.line = at.line;
         p.systemStart = at.line - v + 1;
-        p.landed = true;
+        p.replayed = &at;
         return true;
-    }
-
-    // The note columns of the measure written before the one at `p`
-    // (whatever bar lines open and close it), in written order: what a
-    // measure-repeat sign plays when the walk has played no measure yet.
-    std::vector<Place> writtenMeasureBefore(const VoicePos& p) const
-    {
-        std::vector<Place> found;
-        int column = p.column, line = p.line, barLines = 0;
-        for (;;) {
-            if (--column < frame_.firstColumn) {
-                column = frame_.lastColumn - 1;
-                line -= score_.voices;
-                if (line < 0)
-                    break;
-            }
-            const Column* col = columnAt(column, line);
-            if (!col)
-                continue;
-            if (col->structure) {
-                if (++barLines == 2)
-                    break;
-            } else if (barLines == 1 && !col->notes.empty()) {
-                found.push_back({column, line});
-            }
-        }
-        std::reverse(found.begin(), found.end());
-        return found;
     }
 
     void repeatEnd(int v, VoicePos& p, int m, int k)
@@ -729,16 +695,9 @@ private:
         }
         if (newSettings)
             sendPrograms(notes);
-        auto& measure = measureNow_[static_cast<std::size_t>(v)];
         if (col->structure) {
             step.barColumn = true;
-            // A bar line closes the measure the voice played since the last one.
-            if (!measure.empty()) {
-                measureBefore_[static_cast<std::size_t>(v)].swap(measure);
-                measure.clear();
-            }
         } else {
-            measure.push_back({p.column, p.line});
             const CompiledNote* front = col->notes.front();
             step.noteMs = front->noteMs;
             step.soundMs = front->soundMs;
@@ -749,6 +708,13 @@ private:
                 step.soundMs = front->ownSoundMs;
             }
             followTie(v, p, *front, step);
+            if (p.replayed && step.noteMs > 0) {
+                // A sign's bar: at the tempo of the sign's place, held with the system.
+                const ReplayedColumn& r = *p.replayed;
+                step.noteMs = step.noteMs * r.timeFactor + r.held;
+                if (score_.kind != CompileKind::MidiFile)
+                    step.soundMs = step.soundMs * r.timeFactor + r.held;
+            }
             for (const CompiledNote* n : col->notes)
                 if (!n->rest && !n->tiedOn && n->velocity > 0)
                     notes.keys.emplace_back(soundingKey(v, *n), n->velocity);
@@ -848,9 +814,7 @@ private:
     std::unique_ptr<SectionsInWrittenOrder> sectionsInOrder_;
     PlayWalkFrame::VoiceSetup startSetup_;
     PlayWalkFrame::VoiceSetup setup_;  // in force as the walk goes
-    // Per voice: the note columns played since the last bar line, and those
-    // of the measure before.
-    std::vector<std::vector<Place>> measureNow_, measureBefore_;
+    std::unordered_map<std::int64_t, const MeasureReplay*> replays_;  // by the sign's place
     ChannelMap map_;
     std::array<std::uint32_t, 16> programOn_{};  // the program change last sent on each channel
     std::map<std::tuple<int, int, int>, int> flags_;

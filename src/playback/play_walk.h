@@ -1,16 +1,16 @@
 #pragma once
 // The walk of a play: every voice steps through its lines, one column per
 // sweep (all voices in lockstep), following repeats, voltas, measure
-// repeats (the measure the voice played just before the sign, played
-// again), the first-pass jump (243), D.S., D.C., segno and FINE, and the
-// result is a timed event list: note-ons at each step's start, note-offs
-// once the step's sounding length (at most its written length) is over, and
-// each step's column and line for the play cursors.
+// repeats (the measure written before the sign, measure_repeat.h, played as
+// a bar of the sign's place), the first-pass jump (243), D.S., D.C., segno
+// and FINE, and the result is a timed event list: note-ons at each step's
+// start, note-offs once the step's sounding length (at most its written
+// length) is over, and each step's column and line for the play cursors.
 //
-// The walk's state (jump flags, pass counters, the segno flag, volta visits,
-// the measures each voice played) belongs to one walk: every play starts
-// afresh. Wherever a voice lands after a jump, the programs, drum flags and
-// styles in force are those of that place in the written score.
+// The walk's state (jump flags, pass counters, the segno flag, volta visits)
+// belongs to one walk: every play starts afresh. Wherever a voice lands
+// after a jump, the programs, drum flags and styles in force are those of
+// that place in the written score.
 // Bar columns take no time and send nothing; each note gets one note-off.
 
 #include <array>
@@ -89,8 +89,9 @@ struct PlayStep {
     int channel = 0;     // the voice's channel from this step on
     bool barColumn = false;  // a column holding a structure mark: no cursor
     // The voice starts here or has jumped here (a repeat, an ending, D.S.,
-    // D.C., a measure repeat or its return): the settings in force are
-    // those of this place in the written score (settings_at_jump.h).
+    // D.C.): the settings in force are those of this place in the written
+    // score (settings_at_jump.h). A measure a sign plays again is no jump:
+    // it keeps the settings in force at the sign.
     bool landed = false;
     int voiceStepIndex = 0;  // 0-based count of this voice's steps
 };

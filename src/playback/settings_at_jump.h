@@ -1,12 +1,11 @@
 #pragma once
 // The settings a play goes on with where it lands after a jump (a repeat, an
-// ending skipped, D.S., D.C., the first-pass jump, a measure repeat and its
-// return) or where it starts: those in force at that place of the written
-// score, as a reading in order would have them there. That is the
-// score-start settings with every section mark the voice passes before that
-// place put in force in turn; the voice's lines follow one another, each
-// read column by column. A section mark at the landing place itself acts as
-// the walk reads it.
+// ending skipped, D.S., D.C., the first-pass jump) or where it starts: those
+// in force at that place of the written score, as a reading in order would
+// have them there. That is the score-start settings with every section mark
+// the voice passes before that place put in force in turn; the voice's
+// lines follow one another, each read column by column. A section mark at
+// the landing place itself acts as the walk reads it.
 //
 // Playback takes this for the programs, drum flags and styles the walk
 // sends (the compile pass already times and voices every note by the
