@@ -10,7 +10,6 @@
 #include "model/score_grid.h"
 #include "model/score_header.h"
 #include "model/score_tables.h"
-#include "model/score_value_ranges.h"
 #include "model/settings.h"
 #include "render/glyph_cache.h"
 #include "render/paper_sizes.h"
@@ -19,19 +18,17 @@ namespace sonorel {
 
 const std::array<LayoutCentre::SliderSpec, LayoutCentre::sliderCount>& LayoutCentre::sliders()
 {
-    // The ranges of the layout values are those a score file may hold.
-    namespace R = ScoreValueRange;
     static const std::array<SliderSpec, sliderCount> table = {{
-        {"VScroll4", "Label3", R::lineSpacingAdjust.low, R::lineSpacingAdjust.high, 15, 60, S::lineSpacingAdjust},
-        {"VScroll1", "Label5", R::pageOffsetY.low, R::pageOffsetY.high, 15, 60, S::pageOffsetY},
-        {"HScroll2", "Label9", R::pageOffsetX.low, R::pageOffsetX.high, 15, 60, S::pageOffsetX},
-        {"VScroll2", "Label7", R::titleOffsetY.low, R::titleOffsetY.high, 15, 60, S::titleOffsetY},
-        {"HScroll3", "Label10", R::titleOffsetX.low, R::titleOffsetX.high, 15, 90, S::titleOffsetX},
-        {"VScroll3", "Label8", R::lyricOffsetY.low, R::lyricOffsetY.high, 15, 60, S::lyricOffsetY},
-        {"HScroll4", "Label11", R::lyricOffsetX.low, R::lyricOffsetX.high, 15, 15, S::lyricOffsetX},
-        {"VScroll6", "Label15", R::lyricGap.low, R::lyricGap.high, 15, 60, S::lyricGap},
-        {"HScroll5", "Label17", R::noteSpacingAdjust.low, R::noteSpacingAdjust.high, 15, 15, S::noteSpacingAdjust},
-        {"HScroll6", "Label21", R::dashSpacing.low, R::dashSpacing.high, 1, 1, S::dashSpacing},
+        {"VScroll4", "Label3", -810, 1590, 15, 60, S::lineSpacingAdjust},
+        {"VScroll1", "Label5", -1000, 990, 15, 60, S::pageOffsetY},
+        {"HScroll2", "Label9", -956, 956, 15, 60, S::pageOffsetX},
+        {"VScroll2", "Label7", -990, 990, 15, 60, S::titleOffsetY},
+        {"HScroll3", "Label10", -1995, 1995, 15, 90, S::titleOffsetX},
+        {"VScroll3", "Label8", -600, 600, 15, 60, S::lyricOffsetY},
+        {"HScroll4", "Label11", -195, 195, 15, 15, S::lyricOffsetX},
+        {"VScroll6", "Label15", 0, 390, 15, 60, S::lyricGap},
+        {"HScroll5", "Label17", -45, 45, 15, 15, S::noteSpacingAdjust},
+        {"HScroll6", "Label21", -10, 10, 1, 1, S::dashSpacing},
         {"HScroll7", "Label20", 0, 30, 1, 1, -1},
     }};
     return table;

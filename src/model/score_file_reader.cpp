@@ -241,7 +241,7 @@ private:
     {
         if (v_.number == 40 && slot >= 6)  // slots 6 to 8 had other uses then, and are replaced
             return in_.readSingle("字号");
-        const ValueRange r = slot == FontSlotNo::Note ? StoredRange::noteFontSize : StoredRange::fontSize;
+        const ValueRange r = StoredRange::fontSize;
         return slot == 4 ? static_cast<float>(in_.readWhole("字号", r.low, r.high))
                          : in_.readSingleWithin("字号", r.low, r.high);
     }

@@ -9,16 +9,17 @@ std::optional<ValueRange> LayoutValueRange(int index)
 {
     namespace R = ScoreValueRange;
     switch (index) {
-    case S::lineSpacingAdjust: return R::lineSpacingAdjust;
-    case S::pageOffsetY: return R::pageOffsetY;
-    case S::pageOffsetX: return R::pageOffsetX;
-    case S::titleOffsetY: return R::titleOffsetY;
-    case S::titleOffsetX: return R::titleOffsetX;
-    case S::lyricOffsetY: return R::lyricOffsetY;
-    case S::lyricOffsetX: return R::lyricOffsetX;
-    case S::lyricGap: return R::lyricGap;
-    case S::noteSpacingAdjust: return R::noteSpacingAdjust;
-    case S::dashSpacing: return R::dashSpacing;
+    case S::lineSpacingAdjust:
+    case S::pageOffsetY:
+    case S::pageOffsetX:
+    case S::titleOffsetY:
+    case S::titleOffsetX:
+    case S::lyricOffsetY:
+    case S::lyricOffsetX:
+    case S::lyricGap:
+    case S::noteSpacingAdjust:
+    case S::dashSpacing:
+        return R::layoutOffset;
     case S::paperClass: return R::wholeSetting;  // compared as a whole number
     default: return std::nullopt;
     }

@@ -20,25 +20,17 @@ namespace ScoreValueRange {
 // The settings read with the score (tempo, metre, octave shift, the
 // per-voice values, pans): a section record keeps each as a Long.
 inline constexpr ValueRange wholeSetting{INT32_MIN, INT32_MAX};
-// The layout values the layout window sets, within its sliders' ranges.
-inline constexpr ValueRange lineSpacingAdjust{-810, 1590};
-inline constexpr ValueRange pageOffsetY{-1000, 990};
-inline constexpr ValueRange pageOffsetX{-956, 956};
-inline constexpr ValueRange titleOffsetY{-990, 990};
-inline constexpr ValueRange titleOffsetX{-1995, 1995};
-inline constexpr ValueRange lyricOffsetY{-600, 600};
-inline constexpr ValueRange lyricOffsetX{-195, 195};
-inline constexpr ValueRange lyricGap{0, 390};
-inline constexpr ValueRange noteSpacingAdjust{-45, 45};
-inline constexpr ValueRange dashSpacing{-10, 10};
+// The layout values the layout window sets (line distance, offsets, gaps),
+// in twips: the window keeps them within its sliders, but a file of an
+// older version may hold more; anything a page could show opens.
+inline constexpr ValueRange layoutOffset{-100000, 100000};
 // Page sizes, line widths and margins, in twips: four times the longest
 // side of the largest paper either way is room enough.
 inline constexpr ValueRange pageTwips{-100000, 100000};
 // The column step, in twips: positions on a line are divided by it.
 inline constexpr ValueRange columnStep{1, 100000};
-// Font sizes in points; the digits of the notes are never set above 25.
-inline constexpr ValueRange fontSize{1, 512};
-inline constexpr ValueRange noteFontSize{1, 25};
+// Font sizes in points (0: a slot the score leaves unused).
+inline constexpr ValueRange fontSize{0, 1000};
 }  // namespace ScoreValueRange
 
 // The range of layout value `index` (settings 1180..1219); nothing for the

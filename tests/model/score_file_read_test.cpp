@@ -378,10 +378,11 @@ constexpr std::size_t firstVoiceProgramLine = 110, firstVoiceVolumeLine = 111, s
 
 // A stored number the program takes as a whole number or a length has to
 // lie within the range the program works in: the line distance, offsets and
-// gaps within the layout window's ranges, page values, column steps and font
-// sizes within what a page holds, the score's settings within a Long. A file
-// holding one outside is refused as damaged and changes nothing; the values
-// at the ends of the ranges open, and the lines stand at sane distances.
+// gaps, page values, column steps and font sizes within what a page holds,
+// the score's settings within a Long. A file holding one outside is refused
+// as damaged and changes nothing; the line distances the layout window sets,
+// and one beyond it that an older version may have written, open, and the
+// lines stand at those distances.
 TEST(ScoreFileRead, StoredValuesOutsideTheirRangesAreRefused)
 {
     const std::string base = "score_v60_base.mjp";
@@ -395,12 +396,12 @@ TEST(ScoreFileRead, StoredValuesOutsideTheirRangesAreRefused)
         std::string bytes;
         const char* reasonPart;
     } cases[] = {
-        {"line distance 2e30", layout(S::lineSpacingAdjust, "2E+30"), "版面值超出范围（-810～1590）：2E+30"},
+        {"line distance 2e30", layout(S::lineSpacingAdjust, "2E+30"), "版面值超出范围（-100000～100000）：2E+30"},
         {"line distance -2e30", layout(S::lineSpacingAdjust, "-2E+30"), "版面值超出范围"},
-        {"line distance past the window's range", layout(S::lineSpacingAdjust, "1591"), "版面值超出范围"},
+        {"line distance past any page", layout(S::lineSpacingAdjust, "100001"), "版面值超出范围"},
         {"line distance NaN", layout(S::lineSpacingAdjust, "NaN"), "不是数字"},
         {"line distance inf", layout(S::lineSpacingAdjust, "inf"), "不是数字"},
-        {"lyric gap 2e30", layout(S::lyricGap, "2E+30"), "版面值超出范围（0～390）"},
+        {"lyric gap 2e30", layout(S::lyricGap, "2E+30"), "版面值超出范围（-100000～100000）"},
         {"lyric offset a huge whole number", layout(S::lyricOffsetY, "99999999999"), "版面值超出范围"},
         {"title offset -2e30", layout(S::titleOffsetX, "-2E+30"), "版面值超出范围"},
         {"page offset 2e30", layout(S::pageOffsetY, "2E+30"), "版面值超出范围"},
@@ -412,7 +413,7 @@ TEST(ScoreFileRead, StoredValuesOutsideTheirRangesAreRefused)
         {"program 2e30", baseWithLine(firstVoiceProgramLine, "2E+30"), "音色超出范围"},
         {"volume a huge whole number", baseWithLine(firstVoiceVolumeLine, "3000000000"), "音量超出范围"},
         {"pan -2e30", baseWithLine(secondPanLine, "-2E+30"), "声像超出范围"},
-        {"note font 2e30", baseWithLine(fontSizeLine(3), "2E+30"), "字号超出范围（1～25）"},
+        {"note font 2e30", baseWithLine(fontSizeLine(3), "2E+30"), "字号超出范围（0～1000）"},
         {"title font -1", baseWithLine(fontSizeLine(1), "-1"), "字号超出范围"},
         {"slot 4 font a huge whole number", baseWithLine(fontSizeLine(4), "2000000000"), "字号超出范围"},
         {"column step 2e30", page("\r\n57,3,2E+30,180,0,2,10000,0,10000,1000,16838,11906,"), "列宽超出范围"},
@@ -433,7 +434,7 @@ TEST(ScoreFileRead, StoredValuesOutsideTheirRangesAreRefused)
     const struct {
         const char* adjust;
         long spacing;
-    } ends[] = {{"-810", 1440 - 810}, {"1590", 1440 + 1590}};
+    } ends[] = {{"-810", 1440 - 810}, {"1590", 1440 + 1590}, {"1600", 1440 + 1600}};  // 1600: beyond the window
     for (const auto& e : ends) {
         SCOPED_TRACE(e.adjust);
         ResetScoreDefaults();
