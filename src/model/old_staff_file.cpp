@@ -13,6 +13,7 @@
 #include "model/score_grid.h"
 #include "model/score_header.h"
 #include "model/score_tables.h"
+#include "model/score_value_ranges.h"
 #include "model/settings.h"
 #include "model/text_helpers.h"
 #include "platform/file_places.h"
@@ -77,15 +78,15 @@ public:
             in_.fail("乐谱太大");
         grid().setFirstNoteColumn(ScoreGrid::defaultFirstNoteColumn);
         for (int v = 0; v <= voices_; ++v) {
-            s_.voiceProgram(v) = in_.readSingle("音色");
-            s_.voiceVolume(v) = in_.readSingle("音量");
-            s_.scoreBeatVelocity(v) = in_.readSingle("力度");
-            s_.voiceStyle(v) = in_.readSingle("演奏方式");
-            s_.voicePercussion(v) = in_.readSingle("打击乐标记");
+            s_.voiceProgram(v) = ReadWholeSetting(in_, "音色");
+            s_.voiceVolume(v) = ReadWholeSetting(in_, "音量");
+            s_.scoreBeatVelocity(v) = ReadWholeSetting(in_, "力度");
+            s_.voiceStyle(v) = ReadWholeSetting(in_, "演奏方式");
+            s_.voicePercussion(v) = ReadWholeSetting(in_, "打击乐标记");
         }
         FillStartSectionFromSettings(t_.sections[0]);
         for (int v = 0; v < L::panCount; ++v)
-            s_.voicePan(v) = in_.readSingle("声像");
+            s_.voicePan(v) = ReadWholeSetting(in_, "声像");
         for (int line = 0; line <= lastLine_; ++line)
             t_.lineLyrics[line] = in_.readString();
         while (!in_.atEnd())
@@ -99,7 +100,9 @@ private:
         std::string_view voicesText, lastLineText;  // as written, for a refusal
         for (int index : {S::voicesPerSystem, S::layoutCentreValue, S::tempo, S::octaveShift, S::beatsPerBar,
                           S::beatUnit, S::lastLineIndex}) {
-            s_[index] = in_.readSingle("乐谱参数");
+            // The voices and the last line have ranges of their own, checked below.
+            const bool counted = index == S::voicesPerSystem || index == S::lastLineIndex;
+            s_[index] = counted ? in_.readSingle("乐谱参数") : ReadWholeSetting(in_, "乐谱参数");
             (index == S::voicesPerSystem ? voicesText : lastLineText) = in_.lastText();
         }
         voices_ = static_cast<int>(

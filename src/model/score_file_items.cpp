@@ -156,6 +156,15 @@ float ItemReader::readSingle(const char* what)
     return v;
 }
 
+float ItemReader::readSingleWithin(const char* what, long long lo, long long hi)
+{
+    const float v = readSingle(what);
+    if (!(v >= static_cast<double>(lo) && v <= static_cast<double>(hi)))
+        fail(std::string(what) + "超出范围（" + std::to_string(lo) + "～" + std::to_string(hi) + "）：" +
+             shown(lastText_));
+    return v;
+}
+
 bool ItemReader::takePlainWhole(long long lo, long long hi, long long& out)
 {
     if (pos_ >= data_.size())

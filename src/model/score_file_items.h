@@ -44,6 +44,8 @@ public:
     // Typed reads. `what` names the value in error messages.
     std::string readString();         // decoded to UTF-8
     float readSingle(const char* what);
+    // A Single within lo..hi as written (an empty item reads as 0).
+    float readSingleWithin(const char* what, long long lo, long long hi);
     std::int32_t readLong(const char* what);
     std::int16_t readInteger(const char* what);
     std::uint8_t readByte(const char* what);

@@ -20,6 +20,7 @@
 #include "model/score_grid.h"
 #include "model/score_header.h"
 #include "model/score_tables.h"
+#include "model/score_value_ranges.h"
 #include "model/settings.h"
 #include "model/startup_services.h"
 #include "model/text_helpers.h"
@@ -30,6 +31,7 @@ namespace sonorel {
 namespace {
 
 namespace L = ScoreFileLimits;
+namespace StoredRange = ScoreValueRange;
 
 const ScoreFileVersion* findVersion(std::string_view text)
 {
@@ -137,7 +139,9 @@ private:
         std::string_view voicesText, lastLineText;  // as written, for a refusal
         for (int index : {S::voicesPerSystem, S::layoutCentreValue, S::tempo, S::octaveShift,
                           S::beatsPerBar, S::beatUnit, S::lastLineIndex}) {
-            s_[index] = in_.readSingle("乐谱参数");
+            // The voices and the last line have ranges of their own, checked below.
+            const bool counted = index == S::voicesPerSystem || index == S::lastLineIndex;
+            s_[index] = counted ? in_.readSingle("乐谱参数") : ReadWholeSetting(in_, "乐谱参数");
             (index == S::voicesPerSystem ? voicesText : lastLineText) = in_.lastText();
         }
         voices_ = static_cast<int>(
@@ -165,27 +169,34 @@ private:
             return;
         lastColumn_ = in_.readLong("行尾列号");
         firstNoteColumn_ = in_.readLong("首音符列号");
-        h_.columnStep = in_.readSingle("列宽");
-        h_.columnStepBase = in_.readSingle("列宽");
+        const ValueRange step = StoredRange::columnStep;
+        h_.columnStep = in_.readSingleWithin("列宽", step.low, step.high);
+        h_.columnStepBase = in_.readSingleWithin("列宽", step.low, step.high);
         h_.reservedLayoutD = in_.readLong("版面值");
         firstColumn_ = in_.readLong("行首列号");
-        h_.lineWidth = in_.readLong("行宽");
+        h_.lineWidth = readPageValue("行宽");
         h_.reservedLayoutA = in_.readLong("版面值");
-        h_.lineWidthBase = in_.readLong("行宽");
-        h_.pageLeftMargin2 = in_.readLong("页边距");
-        h_.pageHeight = in_.readLong("页高");
-        h_.pageWidth = in_.readLong("页宽");
+        h_.lineWidthBase = readPageValue("行宽");
+        h_.pageLeftMargin2 = readPageValue("页边距");
+        h_.pageHeight = readPageValue("页高");
+        h_.pageWidth = readPageValue("页宽");
         h_.reservedLayoutText = in_.readString();
         h_.reservedLayoutB = in_.readLong("版面值");
-        h_.pageTopMargin = in_.readLong("页边距");
+        h_.pageTopMargin = readPageValue("页边距");
         h_.reservedLayoutC = in_.readLong("版面值");
         h_.pageOrientation = in_.readString();
-        h_.pageLeftMargin = in_.readLong("页边距");
+        h_.pageLeftMargin = readPageValue("页边距");
         // Other code divides by LastColumn - FirstColumn: it must be at least 1.
         if (firstColumn_ < 2 || lastColumn_ <= firstColumn_ || lastColumn_ > ScoreGrid::maxLastColumn ||
             firstNoteColumn_ < firstColumn_ || firstNoteColumn_ > lastColumn_)
             in_.fail("列号不合理（行首 " + std::to_string(firstColumn_) + "，首音符 " +
                      std::to_string(firstNoteColumn_) + "，行尾 " + std::to_string(lastColumn_) + "）");
+    }
+
+    std::int32_t readPageValue(const char* what)
+    {
+        const ValueRange r = StoredRange::pageTwips;
+        return static_cast<std::int32_t>(in_.readWhole(what, r.low, r.high));
     }
 
     void dimensionGrid()
@@ -200,7 +211,9 @@ private:
     {
         for (int k = 0; k < L::layoutValueCount; ++k) {
             int index = S::scoreStyleValues + k;
-            float value = in_.readSingle("版面值");
+            const std::optional<ValueRange> range = LayoutValueRange(index);
+            float value =
+                range ? in_.readSingleWithin("版面值", range->low, range->high) : in_.readSingle("版面值");
             t_.savedLayoutValues[index] = value;
             // The page offsets and the note spacing come back through the layout window.
             if (index != S::pageOffsetY && index != S::pageOffsetX && index != S::noteSpacingAdjust)
@@ -214,7 +227,7 @@ private:
                 continue;
             FontSlot& f = h_.font(slot);
             f.name = in_.readString();
-            f.size = slot == 4 ? static_cast<float>(in_.readLong("字号")) : in_.readSingle("字号");
+            f.size = readFontSize(slot);
             f.bold = in_.readLong("粗体标记");
         }
         if (h_.font(5).name == "Qarsym")
@@ -224,16 +237,25 @@ private:
                 h_.font(slot) = FontSlot{layoutMetrics().DefaultFontName, static_cast<float>(9 + 3 * (slot - 6)), 0};
     }
 
+    float readFontSize(int slot)
+    {
+        if (v_.number == 40 && slot >= 6)  // slots 6 to 8 had other uses then, and are replaced
+            return in_.readSingle("字号");
+        const ValueRange r = StoredRange::fontSize;
+        return slot == 4 ? static_cast<float>(in_.readWhole("字号", r.low, r.high))
+                         : in_.readSingleWithin("字号", r.low, r.high);
+    }
+
     void readVoiceBlocks()
     {
         // The start record is kept once, before the first voice changes it.
         SectionRecord* start = v_.voiceGrouping ? &saved_.section(0) : nullptr;
         for (int v = 0; v <= voices_; ++v) {
-            s_.voiceProgram(v) = in_.readSingle("音色");
-            s_.voiceVolume(v) = in_.readSingle("音量");
-            s_.scoreBeatVelocity(v) = in_.readSingle("力度");
-            s_.voiceStyle(v) = in_.readSingle("演奏方式");
-            s_.voicePercussion(v) = in_.readSingle("打击乐标记");
+            s_.voiceProgram(v) = ReadWholeSetting(in_, "音色");
+            s_.voiceVolume(v) = ReadWholeSetting(in_, "音量");
+            s_.scoreBeatVelocity(v) = ReadWholeSetting(in_, "力度");
+            s_.voiceStyle(v) = ReadWholeSetting(in_, "演奏方式");
+            s_.voicePercussion(v) = ReadWholeSetting(in_, "打击乐标记");
             if ((v_.number == 30 || v_.number == 31) && s_.voicePercussion(v) == 1.0f)
                 s_.voiceStyle(v) = 1.0f;
             if (v_.voiceGrouping) {
@@ -305,7 +327,7 @@ private:
     void readPansAndTexts()
     {
         for (int v = 0; v < L::panCount; ++v)
-            s_.voicePan(v) = in_.readSingle("声像");
+            s_.voicePan(v) = ReadWholeSetting(in_, "声像");
         const bool markedLines = v_.number == 30 || v_.number == 31 || v_.number == 40;
         for (int line = 0; line <= lastLine_; ++line)
             saved_.lyrics(line) = markedLines ? NormaliseLines(in_.readString()) : in_.readString();

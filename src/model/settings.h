@@ -275,7 +275,9 @@ inline constexpr int insertBarScope = insertOutsideBar;
 inline constexpr int scoreStyleCount = 40;  // 1180..1219 kept with the score
 }  // namespace S
 
-// Nearest whole number, a half going to the even neighbour.
+// Nearest whole number, a half going to the even neighbour. x must lie
+// within the range of long long: values that come from files are kept
+// within their ranges as they are read.
 inline long long roundEven(double x)
 {
     return static_cast<long long>(std::nearbyint(x));

@@ -169,6 +169,8 @@ TEST(OldStaffFile, RefusalsLeaveTheScore)
         {"cell on row 50", with("11,22,50,4,-3,1", "11,50,50,4,-3,1"), "超出乐谱范围"},
         {"cell left of the grid", with("11,22,50,4,-3,1", "-5,22,50,4,-3,1"), "超出乐谱范围"},
         {"code beyond an Integer", with("11,22,50,4,-3,1", "11,22,50,4,40000,1"), "超出范围"},
+        {"tempo 2e30", with("1,0,100,0,3,4,1", "1,0,2E+30,0,3,4,1"), "乐谱参数超出范围"},
+        {"program -2e30", with("\r\n0\r\n100\r\n110\r\n", "\r\n-2E+30\r\n100\r\n110\r\n"), "音色超出范围"},
         {"not an old staff file", fixture("score_v60_base.mjp"), "daz#2.5"},
     };
     for (const Case& c : cases) {
@@ -226,11 +228,13 @@ TEST(OldStaffFile, RefusalPutsBackTheLineTexts)
 // must read back and write the same bytes.
 TEST(OldStaffFile, ANoteInTheBarRowReadsBackAsConverted)
 {
+    ResetScoreDefaults();
     SetVoiceKinds(5);
     ASSERT_TRUE(ReadOldStaffBytes(fixture("old_staff_note_on_bar_row.mus"), "/谱/小节线.mus").ok);
     const std::string written = WriteScoreBytes();
     ResetScoreDefaults();
-    ASSERT_TRUE(ReadScoreBytes(written).ok);
+    ScoreFileResult again = ReadScoreBytes(written);
+    ASSERT_TRUE(again.ok) << again.reason;
     EXPECT_EQ(WriteScoreBytes(), written);
 }
 

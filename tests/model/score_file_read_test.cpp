@@ -357,6 +357,93 @@ TEST(ScoreFileRead, UnreadableFilesFailAndLeaveTheScoreAsItWas)
     }
 }
 
+// The base fixture with its text line `line` (from 0) replaced. Each layout
+// value, font size, per-voice value and pan stands on a line of its own.
+std::string baseWithLine(std::size_t line, const std::string& text)
+{
+    std::string bytes = fixture("score_v60_base.mjp");
+    std::size_t start = 0;
+    for (std::size_t n = 0; n < line; ++n)
+        start = bytes.find("\r\n", start) + 2;
+    return bytes.replace(start, bytes.find("\r\n", start) - start, text);
+}
+
+// Lines of the base fixture.
+constexpr std::size_t layoutValueLine(int index)
+{
+    return 4 + 2 * static_cast<std::size_t>(index - S::scoreStyleValues);
+}
+constexpr std::size_t fontSizeLine(int slot) { return 87 + 3 * static_cast<std::size_t>(slot - 1); }
+constexpr std::size_t firstVoiceProgramLine = 110, firstVoiceVolumeLine = 111, secondPanLine = 262;
+
+// A stored number the program takes as a whole number or a length has to
+// lie within the range the program works in: the line distance, offsets and
+// gaps, page values, column steps and font sizes within what a page holds,
+// the score's settings within a Long. A file holding one outside is refused
+// as damaged and changes nothing; the line distances the layout window sets,
+// and one beyond it that an older version may have written, open, and the
+// lines stand at those distances.
+TEST(ScoreFileRead, StoredValuesOutsideTheirRangesAreRefused)
+{
+    const std::string base = "score_v60_base.mjp";
+    auto layout = [](int index, const char* text) { return baseWithLine(layoutValueLine(index), text); };
+    auto header = [&](const char* items) { return fixtureWith(base, "2,0,96,0,3,4,3,\"", items); };
+    auto page = [&](const char* items) {
+        return fixtureWith(base, "\r\n57,3,180,180,0,2,10000,0,10000,1000,16838,11906,", items);
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reasonPart;
+    } cases[] = {
+        {"line distance 2e30", layout(S::lineSpacingAdjust, "2E+30"), "版面值超出范围（-100000～100000）：2E+30"},
+        {"line distance -2e30", layout(S::lineSpacingAdjust, "-2E+30"), "版面值超出范围"},
+        {"line distance past any page", layout(S::lineSpacingAdjust, "100001"), "版面值超出范围"},
+        {"line distance NaN", layout(S::lineSpacingAdjust, "NaN"), "不是数字"},
+        {"line distance inf", layout(S::lineSpacingAdjust, "inf"), "不是数字"},
+        {"lyric gap 2e30", layout(S::lyricGap, "2E+30"), "版面值超出范围（-100000～100000）"},
+        {"lyric offset a huge whole number", layout(S::lyricOffsetY, "99999999999"), "版面值超出范围"},
+        {"title offset -2e30", layout(S::titleOffsetX, "-2E+30"), "版面值超出范围"},
+        {"page offset 2e30", layout(S::pageOffsetY, "2E+30"), "版面值超出范围"},
+        {"note spacing -2e30", layout(S::noteSpacingAdjust, "-2E+30"), "版面值超出范围"},
+        {"paper class 2e30", layout(S::paperClass, "2E+30"), "版面值超出范围"},
+        {"tempo 2e30", header("2,0,2E+30,0,3,4,3,\""), "乐谱参数超出范围"},
+        {"octave -2e30", header("2,0,96,-2E+30,3,4,3,\""), "乐谱参数超出范围"},
+        {"beat unit a huge whole number", header("2,0,96,0,3,99999999999,3,\""), "乐谱参数超出范围"},
+        {"program 2e30", baseWithLine(firstVoiceProgramLine, "2E+30"), "音色超出范围"},
+        {"volume a huge whole number", baseWithLine(firstVoiceVolumeLine, "3000000000"), "音量超出范围"},
+        {"pan -2e30", baseWithLine(secondPanLine, "-2E+30"), "声像超出范围"},
+        {"note font 2e30", baseWithLine(fontSizeLine(3), "2E+30"), "字号超出范围（0～1000）"},
+        {"title font -1", baseWithLine(fontSizeLine(1), "-1"), "字号超出范围"},
+        {"slot 4 font a huge whole number", baseWithLine(fontSizeLine(4), "2000000000"), "字号超出范围"},
+        {"column step 2e30", page("\r\n57,3,2E+30,180,0,2,10000,0,10000,1000,16838,11906,"), "列宽超出范围"},
+        {"column step base 0", page("\r\n57,3,180,0,0,2,10000,0,10000,1000,16838,11906,"), "列宽超出范围"},
+        {"page width 2e9", page("\r\n57,3,180,180,0,2,10000,0,10000,1000,16838,2000000000,"), "页宽超出范围"},
+        {"line width -2e9", page("\r\n57,3,180,180,0,2,-2000000000,0,10000,1000,16838,11906,"), "行宽超出范围"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openSomeScore();
+        ScoreSnapshot before;
+        ScoreFileResult r = ReadScoreBytes(c.bytes);
+        EXPECT_FALSE(r);
+        EXPECT_NE(r.reason.find(c.reasonPart), std::string::npos) << r.reason;
+        expectUnchanged(before);
+    }
+
+    const struct {
+        const char* adjust;
+        long spacing;
+    } ends[] = {{"-810", 1440 - 810}, {"1590", 1440 + 1590}, {"1600", 1440 + 1600}};  // 1600: beyond the window
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.adjust);
+        ResetScoreDefaults();
+        ScoreFileResult r = ReadScoreBytes(baseWithLine(layoutValueLine(S::lineSpacingAdjust), e.adjust));
+        ASSERT_TRUE(r) << r.reason;
+        EXPECT_EQ(layoutMetrics().LineSpacing, e.spacing);
+    }
+}
+
 // Every cut of a file before its last line text is incomplete.
 TEST(ScoreFileRead, EveryTruncationBeforeTheCellsFails)
 {

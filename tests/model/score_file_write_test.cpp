@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <fcntl.h>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "model/score_grid.h"
 #include "model/score_header.h"
 #include "model/score_tables.h"
+#include "model/score_value_ranges.h"
 #include "model/settings.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
@@ -117,8 +119,13 @@ struct RichScore {
         s[S::octaveShift] = -1;
         s[S::beatsPerBar] = 6;
         s[S::beatUnit] = 8;
-        for (int k = 0; k < 40; ++k)
-            s[S::scoreStyleValues + k] = static_cast<float>(pick(-5000, 5000)) / 7.0f;
+        for (int k = 0; k < 40; ++k) {
+            // Within the layout window's ranges, where a value has one.
+            const float v = static_cast<float>(pick(-5000, 5000)) / 7.0f;
+            const std::optional<ValueRange> r = LayoutValueRange(S::scoreStyleValues + k);
+            s[S::scoreStyleValues + k] =
+                r ? std::clamp(v, static_cast<float>(r->low), static_cast<float>(r->high)) : v;
+        }
         for (int v = 0; v <= voices; ++v)
             for (int base : {S::voiceProgram, S::voiceVolume, S::scoreBeatVelocity, S::voiceStyle,
                              S::voicePercussion, S::voiceGrouping})
