@@ -82,9 +82,9 @@ public:
           midi_(o.kind == CompileKind::MidiFile),
           printing_(o.kind == CompileKind::Layout),
           fillRests_(o.fillRests && o.kind == CompileKind::Playback),
-          ties_(o.kind == CompileKind::MidiFile),
           s_(settings()),
-          drums_(tables().drumMap)
+          drums_(tables().drumMap),
+          ties_(o.kind == CompileKind::MidiFile)
     {
         out_.kind = o.kind;
     }
