@@ -1,10 +1,10 @@
 #pragma once
 // A note's own accidental holds, as on paper, for the later notes of the bar
 // it reaches. The import writes a pitch outside the key as the flat of the
-// degree (numbered) or the staff row (staff) above, note after note; a later
-// note of that degree or row meant without the flat then needs a natural of
-// its own. (Note entry, which may write before later notes, keeps what they
-// sound with bar_sounds.h.)
+// degree (numbered) or on the staff row (staff) above, note after note; a
+// later note of that degree or row meant without the accidental then needs
+// one of its own that gives it back. (Note entry, which may write before
+// later notes, keeps what they sound with bar_sounds.h.)
 //
 // Numbered lines: a note's own flat reaches the later notes of its chord row
 // in the bar written with the same degree and octave mark.
