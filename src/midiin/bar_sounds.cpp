@@ -97,7 +97,7 @@ void walkBar(const ScoreGrid& g, int column, int line, Visit visit)
                 } else if (!(numbered && isNumberedChordRow(r)) && type != Sym::StaffNote) {
                     continue;
                 }
-                BarNoteSound n{c, r, l, type, cell.音符头, cell.升降记号, 0, 0};
+                BarNoteSound n{c, r, l, type, cell.音符头, cell.升降记号, 0, 0, 0};
                 int unaltered = 0;
                 if (numbered) {
                     unaltered = JianpuNotePitch(g, c, r, l, 0, transposition, drums, markShift);
@@ -110,11 +110,14 @@ void walkBar(const ScoreGrid& g, int column, int line, Visit visit)
                     n.base = StaffPositionToPitch(keyCell.音符头, keyCell.升降记号, r) + 12 * markShift;
                     unaltered = n.base;
                 }
+                // A numbered note's accidental moves its key; a staff note's
+                // gives its letter that pitch, whatever the key signature.
+                n.natural = numbered || drums ? n.base : StaffPositionToPitch(keyCell.音符头, 0, r) + 12 * markShift;
                 markShift = 0;
                 const int before = g.get(c - 1, r, l).符号类别;
                 auto sound = [&](AccidentalMemory& m, int own) {
                     m.ownAccidental(r, own, keyArea);
-                    return m.key(r, n.base, unaltered, before, numbered, own);
+                    return m.key(r, n.base, n.natural, unaltered, before, numbered, own);
                 };
                 int own = n.accidental;
                 const bool rest = numbered ? n.head == RestBit : n.head == 2;
@@ -150,7 +153,7 @@ bool KeepSoundsOfBarFrom(ScoreGrid& g, int column, int line, const BarSounds& be
     bool later = false;
     walkBar(g, column, line, [&](BarNoteSound& n, auto trial) {
         const bool here = n.column == column && n.line == line;
-        int target = n.base + accidentalChange(n.accidental);  // as written
+        int target = (n.accidental != 0 ? n.natural : n.base) + accidentalChange(n.accidental);  // as written
         if (!here || std::find(writtenRows.begin(), writtenRows.end(), n.row) == writtenRows.end()) {
             const auto was = std::find_if(before.begin(), before.end(), [&](const BarNoteSound& b) {
                 return b.column == n.column && b.row == n.row && b.line == n.line && b.type == n.type &&
@@ -161,7 +164,7 @@ bool KeepSoundsOfBarFrom(ScoreGrid& g, int column, int line, const BarSounds& be
         }
         if (trial(n.accidental) == target)
             return n.accidental;
-        const int restoring = accidentalOfChange(target - n.base);
+        const int restoring = accidentalOfChange(target - n.natural);
         if (restoring == 0 || trial(restoring) != target)
             return n.accidental;
         g(n.column, n.row, n.line).升降记号 = static_cast<std::int16_t>(restoring);

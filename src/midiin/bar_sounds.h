@@ -23,6 +23,7 @@ struct BarNoteSound {
     int column = 0, row = 0, line = 0;
     int type = 0, head = 0, accidental = 0;  // 符号类别, 音符头, 升降记号
     int base = 0;                            // its key without accidentals
+    int natural = 0;                         // the key its accidentals count from
     int key = 0;
 };
 using BarSounds = std::vector<BarNoteSound>;

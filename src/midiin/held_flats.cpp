@@ -1,6 +1,9 @@
 #include "midiin/held_flats.h"
 
+#include <cstdint>
+
 #include "model/cell_ops.h"
+#include "model/pitch.h"
 #include "model/score_grid.h"
 #include "model/settings.h"
 
@@ -43,6 +46,18 @@ int heldStaffAccidental(const ScoreCell& cell, bool noteArea)
     case Sym::Natural: return Accidental::Natural;
     case Sym::Flat: return Accidental::Flat;
     case Sym::DoubleFlat: return Accidental::DoubleFlat;
+    default: return 0;
+    }
+}
+
+// Semitones a staff accidental gives its row's letter.
+int staffAccidentalChange(int accidental)
+{
+    switch (accidental) {
+    case Accidental::Sharp: return 1;
+    case Accidental::DoubleSharp: return 2;
+    case Accidental::Flat: return -1;
+    case Accidental::DoubleFlat: return -2;
     default: return 0;
     }
 }
@@ -91,37 +106,43 @@ bool HeldFlatReaches(const ScoreGrid& g, int column, int row, int line)
     return reaches;
 }
 
-bool StaffAccidentalReaches(const ScoreGrid& g, int column, int row, int line)
+int StaffAccidentalToRestore(const ScoreGrid& g, int column, int row, int line)
 {
     const ScoreCell& note = g.get(column, row, line);
     if (!isWrittenStaffNote(note) || note.升降记号 != 0)
-        return false;
+        return 0;
     int held = 0;
     walkBackInBar(g, column, line, [&](int c, int l) {
         held = heldStaffAccidental(g.get(c, row, l), c >= g.firstNoteColumn());
         return held != 0;
     });
-    return held != 0 && held != Accidental::Natural;
+    if (held == 0)
+        return 0;
+    const ScoreCell& key = g.get(g.firstColumn(), Row::KeyCell, line);
+    const int inKey = BuildKeyAlterations(key.音符头, key.升降记号)[row];
+    if (staffAccidentalChange(held) == inKey)
+        return 0;
+    return inKey > 0 ? Accidental::Sharp : inKey < 0 ? Accidental::Flat : Accidental::Natural;
 }
 
 bool NaturalsAfterHeldAccidentals(ScoreGrid& g, int column, int line)
 {
     bool given = false;
     const bool staff = IsStaffLine(line);
-    auto give = [&](int row) {
+    auto give = [&](int row, int accidental) {
         if (ScoreCell* note = g.find(column, row, line)) {
-            note->升降记号 = Accidental::Natural;
+            note->升降记号 = static_cast<std::int16_t>(accidental);
             given = true;
         }
     };
     if (staff) {
         for (int row = staffNoteFirstRow; row <= staffNoteLastRow; ++row)
-            if (StaffAccidentalReaches(g, column, row, line))
-                give(row);
+            if (const int accidental = StaffAccidentalToRestore(g, column, row, line))
+                give(row, accidental);
     } else {
         for (int row : chordRows)
             if (HeldFlatReaches(g, column, row, line))
-                give(row);
+                give(row, Accidental::Natural);
     }
     return given;
 }

@@ -1,17 +1,19 @@
 #pragma once
 // A note's own accidental holds, as on paper, for the later notes of the bar
 // it reaches. The import writes a pitch outside the key as the flat of the
-// degree (numbered) or the staff row (staff) above, note after note; a later
-// note of that degree or row meant without the flat then needs a natural of
-// its own. (Note entry, which may write before later notes, keeps what they
-// sound with bar_sounds.h.)
+// degree (numbered) or on the staff row (staff) above, note after note; a
+// later note of that degree or row meant without the accidental then needs
+// one of its own that gives it back. (Note entry, which may write before
+// later notes, keeps what they sound with bar_sounds.h.)
 //
 // Numbered lines: a note's own flat reaches the later notes of its chord row
 // in the bar written with the same degree and octave mark.
 // Staff lines: a note's own accidental, or an accidental sign, holds on its
 // row (the staff position, whatever octave sign a note carries) to the bar
-// line; a natural there plays the row's pitch in the key, so it also gives
-// back a sharp of the key signature.
+// line, and gives the row's letter its pitch whatever the key signature; a
+// later note of the row meant as the key has it then needs the key's own
+// accidental for its letter: a natural, or on a letter the key signature
+// alters, its sharp or flat.
 // The compile pass keeps a bar's accidentals when the bar runs on past the
 // end of a line into the voice's next line: the look back follows it into
 // the voice's previous line.
@@ -26,15 +28,17 @@ class ScoreGrid;
 // written with the same degree and octave mark.
 bool HeldFlatReaches(const ScoreGrid& g, int column, int row, int line);
 
-// True when the staff note at (column, row, line), written without an
-// accidental, falls under an accidental other than a natural: the last note
-// of its row before it in the bar with an accidental of its own, or the last
-// accidental sign of the row, whichever comes later.
-bool StaffAccidentalReaches(const ScoreGrid& g, int column, int row, int line);
+// The accidental the staff note at (column, row, line), written without
+// one, needs to sound as the line's key signature has it: 0 when no
+// accidental of its row in the bar moves it from there. The one in force is
+// that of the last note of its row before it in the bar with an accidental
+// of its own, or the last accidental sign of the row, whichever comes later.
+int StaffAccidentalToRestore(const ScoreGrid& g, int column, int row, int line);
 
-// Gives a natural to each note of the column that a held accidental of the
-// line's notation reaches (numbered: a flat of its chord row, staff: an
-// accidental of its staff row); true when a note took one.
+// Gives each note of the column that a held accidental of the line's
+// notation reaches the accidental that makes it sound as written without
+// one (numbered: a natural after a flat of its chord row; staff: see
+// StaffAccidentalToRestore); true when a note took one.
 bool NaturalsAfterHeldAccidentals(ScoreGrid& g, int column, int line);
 
 }  // namespace sonorel

@@ -90,7 +90,7 @@ void AccidentalMemory::sign(int type, int row, bool keyArea)
     flags_[f][ri(row)] = 1;
 }
 
-int AccidentalMemory::key(int row, int base, int unaltered, int typeBefore, bool pitchChecked, int own)
+int AccidentalMemory::key(int row, int base, int natural, int unaltered, int typeBefore, bool pitchChecked, int own)
 {
     const Flag ownFlag = ownBarFlag(own);
     int key = base;
@@ -114,7 +114,7 @@ int AccidentalMemory::key(int row, int base, int unaltered, int typeBefore, bool
                     continue;
             }
         }
-        key = base + flagChange[f];
+        key = natural + flagChange[f];
     }
     return key;
 }

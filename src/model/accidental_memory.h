@@ -7,7 +7,10 @@
 //     FirstNoteColumn) holds like a key signature on its row and the rows
 //     whole octaves from it, until the next key change;
 //   - a note's own accidental, or a sign in the note area, holds on its row
-//     to the bar line (a natural plays the row's own pitch);
+//     to the bar line;
+//   - every accidental counts from the note as written without one: on a
+//     staff line the natural pitch of the row's letter, whatever the line's
+//     key signature (a natural plays the letter itself);
 //   - on a numbered line a sharp, key flat, flat or natural reaches only the
 //     notes of the same unaltered pitch as the note right after the sign, or
 //     as the note that carries it as its own accidental.
@@ -36,11 +39,13 @@ public:
     void sign(int type, int row, bool keyArea);
 
     // The key of a note on `row` whose key without accidentals is `base`:
-    // `unaltered` is the pitch the numbered rule compares (`pitchChecked`),
+    // `natural` is the key the accidentals count from (on a staff line the
+    // row's letter without the key signature; `base` elsewhere),
+    // `unaltered` the pitch the numbered rule compares (`pitchChecked`),
     // `typeBefore` the symbol type in the cell before the note on its row,
     // `own` the note's own accidental code. Call once a note, in score
     // order: the numbered rule remembers the pitch a sign reaches.
-    int key(int row, int base, int unaltered, int typeBefore, bool pitchChecked, int own);
+    int key(int row, int base, int natural, int unaltered, int typeBefore, bool pitchChecked, int own);
 
 private:
     // Rows -5..49 (the walk uses -3..45).

@@ -126,9 +126,18 @@ StaffPosition PitchToStaffPosition(int clefCode, int count, int pitch)
         return atRow(*row, 0);
     if (pitch == 0)
         return offStaff(pitch, 0);
-    // Not a tone of the key: write it on the row of the tone a semitone higher, flattened.
-    if (auto row = rows.rowOf(pitch + 1))
-        return atRow(*row, Accidental::Flat);
+    // Not a tone of the key: write it on the row of the tone a semitone
+    // higher, with the accidental that gives that row's letter the pitch (an
+    // accidental counts from the letter, whatever the key signature): a flat
+    // on a plain letter, a natural on a letter the key sharpens, a double
+    // flat on one it flattens.
+    if (auto row = rows.rowOf(pitch + 1)) {
+        switch (BuildKeyAlterations(clefCode, count)[*row]) {
+        case 1: return atRow(*row, Accidental::Natural);
+        case -1: return atRow(*row, Accidental::DoubleFlat);
+        default: return atRow(*row, Accidental::Flat);
+        }
+    }
     return offStaff(pitch + 1, Accidental::Flat);
 }
 

@@ -55,9 +55,11 @@ struct StaffPosition {
     // The staff row when the pitch fits; PitchAboveStaff or PitchBelowStaff
     // otherwise. Row 1 is a real staff row too: tell them apart by `fit`.
     int row = 0;
-    // Accidental::Flat when the pitch is not a tone of the key and is written
-    // on the row of the tone a semitone higher (also set when that search
-    // fails too), else 0.
+    // 0 for a tone of the key. Otherwise the pitch is written on the row of
+    // the tone a semitone higher, and this is the accidental that gives that
+    // row's letter the pitch whatever the key signature: Accidental::Flat on
+    // a plain letter (also set when no row fits), Natural on a letter the key
+    // sharpens, DoubleFlat on one it flattens.
     int accidental = 0;
 
     bool onStaff() const { return fit == StaffFit::OnStaff; }
@@ -65,7 +67,8 @@ struct StaffPosition {
 
 // The staff row of a MIDI pitch under a clef code and key signature, at the
 // score's octaveShift. A pitch that no row carries takes the row of the pitch
-// a semitone higher, with a flat. Notes are written on rows -1..44: a pitch
+// a semitone higher, with the accidental that moves that row's letter to it.
+// Notes are written on rows -1..44: a pitch
 // whose row lies above -1 counts as above the staff, so callers write it an
 // octave lower with an octave sign two rows above it. Pitch 0 (no note) that
 // no row carries is below the staff, without accidental.

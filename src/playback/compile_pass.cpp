@@ -83,9 +83,9 @@ public:
           midi_(o.kind == CompileKind::MidiFile),
           printing_(o.kind == CompileKind::Layout),
           fillRests_(o.fillRests && o.kind == CompileKind::Playback),
-          ties_(o.kind == CompileKind::MidiFile),
           s_(settings()),
-          drums_(tables().drumMap)
+          drums_(tables().drumMap),
+          ties_(o.kind == CompileKind::MidiFile)
     {
         out_.kind = o.kind;
     }
@@ -539,7 +539,7 @@ int CompileRun::numberedKey(int voice, int c, int r, int line, const ScoreCell& 
         base = unaltered + 12 * markShift_;
     }
     const int key =
-        accidentals_.key(r, base, unaltered, g_.get(c - 1, r, line).符号类别, true, cell.升降记号);
+        accidentals_.key(r, base, base, unaltered, g_.get(c - 1, r, line).符号类别, true, cell.升降记号);
     markShift_ = 0;
     return clampKey(key);
 }
@@ -548,16 +548,22 @@ int CompileRun::staffKey(int c, int r, int line)
 {
     const ScoreCell& keyCell = g_.get(g_.firstColumn(), Row::KeyCell, line);
     const int v = lineVoice(line);
-    long long base;
+    long long base, natural;
     if (percussion(v)) {
-        base = DrumMap::contains(v, r) ? drums_.at(v, r) : 0;
+        base = natural = DrumMap::contains(v, r) ? drums_.at(v, r) : 0;
     } else {
         // The staff position's pitch without the live octave offset, then the
-        // run's own octave base (offset and octave lines) once.
-        base = StaffPositionToPitch(keyCell.音符头, keyCell.升降记号, r) - liveOctaveSemitones_ + 12LL * octaveBase_;
+        // run's own octave base (offset and octave lines) once. An accidental
+        // counts from the row's letter, not from the key signature's note.
+        const long long octave = 12LL * octaveBase_ - liveOctaveSemitones_;
+        base = StaffPositionToPitch(keyCell.音符头, keyCell.升降记号, r) + octave;
+        natural = StaffPositionToPitch(keyCell.音符头, 0, r) + octave;
     }
-    const int withMark = static_cast<int>(std::clamp<long long>(base + 12LL * markShift_, -1000, 1000));
-    const int key = accidentals_.key(r, withMark, withMark, g_.get(c - 1, r, line).符号类别, false, 0);
+    auto withMark = [&](long long key) {
+        return static_cast<int>(std::clamp<long long>(key + 12LL * markShift_, -1000, 1000));
+    };
+    const int plain = withMark(base);
+    const int key = accidentals_.key(r, plain, withMark(natural), plain, g_.get(c - 1, r, line).符号类别, false, 0);
     markShift_ = 0;
     return clampKey(key);
 }

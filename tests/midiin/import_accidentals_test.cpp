@@ -1,8 +1,9 @@
 // Imported notes sound as the file's pitches, in numbered and in staff
 // notation: every note of a chord of five, a chord's note outside the key
 // keeps its own flat wherever the chord's sort puts it, a later note of the
-// bar that a written flat would alter gets a natural, and a rest never
-// carries an accidental.
+// bar that a written accidental would alter gets the accidental that gives
+// it back (a natural, or under a key signature the key's own), and a rest
+// never carries an accidental.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,10 @@ TEST(ImportAccidentals, EveryNoteSoundsAsInTheFile)
     for (int key = 62; key <= 74; ++key)
         chromaticInD.push_back({{key}, 1});
     chromaticInD.push_back({{}, 3});
+    std::vector<Onset> chromaticInEFlat;
+    for (int key = 74; key >= 62; --key)
+        chromaticInEFlat.push_back({{key}, 1});
+    chromaticInEFlat.push_back({{}, 3});
     const Case cases[] = {
         // A chord's note outside the key sent first.
         {"C: G sharp sent before C", 0, {{{68, 60}}}},
@@ -94,6 +99,9 @@ TEST(ImportAccidentals, EveryNoteSoundsAsInTheFile)
         {"C: B flat B B flat B", 0, {{{70}, 2}, {{71}, 2}, {{70}, 2}, {{71}, 2}}},
         {"C: a chord's flat, then its natural", 0, {{{70, 62}}, {{71}}}},
         {"D: a chromatic scale in sixteenths", 2, chromaticInD},
+        {"E flat: a chromatic scale down in sixteenths", -3, chromaticInEFlat},
+        {"E flat: A, B flat, A", -3, {{{69}}, {{70}}, {{69}}}},
+        {"D: C, C sharp, F, F sharp", 2, {{{72}}, {{73}}, {{65}}, {{66}}}},
         {"C: the flat ends at the bar line", 0, {{{70}}, {{72}, 12}, {{71}}, {{70}}}},
         // Chords of five notes, the most a numbered column holds.
         {"C: five notes", 0, {{{48, 52, 55, 60, 64}}, {{60}}}},

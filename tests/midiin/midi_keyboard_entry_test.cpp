@@ -785,6 +785,7 @@ TEST_F(MidiEntryTest, WritingANoteKeepsWhatTheOtherNotesOfTheBarSound)
         bool lineEnd;  // start two notes before the end of the first line
         std::vector<Step> steps;
         std::vector<std::vector<int>> played;  // in column order
+        int sharps = 0;                        // of the staff's key signature
     };
     const Case cases[] = {
         {"numbered, a plain 7 after a flat 7", 1, false, {{{60}}, {{70}}, {{70}}, {{60}, 0, 2}}, {{60}, {70}, {70}}},
@@ -798,10 +799,21 @@ TEST_F(MidiEntryTest, WritingANoteKeepsWhatTheOtherNotesOfTheBarSound)
         {"staff, a key joins the plain B", 2, false, {{{70}}, {{70}}, {{60}, 1, 1}}, {{70}, {60, 70}}},
         {"numbered, the flat played natural", 1, false, {{{70}}, {{70}}, {{71}, 0, 1}}, {{71}, {70}}},
         {"staff, the flat played natural", 2, false, {{{70}}, {{70}}, {{71}, 0, 1}}, {{71}, {70}}},
+        // Under a key signature an accidental gives the letter its pitch: F
+        // natural in D major takes a natural, and the F sharp after it in the
+        // bar the key's sharp back.
+        {"staff in D, F and F sharp", 2, false, {{{65}}, {{66}}, {{65}}, {{72}}, {{73}}},
+         {{65}, {66}, {65}, {72}, {73}}, 2},
+        {"staff in D, an F natural before an F sharp", 2, false, {{{66}}, {{66}}, {{65}, 0}},
+         {{65}, {66}}, 2},
+        {"staff in E flat, B, A and their flats", 2, false, {{{71}}, {{70}}, {{69}}, {{70}}, {{68}}},
+         {{71}, {70}, {69}, {70}, {68}}, -3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         start(c.kind);
+        if (c.sharps != 0)
+            SetKeyCellsForStaffLines(c.sharps);
         begin();
         if (c.lineEnd)
             liveEntryState().LiveCursor[0] = grid().lastColumn() - 5;

@@ -147,7 +147,8 @@ TEST(PitchToStaffPosition, TrebleClefNoKey)
 }
 
 // Every pitch that lands on the staff lands on a row that sounds it: its own
-// row, or the row a semitone higher with a flat. Rows never go above -1.
+// row in the key, or a row whose letter the accidental moves to it. Rows
+// never go above -1.
 TEST(PitchToStaffPosition, AgreesWithStaffPositionToPitchForEveryClefKeyAndPitch)
 {
     for (float octaveShift : {0.0f, 1.0f, -2.0f}) {
@@ -162,9 +163,48 @@ TEST(PitchToStaffPosition, AgreesWithStaffPositionToPitchForEveryClefKeyAndPitch
                                                     << " count " << count << " pitch " << pitch);
                     ASSERT_GE(p.row, -1);
                     ASSERT_LE(p.row, Row::ElementLast);
-                    const int written = StaffPositionToPitch(clef, count, p.row);
-                    ASSERT_EQ(written + (p.accidental == Accidental::Flat ? -1 : 0), pitch);
+                    if (p.accidental == 0) {
+                        ASSERT_EQ(StaffPositionToPitch(clef, count, p.row), pitch);
+                        continue;
+                    }
+                    // An accidental moves the row's letter, whatever the key.
+                    const int letter = StaffPositionToPitch(clef, 0, p.row);
+                    const int change = p.accidental == Accidental::Natural  ? 0
+                                       : p.accidental == Accidental::Flat       ? -1
+                                       : p.accidental == Accidental::DoubleFlat ? -2
+                                                                                : 99;
+                    ASSERT_EQ(letter + change, pitch);
                 }
+    }
+}
+
+// Under a key signature a pitch outside the key goes on the row of the tone
+// a semitone higher, with the accidental a musician reads as that pitch.
+// Treble clef rows: 22 C5, 23 B4, 24 A4, 25 G4, 26 F4, 27 E4, 28 D4, 29 C4.
+TEST(PitchToStaffPosition, OutsideAKeySignature)
+{
+    struct Case {
+        const char* what;
+        int count, pitch, row, accidental;
+    };
+    const Case cases[] = {
+        {"D major: F sharp is the key's", 2, 66, 26, 0},
+        {"D major: F natural", 2, 65, 26, Accidental::Natural},
+        {"D major: C natural", 2, 72, 22, Accidental::Natural},
+        {"D major: E flat", 2, 63, 27, Accidental::Flat},
+        {"D major: A flat", 2, 68, 24, Accidental::Flat},
+        {"E flat major: B flat is the key's", -3, 70, 23, 0},
+        {"E flat major: B natural as C flat", -3, 71, 22, Accidental::Flat},
+        {"E flat major: E natural as F flat", -3, 64, 26, Accidental::Flat},
+        {"E flat major: A natural as B double flat", -3, 69, 23, Accidental::DoubleFlat},
+        {"E flat major: G flat", -3, 66, 25, Accidental::Flat},
+        {"E flat major: D flat", -3, 61, 28, Accidental::Flat},
+    };
+    for (const Case& c : cases) {
+        const StaffPosition p = PitchToStaffPosition(ClefCode::Treble, c.count, c.pitch);
+        EXPECT_TRUE(p.onStaff()) << c.what;
+        EXPECT_EQ(p.row, c.row) << c.what;
+        EXPECT_EQ(p.accidental, c.accidental) << c.what;
     }
 }
 

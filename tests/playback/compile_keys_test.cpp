@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,143 @@ TEST_F(StaffKeys, AnOctaveMarkActsOnTheNextStaffNoteEvenARest)
     staff(5, 23);
     const CompiledScore s = compile();
     EXPECT_EQ(noteAt(s, 5, 23).key, 71);
+}
+
+// A staff note's accidental gives its written letter that pitch, whatever
+// the line's key signature: the letter's natural pitch moved by the
+// accidental. It holds on its row to the bar line; then the key signature
+// plays again. Treble clef rows: 22 C5, 23 B4, 24 A4, 25 G4, 26 F4, 27 E4.
+struct StaffAccidentalCase {
+    std::string name;
+    int count;       // the key cell's sharps (+) or flats (-)
+    int row;
+    int accidental;  // an Accidental code
+    bool sign;       // written as a sign before the note, not as the note's own
+    int key;         // what the note and a later plain note of its row in the bar play
+    int plainKey;    // what a plain note of the row plays after the bar line
+};
+
+void PrintTo(const StaffAccidentalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StaffAccidentals : public StaffKeys, public ::testing::WithParamInterface<StaffAccidentalCase> {};
+
+int signOf(int accidental)
+{
+    switch (accidental) {
+    case Accidental::Sharp: return Sym::Sharp;
+    case Accidental::DoubleSharp: return Sym::DoubleSharp;
+    case Accidental::Flat: return Sym::Flat;
+    case Accidental::DoubleFlat: return Sym::DoubleFlat;
+    default: return Sym::Natural;
+    }
+}
+
+TEST_P(StaffAccidentals, TheWrittenLetterTakesTheAccidentalToTheBarLine)
+{
+    const StaffAccidentalCase& c = GetParam();
+    grid().at(grid().firstColumn(), Row::KeyCell, 0).升降记号 = static_cast<std::int16_t>(c.count);
+    if (c.sign)
+        put(3, c.row, 0, signOf(c.accidental));
+    else if (c.accidental != 0)
+        staff(4, c.row).升降记号 = static_cast<std::int16_t>(c.accidental);
+    if (c.sign || c.accidental == 0)
+        staff(4, c.row);
+    staff(5, c.row);
+    bar(6);
+    staff(7, c.row);
+    for (CompileKind kind : {CompileKind::Playback, CompileKind::MidiFile}) {
+        const CompiledScore s = compile(kind);
+        EXPECT_EQ(noteAt(s, 4, c.row).key, c.key) << "the note with the accidental";
+        EXPECT_EQ(noteAt(s, 5, c.row).key, c.key) << "the next one in the bar";
+        EXPECT_EQ(noteAt(s, 7, c.row).key, c.plainKey) << "after the bar line";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaffAccidentals,
+    ::testing::Values(
+        StaffAccidentalCase{"DMajorPlainF", 2, 26, 0, false, 66, 66},
+        StaffAccidentalCase{"DMajorNaturalF", 2, 26, Accidental::Natural, false, 65, 66},
+        StaffAccidentalCase{"DMajorNaturalSignF", 2, 26, Accidental::Natural, true, 65, 66},
+        StaffAccidentalCase{"DMajorCourtesySharpF", 2, 26, Accidental::Sharp, false, 66, 66},
+        StaffAccidentalCase{"DMajorFlatF", 2, 26, Accidental::Flat, false, 64, 66},
+        StaffAccidentalCase{"DMajorNaturalC", 2, 22, Accidental::Natural, false, 72, 73},
+        StaffAccidentalCase{"DMajorSharpG", 2, 25, Accidental::Sharp, false, 68, 67},
+        StaffAccidentalCase{"EFlatMajorPlainB", -3, 23, 0, false, 70, 70},
+        StaffAccidentalCase{"EFlatMajorSharpB", -3, 23, Accidental::Sharp, false, 72, 70},
+        StaffAccidentalCase{"EFlatMajorSharpSignB", -3, 23, Accidental::Sharp, true, 72, 70},
+        StaffAccidentalCase{"EFlatMajorNaturalB", -3, 23, Accidental::Natural, false, 71, 70},
+        StaffAccidentalCase{"EFlatMajorCourtesyFlatB", -3, 23, Accidental::Flat, false, 70, 70},
+        StaffAccidentalCase{"EFlatMajorNaturalSignE", -3, 27, Accidental::Natural, true, 64, 63},
+        StaffAccidentalCase{"EFlatMajorDoubleFlatA", -3, 24, Accidental::DoubleFlat, false, 67, 68},
+        StaffAccidentalCase{"EFlatMajorDoubleSharpE", -3, 27, Accidental::DoubleSharp, false, 66, 63},
+        StaffAccidentalCase{"BFlatMajorCourtesyFlatB", -2, 23, Accidental::Flat, false, 70, 70}),
+    [](const auto& info) { return info.param.name; });
+
+// Accidentals of another octave of the letter, and a one-note octave mark,
+// under a key signature.
+TEST_F(StaffKeys, AnAccidentalUnderAKeySignatureKeepsToItsRowAndTakesTheOctaveMark)
+{
+    grid().at(grid().firstColumn(), Row::KeyCell, 0).升降记号 = 2;  // D major
+    staff(3, 26).升降记号 = Accidental::Natural;                      // F4 natural
+    staff(4, 19);                                                     // F5 stays sharp
+    put(5, 0, 0, Sym::NoteOctaveUp);
+    staff(6, 22).升降记号 = Accidental::Natural;  // C5 natural an octave up
+    for (CompileKind kind : {CompileKind::Playback, CompileKind::MidiFile}) {
+        const CompiledScore s = compile(kind);
+        EXPECT_EQ(noteAt(s, 3, 26).key, 65);
+        EXPECT_EQ(noteAt(s, 4, 19).key, 78);
+        EXPECT_EQ(noteAt(s, 6, 22).key, 84);
+    }
+}
+
+// A key signature written as signs in the key area (with no count in the key
+// cell) sharpens or flattens its letters; an accidental in the bar then
+// counts from the letter as well.
+TEST_F(StaffKeys, AKeySignatureOfSignsPlaysItsLettersAndTheBarsAccidentals)
+{
+    put(grid().firstColumn(), 26, 0, Sym::Sharp);  // F
+    put(grid().firstColumn(), 22, 0, Sym::Sharp);  // C
+    staff(3, 26);
+    staff(4, 19);
+    staff(5, 29);
+    staff(6, 25);
+    staff(7, 26).升降记号 = Accidental::Natural;
+    bar(8);
+    staff(9, 26).升降记号 = Accidental::Sharp;
+    staff(10, 22).升降记号 = Accidental::Flat;
+    for (CompileKind kind : {CompileKind::Playback, CompileKind::MidiFile}) {
+        const CompiledScore s = compile(kind);
+        EXPECT_EQ(noteAt(s, 3, 26).key, 66);
+        EXPECT_EQ(noteAt(s, 4, 19).key, 78);
+        EXPECT_EQ(noteAt(s, 5, 29).key, 61);
+        EXPECT_EQ(noteAt(s, 6, 25).key, 67);
+        EXPECT_EQ(noteAt(s, 7, 26).key, 65);
+        EXPECT_EQ(noteAt(s, 9, 26).key, 66);
+        EXPECT_EQ(noteAt(s, 10, 22).key, 71);
+    }
+}
+
+// A percussion voice plays its drum whatever the key signature; an
+// accidental still moves it from there.
+TEST_F(StaffKeys, PercussionNotesIgnoreTheKeySignature)
+{
+    grid().at(grid().firstColumn(), Row::KeyCell, 0).升降记号 = 2;
+    settings().voicePercussion(0) = 1;
+    tables().drumMap.at(0, 26) = 38;
+    staff(3, 26);
+    staff(4, 26).升降记号 = Accidental::Natural;
+    bar(5);
+    staff(6, 26).升降记号 = Accidental::Sharp;
+    for (CompileKind kind : {CompileKind::Playback, CompileKind::MidiFile}) {
+        const CompiledScore s = compile(kind);
+        EXPECT_EQ(noteAt(s, 3, 26).key, 38);
+        EXPECT_EQ(noteAt(s, 4, 26).key, 38);
+        EXPECT_EQ(noteAt(s, 6, 26).key, 39);
+    }
 }
 
 }  // namespace
