@@ -21,18 +21,6 @@ bool isNumberedChordRow(int row)
     return std::find(std::begin(ChordRows), std::end(ChordRows), row) != std::end(ChordRows);
 }
 
-// Semitones an own accidental moves its note by.
-int accidentalChange(int accidental)
-{
-    switch (accidental) {
-    case Accidental::Sharp: return 1;
-    case Accidental::DoubleSharp: return 2;
-    case Accidental::Flat: return -1;
-    case Accidental::DoubleFlat: return -2;
-    default: return 0;
-    }
-}
-
 // The own accidental that moves a note by `change` semitones (a natural for
 // none), 0 when there is none.
 int accidentalOfChange(int change)
@@ -153,7 +141,7 @@ bool KeepSoundsOfBarFrom(ScoreGrid& g, int column, int line, const BarSounds& be
     bool later = false;
     walkBar(g, column, line, [&](BarNoteSound& n, auto trial) {
         const bool here = n.column == column && n.line == line;
-        int target = (n.accidental != 0 ? n.natural : n.base) + accidentalChange(n.accidental);  // as written
+        int target = (n.accidental != 0 ? n.natural : n.base) + Accidental::semitones(n.accidental);  // as written
         if (!here || std::find(writtenRows.begin(), writtenRows.end(), n.row) == writtenRows.end()) {
             const auto was = std::find_if(before.begin(), before.end(), [&](const BarNoteSound& b) {
                 return b.column == n.column && b.row == n.row && b.line == n.line && b.type == n.type &&

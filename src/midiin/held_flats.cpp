@@ -50,18 +50,6 @@ int heldStaffAccidental(const ScoreCell& cell, bool noteArea)
     }
 }
 
-// Semitones a staff accidental gives its row's letter.
-int staffAccidentalChange(int accidental)
-{
-    switch (accidental) {
-    case Accidental::Sharp: return 1;
-    case Accidental::DoubleSharp: return 2;
-    case Accidental::Flat: return -1;
-    case Accidental::DoubleFlat: return -2;
-    default: return 0;
-    }
-}
-
 // The columns of the bar before (column, line), nearest first: back to the
 // line's first column, then on from the last column of the voice's previous
 // line, to the bar's start. Columns nothing was written into are passed
@@ -120,7 +108,7 @@ int StaffAccidentalToRestore(const ScoreGrid& g, int column, int row, int line)
         return 0;
     const ScoreCell& key = g.get(g.firstColumn(), Row::KeyCell, line);
     const int inKey = BuildKeyAlterations(key.音符头, key.升降记号)[row];
-    if (staffAccidentalChange(held) == inKey)
+    if (Accidental::semitones(held) == inKey)
         return 0;
     return inKey > 0 ? Accidental::Sharp : inKey < 0 ? Accidental::Flat : Accidental::Natural;
 }

@@ -78,6 +78,11 @@ inline constexpr int WesternInstrument = 1533;    // 1533 and above
 // Accidental codes (升降记号).
 namespace Accidental {
 inline constexpr int Sharp = 1, DoubleSharp = 2, Natural = 3, Flat = -1, DoubleFlat = -2;
+// Semitones an accidental moves its letter by (0 for a natural or none).
+inline constexpr int semitones(int accidental)
+{
+    return accidental >= DoubleFlat && accidental <= DoubleSharp ? accidental : 0;
+}
 }
 
 // Degree bits (音符头 of a numbered note): degree d (1..7) is bit d-1, a rest 128.

@@ -310,16 +310,10 @@ TEST_F(MeasureRepeatCases, SignsPlayTheWrittenMeasureAtTheirPlaceAndKeepTheVoice
     };
     for (const RepeatCase& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        setVoices(c.voices);
-        c.score(*this);
-        WriteStartSection();
-        scoreHeader().scoreTitle = c.file;
-        SaveScoreFile(test::outputPath(std::string("repeat_") + c.file + ".mjp"));
+        const CompiledScore play = layOutAndCompile(c.voices, [&] { c.score(*this); }, "repeat_", c.file);
 
         // Playback: onsets and ends through the tempo map, and the program
         // changes each voice's channel receives while it sounds.
-        const CompiledScore play = CompileScoreForPlayback();
         const PlayWalkFrame frame = PlayWalkFrameFromScore(play, "1");
         const PlayWalk whole = WalkScore(play, frame);
         for (int v = 1; v <= c.voices; ++v) {

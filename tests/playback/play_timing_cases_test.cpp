@@ -271,14 +271,7 @@ TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasTiesAndJumpsKeepEveryVoiceI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        setVoices(c.voices);
-        c.score(*this);
-        WriteStartSection();
-        scoreHeader().scoreTitle = c.file;
-        SaveScoreFile(test::outputPath(std::string("timing_") + c.file + ".mjp"));
-
-        const CompiledScore play = CompileScoreForPlayback();
+        const CompiledScore play = layOutAndCompile(c.voices, [&] { c.score(*this); }, "timing_", c.file);
         const PlayWalkFrame frame = PlayWalkFrameFromScore(play, "1");
         const PlayWalk whole = WalkScore(play, frame);
         for (int v = 1; v <= c.voices; ++v)

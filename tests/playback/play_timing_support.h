@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "compile_test_support.h"
+#include "model/score_file.h"
+#include "model/score_header.h"
 #include "playback/play_walk.h"
+#include "support/test_env.h"
 
 namespace sonorel::test {
 
@@ -63,6 +67,21 @@ public:
     using CompileTest::bar;
     using CompileTest::num;
     using CompileTest::put;
+
+    // Starts afresh with a case's score, laid out by `score` in `voices`
+    // voices and kept among the test output as "<prefix><title>.mjp" (to be
+    // opened in the window), and compiles it for playback.
+    CompiledScore layOutAndCompile(int voices, const std::function<void()>& score, const std::string& prefix,
+                                   const std::string& title)
+    {
+        SetUp();
+        setVoices(voices);
+        score();
+        WriteStartSection();
+        scoreHeader().scoreTitle = title;
+        SaveScoreFile(outputPath(prefix + title + ".mjp"));
+        return CompileScoreForPlayback();
+    }
 
     // A volta mark on row 16 of every line of the system, labelled.
     void volta(int column, int type, const char* label, int voices = 1)
