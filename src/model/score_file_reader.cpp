@@ -141,7 +141,7 @@ private:
                           S::beatsPerBar, S::beatUnit, S::lastLineIndex}) {
             // The voices and the last line have ranges of their own, checked below.
             const bool counted = index == S::voicesPerSystem || index == S::lastLineIndex;
-            s_[index] = counted ? in_.readSingle("乐谱参数") : ReadWholeSetting(in_, "乐谱参数");
+            s_[index] = counted ? in_.readSingle("乐谱参数") : ReadHeaderSetting(in_, index);
             (index == S::voicesPerSystem ? voicesText : lastLineText) = in_.lastText();
         }
         voices_ = static_cast<int>(

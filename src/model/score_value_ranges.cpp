@@ -1,5 +1,7 @@
 #include "model/score_value_ranges.h"
 
+#include <string>
+
 #include "model/score_file_items.h"
 #include "model/settings.h"
 
@@ -28,6 +30,15 @@ std::optional<ValueRange> LayoutValueRange(int index)
 float ReadWholeSetting(ItemReader& in, const char* what)
 {
     return in.readSingleWithin(what, ScoreValueRange::wholeSetting.low, ScoreValueRange::wholeSetting.high);
+}
+
+float ReadHeaderSetting(ItemReader& in, int index)
+{
+    const float value = ReadWholeSetting(in, "乐谱参数");
+    if ((index == S::tempo || index == S::beatUnit) && value > 0 && value < 1)
+        in.fail("乐谱参数超出范围（" + std::string(index == S::tempo ? "速度" : "拍子的单位") + "小于1）：" +
+                std::string(in.lastText()));
+    return value;
 }
 
 }  // namespace sonorel

@@ -41,4 +41,10 @@ std::optional<ValueRange> LayoutValueRange(int index);
 // ScoreValueRange::wholeSetting); throws ItemError, naming `what`, outside it.
 float ReadWholeSetting(ItemReader& in, const char* what);
 
+// The next item as the header's setting `index` (tempo, metre, octave
+// shift...), as ReadWholeSetting; a tempo or beat unit above nought but
+// below one is refused as well, as every note would last beyond what a
+// time can hold (0 takes the default).
+float ReadHeaderSetting(ItemReader& in, int index);
+
 }  // namespace sonorel

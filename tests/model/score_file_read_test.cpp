@@ -410,6 +410,8 @@ TEST(ScoreFileRead, StoredValuesOutsideTheirRangesAreRefused)
         {"tempo 2e30", header("2,0,2E+30,0,3,4,3,\""), "乐谱参数超出范围"},
         {"octave -2e30", header("2,0,96,-2E+30,3,4,3,\""), "乐谱参数超出范围"},
         {"beat unit a huge whole number", header("2,0,96,0,3,99999999999,3,\""), "乐谱参数超出范围"},
+        {"tempo 1e-30", header("2,0,1E-30,0,3,4,3,\""), "乐谱参数超出范围（速度小于1）"},
+        {"beat unit 0.5", header("2,0,96,0,3,0.5,3,\""), "乐谱参数超出范围（拍子的单位小于1）"},
         {"program 2e30", baseWithLine(firstVoiceProgramLine, "2E+30"), "音色超出范围"},
         {"volume a huge whole number", baseWithLine(firstVoiceVolumeLine, "3000000000"), "音量超出范围"},
         {"pan -2e30", baseWithLine(secondPanLine, "-2E+30"), "声像超出范围"},
