@@ -11,43 +11,40 @@ namespace {
 
 constexpr const char* AccessListName = "system.posix_acl_access";
 
-// The value of an attribute of the file at `path` (not followed if it is a
-// link), or nothing when it has none or it cannot be read.
-std::optional<std::string> attributeOf(const std::string& path, const char* name)
+// What a call that fills a buffer of the size it first reports gives (the
+// call with an empty buffer asks for the size), tried again while what it
+// reports grows meanwhile (ERANGE); nothing when it fails.
+template <class Fill>
+std::optional<std::string> readSized(Fill fill)
 {
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const ssize_t size = ::lgetxattr(path.c_str(), name, nullptr, 0);
+        const ssize_t size = fill(nullptr, 0);
         if (size < 0)
             return std::nullopt;
-        std::string value(static_cast<std::size_t>(size), '\0');
-        const ssize_t got = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = fill(bytes.data(), bytes.size());
         if (got >= 0) {
-            value.resize(static_cast<std::size_t>(got));
-            return value;
+            bytes.resize(static_cast<std::size_t>(got));
+            return bytes;
         }
-        if (errno != ERANGE)  // ERANGE: it grew meanwhile
+        if (errno != ERANGE)
             return std::nullopt;
     }
     return std::nullopt;
 }
 
+// The value of an attribute of the file at `path` (not followed if it is a
+// link), or nothing when it has none or it cannot be read.
+std::optional<std::string> attributeOf(const std::string& path, const char* name)
+{
+    return readSized([&](char* buffer, std::size_t size) { return ::lgetxattr(path.c_str(), name, buffer, size); });
+}
+
 // The names of the attributes of the file at `path`, each ended by a zero byte.
 std::string attributeNamesOf(const std::string& path)
 {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
-        if (size <= 0)
-            return {};
-        std::string names(static_cast<std::size_t>(size), '\0');
-        const ssize_t got = ::llistxattr(path.c_str(), names.data(), names.size());
-        if (got >= 0) {
-            names.resize(static_cast<std::size_t>(got));
-            return names;
-        }
-        if (errno != ERANGE)
-            return {};
-    }
-    return {};
+    return readSized([&](char* buffer, std::size_t size) { return ::llistxattr(path.c_str(), buffer, size); })
+        .value_or(std::string());
 }
 
 // Attributes that go with the access list (carried over by themselves) or

@@ -1,5 +1,6 @@
 #include "platform/file_replacement.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -58,20 +59,31 @@ constexpr std::size_t RandomLetters = 6;
 constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t TemporarySuffixSize = TemporaryMark.size() + RandomLetters + TemporaryEnding.size();
 
+// True when `text` is made only of the letters a temporary name's random part takes.
+bool randomLettersOnly(std::string_view text)
+{
+    return text.find_first_not_of(std::string_view(Letters, sizeof Letters - 1)) == std::string_view::npos;
+}
+
+// True when two statuses are of one file.
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Makes a new file beside the target, named "<target's name>.sonorel-
 // XXXXXX.tmp" (the name cut, at a whole character, so that it always fits
 // the system's limit for a name), with the permission bits `mode` (and the
 // umask). Its descriptor and name, or -1 with errno.
 int createTemporaryBeside(const std::string& target, mode_t mode, std::string& temporary)
 {
-    const std::size_t ending = TemporarySuffixSize;
     const std::string folder = folderPart(target);
     std::string name = namePart(target);
     long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     if (longest <= 0)
         longest = NAME_MAX;
-    if (name.size() + ending > static_cast<std::size_t>(longest)) {
-        std::size_t cut = static_cast<std::size_t>(longest) - ending;
+    if (name.size() + TemporarySuffixSize > static_cast<std::size_t>(longest)) {
+        std::size_t cut = static_cast<std::size_t>(longest) - TemporarySuffixSize;
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
             --cut;  // not inside a character of several bytes
         name.resize(cut);
@@ -160,13 +172,8 @@ bool IsTemporaryFileName(const std::string& name)
     if (name.size() <= TemporarySuffixSize || !name.ends_with(TemporaryEnding))
         return false;
     const std::size_t mark = name.size() - TemporarySuffixSize;
-    if (name.compare(mark, TemporaryMark.size(), TemporaryMark) != 0)
-        return false;
-    const std::string_view letters(Letters, sizeof Letters - 1);
-    for (std::size_t i = mark + TemporaryMark.size(); i < name.size() - TemporaryEnding.size(); ++i)
-        if (letters.find(name[i]) == std::string_view::npos)
-            return false;
-    return true;
+    return name.compare(mark, TemporaryMark.size(), TemporaryMark) == 0 &&
+           randomLettersOnly(std::string_view(name).substr(mark + TemporaryMark.size(), RandomLetters));
 }
 
 namespace {
@@ -174,17 +181,11 @@ namespace {
 // "<one of ownFiles>.XXXXXX": the temporary name of earlier versions.
 bool isEarlierTemporaryName(const std::string& name, const std::vector<std::string>& ownFiles)
 {
-    if (name.size() <= RandomLetters + 1 || name[name.size() - RandomLetters - 1] != '.')
+    if (name.size() <= RandomLetters + 1 || name[name.size() - RandomLetters - 1] != '.' ||
+        !randomLettersOnly(std::string_view(name).substr(name.size() - RandomLetters)))
         return false;
-    const std::string_view letters(Letters, sizeof Letters - 1);
-    for (std::size_t i = name.size() - RandomLetters; i < name.size(); ++i)
-        if (letters.find(name[i]) == std::string_view::npos)
-            return false;
     const std::string stem = name.substr(0, name.size() - RandomLetters - 1);
-    for (const std::string& own : ownFiles)
-        if (stem == own)
-            return true;
-    return false;
+    return std::find(ownFiles.begin(), ownFiles.end(), stem) != ownFiles.end();
 }
 
 }  // namespace
@@ -292,8 +293,7 @@ std::string FileReplacement::descriptorPath() const
     const std::string path = "/proc/self/fd/" + std::to_string(fd_);
     struct stat named{};
     struct stat open{};
-    if (::stat(path.c_str(), &named) != 0 || ::fstat(fd_, &open) != 0 || named.st_dev != open.st_dev ||
-        named.st_ino != open.st_ino)
+    if (::stat(path.c_str(), &named) != 0 || ::fstat(fd_, &open) != 0 || !sameFile(named, open))
         return {};
     return path;
 }
@@ -317,7 +317,7 @@ int FileReplacement::commit()
     struct stat named{};
     if (::fstat(fd_, &open) != 0)
         return fail(errno);
-    if (::lstat(temporary_.c_str(), &named) != 0 || named.st_dev != open.st_dev || named.st_ino != open.st_ino) {
+    if (::lstat(temporary_.c_str(), &named) != 0 || !sameFile(named, open)) {
         temporary_.clear();
         return fail(TemporaryFileTaken);
     }
