@@ -27,6 +27,13 @@
 
 namespace sonorel {
 
+// One number for a column of a line, for tables of the compiled notes and
+// marks by place.
+inline std::int64_t ColumnPlaceKey(int column, int line)
+{
+    return (static_cast<std::int64_t>(line) << 32) | static_cast<std::uint32_t>(column);
+}
+
 enum class CompileKind {
     Playback,  // for the playback engine and the duration check
     MidiFile,  // for the standard MIDI file writer

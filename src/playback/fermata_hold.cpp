@@ -11,11 +11,6 @@
 namespace sonorel {
 namespace {
 
-std::int64_t holdPlaceKey(int column, int line)
-{
-    return (static_cast<std::int64_t>(line) << 32) | static_cast<std::uint32_t>(column);
-}
-
 // One note column of a line as the walk plays it, in unheld time from the
 // line's start: a written column, or one a measure-repeat sign plays.
 struct Span {
@@ -137,13 +132,13 @@ void FermataHolds::hold(std::vector<CompiledNote>& notes, const std::vector<doub
     std::unordered_map<std::int64_t, std::size_t> fronts;
     std::unordered_map<std::int64_t, double> fermataOf;
     for (std::size_t i = 0; i < notes.size(); ++i)
-        fronts.emplace(holdPlaceKey(notes[i].column, notes[i].line), i);
+        fronts.emplace(ColumnPlaceKey(notes[i].column, notes[i].line), i);
     for (const auto& [index, extra] : ownExtra) {
-        double& f = fermataOf[holdPlaceKey(notes[index].column, notes[index].line)];
+        double& f = fermataOf[ColumnPlaceKey(notes[index].column, notes[index].line)];
         f = std::max(f, extra);
     }
     auto fermataAt = [&](int column, int line) {
-        auto it = fermataOf.find(holdPlaceKey(column, line));
+        auto it = fermataOf.find(ColumnPlaceKey(column, line));
         return it == fermataOf.end() ? 0.0 : it->second;
     };
     // Each line's note columns and signs in column order; a sign that plays
@@ -180,7 +175,7 @@ void FermataHolds::hold(std::vector<CompiledNote>& notes, const std::vector<doub
             signColumn = item.column;
             const std::size_t first = spans.size();
             for (ReplayedColumn& rc : item.replay->columns) {
-                auto it = fronts.find(holdPlaceKey(rc.column, rc.line));
+                auto it = fronts.find(ColumnPlaceKey(rc.column, rc.line));
                 if (it == fronts.end())
                     continue;
                 const std::size_t i = it->second;

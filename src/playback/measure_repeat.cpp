@@ -2,20 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "model/score_cell.h"
+#include "playback/settings_at_jump.h"
 
 namespace sonorel {
 namespace {
-
-std::int64_t replayPlaceKey(int column, int line)
-{
-    return (static_cast<std::int64_t>(line) << 32) | static_cast<std::uint32_t>(column);
-}
 
 // What one column of one line holds, as far as measures are concerned.
 struct ColumnMarks {
@@ -38,9 +33,9 @@ public:
         : first_(firstColumn), last_(lastColumn), voices_(std::max(1, score.voices))
     {
         for (const CompiledNote& n : score.notes)
-            columns_[replayPlaceKey(n.column, n.line)].notes = true;
+            columns_[ColumnPlaceKey(n.column, n.line)].notes = true;
         for (const CompiledMark& m : score.marks) {
-            ColumnMarks& k = columns_[replayPlaceKey(m.column, m.line)];
+            ColumnMarks& k = columns_[ColumnPlaceKey(m.column, m.line)];
             if (m.row == Row::Structure) {
                 k.bar = true;
                 k.repeatEnd = k.repeatEnd || m.type == Sym::RepeatEnd || m.type == Sym::RepeatBoth;
@@ -85,7 +80,7 @@ public:
 private:
     const ColumnMarks* at(int column, int line) const
     {
-        auto it = columns_.find(replayPlaceKey(column, line));
+        auto it = columns_.find(ColumnPlaceKey(column, line));
         return it == columns_.end() ? nullptr : &it->second;
     }
     // One column back through the voice's lines; false before its start.
@@ -157,41 +152,38 @@ private:
     std::vector<std::vector<std::pair<int, int>>> played_;
 };
 
-// The tempo each voice has in force at a place, by its section marks in
-// written order.
+// The tempo each voice has in force at a place, by the section marks it
+// passes in written order.
 class TempoInForce {
 public:
-    TempoInForce(const CompiledScore& score, double startTempo) : start_(startTempo > 0 ? startTempo : 100.0)
+    TempoInForce(const CompiledScore& score, double startTempo)
+        : score_(score), start_(startTempo > 0 ? startTempo : 100.0), order_(places(score), score.voices)
     {
-        for (const CompiledSection& s : score.sections)
-            byVoice_[s.voice].push_back({s.line, s.column, s.tempo > 0 ? s.tempo : 100.0});
-        for (auto& [voice, list] : byVoice_)
-            std::stable_sort(list.begin(), list.end(), [](const Change& a, const Change& b) {
-                return std::tie(a.line, a.column) < std::tie(b.line, b.column);
-            });
     }
 
-    double at(int voice, int column, int line) const
+    // At (column, line), a section mark there included.
+    double at(int column, int line) const
     {
-        auto it = byVoice_.find(voice);
-        if (it == byVoice_.end())
+        const int voices = std::max(1, score_.voices);
+        const std::vector<std::size_t> passed = order_.before(line % voices + 1, column + 1, line);
+        if (passed.empty())
             return start_;
-        double tempo = start_;
-        for (const Change& c : it->second) {
-            if (std::tie(c.line, c.column) > std::tie(line, column))
-                break;
-            tempo = c.tempo;
-        }
-        return tempo;
+        const int tempo = score_.sections[passed.back()].tempo;
+        return tempo > 0 ? tempo : 100.0;
     }
 
 private:
-    struct Change {
-        int line, column;
-        double tempo;
-    };
+    static std::vector<SectionPlace> places(const CompiledScore& score)
+    {
+        std::vector<SectionPlace> places;
+        for (std::size_t i = 0; i < score.sections.size(); ++i)
+            places.push_back({score.sections[i].column, score.sections[i].line, i});
+        return places;
+    }
+
+    const CompiledScore& score_;
     double start_;
-    std::unordered_map<int, std::vector<Change>> byVoice_;
+    SectionsInWrittenOrder order_;
 };
 
 }  // namespace
@@ -208,13 +200,13 @@ void PlanMeasureRepeats(CompiledScore& score, int firstColumn, int lastColumn, d
         r.voice = sign.voice;
         r.column = sign.column;
         r.line = sign.line;
-        const double here = tempo.at(sign.voice, sign.column, sign.line);
+        const double here = tempo.at(sign.column, sign.line);
         for (auto [column, line] : planner.played(static_cast<int>(i))) {
             ReplayedColumn c;
             c.column = column;
             c.line = line;
             if (timed)
-                c.timeFactor = tempo.at(sign.voice, column, line) / here;
+                c.timeFactor = tempo.at(column, line) / here;
             r.columns.push_back(c);
         }
         score.measureReplays.push_back(std::move(r));

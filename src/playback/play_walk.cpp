@@ -23,11 +23,6 @@ namespace {
 
 constexpr int passIndex = 1;  // the playback pass's column of the jump table
 
-std::int64_t cellKey(int column, int line)
-{
-    return (static_cast<std::int64_t>(line) << 32) | static_cast<std::uint32_t>(column);
-}
-
 // The compiled notes and marks of one column of one line.
 struct Column {
     std::vector<const CompiledNote*> notes;  // by row
@@ -80,12 +75,12 @@ public:
     {
         columns_.reserve(score.notes.size() + score.marks.size());
         for (const CompiledNote& n : score.notes)
-            columns_[cellKey(n.column, n.line)].notes.push_back(&n);
+            columns_[ColumnPlaceKey(n.column, n.line)].notes.push_back(&n);
         for (auto& [key, col] : columns_)
             std::stable_sort(col.notes.begin(), col.notes.end(),
                              [](const CompiledNote* a, const CompiledNote* b) { return a->row < b->row; });
         for (const CompiledMark& m : score.marks) {
-            Column& col = columns_[cellKey(m.column, m.line)];
+            Column& col = columns_[ColumnPlaceKey(m.column, m.line)];
             if (m.row == Row::Structure)
                 col.structure = &m;
             else if (m.type == Sym::VoltaStart && m.row == Row::VoltaText)
@@ -94,13 +89,13 @@ public:
                 col.measureRepeat = &m;
         }
         for (const auto& t : frame.voltaTexts)
-            voltaTexts_[cellKey(t.column, t.line)] = t.text;
+            voltaTexts_[ColumnPlaceKey(t.column, t.line)] = t.text;
         for (const MeasureReplay& r : score.measureReplays)
-            replays_[cellKey(r.column, r.line)] = &r;
+            replays_[ColumnPlaceKey(r.column, r.line)] = &r;
         std::vector<SectionPlace> places;
         for (std::size_t i = 0; i < frame.sectionChanges.size(); ++i) {
             const auto& c = frame.sectionChanges[i];
-            sectionChanges_[cellKey(c.column, c.line)] = &c;
+            sectionChanges_[ColumnPlaceKey(c.column, c.line)] = &c;
             places.push_back({c.column, c.line, i});
         }
         sectionsInOrder_ = std::make_unique<SectionsInWrittenOrder>(std::move(places), score.voices);
@@ -430,7 +425,7 @@ private:
 
     const Column* columnAt(int column, int line) const
     {
-        auto it = columns_.find(cellKey(column, line));
+        auto it = columns_.find(ColumnPlaceKey(column, line));
         return it == columns_.end() ? nullptr : &it->second;
     }
 
@@ -472,7 +467,7 @@ private:
     // and the walk goes on after the sign. False when it plays nothing.
     bool replayMeasure(int v, VoicePos& p)
     {
-        auto it = replays_.find(cellKey(p.column, p.line));
+        auto it = replays_.find(ColumnPlaceKey(p.column, p.line));
         if (it == replays_.end() || it->second->columns.empty())
             return false;
         p.replay = it->second;
@@ -554,7 +549,7 @@ private:
     // True when the voice skips the volta (it then stands at the volta's end).
     bool voltaStep(int v, VoicePos& p, const CompiledMark& volta)
     {
-        VoltaVisits& c = voltas_[cellKey(p.column, p.line)];
+        VoltaVisits& c = voltas_[ColumnPlaceKey(p.column, p.line)];
         if (repeatPassCount_ != c.repeatPass) {
             c.repeatPass = repeatPassCount_;
             if (c.arrivals > 1)
@@ -570,7 +565,7 @@ private:
         }
         c.arrivals += 1;
         const int pass = c.arrivals - 1;
-        auto it = voltaTexts_.find(cellKey(p.column, p.line));
+        auto it = voltaTexts_.find(ColumnPlaceKey(p.column, p.line));
         if (it == voltaTexts_.end())
             return false;
         const std::string& text = it->second;
@@ -687,7 +682,7 @@ private:
             newSettings = true;
         }
         if (col->structure) {
-            auto it = sectionChanges_.find(cellKey(p.column, p.line));
+            auto it = sectionChanges_.find(ColumnPlaceKey(p.column, p.line));
             if (it != sectionChanges_.end()) {
                 applySection(v, *it->second, setup_);
                 newSettings = true;
