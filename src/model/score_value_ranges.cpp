@@ -21,7 +21,7 @@ std::optional<ValueRange> LayoutValueRange(int index)
     case S::lyricGap:
     case S::noteSpacingAdjust:
     case S::dashSpacing:
-        return R::layoutOffset;
+        return R::pageTwips;
     case S::paperClass: return R::wholeSetting;  // compared as a whole number
     default: return std::nullopt;
     }

@@ -13,19 +13,17 @@ class ItemReader;
 
 struct ValueRange {
     int low = 0, high = 0;
-    bool holds(double v) const { return v >= low && v <= high; }
 };
 
 namespace ScoreValueRange {
 // The settings read with the score (tempo, metre, octave shift, the
 // per-voice values, pans): a section record keeps each as a Long.
 inline constexpr ValueRange wholeSetting{INT32_MIN, INT32_MAX};
-// The layout values the layout window sets (line distance, offsets, gaps),
-// in twips: the window keeps them within its sliders, but a file of an
-// older version may hold more; anything a page could show opens.
-inline constexpr ValueRange layoutOffset{-100000, 100000};
-// Page sizes, line widths and margins, in twips: four times the longest
-// side of the largest paper either way is room enough.
+// Page sizes, line widths and margins, and the layout values the layout
+// window sets (line distance, offsets, gaps), in twips: four times the
+// longest side of the largest paper either way is room enough. The window
+// keeps its values within its sliders, but a file of an older version may
+// hold more; anything a page could show opens.
 inline constexpr ValueRange pageTwips{-100000, 100000};
 // The column step, in twips: positions on a line are divided by it.
 inline constexpr ValueRange columnStep{1, 100000};

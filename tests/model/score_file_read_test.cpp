@@ -304,6 +304,18 @@ TEST(ScoreFileRead, QuoteInATitleOfAnOlderWriterCutsTheTitleButNotTheFile)
     EXPECT_EQ(grid().at(57, 23, 0).符号类别, -1);
 }
 
+// Reading `bytes` over an open score fails with a reason holding
+// `reasonPart`, and the score stays as it was.
+void expectRefusedLeavingTheScore(const std::string& bytes, const char* reasonPart)
+{
+    openSomeScore();
+    ScoreSnapshot before;
+    ScoreFileResult r = ReadScoreBytes(bytes);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.reason.find(reasonPart), std::string::npos) << r.reason;
+    expectUnchanged(before);
+}
+
 // Files that must not open: each fails with a reason and changes nothing.
 TEST(ScoreFileRead, UnreadableFilesFailAndLeaveTheScoreAsItWas)
 {
@@ -348,12 +360,7 @@ TEST(ScoreFileRead, UnreadableFilesFailAndLeaveTheScoreAsItWas)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        openSomeScore();
-        ScoreSnapshot before;
-        ScoreFileResult r = ReadScoreBytes(c.bytes);
-        EXPECT_FALSE(r);
-        EXPECT_NE(r.reason.find(c.reasonPart), std::string::npos) << r.reason;
-        expectUnchanged(before);
+        expectRefusedLeavingTheScore(c.bytes, c.reasonPart);
     }
 }
 
@@ -425,12 +432,7 @@ TEST(ScoreFileRead, StoredValuesOutsideTheirRangesAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        openSomeScore();
-        ScoreSnapshot before;
-        ScoreFileResult r = ReadScoreBytes(c.bytes);
-        EXPECT_FALSE(r);
-        EXPECT_NE(r.reason.find(c.reasonPart), std::string::npos) << r.reason;
-        expectUnchanged(before);
+        expectRefusedLeavingTheScore(c.bytes, c.reasonPart);
     }
 
     const struct {
