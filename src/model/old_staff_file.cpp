@@ -97,18 +97,9 @@ public:
 private:
     void readHeader()
     {
-        std::string_view voicesText, lastLineText;  // as written, for a refusal
-        for (int index : {S::voicesPerSystem, S::layoutCentreValue, S::tempo, S::octaveShift, S::beatsPerBar,
-                          S::beatUnit, S::lastLineIndex}) {
-            // The voices and the last line have ranges of their own, checked below.
-            const bool counted = index == S::voicesPerSystem || index == S::lastLineIndex;
-            s_[index] = counted ? in_.readSingle("乐谱参数") : ReadHeaderSetting(in_, index);
-            (index == S::voicesPerSystem ? voicesText : lastLineText) = in_.lastText();
-        }
-        voices_ = static_cast<int>(
-            in_.wholeWithin(s_[S::voicesPerSystem], "每行谱的声部数", 1, L::maxVoices, voicesText));
-        lastLine_ = static_cast<int>(in_.wholeWithin(s_[S::lastLineIndex], "最后一行的行号", 0,
-                                                     ScoreGrid::maxUpperLine - 17, lastLineText));
+        const HeaderCounts counts = ReadHeaderSettings(in_, s_);
+        voices_ = counts.voices;
+        lastLine_ = counts.lastLine;
         h_.composer = in_.readString();
         h_.lyricist = in_.readString();
         h_.reservedCreditText = in_.readString();

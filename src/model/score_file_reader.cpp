@@ -31,7 +31,6 @@ namespace sonorel {
 namespace {
 
 namespace L = ScoreFileLimits;
-namespace StoredRange = ScoreValueRange;
 
 const ScoreFileVersion* findVersion(std::string_view text)
 {
@@ -136,18 +135,9 @@ private:
 
     void readHeader()
     {
-        std::string_view voicesText, lastLineText;  // as written, for a refusal
-        for (int index : {S::voicesPerSystem, S::layoutCentreValue, S::tempo, S::octaveShift,
-                          S::beatsPerBar, S::beatUnit, S::lastLineIndex}) {
-            // The voices and the last line have ranges of their own, checked below.
-            const bool counted = index == S::voicesPerSystem || index == S::lastLineIndex;
-            s_[index] = counted ? in_.readSingle("乐谱参数") : ReadHeaderSetting(in_, index);
-            (index == S::voicesPerSystem ? voicesText : lastLineText) = in_.lastText();
-        }
-        voices_ = static_cast<int>(
-            in_.wholeWithin(s_[S::voicesPerSystem], "每行谱的声部数", 1, L::maxVoices, voicesText));
-        lastLine_ = static_cast<int>(in_.wholeWithin(s_[S::lastLineIndex], "最后一行的行号", 0,
-                                                     ScoreGrid::maxUpperLine - 17, lastLineText));
+        const HeaderCounts counts = ReadHeaderSettings(in_, s_);
+        voices_ = counts.voices;
+        lastLine_ = counts.lastLine;
         h_.composer = in_.readString();
         h_.lyricist = in_.readString();
         h_.reservedCreditText = in_.readString();
@@ -169,7 +159,7 @@ private:
             return;
         lastColumn_ = in_.readLong("行尾列号");
         firstNoteColumn_ = in_.readLong("首音符列号");
-        const ValueRange step = StoredRange::columnStep;
+        const ValueRange step = ScoreValueRange::columnStep;
         h_.columnStep = in_.readSingleWithin("列宽", step.low, step.high);
         h_.columnStepBase = in_.readSingleWithin("列宽", step.low, step.high);
         h_.reservedLayoutD = in_.readLong("版面值");
@@ -195,7 +185,7 @@ private:
 
     std::int32_t readPageValue(const char* what)
     {
-        const ValueRange r = StoredRange::pageTwips;
+        const ValueRange r = ScoreValueRange::pageTwips;
         return static_cast<std::int32_t>(in_.readWhole(what, r.low, r.high));
     }
 
@@ -232,16 +222,18 @@ private:
         }
         if (h_.font(5).name == "Qarsym")
             h_.font(5).name = "Qarsymw1";
-        if (v_.number == 40)  // slots 6 to 8 had other uses then
+        // Version 4.0 files keep other values in font slots 6 to 8: the slots
+        // get the default font at 9, 12 and 15 points instead.
+        if (v_.number == 40)
             for (int slot = 6; slot <= 8; ++slot)
                 h_.font(slot) = FontSlot{layoutMetrics().DefaultFontName, static_cast<float>(9 + 3 * (slot - 6)), 0};
     }
 
     float readFontSize(int slot)
     {
-        if (v_.number == 40 && slot >= 6)  // slots 6 to 8 had other uses then, and are replaced
+        if (v_.number == 40 && slot >= 6)  // replaced once read: any number serves
             return in_.readSingle("字号");
-        const ValueRange r = StoredRange::fontSize;
+        const ValueRange r = ScoreValueRange::fontSize;
         return slot == 4 ? static_cast<float>(in_.readWhole("字号", r.low, r.high))
                          : in_.readSingleWithin("字号", r.low, r.high);
     }

@@ -1,8 +1,11 @@
 #include "model/score_value_ranges.h"
 
 #include <string>
+#include <string_view>
 
+#include "model/score_file_format.h"
 #include "model/score_file_items.h"
+#include "model/score_grid.h"
 #include "model/settings.h"
 
 namespace sonorel {
@@ -32,6 +35,8 @@ float ReadWholeSetting(ItemReader& in, const char* what)
     return in.readSingleWithin(what, ScoreValueRange::wholeSetting.low, ScoreValueRange::wholeSetting.high);
 }
 
+namespace {
+
 float ReadHeaderSetting(ItemReader& in, int index)
 {
     const float value = ReadWholeSetting(in, "乐谱参数");
@@ -39,6 +44,26 @@ float ReadHeaderSetting(ItemReader& in, int index)
         in.fail("乐谱参数超出范围（" + std::string(index == S::tempo ? "速度" : "拍子的单位") + "小于1）：" +
                 std::string(in.lastText()));
     return value;
+}
+
+}  // namespace
+
+HeaderCounts ReadHeaderSettings(ItemReader& in, SettingsArray& s)
+{
+    std::string_view voicesText, lastLineText;  // as written, for a refusal
+    for (int index : {S::voicesPerSystem, S::layoutCentreValue, S::tempo, S::octaveShift, S::beatsPerBar,
+                      S::beatUnit, S::lastLineIndex}) {
+        // The voices and the last line have ranges of their own, checked below.
+        const bool counted = index == S::voicesPerSystem || index == S::lastLineIndex;
+        s[index] = counted ? in.readSingle("乐谱参数") : ReadHeaderSetting(in, index);
+        (index == S::voicesPerSystem ? voicesText : lastLineText) = in.lastText();
+    }
+    HeaderCounts counts;
+    counts.voices = static_cast<int>(
+        in.wholeWithin(s[S::voicesPerSystem], "每行谱的声部数", 1, ScoreFileLimits::maxVoices, voicesText));
+    counts.lastLine = static_cast<int>(in.wholeWithin(s[S::lastLineIndex], "最后一行的行号", 0,
+                                                      ScoreGrid::maxUpperLine - 17, lastLineText));
+    return counts;
 }
 
 }  // namespace sonorel

@@ -10,6 +10,7 @@
 namespace sonorel {
 
 class ItemReader;
+class SettingsArray;
 
 struct ValueRange {
     int low = 0, high = 0;
@@ -39,10 +40,19 @@ std::optional<ValueRange> LayoutValueRange(int index);
 // ScoreValueRange::wholeSetting); throws ItemError, naming `what`, outside it.
 float ReadWholeSetting(ItemReader& in, const char* what);
 
-// The next item as the header's setting `index` (tempo, metre, octave
-// shift...), as ReadWholeSetting; a tempo or beat unit above nought but
-// below one is refused as well, as every note would last beyond what a
-// time can hold (0 takes the default).
-float ReadHeaderSetting(ItemReader& in, int index);
+// The voices a system holds less one and the last grid line, as a score
+// file's header gives them.
+struct HeaderCounts {
+    int voices = 0;
+    int lastLine = 0;
+};
+
+// Reads the seven settings that open a score file's header (the voices, the
+// layout centre, tempo, octave shift, metre and the last line) into `s`.
+// Each is taken as ReadWholeSetting does; a tempo or beat unit above nought
+// but below one is refused as well, as every note would last beyond what a
+// time can hold (0 takes the default); the voices and the last line must lie
+// within what the score holds. Throws ItemError otherwise.
+HeaderCounts ReadHeaderSettings(ItemReader& in, SettingsArray& s);
 
 }  // namespace sonorel
