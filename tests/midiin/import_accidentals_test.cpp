@@ -106,6 +106,12 @@ TEST(ImportAccidentals, EveryNoteSoundsAsInTheFile)
         // Chords of five notes, the most a numbered column holds.
         {"C: five notes", 0, {{{48, 52, 55, 60, 64}}, {{60}}}},
         {"C: five notes, B flat sent first", 0, {{{70, 48, 55, 62, 65}}, {{71}}}},
+        // A staff chord's note outside the key beside the tone above it
+        // stands on its own letter's row, with the accidental that gives it
+        // its pitch; a later note of that row in the bar takes its own back.
+        {"C: F sharp with G, then F", 0, {{{67, 66}}, {{65}}}},
+        {"D: G sharp with A, then G sharp", 2, {{{68, 69}}, {{67}}, {{68}}}},
+        {"E flat: B with C, then B flat", -3, {{{72, 71}}, {{70}}}},
     };
     for (const Case& c : cases)
         for (int kind : {NumberedNotation, StaffNotation}) {

@@ -786,6 +786,7 @@ TEST_F(MidiEntryTest, WritingANoteKeepsWhatTheOtherNotesOfTheBarSound)
         std::vector<Step> steps;
         std::vector<std::vector<int>> played;  // in column order
         int sharps = 0;                        // of the staff's key signature
+        bool placeTaken = false;               // a key of a chord is left out, and the status says so
     };
     const Case cases[] = {
         {"numbered, a plain 7 after a flat 7", 1, false, {{{60}}, {{70}}, {{70}}, {{60}, 0, 2}}, {{60}, {70}, {70}}},
@@ -808,9 +809,19 @@ TEST_F(MidiEntryTest, WritingANoteKeepsWhatTheOtherNotesOfTheBarSound)
          {{65}, {66}}, 2},
         {"staff in E flat, B, A and their flats", 2, false, {{{71}}, {{70}}, {{69}}, {{70}}, {{68}}},
          {{71}, {70}, {69}, {70}, {68}}, -3},
+        // A chord's key outside the key beside the tone above it stands on
+        // its own letter's row with the accidental that gives it its pitch,
+        // in whichever order the keys come; a later note of that row in the
+        // bar takes its own back. With that row taken one key is left out.
+        {"staff, F sharp and G, then F", 2, false, {{{66, 67}}, {{65}}}, {{66, 67}, {65}}},
+        {"staff, G and F sharp", 2, false, {{{67, 66}}}, {{66, 67}}},
+        {"staff in E flat, B and C, then B flat", 2, false, {{{71, 72}}, {{70}}}, {{71, 72}, {70}}, -3},
+        {"staff, F, F sharp and G", 2, false, {{{65, 66, 67}}}, {{65, 67}}, 0, true},
+        {"staff, F, G and F sharp", 2, false, {{{65, 67, 66}}}, {{65, 66}}, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        statusTexts.clear();
         start(c.kind);
         if (c.sharps != 0)
             SetKeyCellsForStaffLines(c.sharps);
@@ -842,6 +853,7 @@ TEST_F(MidiEntryTest, WritingANoteKeepsWhatTheOtherNotesOfTheBarSound)
             EXPECT_EQ(written[2].second, 1) << "the third note goes into the next line";
         }
         EXPECT_EQ(test::PlayedColumns(), c.played);
+        EXPECT_EQ(std::count(statusTexts.begin(), statusTexts.end(), MsgChordPlaceTaken) != 0, c.placeTaken);
     }
 }
 
