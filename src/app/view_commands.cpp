@@ -8,6 +8,7 @@
 #include "edit/line_maps.h"
 #include "model/layout_coordinates.h"
 #include "model/drawing_state.h"
+#include "model/key_cells.h"
 #include "model/view_hooks.h"
 #include "model/layout_metrics.h"
 #include "model/process_state.h"
@@ -45,7 +46,7 @@ bool growAtEnd()
     if (!grid().resizeLines(newMaximum + linesPerBlock))
         return false;  // the score is as long as the program allows
     scroll.maximum = newMaximum;
-    s[S::lastLineIndex] = static_cast<float>(newLast);
+    SetLastLineIndex(static_cast<int>(newLast));
     BuildLineMaps();
     callService(appServices().addBarLines);
     changed();
@@ -84,7 +85,7 @@ bool VScroll1_Change(int value)
     view.scroll.value = std::clamp(value, 0, view.scroll.maximum);
     s[S::firstVisibleLine] = static_cast<float>(view.scroll.value);
     if (s[S::lastLineIndex] < s[S::firstVisibleLine])
-        s[S::lastLineIndex] = s[S::firstVisibleLine];
+        SetLastLineIndex(view.scroll.value);
     callService(viewServices().refreshLineMarkers);
     RequestRedraw();
     bool grew = growAtEnd();

@@ -9,6 +9,7 @@
 #include "edit/column_shifts.h"
 #include "edit/line_maps.h"
 #include "model/cell_ops.h"
+#include "model/key_cells.h"
 #include "model/layout_metrics.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
@@ -423,7 +424,7 @@ bool growScoreTo(int line, bool undoable)
         return false;
     if (undoable)
         RecordUndoLastLine();
-    settings()[S::lastLineIndex] = static_cast<float>(grown);
+    SetLastLineIndex(grown);
     // The new lines are laid out like the others and the scroll bar reaches them.
     BuildLineMaps();
     CalcLineExtents();

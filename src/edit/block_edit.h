@@ -91,12 +91,13 @@ inline bool HasStoredFields(const ScoreCell& c)
 inline constexpr int MaxLastLineIndex = 1999;
 // Whether the score can grow (in its 16-line steps) until `line` is in use.
 bool ScoreCanReach(int line);
-// Grows the score in 16-line steps until `line` is in use; false, with
+// Grows the score in 16-line steps until `line` is in use, the new staff
+// lines holding their voice's clef and key (SetLastLineIndex); false, with
 // nothing changed, when it cannot.
 bool ReachScoreLine(int line);
 // Grows the score as entry or a cursor past its last line does: in 16-line
-// steps until `line` is in use, the new systems getting the bar lines of the
-// current spacing. The growth is no edit of its own: no undo step takes it
+// steps until `line` is in use, the new lines getting the clef and key of
+// their voice (SetLastLineIndex) and the bar lines of the current spacing. The growth is no edit of its own: no undo step takes it
 // back. False, with nothing changed, when the score cannot grow that far.
 bool GrowScoreForEntry(int line);
 // The status text of an edit refused because the score cannot grow enough.

@@ -29,6 +29,8 @@ public:
     std::uint8_t 叠放 = 0;     // 1: a note written in the chord of a note the file plays
                                // before or after it: the sixteenth grid has no free column
                                // between them, or it starts within a 32nd of the note before
+    std::uint8_t 本字母 = 0;   // 1: a staff chord's note written on its own letter's row, below
+                               // the row of the chord's tone a semitone above it (SettleStaffChord)
     std::int32_t 发音 = 0;     // a note as read: ticks until its release (INT32_MAX: none)
     循环链表节点* 上节点;
     循环链表节点* 下节点;

@@ -9,6 +9,8 @@
 #include "midiin/import_writer.h"
 #include "midiin/midi_import_state.h"
 #include "model/score_cell.h"
+#include "model/score_tables.h"
+#include "model/staff_places.h"
 
 namespace sonorel {
 namespace {
@@ -76,8 +78,9 @@ public:
             keepLastNodes(members, {last->音高});
             return;
         }
+        lowered_.clear();
         if (staff_)
-            leaveOutSharedStaffPlaces(inReach);
+            settleStaffPlaces(inReach);
         std::sort(inReach.begin(), inReach.end());
         if (!staff_)
             while (static_cast<int>(inReach.size()) > NumberedChordRows) {
@@ -86,6 +89,9 @@ public:
             }
         countStacked(members, inReach);
         keepLastNodes(members, inReach);
+        for (std::size_t i = members.size() - inReach.size(); i < members.size(); ++i)
+            members[i]->本字母 =
+                std::find(lowered_.begin(), lowered_.end(), members[i]->音高) != lowered_.end() ? 1 : 0;
     }
 
 private:
@@ -112,27 +118,27 @@ private:
         return staff_ ? ImportStaffPlaceOf(pitch, v_).has_value() : PitchToDegree(pitch) != RestBit;
     }
 
-    // Notes in the order of `pitches` (the chord's own last first) keep
-    // their staff place and their octave sign's cell; a later note that
-    // needs one of them is left out.
-    void leaveOutSharedStaffPlaces(std::vector<int>& pitches)
+    // The staff places of the notes (SettleStaffChord), in the order of
+    // `pitches` (the chord's own last first): a note moved to its own
+    // letter's row is kept in lowered_, one whose place another holds is
+    // left out.
+    void settleStaffPlaces(std::vector<int>& pitches)
     {
-        std::vector<int> taken, kept;
-        for (int p : pitches) {
-            const ImportStaffPlace place = *ImportStaffPlaceOf(p, v_);
-            const bool free = std::find(taken.begin(), taken.end(), place.row) == taken.end() &&
-                              (place.octaveSign == 0 ||
-                               std::find(taken.begin(), taken.end(), place.row - 2) == taken.end());
-            if (!free) {
+        std::vector<StaffChordNote>& notes = staffNotes_;
+        notes.clear();
+        for (int p : pitches)
+            notes.push_back({p, *ImportStaffPlaceOf(p, v_)});
+        SettleStaffChord(tables().voiceClefs[v_], notes);
+        pitches.clear();
+        for (const StaffChordNote& n : notes) {
+            if (!n.written) {
                 ++counts_[StaffPlaceTaken];
                 continue;
             }
-            taken.push_back(place.row);
-            if (place.octaveSign != 0)
-                taken.push_back(place.row - 2);
-            kept.push_back(p);
+            pitches.push_back(n.pitch);
+            if (n.place.row != ImportStaffPlaceOf(n.pitch, v_)->row)
+                lowered_.push_back(n.pitch);
         }
-        pitches = std::move(kept);
     }
 
     // The last pitches.size() nodes of the chord take the pitches in order;
@@ -158,7 +164,8 @@ private:
     bool staff_;
     UnwrittenByCause& counts_;
     int& stacked_;
-    std::vector<int> kept_, inReach_;  // kept from chord to chord
+    std::vector<int> kept_, inReach_, lowered_;  // kept from chord to chord
+    std::vector<StaffChordNote> staffNotes_;
 };
 
 }  // namespace

@@ -27,7 +27,7 @@ bool ResizeScoreArray(int n)
     // A grid already reserved that far keeps its size (see ReserveImportLines).
     if (grid().upperLine() < n + 16 && !grid().resizeLines(n + 16))
         return false;
-    settings()[S::lastLineIndex] = static_cast<float>(n);
+    SetLastLineIndex(n);
     // The scroll bar's end is the line count shown: every line in use.
     RequestVerticalScroll(-1, n + 1);
     return true;

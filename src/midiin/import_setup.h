@@ -11,7 +11,8 @@ inline constexpr int ImportMaxLastLine = 1980;
 
 // An empty score with default settings and cleared writing state, grown to 17 lines.
 void ResetMidiImportScore();
-// lastLineIndex = n and grid lines -15 .. n + 16, keeping every cell.
+// lastLineIndex = n and grid lines -15 .. n + 16, keeping every cell; the
+// staff lines it adds take their voice's clef and key (SetLastLineIndex).
 // False (nothing changed) beyond what the grid supports.
 bool ResizeScoreArray(int n);
 

@@ -89,25 +89,15 @@ std::string ImportTieToken(bool head, long id)
     return token;
 }
 
-std::optional<ImportStaffPlace> ImportStaffPlaceOf(int pitch, int v)
+std::optional<StaffNotePlace> ImportStaffPlaceOf(int pitch, int v)
 {
-    const int clef = tables().voiceClefs[v];
-    const int sharps = midiImport().StaffImportSharps;
-    const StaffPosition first = staffPosition(clef, sharps, pitch);
-    StaffPosition pos = first;
-    int sign = 0;
-    if (pos.fit == StaffFit::Above) {
-        pos = staffPosition(clef, sharps, pitch - 12);
-        sign = Sym::NoteOctaveUp;
-    } else if (pos.fit == StaffFit::Below) {
-        pos = staffPosition(clef, sharps, pitch + 12);
-        sign = Sym::NoteOctaveDown;
-    }
+    const std::optional<StaffNotePlace> place =
+        StaffNotePlaceOf(tables().voiceClefs[v], midiImport().StaffImportSharps, pitch, staffPosition);
     const ScoreGrid& g = grid();
     const int c = g.firstNoteColumn();
-    if (!fits(pos) || !g.contains(c, pos.row - 2, v) || !g.contains(c, pos.row + 1, v))
+    if (!place || !g.contains(c, place->row - 2, v) || !g.contains(c, place->row + 1, v))
         return std::nullopt;
-    return ImportStaffPlace{pos.row, sign, static_cast<int>(fits(first) ? first.accidental : pos.accidental)};
+    return place;
 }
 
 void WriteImportedStaffNote(EventNode* node, int v)
@@ -127,7 +117,9 @@ void WriteImportedStaffNote(EventNode* node, int v)
     const StaffPosition first = staffPosition(tables().voiceClefs[v], st.StaffImportSharps, p);
     // A pitch the staff cannot hold is written as a rest, with no accidental
     // (SettleImportedChords leaves such a note alone in its column).
-    const std::optional<ImportStaffPlace> place = ImportStaffPlaceOf(p, v);
+    std::optional<StaffNotePlace> place = ImportStaffPlaceOf(p, v);
+    if (place && node->本字母 != 0)
+        place = StaffPlaceOnLetterBelow(tables().voiceClefs[v], p, *place);
     int r = Row::Main;
     int headCode = 2;
     if (place) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "midiin/event_list_node.h"
+#include "model/staff_places.h"
 
 namespace sonorel {
 
@@ -18,16 +19,11 @@ void WriteImportedNumberedRest(EventNode* node, int v);
 void WriteImportedStaffNote(EventNode* node, int v);
 void WriteImportedStaffRest(EventNode* node, int v);
 
-// Where the staff writer puts a pitch on voice v's staff: the row, the
-// octave sign two rows above it (Sym::NoteOctaveUp or Sym::NoteOctaveDown,
-// 0 none) and the note's accidental; nothing for a pitch beyond the staff's
-// reach with an octave sign, which is written as a rest.
-struct ImportStaffPlace {
-    int row = 0;
-    int octaveSign = 0;
-    int accidental = 0;
-};
-std::optional<ImportStaffPlace> ImportStaffPlaceOf(int pitch, int v);
+// Where the staff writer puts a pitch on voice v's staff (StaffNotePlaceOf);
+// nothing for a pitch beyond the staff's reach with an octave sign, which is
+// written as a rest. A chord's note the chord moved to its own letter's row
+// (EventNode::本字母) stands one row lower (StaffPlaceOnLetterBelow).
+std::optional<StaffNotePlace> ImportStaffPlaceOf(int pitch, int v);
 
 // Columns per line and the first column for the import's metre.
 struct ImportLineLayout {

@@ -10,7 +10,6 @@
 #include "midiin/midi_file_reader.h"
 #include "midiin/midi_import_hooks.h"
 #include "midiin/midi_import_state.h"
-#include "model/cell_ops.h"
 #include "model/key_cells.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
@@ -115,11 +114,10 @@ MidiImportResult ImportMidiBytes(MidiBytes bytes)
     if (st.info.keyFound)
         SetKeyFromMidiSignature(st.info.keySharps, 0);
     SetUpImportedScore();
-    if (st.ImportLastVoice >= 0) {
+    // The lines the writing adds take the clef and key of their voice's
+    // lines before them (SetLastLineIndex).
+    if (st.ImportLastVoice >= 0)
         WriteImportedVoices(st.ImportLastVoice);
-        if (IsStaffLine(0))
-            ApplyImportStaffKey();
-    }
     TrimImportLines();
     const int voiceCount = std::max(0, st.ImportLastVoice + 1);
     const std::vector<UnwrittenByCause> perVoice(st.unwrittenNotes.begin(), st.unwrittenNotes.begin() + voiceCount);

@@ -23,6 +23,7 @@
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
+#include "model/staff_places.h"
 #include "model/toolbar_model.h"
 #include "model/view_hooks.h"
 #include "render/redraw_pass.h"
@@ -210,6 +211,42 @@ void noteEvent(MidiChordState& c, std::int64_t now, int note, int state, bool nu
     c.NextChordRow = 29;
 }
 
+// Where a key of the staff chord is written: its place (none for a key the
+// staff cannot hold even an octave nearer, written on the main row), or
+// nowhere when a later key of the chord holds its place.
+struct EntryChordPlace {
+    std::optional<StaffNotePlace> place;
+    bool placeTaken = false;
+    friend bool operator==(const EntryChordPlace&, const EntryChordPlace&) = default;
+};
+using EntryChordPlaces = std::array<EntryChordPlace, 11>;
+
+// The places of the staff chord's keys 1..last (entries 1..10) on a staff of
+// that clef and key signature (SettleStaffChord): as when a later key is
+// written over an earlier one, the later key keeps its place first.
+EntryChordPlaces entryChordPlaces(int clef, int count, int last)
+{
+    const std::array<int, 11>& keys = midiEntryState().staff.ChordNotes;
+    last = std::min(last, 10);
+    EntryChordPlaces places;
+    std::vector<StaffChordNote> notes;
+    for (int i = last; i >= 1; --i) {
+        const int key = keys[static_cast<std::size_t>(i)];
+        EntryChordPlace& at = places[static_cast<std::size_t>(i)];
+        if (key != 0)
+            at.place = StaffNotePlaceOf(clef, count, key);
+        // A key pressed twice in the chord is one note.
+        if (at.place && std::none_of(notes.begin(), notes.end(), [key](const StaffChordNote& n) { return n.pitch == key; }))
+            notes.push_back({key, *at.place});
+    }
+    SettleStaffChord(clef, notes);
+    for (const StaffChordNote& n : notes)
+        for (int i = 1; i <= last; ++i)
+            if (keys[static_cast<std::size_t>(i)] == n.pitch)
+                places[static_cast<std::size_t>(i)] = {n.place, !n.written};
+    return places;
+}
+
 int clefCodeOfSymbol(int type)
 {
     switch (type) {
@@ -359,6 +396,38 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
     int editedLine = -1;  // the line written into, -2 when notes went into several
     BarSounds before;     // what the bar sounds from the written column on
     std::vector<int> writtenRows;
+    bool placeTaken = false;
+    int cls = HeldTimeClass(heldMs, es.EntryBeatSeconds);
+    if (s.isOne(S::midiKeyboardInput) && liveEntryState().StepInputMode == 1) {
+        const int v = liveEntryState().StepInputValue;
+        cls = (v == 1 || v == 2 || v == 3 || v == 8 || v == 16 || v == 32) ? v : 4;
+    }
+    if (provisional)
+        cls = 4;
+    // Key i of the chord where `places` puts it.
+    auto writeKey = [&](int i, const EntryChordPlaces& places) {
+        const EntryChordPlace& at = places[static_cast<std::size_t>(i)];
+        if (at.placeTaken)
+            return;
+        const int row = at.place ? at.place->row : Row::Main;
+        if (at.place && at.place->octaveSign != 0)
+            if (ScoreCell* mark = g.find(column, row - 2, line))
+                mark->符号类别 = static_cast<std::int16_t>(at.place->octaveSign);
+        editedLine = editedLine == -1 || editedLine == line ? line : -2;
+        writtenRows.push_back(row);
+        ScoreCell& cell = g(column, row, line);
+        if (cell.符号类别 == 0) {
+            ++g(column, Row::Counter, line).符号类别;
+            overwrote = false;
+        } else {
+            overwrote = true;
+        }
+        if (at.place)
+            cell.升降记号 = static_cast<std::int16_t>(at.place->accidental);
+        cell.增减时线 = static_cast<std::uint8_t>(DurationCodeOfClass(cls));
+        cell.符号类别 = Sym::StaffNote;
+        cell.音符头 = 1;
+    };
     for (int i = first; i <= last; ++i) {
         // The cursor's line joins the score first: its bar lines come with it.
         if (!growAndScroll())
@@ -382,48 +451,18 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
         if (i == first)
             before = SoundsOfBarFrom(g, column, line);
         const ScoreCell& keyCell = g.get(g.firstColumn(), Row::KeyCell, line);
-        const int clef = keyCell.音符头;
-        const int count = keyCell.升降记号;
-        StaffPosition pos = PitchToStaffPosition(clef, count, note);
-        const bool firstFit = pos.onStaff();
-        int row = pos.row;
-        int accidental = pos.accidental;
-        bool placed = firstFit;
-        if (!firstFit) {
-            const bool above = pos.fit == StaffFit::Above;
-            StaffPosition moved = PitchToStaffPosition(clef, count, above ? note - 12 : note + 12);
-            if (moved.onStaff()) {
-                row = moved.row;
-                accidental = moved.accidental;
-                placed = true;
-                if (ScoreCell* mark = g.find(column, row - 2, line))
-                    mark->符号类别 = static_cast<std::int16_t>(above ? Sym::NoteOctaveUp : Sym::NoteOctaveDown);
-            } else {
-                row = Row::Main;
-                accidental = 0;
-            }
+        const EntryChordPlaces places = entryChordPlaces(keyCell.音符头, keyCell.升降记号, last);
+        if (i == first) {
+            // A key joining the chord may move a key of it written before
+            // to its own letter's row, or take its place.
+            const EntryChordPlaces earlier = entryChordPlaces(keyCell.音符头, keyCell.升降记号, first - 1);
+            for (int j = 1; j < first; ++j)
+                if (places[static_cast<std::size_t>(j)] != earlier[static_cast<std::size_t>(j)])
+                    writeKey(j, places);
+            for (int j = 1; j <= last; ++j)
+                placeTaken = placeTaken || places[static_cast<std::size_t>(j)].placeTaken;
         }
-        editedLine = editedLine == -1 || editedLine == line ? line : -2;
-        writtenRows.push_back(row);
-        ScoreCell& cell = g(column, row, line);
-        if (cell.符号类别 == 0) {
-            ++g(column, Row::Counter, line).符号类别;
-            overwrote = false;
-        } else {
-            overwrote = true;
-        }
-        if (placed)
-            cell.升降记号 = static_cast<std::int16_t>(accidental);
-        int cls = HeldTimeClass(heldMs, es.EntryBeatSeconds);
-        if (s.isOne(S::midiKeyboardInput) && liveEntryState().StepInputMode == 1) {
-            const int v = liveEntryState().StepInputValue;
-            cls = (v == 1 || v == 2 || v == 3 || v == 8 || v == 16 || v == 32) ? v : 4;
-        }
-        if (provisional)
-            cls = 4;
-        cell.增减时线 = static_cast<std::uint8_t>(DurationCodeOfClass(cls));
-        cell.符号类别 = Sym::StaffNote;
-        cell.音符头 = 1;
+        writeKey(i, places);
         if (i == last && !provisional)
             advanceCursor(column, line, cls);
     }
@@ -431,6 +470,8 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
         redraw(0);
         return;
     }
+    if (placeTaken)
+        status(MsgChordPlaceTaken);
     // An accidental given to a later note of the bar is drawn by a whole redraw.
     if (KeepSoundsOfBarFrom(g, column, line, before, writtenRows))
         overwrote = true;

@@ -5,7 +5,10 @@
 // chord's first key form one chord; each key is written at once as a
 // quarter, and when the chord ends (its last key released, or a key pressed
 // after the window) the whole chord is written again with the value of how
-// long it was held, and the cursor moves on.
+// long it was held, and the cursor moves on. The staff places of a chord's
+// keys are settled as a whole (SettleStaffChord): a key joining the chord may
+// move one written before to its own letter's row; a key no place is left
+// for is not written, and the status text says so.
 //
 // Every time comes from the event's arrival time, never from a later clock
 // reading. Interface thread only.
@@ -49,6 +52,7 @@ struct MidiEntryHooks {
 MidiEntryHooks& midiEntryHooks();
 
 inline constexpr const char* MsgEntryAtLastLine = "乐谱已到最后一行，MIDI键盘输入停止。";
+inline constexpr const char* MsgChordPlaceTaken = "和弦里与别的音同在五线谱一个位置的音没有写进乐谱。";
 
 // Held-time classes: 32, 16, 8, 4 (quarter), 2 (half), 3 (dotted half),
 // 1 (whole), 0 (shorter than 10 k ms). k = EntryBeatSeconds.

@@ -39,7 +39,33 @@ int voiceClefOf(int line)
     return tables().voiceClefs[voice] & 0xFF;
 }
 
+// The staff line `line` takes the key cell of its voice's line before it;
+// a numbered line, or one whose line before holds no key, keeps its own.
+void carryKeyCell(int line)
+{
+    const int before = line - settings().voices();
+    if (before < 0 || !IsStaffLine(line))
+        return;
+    const KeyCellRef from = lineKeyCell(before), to = lineKeyCell(line);
+    if (!from || !to || from.key->符号类别 != Sym::Key)
+        return;
+    if (to.key->符号类别 != Sym::Key)
+        ++to.counter->符号类别;
+    to.key->符号类别 = Sym::Key;
+    to.key->音符头 = from.key->音符头;
+    to.key->升降记号 = from.key->升降记号;
+}
+
 }  // namespace
+
+void SetLastLineIndex(int last)
+{
+    SettingsArray& s = settings();
+    const long long before = s.whole(S::lastLineIndex);
+    s[S::lastLineIndex] = static_cast<float>(last);
+    for (long long line = std::max(before + 1, 0LL); line <= LastKeyCellLine(); ++line)
+        carryKeyCell(static_cast<int>(line));
+}
 
 int LastKeyCellLine()
 {

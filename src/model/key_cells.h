@@ -26,6 +26,13 @@ bool SetNumberedKeyCell(int column, int row, int line, int keyCode);
 // (0 for a line outside the grid).
 int SetKeyFromMidiSignature(int count, int line);
 
+// Sets lastLineIndex to `last`. Each staff line that joins the score (past
+// the last line before) takes, in line order, the key cell of its voice's
+// line before it: the clef and key signature in force there, before anything
+// is written on it. The score grows through here wherever it grows as it is
+// written or walked: the import, note entry, the cursor and the scroll.
+void SetLastLineIndex(int last);
+
 // Gives every staff line 0..lastLineIndex the key signature `count` with the
 // clef of its voice (VoiceClefs).
 void SetKeyCellsForStaffLines(int count);

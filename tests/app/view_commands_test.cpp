@@ -7,6 +7,9 @@
 #include "app/view_commands.h"
 #include "app_fixture.h"
 #include "edit/line_maps.h"
+#include "model/cell_ops.h"
+#include "model/key_cells.h"
+#include "model/key_clef.h"
 #include "model/layout_metrics.h"
 #include "model/score_grid.h"
 #include "model/settings.h"
@@ -44,6 +47,8 @@ TEST(ViewCommandsTest, ZoomTextThatIsNoNumberChangesNothing)
     EXPECT_EQ(NextZoomItem(3.0, 1), "300%");
 }
 
+// A staff score in D major: the lines a scroll adds hold the clef and key
+// signature of the lines before them.
 TEST(ViewCommandsTest, ScrollingToTheEndGrowsTheScoreBy16Lines)
 {
     test::startModel();
@@ -51,6 +56,8 @@ TEST(ViewCommandsTest, ScrollingToTheEndGrowsTheScoreBy16Lines)
     appServices().addBarLines = [&barLineRuns] { ++barLineRuns; };
     SetLineScroll(0, 16);
     settings()[S::lastLineIndex] = 15;
+    SetVoiceKinds(2);
+    SetKeyCellsForStaffLines(2);
     BuildLineMaps();
 
     EXPECT_FALSE(VScroll1_Change(4));
@@ -62,6 +69,13 @@ TEST(ViewCommandsTest, ScrollingToTheEndGrowsTheScoreBy16Lines)
     EXPECT_EQ(viewState().scroll.maximum, 33) << "the line count shown is the score's";
     EXPECT_GE(grid().upperLine(), 48);
     EXPECT_EQ(barLineRuns, 1) << "bar lines added to the new lines";
+    const ScoreGrid& g = grid();
+    for (int l = 16; l <= 32; ++l) {
+        const ScoreCell& key = g.get(g.firstColumn(), Row::KeyCell, l);
+        EXPECT_EQ(key.符号类别, Sym::Key) << "line " << l;
+        EXPECT_EQ(key.音符头, ClefCode::Treble) << "line " << l;
+        EXPECT_EQ(key.升降记号, 2) << "line " << l;
+    }
 
     // Paging on to the end again and again: the count shown stays the score's.
     for (int step = 0; step < 12; ++step) {

@@ -19,6 +19,8 @@
 #include "commands/transport_keys.h"
 #include "dispatcher_fixture.h"
 #include "model/drawing_state.h"
+#include "model/key_cells.h"
+#include "model/key_clef.h"
 #include "model/keyboard_window_hooks.h"
 #include "model/layout_metrics.h"
 #include "model/line_text_layout.h"
@@ -269,6 +271,29 @@ TEST_F(LiveEntryKeysTest, TheCursorStaysOnTheScore)
     EXPECT_EQ(settings()[S::inputSpacingMode], 1);
     光标控制("输入音符间距方式");
     EXPECT_EQ(settings()[S::inputSpacingMode], 0);
+}
+
+// A staff score in E flat grows as the cursor moves on past its last line:
+// each line it adds holds the clef and key signature of its voice's lines
+// before it.
+TEST_F(LiveEntryKeysTest, LinesTheCursorAddsHoldTheirVoicesClefAndKey)
+{
+    for (int v = 0; v < 3; ++v)
+        tables().setNotationKind(v, 2);
+    tables().voiceClefs[1] = ClefCode::Bass;
+    SetKeyCellsForStaffLines(-3);
+    LiveEntryState& e = liveEntryState();
+    e.LiveCursor = {30, 0, 0};
+    e.LiveLine = 15;
+    光标控制("下一行");
+    ASSERT_EQ(settings()[S::lastLineIndex], 31);
+    const ScoreGrid& g = grid();
+    for (int l = 16; l <= 31; ++l) {
+        const ScoreCell& key = g.get(g.firstColumn(), Row::KeyCell, l);
+        EXPECT_EQ(key.符号类别, Sym::Key) << "line " << l;
+        EXPECT_EQ(key.音符头, l % 3 == 1 ? ClefCode::Bass : ClefCode::Treble) << "line " << l;
+        EXPECT_EQ(key.升降记号, -3) << "line " << l;
+    }
 }
 
 TEST_F(LiveEntryKeysTest, InputModeSwitches)

@@ -2,8 +2,8 @@
 // notation: every note of a chord of five, a chord's note outside the key
 // keeps its own flat wherever the chord's sort puts it, a later note of the
 // bar that a written accidental would alter gets the accidental that gives
-// it back (a natural, or under a key signature the key's own), and a rest
-// never carries an accidental.
+// it back (a natural, or under a key signature the key's own, on every line
+// however long the piece), and a rest never carries an accidental.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,10 @@
 #include "midi_test_support.h"
 #include "midiin/midi_import.h"
 #include "model/cell_ops.h"
+#include "model/key_clef.h"
 #include "model/score_grid.h"
+#include "model/score_tables.h"
+#include "model/settings.h"
 #include "platform/message_box.h"
 #include "played_keys_support.h"
 
@@ -32,12 +35,9 @@ struct Onset {
     int sixteenths = 4;
 };
 
-// A file in 4/4 with a key signature of `sharps` and one voice of these onsets.
-Bytes accidentalsFile(int sharps, const std::vector<Onset>& onsets)
+// One voice's track of these onsets, `shift` semitones from their keys.
+Bytes voiceTrack(const std::vector<Onset>& onsets, int shift)
 {
-    const Bytes conductor = {0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8,
-                             0x00, 0xFF, 0x59, 0x02, static_cast<std::uint8_t>(sharps), 0,
-                             0x00, 0xFF, 0x2F, 0x00};
     Bytes voice = {0x00, 0xFF, 0x03, 0x01, 'v'};
     int pending = 0;  // ticks since the last event
     for (const Onset& o : onsets) {
@@ -49,19 +49,48 @@ Bytes accidentalsFile(int sharps, const std::vector<Onset>& onsets)
         for (int key : o.keys) {
             const Bytes delta = test::varLen(static_cast<std::uint32_t>(pending));
             voice.insert(voice.end(), delta.begin(), delta.end());
-            voice.insert(voice.end(), {0x90, static_cast<std::uint8_t>(key), 80});
+            voice.insert(voice.end(), {0x90, static_cast<std::uint8_t>(key + shift), 80});
             pending = 0;
         }
         pending = ticks;
         for (int key : o.keys) {
             const Bytes delta = test::varLen(static_cast<std::uint32_t>(pending));
             voice.insert(voice.end(), delta.begin(), delta.end());
-            voice.insert(voice.end(), {0x80, static_cast<std::uint8_t>(key), 0});
+            voice.insert(voice.end(), {0x80, static_cast<std::uint8_t>(key + shift), 0});
             pending = 0;
         }
     }
     voice.insert(voice.end(), {0x00, 0xFF, 0x2F, 0x00});
-    return test::smfFile(1, 96, {conductor, voice});
+    return voice;
+}
+
+// The semitones voice v plays from the first: the second two octaves lower,
+// in a bass clef.
+constexpr int voiceShift(int v)
+{
+    return -24 * v;
+}
+
+// A file in 4/4 with a key signature of `sharps` and `voices` voices of these
+// onsets (voiceShift).
+Bytes accidentalsFile(int sharps, const std::vector<Onset>& onsets, int voices = 1)
+{
+    const Bytes conductor = {0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8,
+                             0x00, 0xFF, 0x59, 0x02, static_cast<std::uint8_t>(sharps), 0,
+                             0x00, 0xFF, 0x2F, 0x00};
+    if (voices == 2)
+        return test::smfFile(1, 96, {conductor, voiceTrack(onsets, voiceShift(0)), voiceTrack(onsets, voiceShift(1))});
+    return test::smfFile(1, 96, {conductor, voiceTrack(onsets, voiceShift(0))});
+}
+
+// `bars` bars of 4/4 in quarters, each bar these keys.
+std::vector<Onset> repeatedBars(std::initializer_list<int> keys, int bars)
+{
+    std::vector<Onset> onsets;
+    for (int b = 0; b < bars; ++b)
+        for (int key : keys)
+            onsets.push_back({{key}});
+    return onsets;
 }
 
 void importAs(int kind, const Bytes& file)
@@ -77,6 +106,7 @@ TEST(ImportAccidentals, EveryNoteSoundsAsInTheFile)
         const char* what;
         int sharps;
         std::vector<Onset> onsets;
+        int voices = 1;  // on alternating lines, the second two octaves lower
     };
     std::vector<Onset> chromaticInD;
     for (int key = 62; key <= 74; ++key)
@@ -106,18 +136,48 @@ TEST(ImportAccidentals, EveryNoteSoundsAsInTheFile)
         // Chords of five notes, the most a numbered column holds.
         {"C: five notes", 0, {{{48, 52, 55, 60, 64}}, {{60}}}},
         {"C: five notes, B flat sent first", 0, {{{70, 48, 55, 62, 65}}, {{71}}}},
+        // A staff chord's note outside the key beside the tone above it
+        // stands on its own letter's row, with the accidental that gives it
+        // its pitch; a later note of that row in the bar takes its own back.
+        {"C: F sharp with G, then F", 0, {{{67, 66}}, {{65}}}},
+        {"D: G sharp with A, then G sharp", 2, {{{68, 69}}, {{67}}, {{68}}}},
+        {"E flat: B with C, then B flat", -3, {{{72, 71}}, {{70}}}},
+        // Long pieces: every line the writing adds holds its voice's clef
+        // and key before a note is written on it.
+        {"D: F F sharp for 80 bars", 2, repeatedBars({65, 66, 65, 66}, 80)},
+        {"E flat: A B flat for 80 bars", -3, repeatedBars({69, 70, 69, 70}, 80)},
+        {"D: F F sharp for 80 bars, two voices", 2, repeatedBars({65, 66, 65, 66}, 80), 2},
+        {"E flat: A B flat for 80 bars, two voices", -3, repeatedBars({69, 70, 69, 70}, 80), 2},
     };
     for (const Case& c : cases)
         for (int kind : {NumberedNotation, StaffNotation}) {
             SCOPED_TRACE(std::string(c.what) + (kind == NumberedNotation ? " (numbered)" : " (staff)"));
-            importAs(kind, accidentalsFile(c.sharps, c.onsets));
-            std::vector<std::vector<int>> expected;
-            for (const Onset& o : c.onsets)
-                if (!o.keys.empty()) {
-                    expected.push_back(o.keys);
-                    std::sort(expected.back().begin(), expected.back().end());
-                }
-            EXPECT_EQ(test::PlayedColumns(), expected);
+            importAs(kind, accidentalsFile(c.sharps, c.onsets, c.voices));
+            for (int v = 0; v < c.voices; ++v) {
+                std::vector<std::vector<int>> expected;
+                for (const Onset& o : c.onsets)
+                    if (!o.keys.empty()) {
+                        expected.push_back(o.keys);
+                        for (int& key : expected.back())
+                            key += voiceShift(v);
+                        std::sort(expected.back().begin(), expected.back().end());
+                    }
+                EXPECT_EQ(test::PlayedColumns(v + 1), expected) << "voice " << v + 1;
+            }
+            if (kind != StaffNotation)
+                continue;
+            // Every line of the score, the last too, with its voice's clef and the key.
+            const ScoreGrid& g = grid();
+            const int last = static_cast<int>(settings().whole(S::lastLineIndex));
+            ASSERT_EQ(settings().voices(), c.voices);
+            for (int l = 0; l <= last; ++l) {
+                const ScoreCell& key = g.get(g.firstColumn(), Row::KeyCell, l);
+                ASSERT_EQ(key.符号类别, Sym::Key) << "line " << l << " of " << last;
+                EXPECT_EQ(key.音符头, tables().voiceClefs[l % c.voices] & 0xFF) << "line " << l;
+                EXPECT_EQ(key.升降记号, c.sharps) << "line " << l;
+            }
+            if (c.voices == 2)
+                EXPECT_EQ(tables().voiceClefs[1], ClefCode::Bass);
         }
 }
 

@@ -1,6 +1,8 @@
 // What the score cannot write of a chord: a numbered chord of more than five
 // notes, chord notes beyond the notation's reach, one pitch struck twice at
-// one onset, two notes on one staff place. The score holds each pitch once
+// one onset, two notes on one staff place (a note outside the key beside
+// the tone above it takes its own letter's row where that is free). The
+// score holds each pitch once
 // (with the longer length), no rest beside the notes of a chord, and the
 // import reports every note it leaves out, by cause and voice: what the
 // file holds less what the export of the score plays.
@@ -102,9 +104,12 @@ TEST(ImportChords, WhatTheScoreCannotWriteIsReportedAndEachPitchIsWrittenOnce)
         {"one pitch twice at one onset as another note ends",
          test::timedImportFile(T, {{0, 100}}, {{0, 3 * T / 2, 67}, {T, T, 72}, {T, T, 72}, {2 * T, 2 * T, 74}}),
          {{0, 67}, {1, 72}, {2, 74}}, {{0, 67}, {1, 72}, {2, 74}}, "和弦里重复的同一个音1个", "和弦里重复的同一个音1个"},
-        {"G flat and G: two notes of one staff place",
+        {"F sharp and G: the F sharp on the F row, with a sharp",
          test::timedImportFile(T, {{0, 100}}, {{0, 4 * T, 66}, {0, 4 * T, 67}, {0, 4 * T, 72}}),
-         {{0, 66}, {0, 67}, {0, 72}}, {{0, 67}, {0, 72}}, nullptr, "和弦里与别的音同在五线谱一个位置的1个（第1声部1个）"},
+         {{0, 66}, {0, 67}, {0, 72}}, {{0, 66}, {0, 67}, {0, 72}}, nullptr, nullptr},
+        {"F, F sharp and G: no row is left for the F sharp",
+         test::timedImportFile(T, {{0, 100}}, {{0, 4 * T, 65}, {0, 4 * T, 66}, {0, 4 * T, 67}}),
+         {{0, 65}, {0, 66}, {0, 67}}, {{0, 65}, {0, 67}}, nullptr, "和弦里与别的音同在五线谱一个位置的1个（第1声部1个）"},
     };
     for (const Case& c : cases)
         for (int kind : {NumberedKind, StaffKind}) {

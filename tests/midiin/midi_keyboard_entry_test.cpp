@@ -13,7 +13,9 @@
 #include "midiin/midi_keyboard_entry.h"
 #include "played_keys_support.h"
 #include "support/bar_times.h"
+#include "model/cell_ops.h"
 #include "model/key_cells.h"
+#include "model/key_clef.h"
 #include "model/layout_coordinates.h"
 #include "model/live_entry_state.h"
 #include "model/new_score.h"
@@ -22,6 +24,7 @@
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
+#include "model/staff_places.h"
 #include "model/view_hooks.h"
 
 namespace sonorel {
@@ -367,6 +370,49 @@ TEST_F(MidiEntryTest, NotesPlayedPastTheLastLineAreKept)
         ResetScoreDefaults();
         ASSERT_TRUE(ReadScoreBytes(saved));
         EXPECT_EQ(degrees(), played) << "read back from the saved file";
+    }
+}
+
+// A staff score in D major grows as a key is played past its last line: each
+// line it adds holds the clef and key signature of its voice's lines before
+// it before the note is written, so the F sharp stands on the F row with
+// no accidental of its own.
+TEST_F(MidiEntryTest, StaffLinesPlayedIntoTakeTheClefAndKeyOfTheVoice)
+{
+    struct Case {
+        const char* name;
+        int voices, voice, key;
+    };
+    for (const Case c : {Case{"one voice", 1, 0, 66}, Case{"second of two voices, in a bass clef", 2, 1, 42}}) {
+        SCOPED_TRACE(c.name);
+        resetProcessState();
+        start(2);
+        SettingsArray& s = settings();
+        s[S::voicesPerSystem] = static_cast<float>(c.voices);
+        SetVoiceKinds(2);
+        tables().voiceClefs[1] = ClefCode::Bass;
+        BuildLineMaps();
+        SetKeyCellsForStaffLines(2);
+        ASSERT_EQ(s.whole(S::lastLineIndex), 15);
+        begin();
+        const int line = 16 + c.voice;
+        liveEntryState().LiveLine = line;
+        const int at = col();
+        std::int64_t t = 1000;
+        playAt(t, c.key);
+        ASSERT_EQ(s.whole(S::lastLineIndex), 31);
+        const ScoreGrid& g = grid();
+        for (int l = 16; l <= 31; ++l) {
+            const ScoreCell& key = g.get(g.firstColumn(), Row::KeyCell, l);
+            EXPECT_EQ(key.符号类别, Sym::Key) << "line " << l;
+            EXPECT_EQ(key.音符头, l % c.voices == 1 ? ClefCode::Bass : ClefCode::Treble) << "line " << l;
+            EXPECT_EQ(key.升降记号, 2) << "line " << l;
+        }
+        const int clef = c.voice == 1 ? ClefCode::Bass : ClefCode::Treble;
+        const int row = StaffNotePlaceOf(clef, 2, c.key)->row;
+        EXPECT_EQ(cell(at, row, line).符号类别, Sym::StaffNote);
+        EXPECT_EQ(cell(at, row, line).升降记号, 0) << "the key signature's sharp";
+        EXPECT_EQ(test::PlayedColumns(c.voice + 1), std::vector<std::vector<int>>{{c.key}});
     }
 }
 
@@ -786,6 +832,7 @@ TEST_F(MidiEntryTest, WritingANoteKeepsWhatTheOtherNotesOfTheBarSound)
         std::vector<Step> steps;
         std::vector<std::vector<int>> played;  // in column order
         int sharps = 0;                        // of the staff's key signature
+        bool placeTaken = false;               // a key of a chord is left out, and the status says so
     };
     const Case cases[] = {
         {"numbered, a plain 7 after a flat 7", 1, false, {{{60}}, {{70}}, {{70}}, {{60}, 0, 2}}, {{60}, {70}, {70}}},
@@ -808,9 +855,19 @@ TEST_F(MidiEntryTest, WritingANoteKeepsWhatTheOtherNotesOfTheBarSound)
          {{65}, {66}}, 2},
         {"staff in E flat, B, A and their flats", 2, false, {{{71}}, {{70}}, {{69}}, {{70}}, {{68}}},
          {{71}, {70}, {69}, {70}, {68}}, -3},
+        // A chord's key outside the key beside the tone above it stands on
+        // its own letter's row with the accidental that gives it its pitch,
+        // in whichever order the keys come; a later note of that row in the
+        // bar takes its own back. With that row taken one key is left out.
+        {"staff, F sharp and G, then F", 2, false, {{{66, 67}}, {{65}}}, {{66, 67}, {65}}},
+        {"staff, G and F sharp", 2, false, {{{67, 66}}}, {{66, 67}}},
+        {"staff in E flat, B and C, then B flat", 2, false, {{{71, 72}}, {{70}}}, {{71, 72}, {70}}, -3},
+        {"staff, F, F sharp and G", 2, false, {{{65, 66, 67}}}, {{65, 67}}, 0, true},
+        {"staff, F, G and F sharp", 2, false, {{{65, 67, 66}}}, {{65, 66}}, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        statusTexts.clear();
         start(c.kind);
         if (c.sharps != 0)
             SetKeyCellsForStaffLines(c.sharps);
@@ -842,6 +899,7 @@ TEST_F(MidiEntryTest, WritingANoteKeepsWhatTheOtherNotesOfTheBarSound)
             EXPECT_EQ(written[2].second, 1) << "the third note goes into the next line";
         }
         EXPECT_EQ(test::PlayedColumns(), c.played);
+        EXPECT_EQ(std::count(statusTexts.begin(), statusTexts.end(), MsgChordPlaceTaken) != 0, c.placeTaken);
     }
 }
 

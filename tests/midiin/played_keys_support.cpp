@@ -6,12 +6,12 @@
 
 namespace sonorel::test {
 
-std::vector<std::vector<int>> PlayedColumns()
+std::vector<std::vector<int>> PlayedColumns(int voice)
 {
     std::vector<std::vector<int>> columns;
     int column = -1, line = -1;
     for (const CompiledNote& n : CompileScoreForPlayback().notes) {
-        if (n.voice != 1 || n.rest || n.tiedOn)
+        if (n.voice != voice || n.rest || n.tiedOn)
             continue;
         if (n.column != column || n.line != line) {
             columns.emplace_back();

@@ -6,8 +6,9 @@
 
 namespace sonorel::test {
 
-// The keys voice 1 sounds, one entry a column in the order it plays them
-// (the keys of a chord rising); rests and tied-on notes sound nothing.
-std::vector<std::vector<int>> PlayedColumns();
+// The keys voice `voice` (1 the first) sounds, one entry a column in the
+// order it plays them (the keys of a chord rising); rests and tied-on notes
+// sound nothing.
+std::vector<std::vector<int>> PlayedColumns(int voice = 1);
 
 }  // namespace sonorel::test
