@@ -10,11 +10,11 @@
 // sticky folder every user may write (like /tmp) a link is followed only
 // when it is this user's own or the folder owner's, whatever the system's
 // own rule for such links says: another user could have put it there to
-// make this user write over a file of this user's. A file this user may
-// not write is refused before anything is written: one without any write
-// permission (a read-only file, whoever saves it), one the user has no
-// write permission for, and one of another owner that a replacement would
-// hand over to this user.
+// make the save write over a file only this user may write. A file this
+// user may not write is refused before anything is written: one without
+// any write permission (a read-only file, whoever saves it), one the user
+// has no write permission for, and one of another owner that a
+// replacement would hand over to this user.
 
 #include <ctime>
 #include <string>
