@@ -85,7 +85,9 @@ ScoreFileResult WriteAutosave()
     if (s.leaveFoundCopy && s.diverted.empty())
         return ScoreFileResult::failure("上次运行的自动保存副本仍在" + autosavePath() + "，本次运行不能覆盖它");
     const std::string path = s.leaveFoundCopy ? s.diverted : autosavePath();
-    ScoreFileResult result = SaveScoreFile(path);
+    // The copy is the user's alone whatever the data folder or an older copy
+    // would let others do: the score it holds may be a private one.
+    ScoreFileResult result = SaveScoreFile(path, FileAccess::ownerOnly);
     if (result)
         takeCopy(path);
     return result;

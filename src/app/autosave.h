@@ -17,8 +17,9 @@
 
 namespace sonorel {
 
-// Writes the score to this instance's autosave copy. Leaves the file name,
-// the modified flag and the recent list alone.
+// Writes the score to this instance's autosave copy, readable by its owner
+// alone (mode 0600) whatever an older copy or the folder gave. Leaves the
+// file name, the modified flag and the recent list alone.
 ScoreFileResult WriteAutosave();
 
 // Start-up after an abnormal end: reads the autosave copy into a fresh

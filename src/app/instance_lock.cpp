@@ -237,11 +237,16 @@ bool ownsAutosavePath()
     return !state().tried || state().slot >= 0;
 }
 
+std::string slotFolderName(int slot)
+{
+    return slot <= 0 ? std::string() : "instance-" + std::to_string(slot);
+}
+
 std::string slotFolder(int slot)
 {
     if (slot <= 0)
         return userDataDir();
-    return userDataDir() + "/instance-" + std::to_string(slot);
+    return userDataDir() + "/" + slotFolderName(slot);
 }
 
 bool WhileSlotIdle(int slot, const std::function<void()>& work)

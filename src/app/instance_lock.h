@@ -45,6 +45,9 @@ bool ownsAutosavePath();
 // The folder of slot N's autosave copy: the user data folder for slot 0,
 // its folder "instance-N" for slot N (not made here).
 std::string slotFolder(int slot);
+// The name of that folder in the user data folder: "instance-N", or "" for
+// slot 0 (the data folder itself).
+std::string slotFolderName(int slot);
 
 // Runs `work` when no running copy holds slot N, and meanwhile keeps any
 // starting copy from taking it; false, without running `work`, when a copy

@@ -1,31 +1,21 @@
 #include "app/leftover_files.h"
 
+#include <ctime>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "app/instance_lock.h"
-#include "app/recent_files.h"
-#include "app/settings_file.h"
-#include "instruments/keyboard_files.h"
-#include "midiin/midi_port_ini.h"
+#include "platform/file_places.h"
 #include "platform/file_replacement.h"
 
 namespace sonorel {
 namespace {
 
-// The files the program writes in its data folder.
-std::vector<std::string> ownFiles()
-{
-    std::vector<std::string> names = {SettingsFileName,         MoreSettingsFileName,   MidiOutPortFileName,
-                                      RecentFilesFileName,      KeyboardSettingsFileName, KeyboardRecentFileName,
-                                      MidiPortIniName,          "temp.mus"};
-    for (int n = 1; n <= 4; ++n)
-        names.push_back("zdy" + std::to_string(n));  // computer-key layouts
-    for (int n = 0; n <= 9; ++n)
-        names.push_back("midi" + std::to_string(n));  // jukebox discs
-    return names;
-}
+// How long ago a temporary file was last written at least, to be a save's
+// that was killed: a save under way writes its file now, and a copy of the
+// program that starts while this one clears may be saving already. Minutes,
+// not seconds: a folder on another machine may keep another clock.
+constexpr std::time_t LeftoverAge = 10 * 60;
 
 // Runs `work` while no other copy holds any slot from `slot` on, keeping
 // starting copies from taking one meanwhile.
@@ -43,10 +33,11 @@ void ClearLeftoverTemporaryFiles()
 {
     if (instanceSlot() < 0)
         return;
-    whileSlotsIdleFrom(0, [] {
-        const std::vector<std::string> names = ownFiles();
+    const std::time_t writtenBefore = std::time(nullptr) - LeftoverAge;
+    whileSlotsIdleFrom(0, [&] {
+        const std::string folder = userDataDir();
         for (int slot = 0; slot < MaxInstanceSlots; ++slot)
-            RemoveLeftoverTemporaryFiles(slotFolder(slot), names);
+            RemoveLeftoverTemporaryFiles(folder, slotFolderName(slot), writtenBefore);
     });
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_replacement.h"
+
 namespace sonorel {
 
 struct ScoreFileResult {
@@ -57,9 +59,9 @@ ScoreFileResult ReadScoreBytes(std::string_view bytes, std::string_view path = {
 
 // Writes the score to `path` in the current version. When the score has no
 // title and the file is not the autosave copy, first offers the file name as
-// the title. The old file stays intact when writing fails.
-// documentModified is left to the caller.
-ScoreFileResult SaveScoreFile(const std::string& path);
+// the title. The old file stays intact when writing fails. `access`: who
+// may open the file (see FileAccess). documentModified is left to the caller.
+ScoreFileResult SaveScoreFile(const std::string& path, FileAccess access = FileAccess::usual);
 
 // The score file bytes of the current score.
 std::string WriteScoreBytes();

@@ -239,7 +239,7 @@ std::string WriteScoreBytes()
     return ScoreWriter().write();
 }
 
-ScoreFileResult SaveScoreFile(const std::string& path)
+ScoreFileResult SaveScoreFile(const std::string& path, FileAccess access)
 {
     ScoreHeader& h = scoreHeader();
     const std::string title = TitleFromPath(path);
@@ -251,7 +251,7 @@ ScoreFileResult SaveScoreFile(const std::string& path)
     std::string error;
     struct stat before{};
     const bool existed = ::stat(path.c_str(), &before) == 0;
-    if (!writeFileAtomically(path, WriteScoreBytes(), &error)) {
+    if (!writeFileAtomically(path, WriteScoreBytes(), &error, nullptr, FileKind::usersFile, access)) {
         h.scoreTitle = titleBefore;  // the title goes with the file only once it is written
         return ScoreFileResult::failure("保存文件失败：" + path + "（" + error + "）。" +
                                         (existed ? "原来的文件没有改动。" : std::string()));

@@ -48,11 +48,13 @@ std::string attributeNamesOf(const std::string& path)
 }
 
 // Attributes that go with the access list (carried over by themselves) or
-// with the old bytes (file capabilities: they would let new bytes run with
-// the old program's privileges).
+// with the old bytes: file capabilities would let new bytes run with the
+// old program's privileges, and the integrity hash and signature describe
+// bytes that are gone (the new ones would fail their check).
 bool carriedOver(std::string_view name)
 {
-    return name != AccessListName && name != "system.posix_acl_default" && name != "security.capability";
+    return name != AccessListName && name != "system.posix_acl_default" && name != "security.capability" &&
+           name != "security.ima" && name != "security.evm";
 }
 
 void copyAttributes(int fd, const std::string& oldPath)
@@ -110,6 +112,15 @@ void setPermission(std::string& list, std::uint32_t tag, int bits)
         }
 }
 
+// Removes the file's access list; 0 when it has none or its file system
+// keeps none, else the errno.
+int removeAccessList(int fd)
+{
+    if (::fremovexattr(fd, AccessListName) != 0 && errno != ENODATA && errno != ENOTSUP && errno != EOPNOTSUPP)
+        return errno;
+    return 0;
+}
+
 mode_t withGroupBits(mode_t mode, int bits)
 {
     return (mode & ~mode_t{070}) | (static_cast<mode_t>(bits & 07) << 3);
@@ -125,8 +136,8 @@ int CarryAccessOver(int fd, const std::string& oldPath, const struct stat& old, 
     const int otherBits = static_cast<int>(mode & 07);
     // A list the new file took from its folder's default list is not the
     // old file's: it goes first.
-    if (::fremovexattr(fd, AccessListName) != 0 && errno != ENODATA && errno != ENOTSUP && errno != EOPNOTSUPP)
-        return errno;
+    if (const int fault = removeAccessList(fd); fault != 0)
+        return fault;
     std::optional<std::string> list = attributeOf(oldPath, AccessListName);
     if (list && !wellFormed(*list)) {
         mode = withGroupBits(mode, 0);  // a list of unknown form: the group bits may be its mask
@@ -148,6 +159,13 @@ int CarryAccessOver(int fd, const std::string& oldPath, const struct stat& old, 
     if (::fchmod(fd, mode) != 0)
         return errno;
     return 0;
+}
+
+int KeepToOwner(int fd)
+{
+    if (const int fault = removeAccessList(fd); fault != 0)
+        return fault;
+    return ::fchmod(fd, 0600) == 0 ? 0 : errno;
 }
 
 }  // namespace sonorel

@@ -13,10 +13,15 @@ namespace sonorel {
 // its status). `groupKept` is false when the new file could not be given
 // the old file's group: its group then gets no more than others have.
 // Extended attributes that cannot be set (a file system without them, a
-// name this user may not set) are left out, and so are file capabilities,
-// which belong to the old bytes. An access list that cannot be set leaves
+// name this user may not set) are left out, and so are those that belong
+// to the old bytes (file capabilities, integrity hashes and signatures).
+// An access list that cannot be set leaves
 // the owning group what it had in the list and the users and groups the
 // list named nothing. 0, or the errno of a step that must not fail.
 int CarryAccessOver(int fd, const std::string& oldPath, const struct stat& old, bool groupKept);
+
+// Makes the open file `fd` its owner's alone: mode 0600, no access list.
+// 0, or the errno of the step that failed.
+int KeepToOwner(int fd);
 
 }  // namespace sonorel

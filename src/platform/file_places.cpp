@@ -198,10 +198,10 @@ bool writeAll(int fd, const char* data, std::size_t size)
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error, int* errorNumber,
-                         FileKind kind)
+                         FileKind kind, FileAccess access)
 {
     FileReplacement file;
-    int fault = file.begin(path);
+    int fault = file.begin(path, access);
     // Every byte is written straight to the file and every write checked.
     if (fault == 0 && !writeAll(file.descriptor(), bytes.data(), bytes.size())) {
         fault = errno;
@@ -239,7 +239,8 @@ int systemRenameNoReplace(const char* from, const char* to)
 
 int systemCreateNew(const char* path)
 {
-    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Private until it has the access of the file it copies.
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
 }
 
 bool failWithErrno(bool* alreadyExists, std::string* error)
@@ -252,7 +253,8 @@ bool failWithErrno(bool* alreadyExists, std::string* error)
 }
 
 // Copies the bytes of `from` into the file `to` makes new; the new file
-// keeps the time `from` was last written. A failed copy leaves no new file.
+// keeps the time `from` was last written and its permission bits, as a
+// file renamed would. A failed copy leaves no new file.
 bool copyIntoNewFile(const std::string& from, const std::string& to, bool* alreadyExists, std::string* error)
 {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -282,6 +284,8 @@ bool copyIntoNewFile(const std::string& from, const std::string& to, bool* alrea
     if (struct stat st {}; fault == 0 && ::fstat(in, &st) == 0) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::futimens(out, times);
+        if (::fchmod(out, st.st_mode & 0777) != 0)
+            fault = errno;
     }
     if (fault == 0 && ::fsync(out) != 0 && errno != EINVAL)  // EINVAL: a file system that cannot sync
         fault = errno;

@@ -78,9 +78,11 @@ QFileDevice::Permissions permissionBits(const QFileInfo& file);
 // On failure returns false, puts the fault's number in `errorNumber` (an
 // errno, or ReadOnlyFile / OtherOwnersFile) and its Chinese wording in
 // `error`.
-// `kind` chooses the advice a refusal gives (see WriteFaultText).
+// `kind` chooses the advice a refusal gives (see WriteFaultText), `access`
+// who may open the file (see FileAccess).
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr,
-                         int* errorNumber = nullptr, FileKind kind = FileKind::usersFile);
+                         int* errorNumber = nullptr, FileKind kind = FileKind::usersFile,
+                         FileAccess access = FileAccess::usual);
 
 // Calls writeFileAtomically, and on failure puts "<path>（<why>）" in
 // `error`: the file and the reason, for a message that says what failed.
@@ -98,9 +100,9 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to, bool
 // has the new name already (then false with alreadyExists set): renamed as
 // renameWithoutReplacing does where the file system can, else its bytes
 // copied into a file made new under that name, with the time it was last
-// written, and the old name removed (a copy whose old name cannot be removed
-// is under both). On other failures false, the file left as it was, and a
-// Chinese wording of the system error in `error`.
+// written and its permission bits, and the old name removed (a copy whose
+// old name cannot be removed is under both). On other failures false, the
+// file left as it was, and a Chinese wording of the system error in `error`.
 bool moveWithoutReplacing(const std::string& from, const std::string& to, bool* alreadyExists = nullptr,
                           std::string* error = nullptr);
 

@@ -107,43 +107,106 @@ int createTemporaryBeside(const std::string& target, mode_t mode, std::string& t
 
 }  // namespace
 
+namespace {
+
+// Puts the names of `text` on the stack of names still to walk, the first
+// on top. Empty names go, except a last one (the text ends with "/"),
+// which names a folder.
+void pushNames(const std::string& text, std::vector<std::string>& toWalk)
+{
+    std::vector<std::string> names;
+    for (std::size_t at = 0;;) {
+        const std::size_t slash = text.find('/', at);
+        std::string name = text.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        if (!name.empty() || slash == std::string::npos)
+            names.push_back(std::move(name));
+        if (slash == std::string::npos)
+            break;
+        at = slash + 1;
+    }
+    toWalk.insert(toWalk.end(), names.rbegin(), names.rend());
+}
+
+// The system's rule for links in a sticky folder every user may write,
+// kept whatever the system's own setting is: such a link is followed only
+// when it is this user's own or the folder owner's. 0, the errno, or
+// ForeignLinkInSharedFolder.
+int mayFollowLinkIn(const std::string& folder, const struct stat& link)
+{
+    struct stat holder{};
+    if (::stat(folder.empty() ? "/" : folder.c_str(), &holder) != 0)
+        return errno;
+    constexpr mode_t shared = S_ISVTX | S_IWOTH;
+    if ((holder.st_mode & shared) == shared && link.st_uid != ::geteuid() && link.st_uid != holder.st_uid)
+        return ForeignLinkInSharedFolder;
+    return 0;
+}
+
+}  // namespace
+
 int ResolveWriteTarget(const std::string& path, std::string& target)
 {
     if (path.empty())
         return ENOENT;
-    // The chain is followed link by link; a link's relative text is read
-    // from the folder the link stands in, left as text here and resolved
-    // by the system below, so ".." after a linked folder goes where the
-    // system would take it.
-    std::string current = path;
-    for (int links = 0;; ++links) {
-        struct stat status{};
-        if (::lstat(current.c_str(), &status) != 0) {
-            if (errno != ENOENT)
-                return errno;
-            break;  // not there yet: the file is made under this name
-        }
-        if (!S_ISLNK(status.st_mode))
-            break;
-        if (links == MaxLinksFollowed)
-            return ELOOP;
-        std::string text;
-        if (const int fault = readLinkText(current, text); fault != 0)
-            return fault;
-        if (text.empty())
-            return ENOENT;
-        current = text.front() == '/' ? text : folderPart(current) + "/" + text;
+    // The path is walked name by name, a link's text taking the link's
+    // place, and each name looked up in the folder reached so far, which
+    // holds no link: ".." after a linked folder goes where the system
+    // would take it, and every link on the way is checked.
+    std::string folder;  // reached so far, without a link in it; "" for the root
+    if (path.front() != '/') {
+        char* current = ::getcwd(nullptr, 0);
+        if (!current)
+            return errno;
+        folder = current;
+        std::free(current);
+        if (folder == "/")
+            folder.clear();
     }
-    const std::string name = namePart(current);
-    if (name.empty() || name == "." || name == "..")
-        return EISDIR;
-    char* folder = ::realpath(folderPart(current).c_str(), nullptr);
-    if (!folder)
-        return errno;
-    const std::string resolved = folder;
-    std::free(folder);
-    target = (resolved == "/" ? std::string() : resolved) + "/" + name;
-    return 0;
+    std::vector<std::string> toWalk;
+    pushNames(path, toWalk);
+    for (int links = 0; !toWalk.empty();) {
+        const std::string name = std::move(toWalk.back());
+        toWalk.pop_back();
+        const bool last = toWalk.empty();
+        if (name.empty() || name == "." || name == "..") {
+            if (last)
+                return EISDIR;
+            if (name == "..")
+                folder.resize(std::min(folder.size(), folder.rfind('/')));
+            continue;
+        }
+        const std::string here = folder + "/" + name;
+        struct stat status{};
+        if (::lstat(here.c_str(), &status) != 0) {
+            if (errno != ENOENT || !last)
+                return errno;
+            target = here;  // not there yet: the file is made under this name
+            return 0;
+        }
+        if (S_ISLNK(status.st_mode)) {
+            if (++links > MaxLinksFollowed)
+                return ELOOP;
+            if (const int fault = mayFollowLinkIn(folder, status); fault != 0)
+                return fault;
+            std::string text;
+            if (const int fault = readLinkText(here, text); fault != 0)
+                return fault;
+            if (text.empty())
+                return ENOENT;
+            if (text.front() == '/')
+                folder.clear();
+            pushNames(text, toWalk);
+            continue;
+        }
+        if (last) {
+            target = here;
+            return 0;
+        }
+        if (!S_ISDIR(status.st_mode))
+            return ENOTDIR;
+        folder = here;
+    }
+    return EISDIR;
 }
 
 std::string WriteFaultText(int fault, FileKind kind)
@@ -162,6 +225,9 @@ std::string WriteFaultText(int fault, FileKind kind)
                      : "这里不是普通文件（是管道、设备等），不能保存到它上面，请先把它移走";
     case TemporaryFileTaken:
         return "保存用的临时文件被别的程序换掉了，文件没有保存，请再保存一次";
+    case ForeignLinkInSharedFolder:
+        return users ? "路径中有别的用户在公用文件夹里放的链接，为了安全不跟随它保存，请另存为别的文件"
+                     : "路径中有别的用户在公用文件夹里放的链接，为了安全不跟随它保存，请先把它移走";
     default:
         return SystemErrorText(fault);
     }
@@ -176,37 +242,33 @@ bool IsTemporaryFileName(const std::string& name)
            randomLettersOnly(std::string_view(name).substr(mark + TemporaryMark.size(), RandomLetters));
 }
 
-namespace {
-
-// "<one of ownFiles>.XXXXXX": the temporary name of earlier versions.
-bool isEarlierTemporaryName(const std::string& name, const std::vector<std::string>& ownFiles)
-{
-    if (name.size() <= RandomLetters + 1 || name[name.size() - RandomLetters - 1] != '.' ||
-        !randomLettersOnly(std::string_view(name).substr(name.size() - RandomLetters)))
-        return false;
-    const std::string stem = name.substr(0, name.size() - RandomLetters - 1);
-    return std::find(ownFiles.begin(), ownFiles.end(), stem) != ownFiles.end();
-}
-
-}  // namespace
-
-std::vector<std::string> RemoveLeftoverTemporaryFiles(const std::string& folder,
-                                                      const std::vector<std::string>& ownFiles)
+std::vector<std::string> RemoveLeftoverTemporaryFiles(const std::string& folder, const std::string& subfolder,
+                                                      std::time_t writtenBefore)
 {
     std::vector<std::string> removed;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && !subfolder.empty()) {
+        const int below = ::openat(fd, subfolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = below;
+    }
+    if (fd < 0)
         return removed;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return removed;
+    }
     const uid_t me = ::geteuid();
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (!IsTemporaryFileName(name) && !isEarlierTemporaryName(name, ownFiles))
+        if (!IsTemporaryFileName(name))
             continue;
         struct stat status{};
-        if (::fstatat(::dirfd(dir), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(status.st_mode) || status.st_uid != me)
+        if (::fstatat(fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+            status.st_uid != me || status.st_mtim.tv_sec >= writtenBefore)
             continue;
-        if (::unlinkat(::dirfd(dir), name.c_str(), 0) == 0)
+        if (::unlinkat(fd, name.c_str(), 0) == 0)
             removed.push_back(name);
     }
     ::closedir(dir);
@@ -223,12 +285,13 @@ void FileReplacement::abandon()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    modeAfterWriting_ = -1;
     if (!temporary_.empty())
         ::unlink(temporary_.c_str());
     temporary_.clear();
 }
 
-int FileReplacement::begin(const std::string& path)
+int FileReplacement::begin(const std::string& path, FileAccess access)
 {
     abandon();
     if (const int fault = ResolveWriteTarget(path, target_); fault != 0)
@@ -252,36 +315,49 @@ int FileReplacement::begin(const std::string& path)
     }
     // The replacement of a file is private until it has the old file's
     // access: nobody who could not read the old file ever holds it open.
-    fd_ = createTemporaryBeside(target_, existed ? 0600 : 0666, temporary_);
+    const bool ownerOnly = access == FileAccess::ownerOnly;
+    fd_ = createTemporaryBeside(target_, existed || ownerOnly ? 0600 : 0666, temporary_);
     if (fd_ < 0) {
         const int fault = errno;
         temporary_.clear();
         return fault;
     }
-    if (!existed)
-        return 0;
-    // The new file takes the old one's owner, group and access before it
-    // holds a byte. An owner that cannot be kept refuses the write; a
-    // group that cannot be kept gives its members no more than others have.
-    struct stat made{};
-    if (::fstat(fd_, &made) != 0) {
-        const int fault = errno;
+    auto fail = [this](int fault) {
         abandon();
         return fault;
-    }
-    bool groupKept = true;
-    if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
-        if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
-            if (made.st_uid != old.st_uid) {
-                abandon();
-                return OtherOwnersFile;
+    };
+    if (existed) {
+        // The new file takes the old one's owner, group and access before
+        // it holds a byte. An owner that cannot be kept refuses the write;
+        // a group that cannot be kept gives its members no more than
+        // others have.
+        struct stat made{};
+        if (::fstat(fd_, &made) != 0)
+            return fail(errno);
+        bool groupKept = true;
+        if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
+            if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+                if (made.st_uid != old.st_uid)
+                    return fail(OtherOwnersFile);
+                groupKept = false;
             }
-            groupKept = false;
         }
+        if (const int fault = CarryAccessOver(fd_, target_, old, groupKept); fault != 0)
+            return fail(fault);
     }
-    if (const int fault = CarryAccessOver(fd_, target_, old, groupKept); fault != 0) {
-        abandon();
-        return fault;
+    if (ownerOnly)
+        if (const int fault = KeepToOwner(fd_); fault != 0)
+            return fail(fault);
+    // A writer that opens the file again by name (the printer, through
+    // descriptorPath) needs the owner's write bit, which a umask or the old
+    // file may have taken away: the owner has it until the commit.
+    struct stat made{};
+    if (::fstat(fd_, &made) != 0)
+        return fail(errno);
+    if ((made.st_mode & S_IWUSR) == 0) {
+        modeAfterWriting_ = static_cast<int>(made.st_mode & 07777);
+        if (::fchmod(fd_, (made.st_mode & 07777) | S_IWUSR) != 0)
+            return fail(errno);
     }
     return 0;
 }
@@ -306,6 +382,8 @@ int FileReplacement::commit()
         abandon();
         return fault;
     };
+    if (modeAfterWriting_ >= 0 && ::fchmod(fd_, static_cast<mode_t>(modeAfterWriting_)) != 0)
+        return fail(errno);
     // Every byte reaches the disk before the old file is replaced (a full
     // disk may refuse any of these steps).
     if (::fsync(fd_) != 0 && errno != EINVAL && errno != ENOTSUP)  // EINVAL: a file system that cannot sync

@@ -6,12 +6,17 @@
 //
 // What is replaced is the file the path leads to, followed through every
 // symbolic link as the system follows them (a link, or a chain of links,
-// stays as it is; a link to a file not made yet makes that file). A file
-// this user may not write is refused before anything is written: one
-// without any write permission (a read-only file, whoever saves it), one
-// the user has no write permission for, and one of another owner that a
+// stays as it is; a link to a file not made yet makes that file). In a
+// sticky folder every user may write (like /tmp) a link is followed only
+// when it is this user's own or the folder owner's, whatever the system's
+// own rule for such links says: another user could have put it there to
+// make the save write over a file only this user may write. A file this
+// user may not write is refused before anything is written: one without
+// any write permission (a read-only file, whoever saves it), one the user
+// has no write permission for, and one of another owner that a
 // replacement would hand over to this user.
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -21,7 +26,8 @@ namespace sonorel {
 // folder resolved as the system resolves it (".." after a linked folder
 // leads to the linked folder's parent). 0 and the path in `target`, or the
 // errno why there is none (ELOOP for a chain that never ends, ENOENT for a
-// missing folder, EISDIR for a folder).
+// missing folder, EISDIR for a folder), or ForeignLinkInSharedFolder for a
+// link on the way (in the folders or at the end) that is not followed.
 int ResolveWriteTarget(const std::string& path, std::string& target);
 
 // Why a file is refused: this program's own numbers, beside the system's
@@ -30,6 +36,7 @@ inline constexpr int ReadOnlyFile = -1;        // no write permission for anyone
 inline constexpr int OtherOwnersFile = -2;     // replacing it would change its owner
 inline constexpr int NotARegularFile = -3;     // a named pipe, a device or a socket stands there
 inline constexpr int TemporaryFileTaken = -4;  // another file took the temporary file's name meanwhile
+inline constexpr int ForeignLinkInSharedFolder = -5;  // another user's link in a sticky folder all may write
 
 // Whose file a write replaces, for the advice a refusal gives: a user can
 // save a score or an export under another name, but not the program's own
@@ -42,14 +49,26 @@ std::string WriteFaultText(int fault, FileKind kind = FileKind::usersFile);
 // killed save leaves behind is seen for what it is. True for such a name.
 bool IsTemporaryFileName(const std::string& name);
 
-// Removes from `folder` the temporary files that saves killed on the way
-// left behind: this user's regular files with a temporary file's name and,
-// for the names in `ownFiles`, "<name>.XXXXXX" (six letters or digits), as
-// earlier versions named them. Only for a folder that holds nothing but
-// the program's own files, while no other copy of the program runs. The
-// names removed.
-std::vector<std::string> RemoveLeftoverTemporaryFiles(const std::string& folder,
-                                                      const std::vector<std::string>& ownFiles);
+// Removes from the folder `subfolder` of `folder` (`folder` itself for "")
+// the temporary files that saves killed on the way left behind: this
+// user's regular files with a temporary file's name, last written before
+// `writtenBefore`, so that the file of a save under way is never taken for
+// one. A symbolic link named `subfolder` is not followed. Only for a
+// folder that holds nothing but the program's own files, while no other
+// copy of the program runs. The names removed.
+std::vector<std::string> RemoveLeftoverTemporaryFiles(const std::string& folder, const std::string& subfolder,
+                                                      std::time_t writtenBefore);
+
+// Who may open the file a replacement makes.
+enum class FileAccess {
+    // A file replaced keeps its access (see FileReplacement::begin); a new
+    // one is made as the system makes any.
+    usual,
+    // The user's alone (mode 0600, no access list), whatever the file it
+    // replaces, the folder or the umask would give: a copy of the user's
+    // work that the program keeps for itself, such as the autosave copy.
+    ownerOnly,
+};
 
 class FileReplacement {
 public:
@@ -65,9 +84,13 @@ public:
     // and permission bits, before it holds a byte; where one of these
     // cannot be carried over it never gives more access than the old file
     // did. A new file is made as the system makes any (umask, the folder's
-    // default access list). 0, or the fault (an errno or one of the
-    // numbers above); nothing is left on the disk after a fault.
-    int begin(const std::string& path);
+    // default access list); `access` ownerOnly gives either mode 0600 and
+    // no access list instead. While it is written the temporary file stays
+    // writable by its owner, for a writer that opens it again by name,
+    // whatever the umask or the old file's mode; it takes the mode it
+    // should have before it is renamed. 0, or the fault (an errno or one
+    // of the numbers above); nothing is left on the disk after a fault.
+    int begin(const std::string& path, FileAccess access = FileAccess::usual);
 
     // The temporary file, open for reading and writing.
     int descriptor() const { return fd_; }
@@ -89,6 +112,7 @@ private:
     std::string target_;
     std::string temporary_;
     int fd_ = -1;
+    int modeAfterWriting_ = -1;  // the mode the file takes at the commit, when it differs from its mode now
 };
 
 }  // namespace sonorel

@@ -152,11 +152,11 @@ bool PrinterFileGuard::begin(QString* error)
     }
     // The printer opens the file by name: one that leads to the program's
     // own descriptor, so no other file can take the temporary file's place
-    // before the printer opens it.
+    // before the printer opens it. Only /proc gives such a name.
     const std::string name = file->descriptorPath();
     if (name.empty()) {
         if (error)
-            *error = MsgCannotWrite(target_, systemReason(EOPNOTSUPP));
+            *error = MsgCannotWrite(target_, printTexts().MsgNoDescriptorNames);
         return false;
     }
     file_ = std::move(file);

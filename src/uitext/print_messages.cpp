@@ -33,6 +33,7 @@ PrintTexts makeTexts()
     t.MsgCopyFailed = u"图片没有复制到剪贴板。"_s;
     t.MsgNoOutputDevice = u"没有可以打印的设备。"_s;
     t.MsgPrinterError = u"打印机没有接受这一页。"_s;
+    t.MsgNoDescriptorNames = u"系统没有挂载 /proc 文件系统，无法安全地写入PDF文件，请挂载 /proc 后再试"_s;
     return t;
 }
 

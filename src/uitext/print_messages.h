@@ -28,6 +28,7 @@ struct PrintTexts {
     QString MsgCopyFailed;
     QString MsgNoOutputDevice;      // a run with nothing to draw the pages on
     QString MsgPrinterError;        // the printer refused a page
+    QString MsgNoDescriptorNames;   // no /proc: a PDF file cannot be written safely
 };
 
 const PrintTexts& printTexts();

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 #include "app/autosave.h"
 #include "app/document.h"
@@ -243,6 +244,42 @@ TEST(AutosaveCopyTest, KeptAsideCopiesNeverReplaceOneAnother)
         EXPECT_FALSE(AutosaveCopyExists());
         wanted[name] = bytes;
         EXPECT_EQ(keptCopies(home), wanted);
+    }
+}
+
+// The copy holds whatever score is open, a private one too: it is the
+// user's alone, whatever the data folder lets others do, whatever an older
+// copy had, for a further copy of the program as for the first.
+TEST(AutosaveCopyTest, TheCopyIsTheUsersAloneWhateverTheFolderOrAnOlderCopyGave)
+{
+    const struct {
+        const char* what;
+        int slotsHeldElsewhere;  // slots 0..n-1 are held by other running copies
+        bool olderCopy;          // an older copy readable by all is there
+    } cases[] = {
+        {"a first copy", 0, false},
+        {"over an older copy", 0, true},
+        {"a further copy's, over an older copy", 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetProcessState();
+        test::startModel();
+        ASSERT_EQ(::chmod(test::homePath().c_str(), 0755), 0);  // a data folder made by hand
+        const auto others = holdSlots(c.slotsHeldElsewhere);
+        ASSERT_EQ(AcquireInstanceSlot(), c.slotsHeldElsewhere);
+        const std::string copy = autosavePath();
+        if (c.olderCopy) {
+            ASSERT_TRUE(writeFileAtomically(copy, "older copy"));
+            ASSERT_EQ(::chmod(copy.c_str(), 0644), 0);
+        }
+        scoreHeader().scoreTitle = "私人的乐谱";
+        ASSERT_TRUE(WriteAutosave().ok);
+        struct stat status{};
+        ASSERT_EQ(::stat(copy.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        ASSERT_TRUE(RemoveAutosaveCopy());
+        ReleaseInstanceSlot();
     }
 }
 

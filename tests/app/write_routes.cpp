@@ -62,7 +62,8 @@ const std::vector<WriteRoute>& writeRoutes()
              const ScoreFileResult r = WriteAutosave();
              why = r.reason;
              return r.ok;
-         }},
+         },
+         FileKind::usersFile, true},
         {"Settings", [] { return userDataFile(SettingsFileName); }, [](std::string& why) { return Saveini(&why); },
          FileKind::programsFile},
         {"RecentScores", [] { return userDataFile(RecentFilesFileName); },

@@ -20,6 +20,9 @@ struct WriteRoute {
     // The program's own settings and lists cannot be saved elsewhere: a
     // refusal gives other advice for them.
     FileKind kind = FileKind::usersFile;
+    // A copy of the user's work the program keeps: its file is the user's
+    // alone (mode 0600, no access list) whatever the file it replaces had.
+    bool privateCopy = false;
 };
 
 inline void PrintTo(const WriteRoute& route, std::ostream* out)

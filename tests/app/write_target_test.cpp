@@ -6,13 +6,17 @@
 // nobody who could not read it can open its replacement while it is
 // written; a file size limit fails the write instead of ending the
 // program; and a file whose name takes all the room a name has is written
-// like any other.
+// like any other. In a sticky folder all may write, only a link of the
+// user's or of the folder's owner is followed. A new file under a umask
+// that takes the owner's write bit away is written and gets the umask's
+// mode. A copy the program keeps of the user's work is the user's alone.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <chrono>
@@ -59,6 +63,22 @@ namespace sonorel::write_target {
 
 constexpr uid_t Nobody = 65534;
 constexpr gid_t NoGroup = 65534;
+
+// Gives up the superuser's rights for good, as the user nobody: in a child.
+bool becomeNobody()
+{
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(NoGroup, NoGroup, NoGroup) == 0 &&
+           ::setresuid(Nobody, Nobody, Nobody) == 0;
+}
+
+// The user nobody makes a symbolic link at `at` with the text `text`.
+void makeLinkAsNobody(const std::string& text, const std::string& at)
+{
+    ASSERT_EQ(test::runInChild([&] { return becomeNobody() && ::symlink(text.c_str(), at.c_str()) == 0; },
+                               std::chrono::seconds(20)),
+              test::ChildEnd::passed)
+        << at;
+}
 
 // One entry below the test's home folder, as lstat sees it.
 struct Entry {
@@ -172,6 +192,9 @@ enum class Place {
     namedPipe,               // a named pipe: refused, it stays
     deviceNode,              // a device (the superuser's save): refused, it stays
     fileSizeLimit,           // a limit below the file's size, the signal at its default: refused, the program lives
+    plantedLinkInSharedFolder,       // in a sticky folder all may write, another user's link to the superuser's file: refused
+    folderOwnersLinkInSharedFolder,  // the same folder's owner's link: followed
+    newFileUnderNarrowUmask,         // a new file under umask 0277, by an ordinary user: written, mode 0400
 };
 
 const char* placeName(Place p)
@@ -190,6 +213,9 @@ const char* placeName(Place p)
     case Place::namedPipe: return "NamedPipe";
     case Place::deviceNode: return "DeviceNode";
     case Place::fileSizeLimit: return "FileSizeLimit";
+    case Place::plantedLinkInSharedFolder: return "PlantedLinkInSharedFolder";
+    case Place::folderOwnersLinkInSharedFolder: return "FolderOwnersLinkInSharedFolder";
+    case Place::newFileUnderNarrowUmask: return "NewFileUnderNarrowUmask";
     }
     return "?";
 }
@@ -246,8 +272,7 @@ private:
     // The child: the number of files opened (at most 254), 255 when it could not watch.
     static int watch(const std::string& folder, const std::string& name, int ready, int stop)
     {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
-            ::setresuid(Nobody, Nobody, Nobody) != 0)
+        if (!becomeNobody())
             return 255;
         const int events = ::inotify_init1(IN_NONBLOCK);
         if (events < 0 || ::inotify_add_watch(events, folder.c_str(), IN_CREATE) < 0)
@@ -296,7 +321,8 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
     const Place place = std::get<1>(GetParam());
     const bool root = ::geteuid() == 0;
     if ((place == Place::anotherUsersFile || place == Place::aUsersFileSavedByRoot || place == Place::privateFile ||
-         place == Place::deviceNode) &&
+         place == Place::deviceNode || place == Place::plantedLinkInSharedFolder ||
+         place == Place::folderOwnersLinkInSharedFolder) &&
         !root)
         GTEST_SKIP() << "only the superuser can act as another user or make a device";
     std::string why;
@@ -371,6 +397,9 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
         const std::string list = accessListNamingNobody();
         ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0), 0);
         ASSERT_EQ(::setxattr(path.c_str(), "user.note", "乐谱", std::strlen("乐谱"), 0), 0);
+        // An integrity hash and signature of the old bytes, where the system lets them be set.
+        for (const char* bytesAttribute : {"security.ima", "security.evm"})
+            ::setxattr(path.c_str(), bytesAttribute, "\x03\x02old", 6, 0);
         written = name;
         break;
     }
@@ -388,6 +417,37 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
     case Place::fileSizeLimit:
         reason = SystemErrorText(EFBIG);
         break;
+    case Place::plantedLinkInSharedFolder:
+        // The file was another user's, in a folder of the superuser's that
+        // all may write (as /tmp is); that user put a link to a file of the
+        // superuser's alone in its place.
+        ASSERT_EQ(::mkdir((home + "/rootonly").c_str(), 0700), 0);
+        put(home + "/rootonly/secret", "secret");
+        ASSERT_EQ(::chmod((home + "/rootonly/secret").c_str(), 0600), 0);
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        ASSERT_EQ(::chmod(home.c_str(), 01777), 0);
+        makeLinkAsNobody(home + "/rootonly/secret", path);
+        reason = WriteFaultText(ForeignLinkInSharedFolder, route.kind);
+        break;
+    case Place::folderOwnersLinkInSharedFolder:
+        ASSERT_EQ(::mkdir((home + "/real").c_str(), 0755), 0);
+        moveFile(path, home + "/real/" + name);
+        put(home + "/real/" + name, "old");
+        ASSERT_EQ(::chown(home.c_str(), Nobody, NoGroup), 0);
+        ASSERT_EQ(::chmod(home.c_str(), 01777), 0);
+        makeLinkAsNobody("real/" + name, path);
+        written = "real/" + name;
+        break;
+    case Place::newFileUnderNarrowUmask:
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        if (root) {
+            // The user's own folder, and the files the route wrote beside it.
+            ASSERT_EQ(::chown(home.c_str(), Nobody, NoGroup), 0);
+            for (const auto& [below, entry] : homeTree())
+                ASSERT_EQ(::lchown((home + "/" + below).c_str(), Nobody, NoGroup), 0) << below;
+        }
+        written = name;
+        break;
     }
     const Tree before = homeTree();
 
@@ -397,8 +457,7 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
         // superuser's rights for good.
         const test::ChildEnd end = test::runInChild(
             [&] {
-                if (::setgroups(0, nullptr) != 0 || ::setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
-                    ::setresuid(Nobody, Nobody, Nobody) != 0)
+                if (!becomeNobody())
                     return false;  // counts as a write that went through
                 std::string childWhy;
                 const bool childOk = route.write(childWhy);
@@ -425,6 +484,24 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
         EXPECT_EQ(end, test::ChildEnd::passed) << "the write fails and says why, and the program lives on";
         ok = end != test::ChildEnd::passed;
         why = reason + " " + path;  // checked in the child
+    } else if (place == Place::newFileUnderNarrowUmask) {
+        // An ordinary user, whom the system holds to the file's mode (the
+        // superuser writes any file), with a umask that leaves the owner
+        // only reading.
+        const test::ChildEnd end = test::runInChild(
+            [&] {
+                if (root && !becomeNobody())
+                    return false;
+                ::umask(0277);
+                std::string childWhy;
+                const bool childOk = route.write(childWhy);
+                if (!childOk)
+                    std::fprintf(stderr, "%s\n", childWhy.c_str());
+                return childOk;
+            },
+            std::chrono::seconds(60));
+        ok = end == test::ChildEnd::passed;
+        why = "the write failed in the child: " + test::describe(end);
     } else if (place == Place::privateFile) {
         OtherUserWatching watcher(home, name);
         ASSERT_TRUE(watcher.started());
@@ -454,16 +531,31 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
     EXPECT_TRUE(S_ISREG(file.mode));
     EXPECT_FALSE(file.bytes.empty());
     EXPECT_NE(file.bytes, "old");
+    if (route.privateCopy) {
+        EXPECT_EQ(file.mode & 07777, 0600u) << "the copy is the user's alone";
+    } else if (place == Place::newFileUnderNarrowUmask) {
+        EXPECT_EQ(file.mode & 07777, 0400u) << "the mode the umask gives";
+    }
     Tree rest = after;
     rest.erase(written);
     Tree restBefore = before;
     if (restBefore.count(written)) {
         const Entry& old = restBefore.at(written);
-        EXPECT_EQ(file.mode, old.mode) << "the permissions stay";
+        if (!route.privateCopy) {
+            EXPECT_EQ(file.mode, old.mode) << "the permissions stay";
+        }
         EXPECT_EQ(file.owner, old.owner) << "the owner stays";
         EXPECT_EQ(file.group, old.group) << "the group stays";
-        EXPECT_EQ(file.attributes, old.attributes) << "the access list and the extended attributes stay";
+        // Those that describe the old bytes go; a private copy has no access list.
+        std::map<std::string, std::string> kept = old.attributes;
+        kept.erase("security.ima");
+        kept.erase("security.evm");
+        if (route.privateCopy)
+            kept.erase("system.posix_acl_access");
+        EXPECT_EQ(file.attributes, kept) << "the access list and the extended attributes stay";
         restBefore.erase(written);
+    } else if (route.privateCopy) {
+        EXPECT_EQ(file.attributes.count("system.posix_acl_access"), 0u) << "the copy is the user's alone";
     }
     EXPECT_EQ(rest, restBefore) << "every link stays a link, and nothing else is written or left behind";
 }
@@ -480,7 +572,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          Place::chainOfTwoLinks, Place::relativeLinkThroughLinkedFolder,
                                          Place::danglingLink, Place::linkIntoMissingFolder, Place::longestName,
                                          Place::privateFile, Place::accessList, Place::namedPipe, Place::deviceNode,
-                                         Place::fileSizeLimit)),
+                                         Place::fileSizeLimit, Place::plantedLinkInSharedFolder,
+                                         Place::folderOwnersLinkInSharedFolder, Place::newFileUnderNarrowUmask)),
     CaseName);
 
 // A read-only score opened in the window: Ctrl+S and the save offered on

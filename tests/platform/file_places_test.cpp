@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "platform/file_places.h"
@@ -106,6 +107,10 @@ TEST(FilePlaces, AtomicWriteKeepsTheOldFilesPermissions)
 
 // Where a write lands is found as the system finds it; a chain of links
 // that never ends, or a name that is a folder, gets the system's answer.
+// In a sticky folder all may write, a link is followed only when it is the
+// user's or the folder owner's, at the end of the path or on the way,
+// whatever the system's own rule says (as the superuser: only it can give
+// a link to another user).
 TEST(FilePlaces, AWriteTargetIsFoundAsTheSystemFindsIt)
 {
     const std::string home = userDataDir();
@@ -116,11 +121,12 @@ TEST(FilePlaces, AWriteTargetIsFoundAsTheSystemFindsIt)
     ASSERT_EQ(::symlink("loop1", (home + "/loop2").c_str()), 0);
     ASSERT_EQ(::symlink("ab/../c.mjp", (home + "/up").c_str()), 0);
     const std::string real = std::filesystem::canonical(home).string();
-    const struct {
+    struct Case {
         std::string path;
         int fault;
         std::string target;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {home + "/new.mjp", 0, real + "/new.mjp"},
         {home + "/ab/../x.mjp", 0, real + "/a/x.mjp"},  // ".." after a linked folder
         {home + "/up", 0, real + "/a/c.mjp"},
@@ -129,6 +135,41 @@ TEST(FilePlaces, AWriteTargetIsFoundAsTheSystemFindsIt)
         {home + "/gone/x.mjp", ENOENT, ""},
         {"", ENOENT, ""},
     };
+    if (::geteuid() == 0) {
+        constexpr uid_t nobody = 65534;
+        // "shared" is the superuser's, as /tmp is; "theirs" another user's.
+        for (const char* folder : {"/shared", "/theirs"}) {
+            ASSERT_EQ(::mkdir((home + folder).c_str(), 0755), 0);
+            ASSERT_EQ(::chmod((home + folder).c_str(), 01777), 0);
+        }
+        ASSERT_EQ(::chown((home + "/theirs").c_str(), nobody, nobody), 0);
+        const struct {
+            const char* at;
+            const char* text;
+            uid_t owner;
+        } links[] = {
+            {"/shared/mine", "../a/c.mjp", 0},
+            {"/shared/planted", "../a/c.mjp", nobody},
+            {"/shared/dangling", "../a/new.mjp", nobody},
+            {"/shared/folder", "../a", nobody},
+            {"/theirs/own", "../a/c.mjp", nobody},
+            {"/theirs/folder", "../a", nobody},
+            {"/shared/chain", "../theirs/own", 0},
+        };
+        for (const auto& l : links) {
+            ASSERT_EQ(::symlink(l.text, (home + l.at).c_str()), 0);
+            ASSERT_EQ(::lchown((home + l.at).c_str(), l.owner, l.owner), 0);
+        }
+        cases.insert(cases.end(), {
+            {home + "/shared/mine", 0, real + "/a/c.mjp"},
+            {home + "/shared/planted", ForeignLinkInSharedFolder, ""},
+            {home + "/shared/dangling", ForeignLinkInSharedFolder, ""},
+            {home + "/shared/folder/x.mjp", ForeignLinkInSharedFolder, ""},
+            {home + "/theirs/own", 0, real + "/a/c.mjp"},
+            {home + "/theirs/folder/x.mjp", 0, real + "/a/x.mjp"},
+            {home + "/shared/chain", 0, real + "/a/c.mjp"},
+        });
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         std::string target;
@@ -260,6 +301,7 @@ TEST(FilePlaces, AMoveNeverReplacesAFileOnAnyFileSystem)
             const std::string from = userDataFile("temp.mus"), to = userDataFile("kept.mus");
             QFile::remove(QString::fromStdString(to));
             ASSERT_TRUE(writeFileAtomically(from, "the copy"));
+            ASSERT_EQ(::chmod(from.c_str(), 0600), 0);
             QFile file(QString::fromStdString(from));
             ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(written, QFileDevice::FileModificationTime));
             file.close();
@@ -274,6 +316,9 @@ TEST(FilePlaces, AMoveNeverReplacesAFileOnAnyFileSystem)
             EXPECT_EQ(QFileInfo::exists(QString::fromStdString(from)), taken);
             if (!taken) {
                 EXPECT_EQ(QFileInfo(QString::fromStdString(to)).lastModified(), written);
+                struct stat moved{};
+                ASSERT_EQ(::stat(to.c_str(), &moved), 0);
+                EXPECT_EQ(moved.st_mode & 07777, 0600u) << "a private file stays private";
             }
         }
     }

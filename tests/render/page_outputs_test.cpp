@@ -12,7 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +25,9 @@
 #include "model/score_header.h"
 #include "platform/file_replacement.h"
 #include "platform/system_error_text.h"
+#include "uitext/print_messages.h"
 #include "render/canvas.h"
+#include "support/child_run.h"
 #include "support/file_size_limit.h"
 #include "support/test_env.h"
 
@@ -215,6 +221,37 @@ TEST_F(PdfOutput, AFolderThatIsNotThereRefusesTheFirstPage)
     QString error;
     EXPECT_EQ(output.beginPage(&error), nullptr);
     EXPECT_TRUE(error.contains(QStringLiteral("missing/score.pdf"))) << error.toStdString();
+}
+
+// Without /proc the printer cannot be given the program's own file by a
+// name no other file can take: the PDF is refused, and the message says
+// why in words.
+TEST_F(PdfOutput, WithoutProcThePdfIsRefusedAndTheMessageSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can hide /proc";
+    // /proc hidden under an empty file system, in a mount namespace of the child's own.
+    auto hideProc = [] {
+        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
+    };
+    if (test::runInChild(hideProc, std::chrono::seconds(20)) != test::ChildEnd::passed)
+        GTEST_SKIP() << "/proc cannot be hidden here";
+    QImage picture(794, 1123, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const auto end = test::runInChild(
+        [&] {
+            if (!hideProc())
+                return false;
+            QString error;
+            const bool printed = PrintPicture(printer, picture, &error);
+            std::fprintf(stderr, "%s\n", error.toStdString().c_str());
+            return !printed && error.contains(QString::fromStdString(target)) &&
+                   error.contains(printTexts().MsgNoDescriptorNames) && !error.contains(u"系统错误") &&
+                   !QFile::exists(QString::fromStdString(target));
+        },
+        std::chrono::seconds(60));
+    EXPECT_EQ(end, test::ChildEnd::passed);
 }
 
 TEST_F(PdfOutput, APicturePrintedAsItIsFillsOnePage)
