@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/document.h"
 #include "app/instance_lock.h"
 #include "model/new_score.h"
 #include "model/process_state.h"
+#include "platform/file_access.h"
 #include "platform/file_places.h"
 
 namespace sonorel {
@@ -77,6 +80,20 @@ std::string divertedAutosavePath(const QString& folder)
     return {};
 }
 
+// A copy kept aside holds a score as the autosave wrote it, which an older
+// run may have left readable by others: from now on it is the user's alone.
+// The copy is kept whether or not this succeeds.
+void keepToOwner(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat status{};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+        KeepToOwner(fd);
+    ::close(fd);
+}
+
 }  // namespace
 
 ScoreFileResult WriteAutosave()
@@ -137,6 +154,7 @@ KeptAsideCopy KeepCopyAside(const std::string& copyPath, const std::string& fold
         bool taken = false;
         std::string reason;
         if (moveWithoutReplacing(kept.path, name.toStdString(), &taken, &reason)) {
+            keepToOwner(name);
             kept.ok = true;
             kept.path = name.toStdString();
             kept.reason.clear();

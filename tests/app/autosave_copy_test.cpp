@@ -225,6 +225,7 @@ TEST(AutosaveCopyTest, StartUpReopensTheCopyOfARunThatEndedAbnormallyAndKeepsAny
 
 // A copy kept aside is named after the time it was written; one kept aside
 // later with the same time takes the next free number and replaces nothing.
+// Whatever an older run let others do with it, it is the user's alone.
 TEST(AutosaveCopyTest, KeptAsideCopiesNeverReplaceOneAnother)
 {
     const QDateTime written(QDate(2026, 1, 2), QTime(3, 4, 5));
@@ -237,10 +238,14 @@ TEST(AutosaveCopyTest, KeptAsideCopiesNeverReplaceOneAnother)
         const std::string bytes = std::string("copy for ") + name;
         test::writeHomeFile("temp.mus", bytes);
         setWrittenTime(test::homeFile("temp.mus"), written);
+        ASSERT_EQ(::chmod(test::homeFile("temp.mus").c_str(), 0644), 0);  // as older runs wrote it
 
         const KeptAsideCopy kept = KeepAutosaveCopyAside();
         EXPECT_TRUE(kept.ok) << kept.reason;
         EXPECT_EQ(kept.path, home + "/" + name);
+        struct stat status{};
+        ASSERT_EQ(::stat(kept.path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
         EXPECT_FALSE(AutosaveCopyExists());
         wanted[name] = bytes;
         EXPECT_EQ(keptCopies(home), wanted);
