@@ -31,6 +31,7 @@ using test::expectHeard;
 using test::Heard;
 using test::join;
 using test::PlayTimingCases;
+using test::q120;
 using test::q60;
 using test::run;
 using test::Sounded;
@@ -281,6 +282,45 @@ TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasTiesAndJumpsKeepEveryVoiceI
              t.tie(6, 7);
          },
          {join({run("123", 0), {{4, 3, 2}, {5, 5, 1}}})}},
+        {"1 2 3 4~ (60, program 40) | 4 5 6 7 -- tempo and program change at the bar line, within the tie",
+         "changes_in_tie", 1,
+         [](T& t) {
+             t.section(2, 60, 40);
+             t.quarters(3, "1234");
+             t.bar(7, 0, Sym::BarLine, 2);
+             t.quarters(8, "4567");
+             t.tie(6, 8);
+         },
+         {join({run("123", 0, 1, 0), {{4, 3, 1 + q60, 0}}, run("567", 4 + q60, q60, 40)})},
+         {{0, 100}, {4, 60}},
+         {{0, 0}, {4, 40}}},
+        {"1 2 3 4~ (60) | 4w~ (120) | 4 5 6 7 -- one tie over two changes: each at its bar line", "tempi_in_tie", 1,
+         [](T& t) {
+             t.section(2, 60, 0);
+             t.section(3, 120, 0);
+             t.quarters(3, "1234");
+             t.bar(7, 0, Sym::BarLine, 2);
+             t.num(8, 4, 3);
+             t.bar(9, 0, Sym::BarLine, 3);
+             t.quarters(10, "4567");
+             t.tie(6, 10);
+         },
+         {join({run("123", 0), {{4, 3, 1 + 4 * q60 + q120}}, run("567", 4 + 4 * q60 + q120, q120)})},
+         {{0, 100}, {4, 60}, {8, 120}}},
+        {"1 2 3 4~ |:(60) 4 5 6 7 :| D.C. -- a tie into a repeat start, before the D.C. and after it",
+         "tie_into_repeat_start", 1,
+         [](T& t) {
+             t.section(2, 60, 0);
+             t.quarters(3, "1234");
+             t.bar(7, 0, Sym::RepeatStart, 2);
+             t.quarters(8, "4567");
+             t.tie(6, 8);
+             t.bar(12, 0, Sym::RepeatEnd, 3);
+             t.bar(13, 0, Sym::DaCapo, 4);
+         },
+         {join({run("123", 0), {{4, 3, 1 + q60}}, run("567", 4 + q60, q60), run("4567", 4 + 4 * q60, q60),
+                run("123", 4 + 8 * q60), {{4, 7 + 8 * q60, 1 + q60}}, run("567", 8 + 9 * q60, q60)})},
+         {{0, 100}, {4, 60}, {12, 100}, {16, 60}}},
         {"1 2 3 4(fermata) | % |] over 1h 1h | % |] -- each bar held once, in every voice", "fermata_bar_replayed", 2,
          [](T& t) {
              t.quarters(3, "1234");
@@ -328,6 +368,37 @@ TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasTiesAndJumpsKeepEveryVoiceI
          },
          {join({run("123", 0), {{4, 3, 1.5}}, run("1234", 4.5), run("5", 8.5)}),
           join({run("111", 0), {{1, 3, 1.5}}, run("11115", 4.5)})}},
+        {"1 2 3 4~ | 4 5 6 4~ | % | 4 1 1 1 -- the sign's bar starts with a tie's end: the tie into it goes on there",
+         "tie_into_sign", 1,
+         [](T& t) {
+             t.quarters(3, "1234");
+             t.bar(7);
+             t.quarters(8, "4564");
+             t.bar(12);
+             t.put(13, Row::Main, 0, Sym::MeasureRepeat);
+             t.bar(14);
+             t.quarters(15, "4111");
+             t.tie(6, 8);
+             t.tie(11, 15);
+         },
+         {join({run("123", 0), {{4, 3, 2}}, run("56", 5), {{4, 7, 2}}, run("56", 9), {{4, 11, 2}}, run("111", 13)})}},
+        {"1 2 3 4~ | 4 5 6 4~ |(60) % | 4 1 1 1 -- the sign's bar at 60 ties out of it: only its own part at 60",
+         "tie_out_of_sign", 1,
+         [](T& t) {
+             t.section(3, 60, 0);
+             t.quarters(3, "1234");
+             t.bar(7, 0, Sym::BarLine, 2);
+             t.quarters(8, "4564");
+             t.bar(12, 0, Sym::BarLine, 3);
+             t.put(13, Row::Main, 0, Sym::MeasureRepeat);
+             t.bar(14, 0, Sym::BarLine, 4);
+             t.quarters(15, "4111");
+             t.tie(6, 8);
+             t.tie(11, 15);
+         },
+         {join({run("123", 0), {{4, 3, 2}}, run("56", 5), {{4, 7, 1 + q60}}, run("56", 8 + q60, q60),
+                {{4, 8 + 3 * q60, 2 * q60}}, run("111", 8 + 5 * q60, q60)})},
+         {{0, 100}, {8, 60}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
