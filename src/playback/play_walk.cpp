@@ -619,10 +619,15 @@ private:
     {
         if (at.tieNext < 0)
             return false;
-        if (static_cast<std::size_t>(at.tieNext) < score_.notes.size() &&
-            &next == &score_.notes[static_cast<std::size_t>(at.tieNext)])
+        if (&next == tiedOnto(at))
             return true;
         return next.tiedOn && next.key == at.key && p.replay && p.replayed == &p.replay->columns.front();
+    }
+    // The note tied onto `n` in the score, or nullptr.
+    const CompiledNote* tiedOnto(const CompiledNote& n) const
+    {
+        const auto next = static_cast<std::size_t>(n.tieNext);
+        return n.tieNext >= 0 && next < score_.notes.size() ? &score_.notes[next] : nullptr;
     }
 
     // A note's own part of a tie where the walk plays it (in a sign's bar at
@@ -667,8 +672,7 @@ private:
             const CompiledNote& next = *col->notes.front();
             if (!continuesTie(q, *reach.last, next))
                 break;
-            reach.parted = reach.parted || q.replay != p.replay ||
-                           &next != &score_.notes[static_cast<std::size_t>(reach.last->tieNext)];
+            reach.parted = reach.parted || q.replay != p.replay || &next != tiedOnto(*reach.last);
             reach.ms += tiePart(next, q.replayed, head);
             reach.soundMs += tieSoundPart(next, q.replayed);
             reach.last = &next;
