@@ -152,8 +152,6 @@ private:
     int columnFirstNote_ = -1;                    // the index of that note
     float columnNoteValue_ = 0;                   // and its value
     int staffLayer_ = 0;
-    // Per compiled note: its written beats (the unit of a MIDI-file length).
-    std::vector<double> noteBeats_;
     // Each fermata's extra time on its note (ms, or beats in the MIDI file pass).
     FermataHolds fermatas_;
     AccidentalMemory accidentals_;
@@ -212,7 +210,7 @@ CompiledScore CompileRun::run()
     }
     if (!printing_) {
         PlanMeasureRepeats(out_, g_.firstColumn(), g_.lastColumn(), start_[S::tempo]);
-        fermatas_.hold(out_.notes, noteBeats_, voices_, midi_, out_.measureReplays);
+        fermatas_.hold(out_.notes, voices_, midi_, out_.measureReplays);
     }
     return std::move(out_);
 }
@@ -265,7 +263,6 @@ void CompileRun::compileLine(int voice, int line)
             return;
         // The pickup is measured: walk the line again from its start.
         out_.notes.resize(notes);
-        noteBeats_.resize(notes);
         fermatas_.dropFrom(notes);
         out_.marks.resize(marks);
         out_.sections.resize(sections);
@@ -598,6 +595,7 @@ void CompileRun::note(int voice, int c, int r, int line, const ScoreCell& cell, 
     n.line = line;
     n.staff = staff;
     n.key = key;
+    n.beats = beats;
     const double fraction = s_[S::normalNoteFraction];
     const double plainMs = beats / 4.0 * 240000.0 / tempo();
     if (!midi_) {
@@ -692,7 +690,6 @@ void CompileRun::note(int voice, int c, int r, int line, const ScoreCell& cell, 
     };
 
     out_.notes.push_back(n);
-    noteBeats_.push_back(beats);
     const std::size_t index = out_.notes.size() - 1;
     if (fermataExtra != 0)
         fermatas_.add(index, fermataExtra);

@@ -49,6 +49,7 @@ struct CompiledNote {
     int key = 0;          // 0..127
     int velocity = 0;     // 0..127, 0 for rests and tied-on notes
     double noteMs = 0;    // see the header comment for the unit
+    double beats = 0;     // its written beats: what a noteMs of 1000 lasts in the MIDI file pass
     std::int32_t soundMs = 0;
     float barPosition = 0;  // position in its bar, in beats of the metre, where it starts
     // A note of a tie (its head or a tied-on note), as the walk takes it:

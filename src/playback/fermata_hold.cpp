@@ -34,8 +34,7 @@ struct Hold {
 
 class Holder {
 public:
-    Holder(std::vector<CompiledNote>& notes, const std::vector<double>& beats, bool midi)
-        : notes_(notes), beats_(beats), midi_(midi)
+    Holder(std::vector<CompiledNote>& notes, bool midi) : notes_(notes), midi_(midi)
     {
         for (std::size_t i = 0; i < notes.size(); ++i)
             if (notes[i].tieNext >= 0 && static_cast<std::size_t>(notes[i].tieNext) < notes.size())
@@ -47,13 +46,14 @@ public:
     {
         const CompiledNote& n = notes_[i];
         const double units = n.tiedOn ? n.ownMs : n.tieNext >= 0 ? n.tieMs : n.noteMs;
-        return midi_ ? units / 1000 * beats_[i] : units;
+        return midi_ ? units / 1000 * n.beats : units;
     }
 
     // `extra` (ms, or beats) in the units of a note's noteMs.
     double units(std::size_t i, double extra) const
     {
-        return midi_ ? (beats_[i] > 0 ? extra / beats_[i] * 1000 : 0) : extra;
+        const double beats = notes_[i].beats;
+        return midi_ ? (beats > 0 ? extra / beats * 1000 : 0) : extra;
     }
 
     // The note tied into note i, or -1.
@@ -94,7 +94,6 @@ public:
 
 private:
     std::vector<CompiledNote>& notes_;
-    const std::vector<double>& beats_;
     const bool midi_;
     std::unordered_map<std::size_t, int> previous_;
 };
@@ -113,12 +112,12 @@ void FermataHolds::dropFrom(std::size_t index)
     std::erase_if(fermatas_, [&](const Fermata& f) { return f.index >= index; });
 }
 
-void FermataHolds::hold(std::vector<CompiledNote>& notes, const std::vector<double>& beats, int voices, bool midi,
+void FermataHolds::hold(std::vector<CompiledNote>& notes, int voices, bool midi,
                         std::vector<MeasureReplay>& replays) const
 {
     if (fermatas_.empty() || voices < 2)
         return;
-    Holder holder(notes, beats, midi);
+    Holder holder(notes, midi);
     // The extra time each note already has under its own fermata.
     std::unordered_map<std::size_t, double> ownExtra;
     for (const Fermata& f : fermatas_)
@@ -233,34 +232,55 @@ void FermataHolds::hold(std::vector<CompiledNote>& notes, const std::vector<doub
     std::map<int, std::vector<Hold>> bySystem;
     for (const Hold& h : holds)
         bySystem[h.system].push_back(h);
-    // Every note column sounding at a hold (started before it, ending at it or
-    // later) is lengthened by it, less what its own fermata gave it.
-    for (const auto& [line, spans] : lines) {
+    // The time the holds of its system add to a column (started before a
+    // hold, ending at it or later), and what the column's own fermata
+    // already gave it.
+    auto heldAt = [&](int line, const Span& sp) {
+        double held = 0;
         auto system = bySystem.find(line / voices);
-        if (system == bySystem.end())
-            continue;
-        for (const Span& sp : spans) {
-            double held = 0;
+        if (system != bySystem.end())
             for (const Hold& h : system->second)
                 if (h.at > sp.start + slack / 2 && h.at < sp.end + slack / 2)
                     held += h.extra;
+        return held;
+    };
+    // Written columns are lengthened in place, less what their own fermata
+    // gave them; what each column's first note takes is kept for the
+    // columns a sign plays again.
+    std::unordered_map<std::size_t, double> lengthened;
+    for (const auto& [line, spans] : lines) {
+        for (const Span& sp : spans) {
+            if (sp.replayed)
+                continue;
+            const double held = heldAt(line, sp);
             if (held <= 0)
                 continue;
-            if (sp.replayed) {
-                const double add = held - extraOf(sp.front) * sp.factor;
-                if (add > 0)
-                    sp.heldTo->held += holder.units(sp.heldFront, add);
-                continue;
-            }
             for (std::size_t i = sp.front; i < notes.size() && notes[i].line == line &&
                                            notes[i].column == notes[sp.front].column;
                  ++i) {
                 if (i != sp.front && (notes[i].tiedOn || notes[i].tieNext >= 0 || notes[i].noteMs == 0))
                     continue;
                 const double add = held - extraOf(i);
-                if (add > 0)
-                    holder.lengthen(i, add);
+                if (add <= 0)
+                    continue;
+                holder.lengthen(i, add);
+                if (i == sp.front)
+                    lengthened[i] = add;
             }
+        }
+    }
+    // A column a sign plays comes with the lengths of its written place,
+    // holds included: it takes the holds of the sign's bar instead.
+    for (const auto& [line, spans] : lines) {
+        for (const Span& sp : spans) {
+            if (!sp.replayed)
+                continue;
+            auto it = lengthened.find(sp.front);
+            double add = std::max(0.0, heldAt(line, sp) - extraOf(sp.front) * sp.factor);
+            if (it != lengthened.end())
+                add -= it->second * sp.factor;
+            if (add != 0)
+                sp.heldTo->held += holder.units(sp.heldFront, add);
         }
     }
 }

@@ -14,8 +14,11 @@
 //   - a note under a fermata already has its own extra time: the hold adds
 //     only what it lacks.
 // A measure-repeat sign's bar counts as the measure it plays, in time and
-// with its fermatas; what the holds add to it there is noted on the sign's
-// replayed columns (the notes also sound in their own measure, unheld).
+// with its fermatas. The holds lengthen the written notes in place, and the
+// sign plays those lengths again: each of its replayed columns notes what
+// to add to them there (in the units of the column's first note, after the
+// tempo ratio), the holds of the sign's bar less those of the written
+// measure, so that every voice reaches each bar line of both together.
 // A score of one voice has nothing to hold. Units are the pass's: ms in
 // playback, and in the MIDI file pass beats of extra time (a note's noteMs
 // there is in thousandths of its own written value).
@@ -37,11 +40,9 @@ public:
     void dotted(std::size_t index, double factor, bool midiFile);
     // Notes from `index` on were compiled again: their fermatas go.
     void dropFrom(std::size_t index);
-    // Holds every voice of each system with its fermatas. `writtenBeats`
-    // holds each note's written beats (the MIDI file pass's unit);
-    // `replays` are the measure-repeat signs (measure_repeat.h).
-    void hold(std::vector<CompiledNote>& notes, const std::vector<double>& writtenBeats, int voices, bool midiFile,
-              std::vector<MeasureReplay>& replays) const;
+    // Holds every voice of each system with its fermatas; `replays` are
+    // the measure-repeat signs (measure_repeat.h).
+    void hold(std::vector<CompiledNote>& notes, int voices, bool midiFile, std::vector<MeasureReplay>& replays) const;
 
 private:
     struct Fermata {

@@ -109,8 +109,8 @@ private:
     std::vector<std::vector<const CompiledNote*>> cells_;
 };
 
-// One voice's track: its reading of the score turned into events, each
-// followed by the delta to the next one.
+// One voice's track: its reading of the score turned into events at the
+// ticks the walk reaches them.
 class VoiceTrack {
 public:
     VoiceTrack(int voice, const SettingsArray& start, const NoteIndex& notes, const CompiledScore& score,
@@ -120,16 +120,15 @@ public:
         const ChannelMap map = BuildChannelMap(s_);
         channel_ = map.channel[static_cast<std::size_t>(v_)];
         program_ = map.program[static_cast<std::size_t>(v_)];
-        tempo_ = MidiTempoMicroseconds(s_[S::tempo]);  // the first track's
+        tempo_ = MidiTempoMicroseconds(s_[S::tempo]);  // the one the first track sets at the start
         start_ = b_.beginChunk("MTrk");
-        b_.byte(0);
+        event(0);
         b_.byte(0xC0 + channel_);
         b_.byte(program_);
-        b_.byte(0);
+        event(0);
         b_.byte(0xB0 + channel_);
         b_.byte(10);
         b_.byte(clamp7(roundEven(s_.voicePan(v_ - 1))));
-        b_.byte(0);  // the delta of the first event
     }
 
     void column(const PlayStep& step)
@@ -140,7 +139,7 @@ public:
         if (step.landed)
             land(step);
         if (g.get(step.column, Row::Structure, step.line).符号类别 != 0) {
-            section(step.column, step.line);
+            section(step);
             return;
         }
         notes(step);
@@ -149,8 +148,8 @@ public:
     // The closing note-off of a voice that writes none of its own.
     void closingNoteOff()
     {
+        event(at_);
         b_.byte(0x80 + channel_);
-        b_.byte(0);
         b_.byte(0);
         b_.byte(0);
     }
@@ -159,6 +158,7 @@ public:
 
     MidiBytes finish()
     {
+        event(at_);
         b_.byte(0xFF);
         b_.byte(0x2F);
         b_.byte(0);
@@ -167,12 +167,53 @@ public:
     }
 
 private:
+    // The delta from the track's last event to one at `tick` (never before
+    // it); note-offs due by then go first.
+    void event(std::uint64_t tick)
+    {
+        for (std::size_t i = 0; i < offs_.size() && offs_[i].tick <= tick; ++i) {
+            writeDelta(offs_[i].tick);
+            b_.byte(0x80 + offs_[i].channel);
+            b_.byte(offs_[i].key);
+            b_.byte(0);
+        }
+        std::erase_if(offs_, [&](const NoteOff& o) { return o.tick <= tick; });
+        writeDelta(tick);
+    }
+    void writeDelta(std::uint64_t tick)
+    {
+        tick = std::max(tick, written_);
+        b_.varLength(tick - written_);
+        written_ = tick;
+    }
+
+    // Where a step stands: within a tie, as far into it as the walk says
+    // (the tie's first note was written last), else where the walk has come.
+    std::uint64_t tickOf(const PlayStep& step) const
+    {
+        if (step.intoTie < 0)
+            return at_;
+        return std::min(at_, noteStart_ + MidiDeltaTicks(step.intoTie * ticksPerUnit_));
+    }
+
+    // The settings just changed at the step: within a note the track holds,
+    // the changes are written at their tick; else before the next note (so
+    // that none comes after the last note).
+    void changedAt(const PlayStep& step)
+    {
+        const std::uint64_t tick = tickOf(step);
+        if (tick < at_)
+            writeChanges(tick);
+        else
+            changed_ = true;
+    }
+
     // A structure mark whose section record is in force: its settings, with
     // the voice's program and the section's tempo, from here on.
-    void section(int column, int line)
+    void section(const PlayStep& step)
     {
-        if (ApplySettingsMark(s_, grid(), column, Row::Structure, line, SectionScope::AllVoices, true))
-            changed_ = true;
+        if (ApplySettingsMark(s_, grid(), step.column, Row::Structure, step.line, SectionScope::AllVoices, true))
+            changedAt(step);
     }
 
     // Where the walk lands after a jump: the settings in force at that place
@@ -189,30 +230,29 @@ private:
             ApplySettingsMark(s, grid(), m.column, Row::Structure, m.line, SectionScope::AllVoices, true);
         }
         s_ = s;
-        changed_ = true;
+        changedAt(step);
     }
 
-    // Before the next notes: the program (on the channel the voice played on
-    // so far) and the tempo now in force, where they differ from those the
-    // track last wrote. So the track holds the changes a listener hears, at
-    // the tick they take effect, and none after its last note.
-    void writeChanges()
+    // At `tick`: the program (on the channel the voice played on so far) and
+    // the tempo now in force, where they differ from those the track last
+    // wrote. So the track holds the changes a listener hears, at the tick
+    // they take effect, and none after its last note.
+    void writeChanges(std::uint64_t tick)
     {
-        if (!std::exchange(changed_, false))
-            return;
+        changed_ = false;
         const ChannelMap map = BuildChannelMap(s_);
         const auto v = static_cast<std::size_t>(v_);
         if (map.program[v] != program_ || map.channel[v] != channel_) {
+            event(tick);
             b_.byte(0xC0 + channel_);
             b_.byte(map.program[v]);
-            b_.byte(0);
             program_ = map.program[v];
             channel_ = map.channel[v];
         }
         if (MidiTempoMicroseconds(s_[S::tempo]) != tempo_) {
             tempo_ = MidiTempoMicroseconds(s_[S::tempo]);
+            event(tick);
             tempoEvent(b_, s_[S::tempo]);
-            b_.byte(0);
         }
     }
 
@@ -239,7 +279,9 @@ private:
         }
         if (chord_.empty())
             return;
-        writeChanges();
+        const std::uint64_t start = at_;
+        if (changed_)
+            writeChanges(start);
         CompiledNote walked;
         if (step.noteMs != 0 && step.noteMs != chord_.front()->noteMs) {
             walked = *chord_.front();
@@ -253,6 +295,10 @@ private:
         const bool staffLine = IsStaffLine(line);
         if (staffLine && cell.音符头 == 2 && cell.增减时线 == 3)
             beats = positiveOr(s_[S::beatsPerBar], 4) * 4.0 / positiveOr(s_[S::beatUnit], 4);
+        if (step.intoTie < 0) {
+            noteStart_ = start;
+            ticksPerUnit_ = MidiTicksPerQuarter * beats / 1000.0;
+        }
         // The full value in ticks, and the part of it that sounds (eighths,
         // never more than the whole value).
         const double full = std::max(0.0, MidiTicksPerQuarter * beats * first.noteMs / 1000.0);
@@ -265,24 +311,19 @@ private:
                 return n.key;
             return style == 0 ? program : clamp7(static_cast<long long>(n.key) + program - 60);
         };
-        for (std::size_t i = 0; i < chord_.size(); ++i) {
-            if (i > 0)
-                b_.byte(0);
+        for (const CompiledNote* n : chord_) {
+            event(start);
             b_.byte(0x90 + channel_);
-            b_.byte(keyOf(*chord_[i]));
-            b_.byte(clamp7(chord_[i]->velocity));
+            b_.byte(keyOf(*n));
+            b_.byte(clamp7(n->velocity));
         }
-        b_.varLength(MidiDeltaTicks(full * fraction));
+        const std::uint64_t off = start + MidiDeltaTicks(full * fraction);
+        at_ = off;
         if (style != 0)
             return;
-        for (std::size_t i = 0; i < chord_.size(); ++i) {
-            if (i > 0)
-                b_.byte(0);
-            b_.byte(0x80 + channel_);
-            b_.byte(keyOf(*chord_[i]));
-            b_.byte(0);
-        }
-        b_.varLength(MidiDeltaTicks(full * (1.0 - fraction)));
+        for (const CompiledNote* n : chord_)
+            offs_.push_back({off, channel_, keyOf(*n)});
+        at_ = off + MidiDeltaTicks(full * (1.0 - fraction));
     }
 
     int v_;
@@ -299,9 +340,19 @@ private:
     bool changed_ = false;
     MidiBytes b_;
     std::size_t start_ = 0;
+    // Ticks: of the track's last event, where the walk stands (the end of
+    // the last note's value), where the last note outside a tie started and
+    // the ticks of a unit of its noteMs.
+    std::uint64_t written_ = 0, at_ = 0, noteStart_ = 0;
+    double ticksPerUnit_ = 0;
+    // The note-offs of the last notes, not yet written.
+    struct NoteOff {
+        std::uint64_t tick;
+        int channel, key;
+    };
+    std::vector<NoteOff> offs_;
     std::vector<const CompiledNote*> chord_;
     CompiledNote alone_;
-
 };
 
 // True when the voice's reading ended at a FINE after a D.S. or D.C. (rather

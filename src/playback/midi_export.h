@@ -7,7 +7,9 @@
 // through repeats, voltas, measure repeats, D.S., D.C. and FINE. The
 // program and tempo are those of each section mark the voice passes, and
 // where it lands after a jump those in force at that place of the written
-// score; a track writes them where they change, before its next note.
+// score. A track writes them at the tick where they take effect (a mark
+// between the notes of a tie included), never one that changes nothing nor
+// one after its last note has ended.
 //
 // The export reads the score and changes nothing: not the grid, not the
 // settings (sections act on the run's own copy), and it sends nothing to the

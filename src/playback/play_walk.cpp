@@ -49,10 +49,14 @@ struct VoicePos {
     // The voice was put on a volta end that its pass has already played up
     // to: the notes of that column are not played again.
     bool atPlayedVoltaEnd = false;
-    // The tie the voice holds: the tied-on note it plays next, and the last
-    // one the walk comes to before it leaves the tie.
-    const CompiledNote* tieNext = nullptr;
+    // The tie the voice holds: its first note, the note of it the walk
+    // played last (none once the tie is over), the last one the walk comes
+    // to before it leaves the tie, and how far into the tie the walk stands
+    // (the first note's units).
+    const CompiledNote* tieHead = nullptr;
+    const CompiledNote* tieAt = nullptr;
     const CompiledNote* tieLast = nullptr;
+    double tieDone = 0;
     // The voice starts, or has jumped, here: its settings are to be those in
     // force at this place of the written score.
     bool landed = true;
@@ -602,16 +606,62 @@ private:
         segnoFlag_ = j.segno;
     }
 
-    // The last note of the tie from `head` that the voice comes to: the walk
-    // is looked ahead (and put back) for as long as each next note column it
-    // meets is the tie's next note.
-    const CompiledNote* tieReach(int v, const VoicePos& p, const CompiledNote& head)
+    // What a unit of a note's lengths lasts, so that the lengths of the
+    // notes of a tie add up: a MIDI file pass length is in thousandths of
+    // the note's own written value.
+    double unitOf(const CompiledNote& n) const { return score_.kind == CompileKind::MidiFile ? n.beats / 1000 : 1; }
+
+    // Whether `next`, met where the voice stands, is the note after `at` in
+    // the tie the voice holds: the note tied on in the score, or the first
+    // note of a measure a sign plays again when that note is the end of a
+    // tie of the same key (the tie into the sign's bar goes on there).
+    bool continuesTie(const VoicePos& p, const CompiledNote& at, const CompiledNote& next) const
+    {
+        if (at.tieNext < 0)
+            return false;
+        if (&next == tiedOnto(at))
+            return true;
+        return next.tiedOn && next.key == at.key && p.replay && p.replayed == &p.replay->columns.front();
+    }
+    // The note tied onto `n` in the score, or nullptr.
+    const CompiledNote* tiedOnto(const CompiledNote& n) const
+    {
+        const auto next = static_cast<std::size_t>(n.tieNext);
+        return n.tieNext >= 0 && next < score_.notes.size() ? &score_.notes[next] : nullptr;
+    }
+
+    // A note's own part of a tie where the walk plays it (in a sign's bar at
+    // the tempo ratio, with what the holds add there), in the units of the
+    // tie's first note; the sounding part in ms (playback).
+    double tiePart(const CompiledNote& n, const ReplayedColumn* r, const CompiledNote& head) const
+    {
+        const double own = n.tiedOn ? n.ownMs : n.tieMs;
+        return (r ? own * r->timeFactor + r->held : own) * unitOf(n) / unitOf(head);
+    }
+    static double tieSoundPart(const CompiledNote& n, const ReplayedColumn* r)
+    {
+        const double own = n.tiedOn ? n.ownSoundMs : n.tieSoundMs;
+        return r ? own * r->timeFactor + r->held : own;
+    }
+
+    // How far the voice plays the tie from `head`: the walk is looked ahead
+    // (and put back) for as long as each next note column it meets goes on
+    // with the tie. A tie the walk meets all in one place (the written
+    // score, or one sign's bar) is timed by the merged lengths; one that
+    // runs into or out of a sign's bar adds up its notes' own parts, each at
+    // the tempo ratio of where it is played.
+    struct TieReach {
+        const CompiledNote* last;
+        bool parted = false;  // met in more than one place
+        double ms = 0, soundMs = 0;
+    };
+    TieReach tieReach(int v, const VoicePos& p, const CompiledNote& head)
     {
         JumpState saved = saveJumps();
         VoicePos q = p;
-        const CompiledNote* last = &head;
+        TieReach reach{&head, false, tiePart(head, p.replayed, head), tieSoundPart(head, p.replayed)};
         const long long bound = 4LL * (frame_.lastColumn - frame_.firstColumn + 2);
-        for (long long n = 0; n < bound && last->tieNext >= 0 && !q.done; ++n) {
+        for (long long n = 0; n < bound && reach.last->tieNext >= 0 && !q.done; ++n) {
             advance(v, q);
             if (q.done)
                 break;
@@ -619,43 +669,51 @@ private:
             const bool playedVoltaEnd = std::exchange(q.atPlayedVoltaEnd, false);
             if (!col || col->notes.empty() || col->structure || playedVoltaEnd)
                 continue;
-            const auto next = static_cast<std::size_t>(last->tieNext);
-            if (next >= score_.notes.size() || col->notes.front() != &score_.notes[next])
+            const CompiledNote& next = *col->notes.front();
+            if (!continuesTie(q, *reach.last, next))
                 break;
-            last = &score_.notes[next];
+            reach.parted = reach.parted || q.replay != p.replay || &next != tiedOnto(*reach.last);
+            reach.ms += tiePart(next, q.replayed, head);
+            reach.soundMs += tieSoundPart(next, q.replayed);
+            reach.last = &next;
         }
         restoreJumps(std::move(saved));
-        return last;
+        return reach;
     }
 
-    // The tie the voice holds as it plays `front`: a tie head looks ahead how
-    // far its tie is played and ends there (the tie's whole length when the
-    // walk plays it to its end).
-    void followTie(int v, VoicePos& p, const CompiledNote& front, PlayStep& step)
+    // The tie the voice holds as it plays `front`: a tie's first note looks
+    // ahead how far its tie is played and ends there (the tie's whole length
+    // when the walk plays it to its end); a note that goes on with the tie
+    // is silent. True when the step's lengths are those of where the walk
+    // plays each note (a tie in and out of a sign's bar).
+    bool followTie(int v, VoicePos& p, const CompiledNote& front, PlayStep& step)
     {
-        if (front.tiedOn && &front == p.tieNext) {
-            p.tieNext = &front == p.tieLast || front.tieNext < 0
-                            ? nullptr
-                            : &score_.notes[static_cast<std::size_t>(front.tieNext)];
-            return;
+        if (p.tieAt && continuesTie(p, *p.tieAt, front)) {
+            step.intoTie = p.tieDone;
+            p.tieDone += tiePart(front, p.replayed, *p.tieHead);
+            p.tieAt = &front == p.tieLast ? nullptr : &front;
+            return false;
         }
-        p.tieNext = p.tieLast = nullptr;
+        p.tieAt = nullptr;
         if (front.tiedOn || front.tieNext < 0)
-            return;
-        const CompiledNote* last = tieReach(v, p, front);
-        if (last == &front) {
-            step.noteMs = front.tieMs;
-            if (score_.kind != CompileKind::MidiFile)
-                step.soundMs = front.tieSoundMs;
-            return;
+            return false;
+        const TieReach reach = tieReach(v, p, front);
+        const bool sounds = score_.kind != CompileKind::MidiFile;
+        if (reach.parted) {
+            step.noteMs = reach.ms;
+            if (sounds)
+                step.soundMs = reach.soundMs;
+        } else if (reach.last == &front || reach.last->tieNext >= 0) {
+            step.noteMs = reach.last->tieMs;
+            if (sounds)
+                step.soundMs = reach.last->tieSoundMs;
         }
-        if (last->tieNext >= 0) {
-            step.noteMs = last->tieMs;
-            if (score_.kind != CompileKind::MidiFile)
-                step.soundMs = last->tieSoundMs;
+        if (reach.last != &front) {
+            p.tieHead = p.tieAt = &front;
+            p.tieLast = reach.last;
+            p.tieDone = tiePart(front, p.replayed, front);
         }
-        p.tieNext = &score_.notes[static_cast<std::size_t>(front.tieNext)];
-        p.tieLast = last;
+        return reach.parted;
     }
 
     // Reads the column the voice stands at into a step; false when it yields none.
@@ -692,18 +750,19 @@ private:
             sendPrograms(notes);
         if (col->structure) {
             step.barColumn = true;
+            if (p.tieAt)
+                step.intoTie = p.tieDone;
         } else {
             const CompiledNote* front = col->notes.front();
             step.noteMs = front->noteMs;
             step.soundMs = front->soundMs;
             // A tied-on note the walk comes to without its tie sounds as written.
-            const bool alone = front->tiedOn && front != p.tieNext;
+            const bool alone = front->tiedOn && !(p.tieAt && continuesTie(p, *p.tieAt, *front));
             if (alone) {
                 step.noteMs = front->ownMs;
                 step.soundMs = front->ownSoundMs;
             }
-            followTie(v, p, *front, step);
-            if (p.replayed && step.noteMs > 0) {
+            if (!followTie(v, p, *front, step) && p.replayed && step.noteMs > 0) {
                 // A sign's bar: at the tempo of the sign's place, held with the system.
                 const ReplayedColumn& r = *p.replayed;
                 step.noteMs = step.noteMs * r.timeFactor + r.held;

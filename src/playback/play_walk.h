@@ -6,6 +6,10 @@
 // and FINE, and the result is a timed event list: note-ons at each step's
 // start, note-offs once the step's sounding length (at most its written
 // length) is over, and each step's column and line for the play cursors.
+// A tie sounds from its first note for as long as the walk plays its notes
+// one after the other; a tie into a sign's bar goes on there when the
+// measure the sign plays starts with the end of a tie of the same key, and
+// only the notes of a tie that the sign plays take the sign's tempo ratio.
 //
 // The walk's state (jump flags, pass counters, the segno flag, volta visits)
 // belongs to one walk: every play starts afresh. Wherever a voice lands
@@ -94,6 +98,11 @@ struct PlayStep {
     // it keeps the settings in force at the sign.
     bool landed = false;
     int voiceStepIndex = 0;  // 0-based count of this voice's steps
+    // A step within a tie the voice holds (a column tied on, a mark between
+    // the tie's notes): how far into the tie it comes, from the start of
+    // the tie's first note, in the units of that note's noteMs; -1 elsewhere.
+    // (startMs is where the tie ends: the tie's first step takes its time.)
+    double intoTie = -1;
 };
 
 struct PlayWalk {

@@ -25,13 +25,11 @@
 namespace sonorel {
 namespace {
 
+using test::Changes;
 using test::Heard;
 using test::join;
 using test::run;
 using test::Sounded;
-
-// (beat, value): a tempo or program and the quarter beat it takes effect at.
-using Changes = std::vector<std::pair<double, int>>;
 
 class MeasureRepeatCases : public test::PlayTimingCases {
 protected:
@@ -347,22 +345,7 @@ TEST_F(MeasureRepeatCases, SignsPlayTheWrittenMeasureAtTheirPlaceAndKeepTheVoice
         const std::string csv = test::MidiCsv(path);
         ASSERT_EQ(csv.rfind("midicsv failed", 0), std::string::npos) << csv;
         const std::vector<test::ReadNote> read = test::NotesOfCsv(csv);
-        Changes firstTrackTempo;
-        std::vector<Changes> tempo(static_cast<std::size_t>(c.voices) + 1), programs(tempo.size());
-        for (const auto& rec : test::CsvRecords(csv)) {
-            if (rec.size() < 4 || (rec[2] != "Tempo" && rec[2] != "Program_c"))
-                continue;
-            const int track = std::stoi(rec[0]);
-            const double beat = std::stol(rec[1]) / 96.0;
-            if (rec[2] == "Tempo" && track == 1)
-                firstTrackTempo.emplace_back(beat, static_cast<int>(std::lround(60000000.0 / std::stol(rec[3]))));
-            else if (rec[2] == "Tempo" && track >= 2 && track <= c.voices + 1)
-                tempo[static_cast<std::size_t>(track - 1)].emplace_back(
-                    beat, static_cast<int>(std::lround(60000000.0 / std::stol(rec[3]))));
-            else if (rec[2] == "Program_c" && rec.size() >= 5 && track >= 2 && track <= c.voices + 1)
-                programs[static_cast<std::size_t>(track - 1)].emplace_back(beat, std::stoi(rec[4]));
-        }
-        EXPECT_EQ(firstTrackTempo, (Changes{{0, 100}}));
+        EXPECT_EQ(test::ChangesOfCsv(csv, 1, test::FileChange::Tempo), (Changes{{0, 100}}));
         for (int v = 1; v <= c.voices; ++v) {
             std::vector<Sounded> track;
             for (const test::ReadNote& n : read)
@@ -371,9 +354,11 @@ TEST_F(MeasureRepeatCases, SignsPlayTheWrittenMeasureAtTheirPlaceAndKeepTheVoice
             std::stable_sort(track.begin(), track.end(), [](const Sounded& a, const Sounded& b) { return a.at < b.at; });
             test::expectHeard(track, c.heard[static_cast<std::size_t>(v - 1)], "MIDI file, voice " + std::to_string(v),
                               true);
-            EXPECT_EQ(tempo[static_cast<std::size_t>(v)], c.tempo) << "MIDI file, voice " << v;
-            EXPECT_EQ(programs[static_cast<std::size_t>(v)], c.programs) << "MIDI file, voice " << v;
+            EXPECT_EQ(test::ChangesOfCsv(csv, v + 1, test::FileChange::Tempo), c.tempo) << "MIDI file, voice " << v;
+            EXPECT_EQ(test::ChangesOfCsv(csv, v + 1, test::FileChange::Program), c.programs)
+                << "MIDI file, voice " << v;
         }
+        test::expectStruckTogether(whole, play, csv, c.voices);
     }
 }
 

@@ -132,6 +132,21 @@ protected:
         WriteStartSection();
         return BuildMidiFile(texts);
     }
+
+    // Section record 3 in use: 4/4 at 120, voice 1 on program 5.
+    static void sectionAt120OnProgram5()
+    {
+        SectionRecord& r = tables().sections[3];
+        r.inUse() = 1;
+        r.beatsPerBar() = 4;
+        r.beatUnit() = 4;
+        r.tempo() = 120;
+        for (int i = 0; i < 21; ++i) {
+            r.v[static_cast<std::size_t>(6 + i)] = 120;
+            r.v[static_cast<std::size_t>(90 + i)] = 120;
+        }
+        r.v[27] = 5;
+    }
 };
 
 TEST_F(MidiExportTest, OneQuarterAtFourFourAndTempo100ByteForByte)
@@ -304,21 +319,20 @@ TEST_F(MidiExportTest, ColumnEvents)
          "90 3C 78 54 80 3C 00 0C 90 3C 78 54 80 3C 00 0C"},
         {"a bar line naming a section: program and tempo",
          [](MidiExportTest& t) {
-             SectionRecord& r = tables().sections[3];
-             r.inUse() = 1;
-             r.beatsPerBar() = 4;
-             r.beatUnit() = 4;
-             r.tempo() = 120;
-             for (int i = 0; i < 21; ++i) {
-                 r.v[static_cast<std::size_t>(6 + i)] = 120;
-                 r.v[static_cast<std::size_t>(90 + i)] = 120;
-             }
-             r.v[27] = 5;
+             sectionAt120OnProgram5();
              t.num(3);
              t.bar(4, 0, Sym::BarLine, 3);
              t.num(5);
          },
          "90 3C 78 54 80 3C 00 0C C0 05 00 FF 51 03 07 A1 20 00 90 3C 78 54 80 3C 00 0C"},
+        {"the same bar line within a tie: program and tempo at the bar line, the note-off after them",
+         [](MidiExportTest& t) {
+             sectionAt120OnProgram5();
+             t.num(3).文本串 = "延音头";
+             t.bar(4, 0, Sym::BarLine, 3);
+             t.num(5).文本串 = "延音尾";
+         },
+         "90 3C 78 60 C0 05 00 FF 51 03 07 A1 20 48 80 3C 00 18"},
     };
     for (const Case& c : cases) {
         SetUp();

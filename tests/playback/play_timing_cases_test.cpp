@@ -3,7 +3,9 @@
 // long they are held and on which program, played through the compile pass
 // and the walk (whole and in the pieces playback takes) and written by the
 // MIDI writer (read back with midicsv, its tempo events included): each
-// against the note list written by hand from the music.
+// against the note list and the file's tempo map written by hand from the
+// music, and playback against the file, every note struck at the same
+// second.
 
 #include <gtest/gtest.h>
 
@@ -24,10 +26,12 @@
 namespace sonorel {
 namespace {
 
+using test::Changes;
 using test::expectHeard;
 using test::Heard;
 using test::join;
 using test::PlayTimingCases;
+using test::q120;
 using test::q60;
 using test::run;
 using test::Sounded;
@@ -39,6 +43,8 @@ struct Case {
     int voices;
     std::function<void(PlayTimingCases&)> score;
     std::vector<std::vector<Heard>> heard;  // per voice
+    Changes tempo = {{0, 100}};             // the file's tempo map
+    Changes programs = {};                  // each voice track's program changes, when given
 };
 
 TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasTiesAndJumpsKeepEveryVoiceInTimeAndOnItsSettings)
@@ -164,7 +170,9 @@ TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasTiesAndJumpsKeepEveryVoiceI
              t.quarters(14, "2222");
          },
          {join({run("1234", 0, 1, 0), run("5671", 4, q60, 40), run("1234", 4 + 4 * q60, 1, 0),
-                run("56712222", 8 + 4 * q60, q60, 40)})}},
+                run("56712222", 8 + 4 * q60, q60, 40)})},
+         {{0, 100}, {4, 60}, {8, 100}, {12, 60}},
+         {{0, 0}, {4, 40}, {8, 0}, {12, 40}}},
         {"the change on ending 1's bar: bar 1 again at the first tempo, ending 2 (after it in the score) at 60",
          "section_in_ending", 1,
          [](T& t) {
@@ -180,7 +188,9 @@ TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasTiesAndJumpsKeepEveryVoiceI
              t.bar(18, 0, Sym::BarLine, 4);
          },
          {join({run("1234", 0, 1, 0), run("5671", 4, q60, 40), run("1234", 4 + 4 * q60, 1, 0),
-                run("2222", 8 + 4 * q60, q60, 40)})}},
+                run("2222", 8 + 4 * q60, q60, 40)})},
+         {{0, 100}, {4, 60}, {8, 100}, {12, 60}},
+         {{0, 0}, {4, 40}, {8, 0}, {12, 40}}},
         {"a D.S. back before a change to 60: the bars after the segno at the first tempo again", "section_dal_segno", 1,
          [](T& t) {
              t.section(2, 60, 40);
@@ -193,7 +203,9 @@ TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasTiesAndJumpsKeepEveryVoiceI
              t.quarters(18, "4");
          },
          {join({run("11112222", 0, 1, 0), run("3333", 8, q60, 40), run("2222", 8 + 4 * q60, 1, 0),
-                run("33334", 12 + 4 * q60, q60, 40)})}},
+                run("33334", 12 + 4 * q60, q60, 40)})},
+         {{0, 100}, {8, 60}, {12, 100}, {16, 60}},
+         {{0, 0}, {8, 40}, {12, 0}, {16, 40}}},
         {"a D.C. after a change to 60 and another program: from the top at the first tempo and program, in both "
          "voices",
          "section_da_capo", 2,
@@ -209,7 +221,9 @@ TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasTiesAndJumpsKeepEveryVoiceI
          },
          {join({run("11", 0, 1, 0), run("22", 2, q60, 40), run("11", 2 + 2 * q60, 1, 0), run("223", 4 + 2 * q60, q60, 40)}),
           join({run("11", 0, 1, 0), run("22", 2, q60, 40), run("11", 2 + 2 * q60, 1, 0),
-                run("223", 4 + 2 * q60, q60, 40)})}},
+                run("223", 4 + 2 * q60, q60, 40)})},
+         {{0, 100}, {2, 60}, {4, 100}, {6, 60}},
+         {{0, 0}, {2, 40}, {4, 0}, {6, 40}}},
         {"1111 |: 2345 :| % | 6666 -- the sign plays the bar played just before it: 20 notes a voice",
          "measure_repeat_after_repeat", 2,
          [](T& t) {
@@ -268,6 +282,123 @@ TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasTiesAndJumpsKeepEveryVoiceI
              t.tie(6, 7);
          },
          {join({run("123", 0), {{4, 3, 2}, {5, 5, 1}}})}},
+        {"1 2 3 4~ (60, program 40) | 4 5 6 7 -- tempo and program change at the bar line, within the tie",
+         "changes_in_tie", 1,
+         [](T& t) {
+             t.section(2, 60, 40);
+             t.quarters(3, "1234");
+             t.bar(7, 0, Sym::BarLine, 2);
+             t.quarters(8, "4567");
+             t.tie(6, 8);
+         },
+         {join({run("123", 0, 1, 0), {{4, 3, 1 + q60, 0}}, run("567", 4 + q60, q60, 40)})},
+         {{0, 100}, {4, 60}},
+         {{0, 0}, {4, 40}}},
+        {"1 2 3 4~ (60) | 4w~ (120) | 4 5 6 7 -- one tie over two changes: each at its bar line", "tempi_in_tie", 1,
+         [](T& t) {
+             t.section(2, 60, 0);
+             t.section(3, 120, 0);
+             t.quarters(3, "1234");
+             t.bar(7, 0, Sym::BarLine, 2);
+             t.num(8, 4, 3);
+             t.bar(9, 0, Sym::BarLine, 3);
+             t.quarters(10, "4567");
+             t.tie(6, 10);
+         },
+         {join({run("123", 0), {{4, 3, 1 + 4 * q60 + q120}}, run("567", 4 + 4 * q60 + q120, q120)})},
+         {{0, 100}, {4, 60}, {8, 120}}},
+        {"1 2 3 4~ |:(60) 4 5 6 7 :| D.C. -- a tie into a repeat start, before the D.C. and after it",
+         "tie_into_repeat_start", 1,
+         [](T& t) {
+             t.section(2, 60, 0);
+             t.quarters(3, "1234");
+             t.bar(7, 0, Sym::RepeatStart, 2);
+             t.quarters(8, "4567");
+             t.tie(6, 8);
+             t.bar(12, 0, Sym::RepeatEnd, 3);
+             t.bar(13, 0, Sym::DaCapo, 4);
+         },
+         {join({run("123", 0), {{4, 3, 1 + q60}}, run("567", 4 + q60, q60), run("4567", 4 + 4 * q60, q60),
+                run("123", 4 + 8 * q60), {{4, 7 + 8 * q60, 1 + q60}}, run("567", 8 + 9 * q60, q60)})},
+         {{0, 100}, {4, 60}, {12, 100}, {16, 60}}},
+        {"1 2 3 4(fermata) | % |] over 1h 1h | % |] -- each bar held once, in every voice", "fermata_bar_replayed", 2,
+         [](T& t) {
+             t.quarters(3, "1234");
+             t.put(6, 0, 0, Sym::Fermata);
+             t.num(3, 1, 6, 1), t.num(5, 1, 6, 1);
+             for (int line : {0, 1}) {
+                 t.bar(7, line);
+                 t.put(8, Row::Main, line, Sym::MeasureRepeat);
+                 t.bar(9, line, Sym::FinalBar);
+             }
+         },
+         {join({run("123", 0), {{4, 3, 1.5}}, run("123", 4.5), {{4, 7.5, 1.5}}}),
+          {{1, 0, 2}, {1, 2, 2.5}, {1, 4.5, 2}, {1, 6.5, 2.5}}}},
+        {"5 6 7(fermata) 1 | % | 2222 over 3h 3h | % | 4444 and 1w | % | 1w -- every voice enters bar 3 together",
+         "fermata_bar_replayed_3", 3,
+         [](T& t) {
+             t.quarters(3, "5671");
+             t.put(5, 0, 0, Sym::Fermata);
+             t.num(3, 3, 6, 1), t.num(5, 3, 6, 1);
+             t.num(3, 1, 3, 2);
+             for (int line : {0, 1, 2}) {
+                 t.bar(7, line);
+                 t.put(8, Row::Main, line, Sym::MeasureRepeat);
+                 t.bar(9, line);
+             }
+             t.quarters(10, "2222");
+             t.quarters(10, "4444", 1);
+             t.num(10, 1, 3, 2);
+         },
+         {join({run("56", 0), {{7, 2, 1.5}, {1, 3.5, 1}}, run("56", 4.5), {{7, 6.5, 1.5}, {1, 8, 1}}, run("2222", 9)}),
+          join({{{3, 0, 2}, {3, 2, 2.5}, {3, 4.5, 2}, {3, 6.5, 2.5}}, run("4444", 9)}),
+          {{1, 0, 4.5}, {1, 4.5, 4.5}, {1, 9, 4}}}},
+        {"1 2 3 4(fermata) | 1 2 3 4 | 5 over 1111 | % | 5 -- the sign's bar is not held: it is not lengthened",
+         "held_bar_replayed_unheld", 2,
+         [](T& t) {
+             t.quarters(3, "1234");
+             t.put(6, 0, 0, Sym::Fermata);
+             t.quarters(8, "1234");
+             t.num(13, 5);
+             t.quarters(3, "1111", 1);
+             t.put(8, Row::Main, 1, Sym::MeasureRepeat);
+             t.num(13, 5, 12, 1);
+             for (int line : {0, 1})
+                 t.bar(7, line), t.bar(12, line);
+         },
+         {join({run("123", 0), {{4, 3, 1.5}}, run("1234", 4.5), run("5", 8.5)}),
+          join({run("111", 0), {{1, 3, 1.5}}, run("11115", 4.5)})}},
+        {"1 2 3 4~ | 4 5 6 4~ | % | 4 1 1 1 -- the sign's bar starts with a tie's end: the tie into it goes on there",
+         "tie_into_sign", 1,
+         [](T& t) {
+             t.quarters(3, "1234");
+             t.bar(7);
+             t.quarters(8, "4564");
+             t.bar(12);
+             t.put(13, Row::Main, 0, Sym::MeasureRepeat);
+             t.bar(14);
+             t.quarters(15, "4111");
+             t.tie(6, 8);
+             t.tie(11, 15);
+         },
+         {join({run("123", 0), {{4, 3, 2}}, run("56", 5), {{4, 7, 2}}, run("56", 9), {{4, 11, 2}}, run("111", 13)})}},
+        {"1 2 3 4~ | 4 5 6 4~ |(60) % | 4 1 1 1 -- the sign's bar at 60 ties out of it: only its own part at 60",
+         "tie_out_of_sign", 1,
+         [](T& t) {
+             t.section(3, 60, 0);
+             t.quarters(3, "1234");
+             t.bar(7, 0, Sym::BarLine, 2);
+             t.quarters(8, "4564");
+             t.bar(12, 0, Sym::BarLine, 3);
+             t.put(13, Row::Main, 0, Sym::MeasureRepeat);
+             t.bar(14, 0, Sym::BarLine, 4);
+             t.quarters(15, "4111");
+             t.tie(6, 8);
+             t.tie(11, 15);
+         },
+         {join({run("123", 0), {{4, 3, 2}}, run("56", 5), {{4, 7, 1 + q60}}, run("56", 8 + q60, q60),
+                {{4, 8 + 3 * q60, 2 * q60}}, run("111", 8 + 5 * q60, q60)})},
+         {{0, 100}, {8, 60}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -284,11 +415,12 @@ TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasTiesAndJumpsKeepEveryVoiceI
         }
         EXPECT_EQ(DumpPlayEvents(pieces), DumpPlayEvents(whole));
 
-        const std::string path = test::homePath() + "/timing_case.mid";
+        const std::string path = test::outputPath(std::string("timing_") + c.file + ".mid");
         const MidiExportResult r = WriteMidiFile(path);
         ASSERT_TRUE(r.ok) << r.reason;
         const std::string csv = test::MidiCsv(path);
         ASSERT_EQ(csv.rfind("midicsv failed", 0), std::string::npos) << csv;
+        EXPECT_EQ(test::TempoMapOfCsv(csv, c.voices + 1), c.tempo);
         const std::vector<test::ReadNote> read = test::NotesOfCsv(csv);
         const test::TempoMap tempo(csv);
         for (int v = 1; v <= c.voices; ++v) {
@@ -300,7 +432,12 @@ TEST_F(PlayTimingCases, EndingsMeasureRepeatsFermatasTiesAndJumpsKeepEveryVoiceI
                     track.push_back({n.key, tempo.ms(n.start) / 600, tempo.ms(n.end) / 600, programs[k++]});
             std::stable_sort(track.begin(), track.end(), [](const Sounded& a, const Sounded& b) { return a.at < b.at; });
             expectHeard(track, c.heard[static_cast<std::size_t>(v - 1)], "MIDI file, voice " + std::to_string(v));
+            if (!c.programs.empty()) {
+                EXPECT_EQ(test::ChangesOfCsv(csv, v + 1, test::FileChange::Program), c.programs)
+                    << "MIDI file, voice " << v;
+            }
         }
+        test::expectStruckTogether(whole, play, csv, c.voices);
     }
 }
 

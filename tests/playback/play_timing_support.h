@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compile_test_support.h"
+#include "midi_file_reader.h"
 #include "model/score_file.h"
 #include "model/score_header.h"
 #include "playback/play_walk.h"
@@ -29,8 +33,12 @@ struct Heard {
     int program = -1;
 };
 
-// A quarter note at 60, in quarters at 100.
+// A quarter note at 60 and at 120, in quarters at 100.
 constexpr double q60 = 100.0 / 60;
+constexpr double q120 = 100.0 / 120;
+
+// (beat, value): a tempo or program and the quarter beat it takes effect at.
+using Changes = std::vector<std::pair<double, int>>;
 
 // Notes of the given degrees one after the other from `at`, each `each` long.
 inline std::vector<Heard> run(const char* degrees, double at, double each = 1, int program = -1)
@@ -189,6 +197,70 @@ inline void expectHeard(const std::vector<Sounded>& got, const std::vector<Heard
         }
         if (w.program >= 0) {
             EXPECT_EQ(g.program, w.program) << where << ", note " << i;
+        }
+    }
+}
+
+// The tempo events (a quarter note a minute) or the program changes of one
+// track of a MIDI file read back with midicsv (1 is the first track), at
+// the beats where they stand, in file order.
+enum class FileChange { Tempo, Program };
+inline Changes ChangesOfCsv(const std::string& csv, int track, FileChange kind)
+{
+    Changes out;
+    for (const auto& r : CsvRecords(csv)) {
+        if (r.size() < 4 || std::stoi(r[0]) != track)
+            continue;
+        const double beat = std::stol(r[1]) / 96.0;
+        if (kind == FileChange::Tempo && r[2] == "Tempo")
+            out.emplace_back(beat, static_cast<int>(std::lround(60000000.0 / std::stol(r[3]))));
+        else if (kind == FileChange::Program && r[2] == "Program_c" && r.size() >= 5)
+            out.emplace_back(beat, std::stoi(r[4]));
+    }
+    return out;
+}
+
+// The file's tempo map, as a player merges the tempo events of every track:
+// each beat where the tempo changes, with the tempo from there on.
+inline Changes TempoMapOfCsv(const std::string& csv, int tracks)
+{
+    Changes all;
+    for (int t = 1; t <= tracks; ++t) {
+        const Changes mine = ChangesOfCsv(csv, t, FileChange::Tempo);
+        all.insert(all.end(), mine.begin(), mine.end());
+    }
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Changes map;
+    for (const auto& c : all) {
+        if (!map.empty() && map.back().first == c.first)
+            map.pop_back();  // the last event at a tick wins
+        if (map.empty() || map.back().second != c.second)
+            map.push_back(c);
+    }
+    return map;
+}
+
+// Playback and the MIDI file strike each voice's notes at the same second:
+// every note-on of the walk against the file's note-on of the same key, its
+// tick turned into time through the file's tempo map.
+inline void expectStruckTogether(const PlayWalk& walk, const CompiledScore& play, const std::string& csv, int voices)
+{
+    const TempoMap tempo(csv);
+    const std::vector<ReadNote> read = NotesOfCsv(csv);
+    for (int v = 1; v <= voices; ++v) {
+        std::vector<std::pair<double, int>> played, filed;  // (ms, key)
+        for (const Sounded& s : walkSounds(walk, play.channels.channel[static_cast<std::size_t>(v)]))
+            played.emplace_back(s.at * 600, s.key);
+        for (const ReadNote& n : read)
+            if (n.track == v + 1)
+                filed.emplace_back(tempo.ms(n.start), n.key);
+        std::sort(played.begin(), played.end());
+        std::sort(filed.begin(), filed.end());
+        ASSERT_EQ(played.size(), filed.size()) << "voice " << v;
+        for (std::size_t i = 0; i < played.size(); ++i) {
+            EXPECT_EQ(played[i].second, filed[i].second) << "voice " << v << ", note " << i;
+            EXPECT_NEAR(played[i].first, filed[i].first, 1.0)
+                << "voice " << v << ", note " << i << ": playback and the file strike it at different times";
         }
     }
 }
