@@ -124,13 +124,13 @@ private:
     // left out.
     void settleStaffPlaces(std::vector<int>& pitches)
     {
-        std::vector<StaffChordNote>& notes = staffNotes_;
+        std::vector<StaffChordMember>& notes = staffNotes_;
         notes.clear();
         for (int p : pitches)
             notes.push_back({p, *ImportStaffPlaceOf(p, v_)});
         SettleStaffChord(tables().voiceClefs[v_], notes);
         pitches.clear();
-        for (const StaffChordNote& n : notes) {
+        for (const StaffChordMember& n : notes) {
             if (!n.written) {
                 ++counts_[StaffPlaceTaken];
                 continue;
@@ -165,7 +165,7 @@ private:
     UnwrittenByCause& counts_;
     int& stacked_;
     std::vector<int> kept_, inReach_, lowered_;  // kept from chord to chord
-    std::vector<StaffChordNote> staffNotes_;
+    std::vector<StaffChordMember> staffNotes_;
 };
 
 }  // namespace

@@ -229,18 +229,18 @@ EntryChordPlaces entryChordPlaces(int clef, int count, int last)
     const std::array<int, 11>& keys = midiEntryState().staff.ChordNotes;
     last = std::min(last, 10);
     EntryChordPlaces places;
-    std::vector<StaffChordNote> notes;
+    std::vector<StaffChordMember> notes;
     for (int i = last; i >= 1; --i) {
         const int key = keys[static_cast<std::size_t>(i)];
         EntryChordPlace& at = places[static_cast<std::size_t>(i)];
         if (key != 0)
             at.place = StaffNotePlaceOf(clef, count, key);
         // A key pressed twice in the chord is one note.
-        if (at.place && std::none_of(notes.begin(), notes.end(), [key](const StaffChordNote& n) { return n.pitch == key; }))
+        if (at.place && std::none_of(notes.begin(), notes.end(), [key](const StaffChordMember& n) { return n.pitch == key; }))
             notes.push_back({key, *at.place});
     }
     SettleStaffChord(clef, notes);
-    for (const StaffChordNote& n : notes)
+    for (const StaffChordMember& n : notes)
         for (int i = 1; i <= last; ++i)
             if (keys[static_cast<std::size_t>(i)] == n.pitch)
                 places[static_cast<std::size_t>(i)] = {n.place, !n.written};

@@ -57,10 +57,10 @@ std::optional<StaffNotePlace> StaffPlaceOnLetterBelow(int clefCode, int pitch, c
     return StaffNotePlace{row, place.octaveSign, semitones == 0 ? Accidental::Natural : semitones};
 }
 
-void SettleStaffChord(int clefCode, std::vector<StaffChordNote>& notes)
+void SettleStaffChord(int clefCode, std::vector<StaffChordMember>& notes)
 {
     for (std::size_t i = 0; i < notes.size(); ++i) {
-        StaffChordNote& n = notes[i];
+        StaffChordMember& n = notes[i];
         if (n.place.accidental == 0)
             continue;  // a tone of the key on its own letter already
         const int written = writtenPitch(n.pitch, n.place.octaveSign);
@@ -80,7 +80,7 @@ void SettleStaffChord(int clefCode, std::vector<StaffChordNote>& notes)
             n.place = *lower;
     }
     std::vector<StaffNotePlace> kept;
-    for (StaffChordNote& n : notes) {
+    for (StaffChordMember& n : notes) {
         n.written = std::none_of(kept.begin(), kept.end(), [&](const StaffNotePlace& k) { return meets(n.place, k); });
         if (n.written)
             kept.push_back(n.place);

@@ -36,7 +36,7 @@ std::optional<StaffNotePlace> StaffNotePlaceOf(int clefCode, int count, int pitc
 std::optional<StaffNotePlace> StaffPlaceOnLetterBelow(int clefCode, int pitch, const StaffNotePlace& place);
 
 // A note of a chord: its pitch and where StaffNotePlaceOf puts it.
-struct StaffChordNote {
+struct StaffChordMember {
     int pitch = 0;
     StaffNotePlace place;
     bool written = true;  // false: another note of the chord holds its place
@@ -47,6 +47,6 @@ struct StaffChordNote {
 // there with an accidental of its own, moves to its own letter's row when no
 // other note's row or octave sign needs it; then each note whose row or
 // octave sign's row a note before it in the order holds is not written.
-void SettleStaffChord(int clefCode, std::vector<StaffChordNote>& notes);
+void SettleStaffChord(int clefCode, std::vector<StaffChordMember>& notes);
 
 }  // namespace sonorel
