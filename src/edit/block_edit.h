@@ -97,8 +97,9 @@ bool ScoreCanReach(int line);
 bool ReachScoreLine(int line);
 // Grows the score as entry or a cursor past its last line does: in 16-line
 // steps until `line` is in use, the new lines getting the clef and key of
-// their voice (SetLastLineIndex) and the bar lines of the current spacing. The growth is no edit of its own: no undo step takes it
-// back. False, with nothing changed, when the score cannot grow that far.
+// their voice (SetLastLineIndex) and the bar lines of the current spacing.
+// The growth is no edit of its own: no undo step takes it back. False, with
+// nothing changed, when the score cannot grow that far.
 bool GrowScoreForEntry(int line);
 // The status text of an edit refused because the score cannot grow enough.
 std::string ScoreTooLongText(int line);

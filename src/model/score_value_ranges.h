@@ -40,8 +40,8 @@ std::optional<ValueRange> LayoutValueRange(int index);
 // ScoreValueRange::wholeSetting); throws ItemError, naming `what`, outside it.
 float ReadWholeSetting(ItemReader& in, const char* what);
 
-// The voices a system holds less one and the last grid line, as a score
-// file's header gives them.
+// The voices of a system and the last grid line, as a score file's header
+// gives them.
 struct HeaderCounts {
     int voices = 0;
     int lastLine = 0;

@@ -105,10 +105,6 @@ int createTemporaryBeside(const std::string& target, mode_t mode, std::string& t
     return -1;
 }
 
-}  // namespace
-
-namespace {
-
 // Puts the names of `text` on the stack of names still to walk, the first
 // on top. Empty names go, except a last one (the text ends with "/"),
 // which names a folder.
