@@ -187,7 +187,7 @@ void ShortenScore()
     }
     s[S::firstVisibleLine] = static_cast<float>(scroll.value);
     if (s[S::lastLineIndex] + 1 > scroll.maximum)
-        s[S::lastLineIndex] = static_cast<float>(scroll.maximum - 1);
+        SetLastLineIndex(scroll.maximum - 1);
     callService(viewServices().refreshStatusPanels);
     changed();
 }

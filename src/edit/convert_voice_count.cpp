@@ -11,6 +11,7 @@
 #include "edit/line_maps.h"
 #include "edit/set_up_voices.h"
 #include "model/cell_ops.h"
+#include "model/key_cells.h"
 #include "model/layout_metrics.h"
 #include "model/modified_mark.h"
 #include "model/score_grid.h"
@@ -75,7 +76,6 @@ bool ConvertVoiceCount(double oldCount, int newCount)
                     &g.at(g.lowColumn(), ScoreGrid::lowRow, l), lineCells * sizeof(ScoreCell));
         fresh.touchLine(l);  // every row of the line came over
     }
-    s[S::lastLineIndex] = static_cast<float>(newLast);
     RequestVerticalScroll(-1, newLast + 1);
     CreateUndoPool();
 
@@ -120,6 +120,7 @@ bool ConvertVoiceCount(double oldCount, int newCount)
     g.swap(fresh);
 
     s[S::voicesPerSystem] = static_cast<float>(n);
+    SetLastLineIndex(newLast);
     callService(setUpVoicesHooks().markVoiceCount);
     if (n == 16)
         ApplyPercussionDefault(n);

@@ -120,7 +120,7 @@ std::string refit(int newLastColumn, bool staff)
     if (!g.allocate(newFirstColumn, newLastColumn, static_cast<int>(newLastLine + 17)))
         return "内存不足，无法重排乐谱。";
     g.setFirstNoteColumn(newFirstNoteColumn);
-    s[S::lastLineIndex] = static_cast<float>(newLastLine);
+    SetLastLineIndex(static_cast<int>(newLastLine));
 
     BlockEdit().pastingIntoEmptyGrid = true;
     if (staff)

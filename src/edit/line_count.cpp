@@ -1,5 +1,6 @@
 #include "edit/line_count.h"
 
+#include "model/key_cells.h"
 #include "model/view_hooks.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
@@ -40,9 +41,11 @@ void TrimLineCount()
             break;
         }
     const int newLast = (lastUsedBlock + 1) * BlockLines - 1;
-    settings()[S::lastLineIndex] = static_cast<float>(newLast);
-    RequestVerticalScroll(-1, newLast + 1);
+    // The grid first, so the lines that join the score are there to take
+    // their voice's clef and key.
     g.resizeLines(newLast + BlockLines + 1);
+    SetLastLineIndex(newLast);
+    RequestVerticalScroll(-1, newLast + 1);
 }
 
 }  // namespace sonorel

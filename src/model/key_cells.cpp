@@ -39,18 +39,19 @@ int voiceClefOf(int line)
     return tables().voiceClefs[voice] & 0xFF;
 }
 
-// The staff line `line` takes the key cell of its voice's line before it;
-// a numbered line, or one whose line before holds no key, keeps its own.
+// A staff line without a key cell takes the one of its voice's line before
+// it. A line that holds its own (one that left the score when it was
+// shortened and comes back), a numbered line, and a line whose line before
+// holds no key are left as they are.
 void carryKeyCell(int line)
 {
     const int before = line - settings().voices();
     if (before < 0 || !IsStaffLine(line))
         return;
     const KeyCellRef from = lineKeyCell(before), to = lineKeyCell(line);
-    if (!from || !to || from.key->符号类别 != Sym::Key)
+    if (!from || !to || from.key->符号类别 != Sym::Key || to.key->符号类别 == Sym::Key)
         return;
-    if (to.key->符号类别 != Sym::Key)
-        ++to.counter->符号类别;
+    ++to.counter->符号类别;
     to.key->符号类别 = Sym::Key;
     to.key->音符头 = from.key->音符头;
     to.key->升降记号 = from.key->升降记号;

@@ -27,10 +27,14 @@ bool SetNumberedKeyCell(int column, int row, int line, int keyCode);
 int SetKeyFromMidiSignature(int count, int line);
 
 // Sets lastLineIndex to `last`. Each staff line that joins the score (past
-// the last line before) takes, in line order, the key cell of its voice's
-// line before it: the clef and key signature in force there, before anything
-// is written on it. The score grows through here wherever it grows as it is
-// written or walked: the import, note entry, the cursor and the scroll.
+// the last line before) without a key cell of its own takes, in line order,
+// the key cell of its voice's line before it: the clef and key signature in
+// force there, before anything is written on it. A line that comes back with
+// its own clef and key keeps them. The score's end moves through here
+// wherever it moves as the score is written, walked or re-packed: the import,
+// note entry, the cursor, the scroll, shortening, the line-count trim, the
+// voice-count conversion and the re-layout. Undo and redo put the end back
+// as it was without it, since the lines keep their cells.
 void SetLastLineIndex(int last);
 
 // Gives every staff line 0..lastLineIndex the key signature `count` with the

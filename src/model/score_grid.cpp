@@ -368,16 +368,4 @@ ScoreGrid& grid()
     return processState<ScoreGrid>();
 }
 
-bool GrowScoreLines()
-{
-    auto& s = settings();
-    long long last = s.whole(S::lastLineIndex) + 16;
-    if (last + 17 > ScoreGrid::maxUpperLine)
-        return false;
-    if (!grid().resizeLines(static_cast<int>(last + 17)))
-        return false;
-    s[S::lastLineIndex] = static_cast<float>(last);
-    return true;
-}
-
 }  // namespace sonorel

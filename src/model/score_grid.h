@@ -248,9 +248,4 @@ static_assert(std::is_trivially_copyable_v<ScoreCell>, "grid storage is raw memo
 // The one score grid of the process.
 ScoreGrid& grid();
 
-// Grows the score by 16 lines when input or scrolling passes the last line in
-// use: lastLineIndex += 16 and the grid's line bound becomes lastLineIndex + 17.
-// Returns false when the score cannot grow further.
-bool GrowScoreLines();
-
 }  // namespace sonorel

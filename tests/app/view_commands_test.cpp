@@ -108,5 +108,43 @@ TEST(ViewCommandsTest, ShorteningTheScore)
     EXPECT_EQ(settings()[S::lastLineIndex], 15);
 }
 
+// A staff line that leaves the score when it is shortened and comes back
+// when it grows again keeps its own clef and key; a line without one takes
+// its voice's.
+TEST(ViewCommandsTest, LinesShortenedAwayComeBackWithTheirOwnClefAndKey)
+{
+    test::startModel();
+    SetVoiceKinds(2);
+    grid().resizeLines(48);
+    SetLineScroll(0, 32);
+    settings()[S::lastLineIndex] = 31;
+    SetKeyCellsForStaffLines(0);
+    ScoreGrid& g = grid();
+    ScoreCell& own = g.at(g.firstColumn(), Row::KeyCell, 24);
+    own.音符头 = ClefCode::Bass;
+    own.升降记号 = 2;
+    g.at(g.firstColumn(), Row::KeyCell, 25) = ScoreCell{};  // a line with no key cell of its own
+    g.at(g.firstColumn(), Row::Counter, 25) = ScoreCell{};
+
+    ShortenScore();
+    ASSERT_EQ(settings()[S::lastLineIndex], 15);
+    ASSERT_EQ(g.get(g.firstColumn(), Row::KeyCell, 24).音符头, ClefCode::Bass) << "the grid keeps the line";
+    BuildLineMaps();
+    EXPECT_TRUE(VScroll1_Change(16));
+    ASSERT_GE(settings()[S::lastLineIndex], 25);
+
+    const ScoreCell& back = g.get(g.firstColumn(), Row::KeyCell, 24);
+    EXPECT_EQ(back.符号类别, Sym::Key);
+    EXPECT_EQ(back.音符头, ClefCode::Bass);
+    EXPECT_EQ(back.升降记号, 2);
+    EXPECT_EQ(g.get(g.firstColumn(), Row::Counter, 24).符号类别, 1) << "counted once";
+    const ScoreCell& taken = g.get(g.firstColumn(), Row::KeyCell, 25);
+    EXPECT_EQ(taken.符号类别, Sym::Key);
+    EXPECT_EQ(taken.音符头, ClefCode::Bass) << "the clef and key in force on the line before (one voice)";
+    EXPECT_EQ(taken.升降记号, 2);
+    EXPECT_EQ(g.get(g.firstColumn(), Row::KeyCell, 26).音符头, ClefCode::Treble) << "its own again";
+    EXPECT_EQ(g.get(g.firstColumn(), Row::KeyCell, 26).升降记号, 0);
+}
+
 }  // namespace
 }  // namespace sonorel

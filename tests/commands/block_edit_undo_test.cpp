@@ -13,6 +13,7 @@
 #include "edit/click_modes.h"
 #include "edit/column_shifts.h"
 #include "edit/row_shifts.h"
+#include "model/key_cells.h"
 #include "model/new_score.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
@@ -97,6 +98,14 @@ void fixture()
     grid().at(20, 40, 3).增减时线 = 96;  // a stale field an empty buffer cell overwrites
 }
 
+// The three voices as staves in D major, each line with its key cell.
+void staffVoices()
+{
+    for (int v = 0; v < 3; ++v)
+        tables().setNotationKind(v, 2);
+    SetKeyCellsForStaffLines(2);
+}
+
 void copy(int kind, int c1, int l1, int c2, int l2)
 {
     settings()[S::copyKind] = static_cast<float>(kind);
@@ -124,6 +133,9 @@ TEST(BlockEditUndoTest, EachEditIsOneStep)
     const std::vector<Case> cases = {
         {"paste 1", [] { copy(1, 10, 0, 40, 3); }, [] { RunClickMode(6, 20, Row::Main, 3); }},
         {"paste 1 at the end, growing the score", [] { copy(1, 10, 0, 40, 6); },
+         [] { RunClickMode(6, 50, Row::Main, 15); }},
+        // The staff lines the score gains take their voice's clef and key, and lose them with the undo.
+        {"paste 1 at the end of a staff score, growing it", [] { staffVoices(); copy(1, 10, 0, 40, 6); },
          [] { RunClickMode(6, 50, Row::Main, 15); }},
         {"paste 2", [] { copy(2, 10, 1, 40, 4); }, [] { RunClickMode(7, 20, Row::Main, 4); }},
         // The block's own cells move out for the gap and are written again.

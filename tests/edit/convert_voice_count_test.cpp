@@ -8,6 +8,7 @@
 
 #include "edit/block_edit.h"
 #include "edit/convert_voice_count.h"
+#include "model/key_cells.h"
 #include "model/new_score.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
@@ -114,6 +115,38 @@ TEST(ConvertVoiceCountTest, TwoToThreeKeepsEachVoicesKeyAndLineRecords)
     EXPECT_EQ(tables().lines[3].hidden, 0);
     EXPECT_EQ(tables().lines[3].label, "笛子");
     EXPECT_EQ(tables().lines[2].label, "");
+}
+
+// Six staves in E flat to seven: the line-count trim takes the score to the
+// end of its block, and every line up to the last holds a clef and key,
+// those past the last converted system too.
+TEST(ConvertVoiceCountTest, EveryStaffLineOfTheConvertedScoreHoldsAClefAndKey)
+{
+    constexpr int BassClef = 15, TrebleClef = 3;
+    ResetScoreDefaults();
+    SettingsArray& s = settings();
+    s[S::voicesPerSystem] = 6;
+    ASSERT_TRUE(grid().resizeLines(77 + 17));
+    s[S::lastLineIndex] = 77;
+    for (int v = 0; v < 6; ++v) {
+        tables().setNotationKind(v, 2);
+        tables().voiceClefs[v] = v == 5 ? BassClef : TrebleClef;
+    }
+    SetKeyCellsForStaffLines(-3);
+    put(NoteColumn, Row::Main, 77, Sym::StaffNote);  // the last system's bass voice
+    tables().setNotationKind(6, 2);
+
+    ASSERT_TRUE(ConvertVoiceCount(6, 7));
+    ASSERT_EQ(s[S::lastLineIndex], 95) << "line 77 went to 89; whole blocks of 16";
+    EXPECT_EQ(grid().get(NoteColumn, Row::Main, 89).符号类别, Sym::StaffNote);
+    for (int l = 0; l <= 95; ++l) {
+        SCOPED_TRACE(l);
+        const ScoreCell& key = grid().get(KeyColumn, KeyRow, l);
+        EXPECT_EQ(key.符号类别, Sym::Key);
+        EXPECT_EQ(key.音符头, l % 7 == 5 ? BassClef : TrebleClef);
+        EXPECT_EQ(key.升降记号, -3);
+        EXPECT_EQ(grid().get(KeyColumn, Row::Counter, l).符号类别, 1);
+    }
 }
 
 TEST(ConvertVoiceCountTest, FewerVoicesAndTooLongChangeNothing)

@@ -72,19 +72,16 @@ TEST(ScoreGrid, OutsideAccessIsRefusedNotWritten)
 
 TEST(ScoreGrid, GrowingKeepsContentsAndStopsAtTheBound)
 {
-    settings()[S::lastLineIndex] = 15;
     grid().allocate(2, 57, 32);
     grid().at(5, 23, 20).符号类别 = Sym::JianpuNote;
     grid().at(5, 23, 20).文本串 = "歌";
-    ASSERT_TRUE(GrowScoreLines());
-    EXPECT_EQ(settings()[S::lastLineIndex], 31);
+    ASSERT_TRUE(grid().resizeLines(48));
     EXPECT_EQ(grid().upperLine(), 48);
     EXPECT_EQ(grid().at(5, 23, 20).符号类别, Sym::JianpuNote);
     EXPECT_EQ(grid().at(5, 23, 20).文本串.str(), "歌");
 
-    settings()[S::lastLineIndex] = 2000;
-    EXPECT_FALSE(GrowScoreLines());
-    EXPECT_EQ(settings()[S::lastLineIndex], 2000);
+    EXPECT_FALSE(grid().resizeLines(ScoreGrid::maxUpperLine + 1));
+    EXPECT_EQ(grid().upperLine(), 48);
     EXPECT_FALSE(grid().allocate(2, 57, ScoreGrid::maxUpperLine + 1));
     EXPECT_FALSE(grid().allocate(2, 1, 32));
 }
