@@ -153,7 +153,8 @@ void WriteImportedStaffNote(EventNode* node, int v)
         // also when the last one stands an octave nearer with a sign.
         forEachRow(st.rowsInColumn, [&](int j) {
             ScoreCell& member = g(c, j, l);
-            if (member.符号类别 == 0 || member.符号类别 == Sym::NoteOctaveUp || member.符号类别 == Sym::NoteOctaveDown)
+            if (member.符号类别 == 0 || member.符号类别 == Sym::NoteOctaveUp ||
+                member.符号类别 == Sym::NoteOctaveDown)
                 return;
             member.符号类别 = static_cast<std::int16_t>(groupType != 0 ? groupType : g(c, r, l).符号类别);
             member.增减时线 = lengthValue;
