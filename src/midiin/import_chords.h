@@ -2,7 +2,8 @@
 // The chords of an imported voice as the score can write them, before the
 // voice is written: each pitch once, no note beyond the notation's reach
 // beside notes in reach, at most the five chord rows of numbered notation,
-// no two notes on one staff place (a note outside the key beside the tone
+// no two notes on one staff place, a note's octave sign and the row below
+// the sign counted in its place (a note outside the key beside the tone
 // above it goes to its own letter's row where it can: SettleStaffChord,
 // marked in EventNode::本字母); the notes left out are counted by cause
 // (MidiImportState::unwrittenNotes). The notes of a chord stand in rising

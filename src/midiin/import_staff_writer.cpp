@@ -148,24 +148,23 @@ void WriteImportedStaffNote(EventNode* node, int v)
         for (int j = Row::Main; j >= st.ImportRow; j -= 6)
             if (g.get(c, j, l).符号类别 != 0)
                 groupType = g.get(c, j, l).符号类别;
-        if (first.fit != StaffFit::Above) {
-            // The column is fresh: only the rows this chord filled hold anything.
-            // Its octave signs stay signs.
-            forEachRow(st.rowsInColumn, [&](int j) {
-                ScoreCell& member = g(c, j, l);
-                if (member.符号类别 == 0 || member.符号类别 == Sym::NoteOctaveUp ||
-                    member.符号类别 == Sym::NoteOctaveDown)
-                    return;
-                member.符号类别 = static_cast<std::int16_t>(groupType != 0 ? groupType : g(c, r, l).符号类别);
-                member.增减时线 = lengthValue;
-                member.附点音符 = lengthDots;
-                if (node->延长 == 1) {
-                    const long id = newTieId();
-                    st.TieIdByRow[j] = id;
-                    member.文本串 = ImportTieToken(true, id);
-                }
-            });
-        }
+        // The column is fresh: only the rows this chord filled hold anything.
+        // Its octave signs stay signs. Every note takes the chord's length,
+        // also when the last one stands an octave nearer with a sign.
+        forEachRow(st.rowsInColumn, [&](int j) {
+            ScoreCell& member = g(c, j, l);
+            if (member.符号类别 == 0 || member.符号类别 == Sym::NoteOctaveUp ||
+                member.符号类别 == Sym::NoteOctaveDown)
+                return;
+            member.符号类别 = static_cast<std::int16_t>(groupType != 0 ? groupType : g(c, r, l).符号类别);
+            member.增减时线 = lengthValue;
+            member.附点音符 = lengthDots;
+            if (node->延长 == 1) {
+                const long id = newTieId();
+                st.TieIdByRow[j] = id;
+                member.文本串 = ImportTieToken(true, id);
+            }
+        });
     }
     if (node->延长 == 1) {
         const long id = newTieId();
@@ -178,6 +177,12 @@ void WriteImportedStaffNote(EventNode* node, int v)
         const std::uint8_t value = g(c, r, l).增减时线, dots = g(c, r, l).附点音符;
         forEachRow(st.rowsOfLastNote, [&](int i) {
             const ScoreCell& from = g.get(st.LastNoteColumn, i, st.LastNoteLine);
+            if (from.符号类别 == Sym::NoteOctaveUp || from.符号类别 == Sym::NoteOctaveDown) {
+                // A note's octave sign goes on with it.
+                touchRow(st, i);
+                g(c, i, l).符号类别 = from.符号类别;
+                return;
+            }
             if (from.符号类别 == 0 || from.增减时线 == 0)
                 return;
             touchRow(st, i);

@@ -428,6 +428,26 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
         cell.符号类别 = Sym::StaffNote;
         cell.音符头 = 1;
     };
+    // Takes key i of the chord, written where `places` put it, out of the
+    // column again: a sign or a note left behind would be read with
+    // another key of the chord.
+    bool cleared = false;
+    auto clearKey = [&](int i, const EntryChordPlaces& places) {
+        const EntryChordPlace& at = places[static_cast<std::size_t>(i)];
+        if (at.placeTaken)
+            return;
+        const int row = at.place ? at.place->row : Row::Main;
+        if (at.place && at.place->octaveSign != 0)
+            if (ScoreCell* mark = g.find(column, row - 2, line); mark && mark->符号类别 == at.place->octaveSign) {
+                ClearCellKeepingCompileFields(*mark);
+                cleared = true;
+            }
+        if (ScoreCell* cell = g.find(column, row, line); cell && cell->符号类别 == Sym::StaffNote) {
+            ClearCellKeepingCompileFields(*cell);
+            --g(column, Row::Counter, line).符号类别;
+            cleared = true;
+        }
+    };
     for (int i = first; i <= last; ++i) {
         // The cursor's line joins the score first: its bar lines come with it.
         if (!growAndScroll())
@@ -454,11 +474,17 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
         const EntryChordPlaces places = entryChordPlaces(keyCell.音符头, keyCell.升降记号, last);
         if (i == first) {
             // A key joining the chord may move a key of it written before
-            // to its own letter's row, or take its place.
+            // to its own letter's row, or take its place or the rows its
+            // octave sign needs: that key leaves where it stood first.
             const EntryChordPlaces earlier = entryChordPlaces(keyCell.音符头, keyCell.升降记号, first - 1);
+            std::vector<int> moved;
             for (int j = 1; j < first; ++j)
                 if (places[static_cast<std::size_t>(j)] != earlier[static_cast<std::size_t>(j)])
-                    writeKey(j, places);
+                    moved.push_back(j);
+            for (int j : moved)
+                clearKey(j, earlier);
+            for (int j : moved)
+                writeKey(j, places);
             for (int j = 1; j <= last; ++j)
                 placeTaken = placeTaken || places[static_cast<std::size_t>(j)].placeTaken;
         }
@@ -475,7 +501,7 @@ void EnterMidiChord(int first, int last, bool provisional, std::int64_t heldMs)
     // An accidental given to a later note of the bar is drawn by a whole redraw.
     if (KeepSoundsOfBarFrom(g, column, line, before, writtenRows))
         overwrote = true;
-    if (overwrote)
+    if (overwrote || cleared)
         redraw(0);
     else if (editedLine >= 0)
         redrawLine(column, editedLine);

@@ -8,7 +8,8 @@
 // long it was held, and the cursor moves on. The staff places of a chord's
 // keys are settled as a whole (SettleStaffChord): a key joining the chord may
 // move one written before to its own letter's row; a key no place is left
-// for is not written, and the status text says so.
+// for (its row, or the rows up to its octave sign) is not written, or taken
+// out again, and the status text says so.
 //
 // Every time comes from the event's arrival time, never from a later clock
 // reading. Interface thread only.

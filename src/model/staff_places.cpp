@@ -20,16 +20,19 @@ int writtenPitch(int pitch, int octaveSign)
     return pitch;
 }
 
-// True when a note at `place` needs `row`, for itself or its octave sign.
-bool needs(const StaffNotePlace& place, int row)
+// The highest row a note at `place` needs. Playback reads a column from the
+// top down and gives an octave sign to the next note it reads there: a note
+// with its sign two rows above it needs the row between them too (a note
+// there would take the sign, another sign there would take its place).
+int topRow(const StaffNotePlace& place)
 {
-    return place.row == row || (place.octaveSign != 0 && place.row - 2 == row);
+    return place.octaveSign != 0 ? place.row - 2 : place.row;
 }
 
-// True when a note at `place` needs a row the note at `other` needs.
+// True when notes at `place` and at `other` need a row in common.
 bool meets(const StaffNotePlace& place, const StaffNotePlace& other)
 {
-    return needs(other, place.row) || (place.octaveSign != 0 && needs(other, place.row - 2));
+    return topRow(place) <= other.row && topRow(other) <= place.row;
 }
 
 }  // namespace

@@ -43,10 +43,13 @@ struct StaffChordMember {
 };
 
 // Settles the places of a chord's notes, given in the order they keep their
-// places (the first first). A note on the row of a higher note of the chord,
-// there with an accidental of its own, moves to its own letter's row when no
-// other note's row or octave sign needs it; then each note whose row or
-// octave sign's row a note before it in the order holds is not written.
+// places (the first first). A note needs its row, and with an octave sign
+// the two rows above it as well: playback gives a sign to the next note
+// below it in the column, so nothing else may stand between a sign and its
+// note. A note on the row of a higher note of the chord, there with an
+// accidental of its own, moves to its own letter's row when no other note
+// needs the rows it would need there; then each note that needs a row a
+// note before it in the order needs is not written.
 void SettleStaffChord(int clefCode, std::vector<StaffChordMember>& notes);
 
 }  // namespace sonorel

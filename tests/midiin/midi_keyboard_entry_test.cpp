@@ -864,6 +864,12 @@ TEST_F(MidiEntryTest, WritingANoteKeepsWhatTheOtherNotesOfTheBarSound)
         {"staff in E flat, B and C, then B flat", 2, false, {{{71, 72}}, {{70}}}, {{71, 72}, {70}}, -3},
         {"staff, F, F sharp and G", 2, false, {{{65, 66, 67}}}, {{65, 67}}, 0, true},
         {"staff, F, G and F sharp", 2, false, {{{65, 67, 66}}}, {{65, 66}}, 0, true},
+        // A key with an octave sign needs the rows up to its sign: playback
+        // gives a sign to the next note below it. A key left out for that
+        // leaves no sign behind.
+        {"staff, F sharp 8 and G 8", 2, false, {{{114, 115}}}, {{115}}, 0, true},
+        {"staff, F 8 and G 8", 2, false, {{{113, 115}}}, {{115}}, 0, true},
+        {"staff, F sharp 1 and G 2", 2, false, {{{30, 43}}}, {{43}}, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
