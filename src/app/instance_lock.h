@@ -20,6 +20,10 @@ inline constexpr int MaxInstanceSlots = 16;
 // Takes the first free slot; returns it, or -1 when every slot is taken or
 // a slot can be neither taken nor found held (the data folder cannot be
 // written). Taking a slot a second time returns the slot already held.
+// Only a regular file of this user's own is used as a lock file: a slot
+// whose lock file's name is a symbolic link or a file of another user (in
+// a data folder others may write) counts as taken, and the link is never
+// followed.
 int AcquireInstanceSlot();
 // True when AcquireInstanceSlot found a slot held by a copy that runs.
 bool anotherCopyRuns();
