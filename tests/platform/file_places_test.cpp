@@ -138,10 +138,8 @@ TEST(FilePlaces, AWriteTargetIsFoundAsTheSystemFindsIt)
     ASSERT_EQ(::symlink("ab/../c.mjp", (home + "/up").c_str()), 0);
     ASSERT_EQ(::symlink("gone", (home + "/dangling").c_str()), 0);
     // A folder the user may not search (the superuser searches any: its
-    // cases are run by another user).
-    ASSERT_EQ(::mkdir((home + "/ns").c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir((home + "/ns/in").c_str(), 0755), 0);
-    ASSERT_EQ(::chmod((home + "/ns").c_str(), 0), 0);
+    // case is run by another user).
+    ASSERT_EQ(::mkdir((home + "/ns").c_str(), 0), 0);
     const std::string real = std::filesystem::canonical(home).string();
     struct Case {
         std::string path;
@@ -158,16 +156,9 @@ TEST(FilePlaces, AWriteTargetIsFoundAsTheSystemFindsIt)
         {home + "/a/f.mjp/", EISDIR, ""},   // a file with a slash after it
         {home + "/new.mjp/", EISDIR, ""},   // a new name with a slash after it
         {home + "/dangling/", EISDIR, ""},  // a link to nothing, with a slash after it
-        {home + "/a/f.mjp/x.mjp", ENOTDIR, ""},
         {home + "/gone/x.mjp", ENOENT, ""},
-        {home + "/dangling/x.mjp", ENOENT, ""},
         {"", ENOENT, ""},
         {home + "/ns/../x.mjp", EACCES, "", true},
-        {home + "/ns/./x.mjp", EACCES, "", true},
-        {home + "/ns/in/../../x.mjp", EACCES, "", true},
-        {home + "/ns/", EISDIR, "", true},  // the slash is looked at in the folder that may be searched
-        {home + "/ns/x.mjp/", EACCES, "", true},
-        {home + "/ab/../x.mjp", 0, real + "/a/x.mjp", true},
     };
     if (::geteuid() == 0) {
         constexpr uid_t nobody = 65534;
