@@ -53,6 +53,7 @@ struct InstanceLockState {
     bool anotherCopyRuns = false;  // it found a slot held
     std::string problem;           // why it took none
     bool lockNotAFile = false;     // something not a regular file has a lock file's name
+    std::string passedOver;        // the first lock file that is not this user's own
 };
 
 InstanceLockState& state()
@@ -202,7 +203,7 @@ int AcquireInstanceSlot()
     s.tried = true;
     s.anotherCopyRuns = false;
     s.lockNotAFile = false;
-    std::string notOwnLock;  // the first lock file passed over as not this user's own
+    s.passedOver.clear();
     for (int slot = 0; slot < MaxInstanceSlots; ++slot) {
         Attempt attempt = tryTake(lockPath(slot));
         switch (attempt.outcome) {
@@ -218,8 +219,8 @@ int AcquireInstanceSlot()
             // The slot counts as taken: only its owner can say whether a
             // copy holds it, and this user may not be able to remove it
             // (another user's link in a sticky folder).
-            if (notOwnLock.empty())
-                notOwnLock = lockPath(slot);
+            if (s.passedOver.empty())
+                s.passedOver = lockPath(slot);
             break;
         case Outcome::failed:
             s.problem = "用户数据文件夹" + userDataDir() + "无法写入（" + SystemErrorText(attempt.error) +
@@ -232,9 +233,8 @@ int AcquireInstanceSlot()
             return -1;
         }
     }
-    if (!notOwnLock.empty())
-        s.problem = "锁文件" + notOwnLock +
-                    "不是您自己的普通文件（是链接，或是别的用户的文件），为了安全不使用它，其余的锁文件也都用不上";
+    if (!s.passedOver.empty())
+        s.problem = NotOwnLockFileText(s.passedOver) + "，其余的锁文件也都用不上";
     else
         s.problem = "已有" + std::to_string(MaxInstanceSlots) + "个本系统在运行";
     return -1;
@@ -249,6 +249,7 @@ void ReleaseInstanceSlot()
     s.anotherCopyRuns = false;
     s.problem.clear();
     s.lockNotAFile = false;
+    s.passedOver.clear();
 }
 
 int instanceSlot()
@@ -269,6 +270,17 @@ std::string instanceSlotProblem()
 bool lockFileIsNotAFile()
 {
     return state().lockNotAFile;
+}
+
+std::string passedOverLockFile()
+{
+    return state().passedOver;
+}
+
+std::string NotOwnLockFileText(const std::string& path)
+{
+    return "锁文件" + path +
+           "不是只属于您的普通文件（是链接、别的用户的文件，或另一个文件的又一个名字），为了安全没有使用它";
 }
 
 bool ownsSessionFiles()

@@ -33,6 +33,11 @@ std::string instanceSlotProblem();
 // a regular file (a folder, a named pipe) has a lock file's name: only the
 // user can clear that.
 bool lockFileIsNotAFile();
+// The first lock file AcquireInstanceSlot passed over because it is no
+// lock file of this user's own (a link, another user's file); empty for none.
+std::string passedOverLockFile();
+// What the start tells of such a lock file.
+std::string NotOwnLockFileText(const std::string& path);
 // Gives the slot back (exit, tests).
 void ReleaseInstanceSlot();
 // The slot held, -1 before AcquireInstanceSlot or when none was free.

@@ -2,7 +2,8 @@
 // whatever an earlier run left in the lock files, and only a running copy
 // makes the start ask before it goes on. A lock file's name that is a link,
 // a second name of a file or another user's file is left as it is, and
-// the file it leads to keeps its bytes: that slot counts as taken. A start that can take no slot for
+// the file it leads to keeps its bytes: that slot counts as taken, and the
+// start says why it does not keep the settings. A start that can take no slot for
 // another reason goes on without asking and says what it does not keep.
 
 #include <gtest/gtest.h>
@@ -151,9 +152,9 @@ TEST(InstanceLockTest, OnlyARunningCopyHoldsASlotAndOnlyItMakesTheStartAsk)
         {"the first lock file cannot be opened", running(0, 0), {}, -1, false, true, true},
         {"a copy runs, the next lock file cannot be opened, 是", running(1, 1), {BoxAnswer::yes}, -1, true, true,
          true},
-        {"another user's link to a file of the user's", plantedLink, {}, 1, false, true, false, "乐谱.mjp", true},
-        {"a second name of a file of the user's", secondName, {}, 1, false, true, false, "乐谱.mjp"},
-        {"another user's lock file", anotherUsersLock, {}, 1, false, true, false, lockFile(0), true},
+        {"another user's link to a file of the user's", plantedLink, {}, 1, false, true, true, "乐谱.mjp", true},
+        {"a second name of a file of the user's", secondName, {}, 1, false, true, true, "乐谱.mjp"},
+        {"another user's lock file", anotherUsersLock, {}, 1, false, true, true, lockFile(0), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,6 +177,10 @@ TEST(InstanceLockTest, OnlyARunningCopyHoldsASlotAndOnlyItMakesTheStartAsk)
         }
         if (c.goesOn) {
             EXPECT_EQ(!UnkeptFilesStatus().empty(), c.unkeptTold) << UnkeptFilesStatus();
+        }
+        if (!c.keeps.empty()) {
+            EXPECT_NE(UnkeptFilesStatus().find(test::homeFile(lockFile(0))), std::string::npos)
+                << "the start names the lock file it did not use: " << UnkeptFilesStatus();
         }
         if (c.slot >= 0) {
             // The lock reads as ever: this process, this host; a copy of an

@@ -185,7 +185,7 @@ enum class Place {
     plantedLinkInSharedFolder,       // in a sticky folder all may write, another user's link to the superuser's file: refused
     folderOwnersLinkInSharedFolder,  // the same folder's owner's link: followed
     newFileUnderNarrowUmask,         // a new file under umask 0277, by an ordinary user: written, mode 0400
-    fileOpenToAll,                   // the user's own, mode 644 (an older version's autosave copy): kept, but by a private copy
+    fileOpenToAll,                   // the user's own, mode 644, as an older version left a copy: a private copy is 600
 };
 
 const char* placeName(Place p)
