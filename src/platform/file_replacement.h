@@ -25,10 +25,10 @@ namespace sonorel {
 // The file a write to `path` lands on: the end of its chain of links, in a
 // folder resolved as the system resolves it (".." after a linked folder
 // leads to the linked folder's parent). 0 and the path in `target`, or the
-// errno why there is none, as open(2) would give it when asked to make the
-// file (ELOOP for a chain that never ends, ENOENT for a missing folder,
-// EACCES for a folder this user may not search, ".." after it too, EISDIR
-// for a folder or a name that ends with a slash), or
+// errno why there is none, the system's own (ELOOP for a chain that never
+// ends; as open(2) gives it when asked to make the file, ENOENT for a
+// missing folder, EACCES for a folder this user may not search, ".." after
+// it too, EISDIR for a folder or a name that ends with a slash), or
 // ForeignLinkInSharedFolder for a link on the way (in the folders or at the
 // end) that is not followed.
 int ResolveWriteTarget(const std::string& path, std::string& target);
