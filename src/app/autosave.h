@@ -17,9 +17,11 @@
 
 namespace sonorel {
 
-// Writes the score to this instance's autosave copy, readable by its owner
-// alone (mode 0600) whatever an older copy or the folder gave. Leaves the
-// file name, the modified flag and the recent list alone.
+// Writes the score to this instance's autosave copy, a file of this user's
+// that its owner alone may read (mode 0600, no access list) from the
+// making of its temporary file on, whatever an older copy (whoever's it
+// was) or the folder gave. Leaves the file name, the modified flag and the
+// recent list alone.
 ScoreFileResult WriteAutosave();
 
 // Start-up after an abnormal end: reads the autosave copy into a fresh

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,7 +31,12 @@ public:
     HeldLock& operator=(const HeldLock&) = delete;
     ~HeldLock()
     {
-        ::unlink(path_.c_str());
+        // Only while the name still names the file locked: whatever took
+        // its place meanwhile is not this run's.
+        struct stat held{}, named{};
+        if (::fstat(fd_, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            ::unlink(path_.c_str());
         ::close(fd_);
     }
     int fd() const { return fd_; }
@@ -47,6 +53,7 @@ struct InstanceLockState {
     bool anotherCopyRuns = false;  // it found a slot held
     std::string problem;           // why it took none
     bool lockNotAFile = false;     // something not a regular file has a lock file's name
+    std::string passedOver;        // the first lock file that is not this user's own
 };
 
 InstanceLockState& state()
@@ -90,7 +97,7 @@ bool writeOwner(int fd)
     return true;
 }
 
-enum class Outcome { taken, heldByRunningCopy, failed, notAFile };
+enum class Outcome { taken, heldByRunningCopy, failed, notAFile, notOwnFile };
 
 struct Attempt {
     Outcome outcome = Outcome::failed;
@@ -113,27 +120,53 @@ std::string kindText(mode_t kind)
     return "特殊文件";
 }
 
+// What stands under a lock file's name, when it is no lock file of this
+// run's to use: a symbolic link (whoever made it, and wherever it leads),
+// a regular file of another user or with another name besides (another
+// user may have linked a file of this user's there), or something that is
+// not a regular file. Nothing for a lock file of this user's own.
+std::optional<Attempt> notOwnLockFile(const struct stat& found)
+{
+    if (S_ISLNK(found.st_mode) || (S_ISREG(found.st_mode) && (found.st_uid != ::geteuid() || found.st_nlink != 1)))
+        return Attempt{Outcome::notOwnFile, nullptr, 0, found.st_mode};
+    if (!S_ISREG(found.st_mode))
+        return Attempt{Outcome::notAFile, nullptr, 0, found.st_mode};
+    return std::nullopt;
+}
+
 Attempt tryTake(const std::string& path)
 {
     // A holder giving the slot back removes the file while it still holds
     // the lock: a lock got on a file so removed is no lock, and the start
     // tries again on the file that has the name now.
-    // Only a regular file is a lock file: anything else of that name (a
-    // folder, a named pipe, a device) is neither opened for long, written,
-    // nor removed. Opened without waiting, a pipe never holds the start.
+    // Only a regular file of this user's own, with no other name, is a
+    // lock file: a link is never followed (in a folder others may write,
+    // another user could have put one there to have the start cut down a
+    // file of this user's), and neither a file of another user nor
+    // anything else of that name (a folder, a named pipe, a device) is
+    // opened for long, written, or removed. Opened without waiting, a pipe
+    // never holds the start.
     for (int round = 0; round < 8; ++round) {
-        if (struct stat found {}; ::stat(path.c_str(), &found) == 0 && !S_ISREG(found.st_mode))
-            return {Outcome::notAFile, nullptr, 0, found.st_mode};
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+        if (struct stat found {}; ::lstat(path.c_str(), &found) == 0)
+            if (auto refused = notOwnLockFile(found))
+                return std::move(*refused);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
         if (fd < 0) {
             const int error = errno;
-            if (struct stat found {}; ::stat(path.c_str(), &found) == 0 && !S_ISREG(found.st_mode))
-                return {Outcome::notAFile, nullptr, 0, found.st_mode};
+            if (struct stat found {}; ::lstat(path.c_str(), &found) == 0)
+                if (auto refused = notOwnLockFile(found))
+                    return std::move(*refused);
             return {Outcome::failed, nullptr, error};
         }
-        if (struct stat opened {}; ::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode)) {
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0) {
+            const int error = errno;
             ::close(fd);
-            return {Outcome::notAFile, nullptr, 0, opened.st_mode};
+            return {Outcome::failed, nullptr, error};
+        }
+        if (auto refused = notOwnLockFile(opened)) {
+            ::close(fd);
+            return std::move(*refused);
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
@@ -145,7 +178,7 @@ Attempt tryTake(const std::string& path)
             return {Outcome::failed, nullptr, error};
         }
         struct stat held {}, named {};
-        if (::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+        if (::fstat(fd, &held) != 0 || ::lstat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
             held.st_ino != named.st_ino) {
             ::close(fd);
             continue;
@@ -170,6 +203,7 @@ int AcquireInstanceSlot()
     s.tried = true;
     s.anotherCopyRuns = false;
     s.lockNotAFile = false;
+    s.passedOver.clear();
     for (int slot = 0; slot < MaxInstanceSlots; ++slot) {
         Attempt attempt = tryTake(lockPath(slot));
         switch (attempt.outcome) {
@@ -180,6 +214,13 @@ int AcquireInstanceSlot()
             return slot;
         case Outcome::heldByRunningCopy:
             s.anotherCopyRuns = true;
+            break;
+        case Outcome::notOwnFile:
+            // The slot counts as taken: only its owner can say whether a
+            // copy holds it, and this user may not be able to remove it
+            // (another user's link in a sticky folder).
+            if (s.passedOver.empty())
+                s.passedOver = lockPath(slot);
             break;
         case Outcome::failed:
             s.problem = "用户数据文件夹" + userDataDir() + "无法写入（" + SystemErrorText(attempt.error) +
@@ -192,7 +233,10 @@ int AcquireInstanceSlot()
             return -1;
         }
     }
-    s.problem = "已有" + std::to_string(MaxInstanceSlots) + "个本系统在运行";
+    if (!s.passedOver.empty())
+        s.problem = NotOwnLockFileText(s.passedOver) + "，其余的锁文件也都用不上";
+    else
+        s.problem = "已有" + std::to_string(MaxInstanceSlots) + "个本系统在运行";
     return -1;
 }
 
@@ -205,6 +249,7 @@ void ReleaseInstanceSlot()
     s.anotherCopyRuns = false;
     s.problem.clear();
     s.lockNotAFile = false;
+    s.passedOver.clear();
 }
 
 int instanceSlot()
@@ -225,6 +270,17 @@ std::string instanceSlotProblem()
 bool lockFileIsNotAFile()
 {
     return state().lockNotAFile;
+}
+
+std::string passedOverLockFile()
+{
+    return state().passedOver;
+}
+
+std::string NotOwnLockFileText(const std::string& path)
+{
+    return "锁文件" + path +
+           "不是只属于您的普通文件（是链接、别的用户的文件，或另一个文件的又一个名字），为了安全没有使用它";
 }
 
 bool ownsSessionFiles()
@@ -255,8 +311,8 @@ bool WhileSlotIdle(int slot, const std::function<void()>& work)
     if (slot != state().slot) {
         // A lock file that is missing or not a regular file is held by no one.
         const std::string path = lockPath(slot);
-        if (struct stat named {}; ::stat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode)) {
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (struct stat named {}; ::lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode)) {
+            fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
             if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
                 const int error = errno;
                 ::close(fd);

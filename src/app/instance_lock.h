@@ -20,6 +20,10 @@ inline constexpr int MaxInstanceSlots = 16;
 // Takes the first free slot; returns it, or -1 when every slot is taken or
 // a slot can be neither taken nor found held (the data folder cannot be
 // written). Taking a slot a second time returns the slot already held.
+// Only a regular file of this user's own, with no other name, is used as a
+// lock file: a slot whose lock file's name is a symbolic link, a file of
+// another user or a second name of a file (in a data folder others may
+// write) counts as taken; the link is never followed, the file never written.
 int AcquireInstanceSlot();
 // True when AcquireInstanceSlot found a slot held by a copy that runs.
 bool anotherCopyRuns();
@@ -29,6 +33,12 @@ std::string instanceSlotProblem();
 // a regular file (a folder, a named pipe) has a lock file's name: only the
 // user can clear that.
 bool lockFileIsNotAFile();
+// The first lock file AcquireInstanceSlot passed over because it is no
+// lock file of this user's own (a link, another user's file, a second name
+// of a file); empty for none.
+std::string passedOverLockFile();
+// What the start tells of such a lock file.
+std::string NotOwnLockFileText(const std::string& path);
 // Gives the slot back (exit, tests).
 void ReleaseInstanceSlot();
 // The slot held, -1 before AcquireInstanceSlot or when none was free.

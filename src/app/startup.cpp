@@ -32,6 +32,7 @@
 #include "model/settings.h"
 #include "model/startup_init.h"
 #include "model/startup_services.h"
+#include "platform/file_places.h"
 #include "platform/message_box.h"
 #include "render/drawing_services.h"
 #include "render/program_fonts.h"
@@ -86,6 +87,12 @@ bool TakeInstanceSlot()
 
 std::string UnkeptFilesStatus()
 {
+    // A later slot taken only because an earlier lock file is not the
+    // user's own: the run is not the first copy, which alone keeps the
+    // settings, and the user learns why.
+    if (instanceSlot() > 0 && !anotherCopyRuns() && !passedOverLockFile().empty())
+        return "本次运行不保存设置：" + NotOwnLockFileText(passedOverLockFile()) +
+               "。用户数据文件夹" + userDataDir() + "最好只让您自己写入";
     if (instanceSlot() >= 0)
         return {};
     return "本次运行不保存设置，也不自动保存乐谱：" + instanceSlotProblem();

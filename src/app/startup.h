@@ -22,7 +22,9 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments);
 // slot could be taken.
 bool TakeInstanceSlot();
 // For the status row, when the run took no slot: what it does not keep
-// (its settings, an autosave copy) and why; empty when it holds a slot.
+// (its settings, an autosave copy) and why; also when it took a later slot
+// only because an earlier lock file is no lock file of the user's own
+// (then the settings are not kept). Empty otherwise.
 std::string UnkeptFilesStatus();
 
 // Opens the first content of the window (step 10 of start-up).

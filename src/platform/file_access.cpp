@@ -161,6 +161,11 @@ int CarryAccessOver(int fd, const std::string& oldPath, const struct stat& old, 
     return 0;
 }
 
+void CarryAttributesOver(int fd, const std::string& oldPath)
+{
+    copyAttributes(fd, oldPath);
+}
+
 int KeepToOwner(int fd)
 {
     if (const int fault = removeAccessList(fd); fault != 0)

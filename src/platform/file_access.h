@@ -20,6 +20,10 @@ namespace sonorel {
 // list named nothing. 0, or the errno of a step that must not fail.
 int CarryAccessOver(int fd, const std::string& oldPath, const struct stat& old, bool groupKept);
 
+// Gives the open file `fd` the extended attributes of the file at
+// `oldPath`, those CarryAccessOver carries, without its access list.
+void CarryAttributesOver(int fd, const std::string& oldPath);
+
 // Makes the open file `fd` its owner's alone: mode 0600, no access list.
 // 0, or the errno of the step that failed.
 int KeepToOwner(int fd);

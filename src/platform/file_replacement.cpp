@@ -164,8 +164,19 @@ int ResolveWriteTarget(const std::string& path, std::string& target)
         const std::string name = std::move(toWalk.back());
         toWalk.pop_back();
         const bool last = toWalk.empty();
-        if (name.empty() || name == "." || name == "..") {
-            if (last)
+        // A last name with a slash after it names a folder, whatever is
+        // there, and so do "." and "..": open() refuses to make a file
+        // there (EISDIR). The system looks each of these up in the folder
+        // reached so far, as any name, which takes the right to search it:
+        // its answer is asked for before the name is taken as a folder or
+        // ".." cuts the folder's text.
+        const bool endsWithSlash = toWalk.size() == 1 && toWalk.back().empty();
+        if (name.empty() || name == "." || name == ".." || endsWithSlash) {
+            const std::string lookedUp = folder + "/" + (name == ".." ? name : std::string("."));
+            struct stat status{};
+            if (::lstat(lookedUp.c_str(), &status) != 0)
+                return errno;
+            if (last || endsWithSlash)
                 return EISDIR;
             if (name == "..")
                 folder.resize(std::min(folder.size(), folder.rfind('/')));
@@ -311,6 +322,9 @@ int FileReplacement::begin(const std::string& path, FileAccess access)
     }
     // The replacement of a file is private until it has the old file's
     // access: nobody who could not read the old file ever holds it open.
+    // An owner-only copy is private from the start and stays so: it never
+    // takes the old file's owner, group or access, which another user may
+    // have given it (another user's file, or an older copy open to others).
     const bool ownerOnly = access == FileAccess::ownerOnly;
     fd_ = createTemporaryBeside(target_, existed || ownerOnly ? 0600 : 0666, temporary_);
     if (fd_ < 0) {
@@ -322,7 +336,7 @@ int FileReplacement::begin(const std::string& path, FileAccess access)
         abandon();
         return fault;
     };
-    if (existed) {
+    if (existed && !ownerOnly) {
         // The new file takes the old one's owner, group and access before
         // it holds a byte. An owner that cannot be kept refuses the write;
         // a group that cannot be kept gives its members no more than
@@ -341,9 +355,15 @@ int FileReplacement::begin(const std::string& path, FileAccess access)
         if (const int fault = CarryAccessOver(fd_, target_, old, groupKept); fault != 0)
             return fail(fault);
     }
-    if (ownerOnly)
+    if (ownerOnly) {
+        // The extended attributes of the user's own copy stay (they give no
+        // access); another user's file gives nothing.
+        if (existed && old.st_uid == ::geteuid())
+            CarryAttributesOver(fd_, target_);
+        // What the folder's default access list gave the file goes.
         if (const int fault = KeepToOwner(fd_); fault != 0)
             return fail(fault);
+    }
     // A writer that opens the file again by name (the printer, through
     // descriptorPath) needs the owner's write bit, which a umask or the old
     // file may have taken away: the owner has it until the commit.

@@ -25,9 +25,12 @@ namespace sonorel {
 // The file a write to `path` lands on: the end of its chain of links, in a
 // folder resolved as the system resolves it (".." after a linked folder
 // leads to the linked folder's parent). 0 and the path in `target`, or the
-// errno why there is none (ELOOP for a chain that never ends, ENOENT for a
-// missing folder, EISDIR for a folder), or ForeignLinkInSharedFolder for a
-// link on the way (in the folders or at the end) that is not followed.
+// errno why there is none, the system's own (ELOOP for a chain that never
+// ends; as open(2) gives it when asked to make the file, ENOENT for a
+// missing folder, EACCES for a folder this user may not search, ".." after
+// it too, EISDIR for a folder or a name that ends with a slash), or
+// ForeignLinkInSharedFolder for a link on the way (in the folders or at the
+// end) that is not followed.
 int ResolveWriteTarget(const std::string& path, std::string& target);
 
 // Why a file is refused: this program's own numbers, beside the system's
@@ -64,9 +67,10 @@ enum class FileAccess {
     // A file replaced keeps its access (see FileReplacement::begin); a new
     // one is made as the system makes any.
     usual,
-    // The user's alone (mode 0600, no access list), whatever the file it
-    // replaces, the folder or the umask would give: a copy of the user's
-    // work that the program keeps for itself, such as the autosave copy.
+    // The user's alone (this user's file, mode 0600, no access list),
+    // whatever the file it replaces, its owner, the folder or the umask
+    // would give: a copy of the user's work that the program keeps for
+    // itself, such as the autosave copy.
     ownerOnly,
 };
 
@@ -84,8 +88,11 @@ public:
     // and permission bits, before it holds a byte; where one of these
     // cannot be carried over it never gives more access than the old file
     // did. A new file is made as the system makes any (umask, the folder's
-    // default access list); `access` ownerOnly gives either mode 0600 and
-    // no access list instead. While it is written the temporary file stays
+    // default access list). With `access` ownerOnly the temporary file is
+    // this user's, mode 0600 and without an access list, from the moment it
+    // is made to the rename: it never takes the old file's owner, group,
+    // mode or access list (only the extended attributes of a file of this
+    // user's own stay). While it is written the temporary file stays
     // writable by its owner, for a writer that opens it again by name,
     // whatever the umask or the old file's mode; it takes the mode it
     // should have before it is renamed. 0, or the fault (an errno or one

@@ -1,6 +1,9 @@
 // Which copy of the program a start is: only a copy that runs holds a slot,
 // whatever an earlier run left in the lock files, and only a running copy
-// makes the start ask before it goes on. A start that can take no slot for
+// makes the start ask before it goes on. A lock file's name that is a link,
+// a second name of a file or another user's file is left as it is, and
+// the file it leads to keeps its bytes: that slot counts as taken, and the
+// start says why it does not keep the settings. A start that can take no slot for
 // another reason goes on without asking and says what it does not keep.
 
 #include <gtest/gtest.h>
@@ -27,6 +30,7 @@
 #include "model/process_state.h"
 #include "platform/file_places.h"
 #include "platform/message_box.h"
+#include "support/other_user.h"
 #include "uitext/messages.h"
 
 namespace sonorel {
@@ -84,6 +88,8 @@ TEST(InstanceLockTest, OnlyARunningCopyHoldsASlotAndOnlyItMakesTheStartAsk)
         bool asks;
         bool goesOn;
         bool unkeptTold;  // the status row says what the run does not keep
+        std::string keeps = {};   // a file of the data folder that keeps its bytes
+        bool bySuperuser = false;  // the case needs another user
     };
     auto leftBehind = [](const std::string& lines) {
         return [lines] {
@@ -109,6 +115,29 @@ TEST(InstanceLockTest, OnlyARunningCopyHoldsASlotAndOnlyItMakesTheStartAsk)
         EXPECT_TRUE(lock->tryLock(0));
         return std::vector<std::shared_ptr<void>>{lock};
     };
+    // What stands under the first lock file's name, in a data folder others
+    // may write: no lock file of the user's own, never written nor followed.
+    auto usersScore = [] {
+        test::writeHomeFile("乐谱.mjp", "the user's score\r\n");
+        EXPECT_EQ(::chmod(test::homeFile("乐谱.mjp").c_str(), 0600), 0);
+    };
+    auto plantedLink = [usersScore] {
+        usersScore();
+        EXPECT_EQ(::chmod(test::homePath().c_str(), 01777), 0);  // a sticky folder all may write
+        test::makeLinkAsNobody(test::homeFile("乐谱.mjp"), test::homeFile(lockFile(0)));
+        return std::vector<std::shared_ptr<void>>{};
+    };
+    auto secondName = [usersScore] {
+        usersScore();
+        EXPECT_EQ(::link(test::homeFile("乐谱.mjp").c_str(), test::homeFile(lockFile(0)).c_str()), 0);
+        return std::vector<std::shared_ptr<void>>{};
+    };
+    auto anotherUsersLock = [] {
+        EXPECT_EQ(::chmod(test::homePath().c_str(), 02777), 0);  // a folder a group shares
+        test::writeHomeFile(lockFile(0), "4242\nsonorel\nanother-host\n");
+        EXPECT_EQ(::chown(test::homeFile(lockFile(0)).c_str(), test::Nobody, test::NoGroup), 0);
+        return std::vector<std::shared_ptr<void>>{};
+    };
     const std::string deadHere = std::to_string(endedProcessId()) + "\nsonorel\n" + thisHost() + "\n";
     const Case cases[] = {
         {"no lock file", [] { return std::vector<std::shared_ptr<void>>{}; }, {}, 0, false, true, false},
@@ -123,14 +152,20 @@ TEST(InstanceLockTest, OnlyARunningCopyHoldsASlotAndOnlyItMakesTheStartAsk)
         {"the first lock file cannot be opened", running(0, 0), {}, -1, false, true, true},
         {"a copy runs, the next lock file cannot be opened, 是", running(1, 1), {BoxAnswer::yes}, -1, true, true,
          true},
+        {"another user's link to a file of the user's", plantedLink, {}, 1, false, true, true, "乐谱.mjp", true},
+        {"a second name of a file of the user's", secondName, {}, 1, false, true, true, "乐谱.mjp"},
+        {"another user's lock file", anotherUsersLock, {}, 1, false, true, true, lockFile(0), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.bySuperuser && ::geteuid() != 0)
+            continue;  // only the superuser can act as another user
         resetProcessState();
         QDir(QString::fromStdString(test::homePath())).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(test::homePath())));
         test::startModel();
         const auto others = c.before();
+        const std::string kept = c.keeps.empty() ? std::string() : test::readHomeFile(c.keeps);
         MessageBoxAnswerer& boxes = answerMessageBoxes();
         boxes.answers.assign(c.answers.begin(), c.answers.end());
 
@@ -142,6 +177,10 @@ TEST(InstanceLockTest, OnlyARunningCopyHoldsASlotAndOnlyItMakesTheStartAsk)
         }
         if (c.goesOn) {
             EXPECT_EQ(!UnkeptFilesStatus().empty(), c.unkeptTold) << UnkeptFilesStatus();
+        }
+        if (!c.keeps.empty()) {
+            EXPECT_NE(UnkeptFilesStatus().find(test::homeFile(lockFile(0))), std::string::npos)
+                << "the start names the lock file it did not use: " << UnkeptFilesStatus();
         }
         if (c.slot >= 0) {
             // The lock reads as ever: this process, this host; a copy of an
@@ -159,6 +198,11 @@ TEST(InstanceLockTest, OnlyARunningCopyHoldsASlotAndOnlyItMakesTheStartAsk)
         if (c.slot >= 0) {
             EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(test::homeFile(lockFile(c.slot)))))
                 << "a slot given back leaves no lock file";
+        }
+        if (!c.keeps.empty()) {
+            EXPECT_EQ(test::readHomeFile(c.keeps), kept) << c.keeps;
+            EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(test::homeFile(lockFile(0)))))
+                << "what has the first lock file's name stays";
         }
     }
 }

@@ -9,7 +9,9 @@
 // like any other. In a sticky folder all may write, only a link of the
 // user's or of the folder's owner is followed. A new file under a umask
 // that takes the owner's write bit away is written and gets the umask's
-// mode. A copy the program keeps of the user's work is the user's alone.
+// mode. A copy the program keeps of the user's work is the writer's alone
+// (mode 0600, no access list) from the making of its temporary file on,
+// whoever the file it replaces belonged to and whatever access it had.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <map>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <tuple>
@@ -54,6 +57,7 @@
 #include "support/access_list.h"
 #include "support/child_run.h"
 #include "support/file_size_limit.h"
+#include "support/other_user.h"
 #include "support/test_env.h"
 #include "write_routes.h"
 
@@ -61,24 +65,10 @@
 // file in one batch with others that have helpers of the same names.
 namespace sonorel::write_target {
 
-constexpr uid_t Nobody = 65534;
-constexpr gid_t NoGroup = 65534;
-
-// Gives up the superuser's rights for good, as the user nobody: in a child.
-bool becomeNobody()
-{
-    return ::setgroups(0, nullptr) == 0 && ::setresgid(NoGroup, NoGroup, NoGroup) == 0 &&
-           ::setresuid(Nobody, Nobody, Nobody) == 0;
-}
-
-// The user nobody makes a symbolic link at `at` with the text `text`.
-void makeLinkAsNobody(const std::string& text, const std::string& at)
-{
-    ASSERT_EQ(test::runInChild([&] { return becomeNobody() && ::symlink(text.c_str(), at.c_str()) == 0; },
-                               std::chrono::seconds(20)),
-              test::ChildEnd::passed)
-        << at;
-}
+using test::becomeNobody;
+using test::makeLinkAsNobody;
+using test::Nobody;
+using test::NoGroup;
 
 // One entry below the test's home folder, as lstat sees it.
 struct Entry {
@@ -195,6 +185,7 @@ enum class Place {
     plantedLinkInSharedFolder,       // in a sticky folder all may write, another user's link to the superuser's file: refused
     folderOwnersLinkInSharedFolder,  // the same folder's owner's link: followed
     newFileUnderNarrowUmask,         // a new file under umask 0277, by an ordinary user: written, mode 0400
+    fileOpenToAll,                   // the user's own, mode 644, as an older version left a copy: a private copy is 600
 };
 
 const char* placeName(Place p)
@@ -216,6 +207,7 @@ const char* placeName(Place p)
     case Place::plantedLinkInSharedFolder: return "PlantedLinkInSharedFolder";
     case Place::folderOwnersLinkInSharedFolder: return "FolderOwnersLinkInSharedFolder";
     case Place::newFileUnderNarrowUmask: return "NewFileUnderNarrowUmask";
+    case Place::fileOpenToAll: return "FileOpenToAll";
     }
     return "?";
 }
@@ -448,6 +440,11 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
         }
         written = name;
         break;
+    case Place::fileOpenToAll:
+        put(path, "old");
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        written = name;
+        break;
     }
     const Tree before = homeTree();
 
@@ -509,6 +506,40 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
             if (!(ok = route.write(why)))
                 break;
         EXPECT_EQ(watcher.stopAndCount(), 0) << "another user opened a file made while the file was saved";
+    } else if (route.privateCopy && !written.empty()) {
+        // The copy's temporary file is looked at after every system call of
+        // the write: from its making to its rename it is the writer's alone.
+        const std::string folder = home + "/" + written.substr(0, written.rfind('/') + 1);
+        std::set<std::string> seen;
+        const auto look = [&] {
+            DIR* dir = ::opendir(folder.c_str());
+            if (!dir)
+                return;
+            while (const dirent* e = ::readdir(dir)) {
+                struct stat st{};
+                if (!IsTemporaryFileName(e->d_name) || ::lstat((folder + e->d_name).c_str(), &st) != 0)
+                    continue;
+                if (st.st_uid != ::geteuid())
+                    seen.insert("owned by " + std::to_string(st.st_uid));
+                if ((st.st_mode & 077) != 0) {
+                    char mode[8];
+                    std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
+                    seen.insert(std::string("mode ") + mode);
+                }
+                if (::lgetxattr((folder + e->d_name).c_str(), "system.posix_acl_access", nullptr, 0) >= 0)
+                    seen.insert("an access list");
+            }
+            ::closedir(dir);
+        };
+        bool traced = false;
+        const test::ChildEnd end =
+            test::runInTracedChild([&] { return route.write(why); }, look, std::chrono::seconds(60), traced);
+        ok = end == test::ChildEnd::passed;
+        why = "the write failed in the child: " + test::describe(end);
+        EXPECT_TRUE(seen.empty()) << "the copy's temporary file was, on the way: "
+                                  << ::testing::PrintToString(seen);
+        if (!traced)
+            std::fprintf(stderr, "no process may be traced here: the temporary file was not looked at\n");
     } else {
         ok = route.write(why);
     }
@@ -541,11 +572,15 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
     Tree restBefore = before;
     if (restBefore.count(written)) {
         const Entry& old = restBefore.at(written);
-        if (!route.privateCopy) {
+        if (route.privateCopy) {
+            // Whoever the file it replaces belonged to.
+            EXPECT_EQ(file.owner, ::geteuid()) << "the copy is the writer's";
+            EXPECT_EQ(file.group, ::getegid()) << "the copy is the writer's";
+        } else {
             EXPECT_EQ(file.mode, old.mode) << "the permissions stay";
+            EXPECT_EQ(file.owner, old.owner) << "the owner stays";
+            EXPECT_EQ(file.group, old.group) << "the group stays";
         }
-        EXPECT_EQ(file.owner, old.owner) << "the owner stays";
-        EXPECT_EQ(file.group, old.group) << "the group stays";
         // Those that describe the old bytes go; a private copy has no access list.
         std::map<std::string, std::string> kept = old.attributes;
         kept.erase("security.ima");
@@ -573,7 +608,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          Place::danglingLink, Place::linkIntoMissingFolder, Place::longestName,
                                          Place::privateFile, Place::accessList, Place::namedPipe, Place::deviceNode,
                                          Place::fileSizeLimit, Place::plantedLinkInSharedFolder,
-                                         Place::folderOwnersLinkInSharedFolder, Place::newFileUnderNarrowUmask)),
+                                         Place::folderOwnersLinkInSharedFolder, Place::newFileUnderNarrowUmask,
+                                         Place::fileOpenToAll)),
     CaseName);
 
 // A read-only score opened in the window: Ctrl+S and the save offered on

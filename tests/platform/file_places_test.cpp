@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include "platform/system_error_text.h"
 #include "support/child_run.h"
 #include "support/file_size_limit.h"
+#include "support/other_user.h"
 #include "support/test_env.h"
 
 namespace sonorel {
@@ -105,26 +107,45 @@ TEST(FilePlaces, AtomicWriteKeepsTheOldFilesPermissions)
     QFile::setPermissions(QString::fromStdString(path), P::ReadOwner | P::WriteOwner);
 }
 
+// The errno open(2) gives when asked to write the file at `path`, making
+// it if need be; 0 when it opens one.
+int systemsAnswer(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
 // Where a write lands is found as the system finds it; a chain of links
-// that never ends, or a name that is a folder, gets the system's answer.
-// In a sticky folder all may write, a link is followed only when it is the
-// user's or the folder owner's, at the end of the path or on the way,
-// whatever the system's own rule says (as the superuser: only it can give
-// a link to another user).
+// that never ends, a name that is a folder or ends with a slash, or ".."
+// after a folder the user may not search gets the system's answer (the one
+// open(2) gives). In a sticky folder all may write, a link is followed only
+// when it is the user's or the folder owner's, at the end of the path or on
+// the way, whatever the system's own rule says (as the superuser: only it
+// can give a link to another user).
 TEST(FilePlaces, AWriteTargetIsFoundAsTheSystemFindsIt)
 {
     const std::string home = userDataDir();
+    ASSERT_EQ(::chmod(home.c_str(), 0755), 0);
     ASSERT_EQ(::mkdir((home + "/a").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir((home + "/a/b").c_str(), 0755), 0);
+    ASSERT_TRUE(writeFileAtomically(home + "/a/f.mjp", "score"));
     ASSERT_EQ(::symlink("a/b", (home + "/ab").c_str()), 0);
     ASSERT_EQ(::symlink("loop2", (home + "/loop1").c_str()), 0);
     ASSERT_EQ(::symlink("loop1", (home + "/loop2").c_str()), 0);
     ASSERT_EQ(::symlink("ab/../c.mjp", (home + "/up").c_str()), 0);
+    ASSERT_EQ(::symlink("gone", (home + "/dangling").c_str()), 0);
+    // A folder the user may not search (the superuser searches any: its
+    // case is run by another user).
+    ASSERT_EQ(::mkdir((home + "/ns").c_str(), 0), 0);
     const std::string real = std::filesystem::canonical(home).string();
     struct Case {
         std::string path;
         int fault;
         std::string target;
+        bool byOtherUser = false;  // as the superuser: run by the user nobody
     };
     std::vector<Case> cases = {
         {home + "/new.mjp", 0, real + "/new.mjp"},
@@ -132,8 +153,12 @@ TEST(FilePlaces, AWriteTargetIsFoundAsTheSystemFindsIt)
         {home + "/up", 0, real + "/a/c.mjp"},
         {home + "/loop1", ELOOP, ""},
         {home + "/a/", EISDIR, ""},
+        {home + "/a/f.mjp/", EISDIR, ""},   // a file with a slash after it
+        {home + "/new.mjp/", EISDIR, ""},   // a new name with a slash after it
+        {home + "/dangling/", EISDIR, ""},  // a link to nothing, with a slash after it
         {home + "/gone/x.mjp", ENOENT, ""},
         {"", ENOENT, ""},
+        {home + "/ns/../x.mjp", EACCES, "", true},
     };
     if (::geteuid() == 0) {
         constexpr uid_t nobody = 65534;
@@ -172,10 +197,26 @@ TEST(FilePlaces, AWriteTargetIsFoundAsTheSystemFindsIt)
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        std::string target;
-        EXPECT_EQ(ResolveWriteTarget(c.path, target), c.fault);
-        if (c.fault == 0) {
-            EXPECT_EQ(target, c.target);
+        // The fault, and the system's own where it is an errno (for a chain
+        // of links that never ends open(2) says the file exists; ELOOP
+        // says what is wrong).
+        const bool systemsToo = c.fault > 0 && c.fault != ELOOP;
+        const auto check = [&c, systemsToo] {
+            std::string target;
+            const int fault = ResolveWriteTarget(c.path, target);
+            EXPECT_EQ(fault, c.fault);
+            if (c.fault == 0) {
+                EXPECT_EQ(target, c.target);
+            } else if (systemsToo) {
+                EXPECT_EQ(systemsAnswer(c.path), c.fault) << "the system's answer";
+            }
+            return fault == c.fault && (!systemsToo || systemsAnswer(c.path) == c.fault);
+        };
+        if (c.byOtherUser && ::geteuid() == 0) {
+            EXPECT_EQ(test::runInChild([&] { return test::becomeNobody() && check(); }, std::chrono::seconds(20)),
+                      test::ChildEnd::passed);
+        } else {
+            check();
         }
     }
 }

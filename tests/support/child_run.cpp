@@ -1,9 +1,12 @@
 #include "child_run.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -25,7 +28,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(cons
 namespace sonorel::test {
 namespace {
 
-enum ChildExitCode { exitPassed = 0, exitFailed = 1, exitThrew = 2, exitOverMemory = 3 };
+enum ChildExitCode { exitPassed = 0, exitFailed = 1, exitThrew = 2, exitOverMemory = 3, exitNotTraced = 4 };
 
 // The largest single allocation seen since the hook was installed.
 std::atomic<std::uint64_t> largestAllocation{0};
@@ -49,6 +52,18 @@ std::uint64_t addressSpaceNow()
     return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 #endif
+
+ChildEnd endOf(int status)
+{
+    if (!WIFEXITED(status))
+        return ChildEnd::crashed;
+    switch (WEXITSTATUS(status)) {
+    case exitPassed: return ChildEnd::passed;
+    case exitFailed: return ChildEnd::failed;
+    case exitOverMemory: return ChildEnd::overMemory;
+    default: return ChildEnd::crashed;
+    }
+}
 
 ChildEnd runForked(const std::function<bool()>& work, std::uint64_t budget, std::chrono::milliseconds limit)
 {
@@ -91,17 +106,90 @@ ChildEnd runForked(const std::function<bool()>& work, std::uint64_t budget, std:
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (!WIFEXITED(status))
-        return ChildEnd::crashed;
-    switch (WEXITSTATUS(status)) {
-    case exitPassed: return ChildEnd::passed;
-    case exitFailed: return ChildEnd::failed;
-    case exitOverMemory: return ChildEnd::overMemory;
-    default: return ChildEnd::crashed;
-    }
+    return endOf(status);
 }
 
+// Kills a process once a time limit has passed, unless told it ended.
+class Deadline {
+public:
+    Deadline(pid_t pid, std::chrono::milliseconds limit)
+        : watch_([this, pid, limit] {
+              std::unique_lock<std::mutex> hold(lock_);
+              if (!ended_.wait_for(hold, limit, [this] { return over_; })) {
+                  passed_ = true;
+                  kill(pid, SIGKILL);
+              }
+          })
+    {
+    }
+    ~Deadline() { stop(); }
+    // True when the limit passed and the process was killed.
+    bool stop()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            over_ = true;
+        }
+        ended_.notify_all();
+        if (watch_.joinable())
+            watch_.join();
+        return passed_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable ended_;
+    bool over_ = false;
+    bool passed_ = false;
+    std::thread watch_;
+};
+
 }  // namespace
+
+ChildEnd runInTracedChild(const std::function<bool()>& work, const std::function<void()>& look,
+                          std::chrono::milliseconds limit, bool& traced)
+{
+    traced = true;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return ChildEnd::crashed;
+    if (pid == 0) {
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            _exit(exitNotTraced);
+        raise(SIGSTOP);
+        int code = exitThrew;
+        try {
+            code = work() ? exitPassed : exitFailed;
+        } catch (...) {
+            code = exitThrew;
+        }
+        _exit(code);
+    }
+    Deadline deadline(pid, limit);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == exitNotTraced) {
+        traced = false;
+        deadline.stop();
+        return runInChild(work, limit);
+    }
+    if (WIFSTOPPED(status))
+        ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    look();
+    while (WIFSTOPPED(status)) {
+        // A stop at a system call is the tracer's; any other passes the signal on.
+        const int signal = WSTOPSIG(status) == (SIGTRAP | 0x80) || WSTOPSIG(status) == SIGSTOP ? 0 : WSTOPSIG(status);
+        ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
+        if (waitpid(pid, &status, 0) != pid)
+            return ChildEnd::crashed;
+        if (WIFSTOPPED(status) && WSTOPSIG(status) == (SIGTRAP | 0x80))
+            look();
+    }
+    if (deadline.stop())
+        return ChildEnd::timedOut;
+    return endOf(status);
+}
 
 std::string describe(ChildEnd end)
 {

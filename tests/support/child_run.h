@@ -36,6 +36,14 @@ ChildEnd runInChild(const std::function<bool()>& work, std::chrono::milliseconds
 ChildEnd runInChildWithinMemory(const std::function<bool()>& work, std::uint64_t budget,
                                 std::chrono::milliseconds limit);
 
+// The same, the test following the child system call by system call:
+// `look` runs in the test before the child's first call and after each
+// one, while the child stands still, so that it sees every state the child
+// leaves on the disk, however briefly. `traced` is set false (and the work
+// runs untraced) where the system lets no process be traced.
+ChildEnd runInTracedChild(const std::function<bool()>& work, const std::function<void()>& look,
+                          std::chrono::milliseconds limit, bool& traced);
+
 // True in AddressSanitizer builds (where a failed allocation ends the
 // program instead of throwing).
 bool builtWithAddressSanitizer();
