@@ -9,6 +9,7 @@
 #include "edit/block_edit.h"
 #include "edit/convert_voice_count.h"
 #include "model/key_cells.h"
+#include "model/key_clef.h"
 #include "model/new_score.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
@@ -122,7 +123,7 @@ TEST(ConvertVoiceCountTest, TwoToThreeKeepsEachVoicesKeyAndLineRecords)
 // those past the last converted system too.
 TEST(ConvertVoiceCountTest, EveryStaffLineOfTheConvertedScoreHoldsAClefAndKey)
 {
-    constexpr int BassClef = 15, TrebleClef = 3;
+    constexpr int BassClef = ClefCode::Bass, TrebleClef = ClefCode::Treble;
     ResetScoreDefaults();
     SettingsArray& s = settings();
     s[S::voicesPerSystem] = 6;
