@@ -422,15 +422,9 @@ bool growScoreTo(int line, bool undoable)
     const int grown = last + (line - last + 15) / 16 * 16;
     if (grid().upperLine() < grown + 17 && !growGridLines(grown + 17))
         return false;
-    if (undoable) {
+    if (undoable)
         RecordUndoLastLine();
-        // The key cells the new staff lines take go back with the edit too.
-        const int keyColumn = grid().firstColumn();
-        for (int l = last + 1; l <= grown; ++l)
-            for (int row : {Row::KeyCell, Row::Counter})
-                RecordUndoCell(keyColumn, row, l);
-    }
-    SetLastLineIndex(grown);
+    SetLastLineIndex(grown, undoable);
     // The new lines are laid out like the others and the scroll bar reaches them.
     BuildLineMaps();
     CalcLineExtents();

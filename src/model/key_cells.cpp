@@ -9,6 +9,7 @@
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
+#include "model/undo.h"
 
 namespace sonorel {
 
@@ -42,8 +43,9 @@ int voiceClefOf(int line)
 // A staff line without a key cell takes the one of its voice's line before
 // it. A line that holds its own (one that left the score when it was
 // shortened and comes back), a numbered line, and a line whose line before
-// holds no key are left as they are.
-void carryKeyCell(int line)
+// holds no key are left as they are. `undoable`: the current undo step
+// keeps the cells first.
+void carryKeyCell(int line, bool undoable)
 {
     const int before = line - settings().voices();
     if (before < 0 || !IsStaffLine(line))
@@ -51,6 +53,9 @@ void carryKeyCell(int line)
     const KeyCellRef from = lineKeyCell(before), to = lineKeyCell(line);
     if (!from || !to || from.key->符号类别 != Sym::Key || to.key->符号类别 == Sym::Key)
         return;
+    if (undoable)
+        for (int row : {Row::KeyCell, Row::Counter})
+            RecordUndoCell(grid().firstColumn(), row, line);
     ++to.counter->符号类别;
     to.key->符号类别 = Sym::Key;
     to.key->音符头 = from.key->音符头;
@@ -59,13 +64,13 @@ void carryKeyCell(int line)
 
 }  // namespace
 
-void SetLastLineIndex(int last)
+void SetLastLineIndex(int last, bool undoable)
 {
     SettingsArray& s = settings();
     const long long before = s.whole(S::lastLineIndex);
     s[S::lastLineIndex] = static_cast<float>(last);
     for (long long line = std::max(before + 1, 0LL); line <= LastKeyCellLine(); ++line)
-        carryKeyCell(static_cast<int>(line));
+        carryKeyCell(static_cast<int>(line), undoable);
 }
 
 int LastKeyCellLine()

@@ -33,9 +33,11 @@ int SetKeyFromMidiSignature(int count, int line);
 // its own clef and key keeps them. The score's end moves through here
 // wherever it moves as the score is written, walked or re-packed: the import,
 // note entry, the cursor, the scroll, shortening, the line-count trim, the
-// voice-count conversion and the re-layout. Undo and redo put the end back
-// as it was without it, since the lines keep their cells.
-void SetLastLineIndex(int last);
+// voice-count conversion and the re-layout. `undoable`: the current undo
+// step keeps the key cells the lines take, so that the edit's undo takes
+// them back. Undo and redo put the end back as it was without it, since the
+// lines keep their cells.
+void SetLastLineIndex(int last, bool undoable = false);
 
 // Gives every staff line 0..lastLineIndex the key signature `count` with the
 // clef of its voice (VoiceClefs).
