@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "model/key_cells.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
 #include "model/undo_rings.h"
+#include "model/view_hooks.h"
 
 namespace sonorel {
 namespace {
@@ -50,12 +52,16 @@ bool RemoveVoiceFromSystems(int removed)
     ScoreTables& t = tables();
     const int last = static_cast<int>(std::min<long long>(s.whole(S::lastLineIndex), g.upperLine()));
 
-    // Lines.
-    int d = -1;
-    for (int src = 0; src <= last; ++src) {
+    // Lines. The lines past the score's end (shortened away, to come back
+    // when it grows) close up too, so each comes back in its own voice and
+    // none of the removed voice comes back.
+    int d = -1, newLast = -1;
+    for (int src = 0; src <= g.upperLine(); ++src) {
         if (src % voices == removed)
             continue;
         ++d;
+        if (src <= last)
+            newLast = d;
         if (d == src)
             continue;
         copyLine(g, d, src);
@@ -67,7 +73,7 @@ bool RemoveVoiceFromSystems(int removed)
         if (decltype(t.lineLyrics)::contains(d) && decltype(t.lineLyrics)::contains(src))
             t.lineLyrics[d] = t.lineLyrics[src];
     }
-    for (int line = d + 1; line <= last; ++line) {
+    for (int line = d + 1; line <= g.upperLine(); ++line) {
         clearLine(g, line);
         if (decltype(t.lines)::contains(line))
             t.lines[line] = LineRecord{};
@@ -96,6 +102,10 @@ bool RemoveVoiceFromSystems(int removed)
     closeUp(removed, 33, [&](int i) -> std::int32_t& { return t.voiceClefs[i]; });
 
     s[S::voicesPerSystem] = static_cast<float>(voices - 1);
+    // The score ends at its last kept system: the lines after it were
+    // emptied above.
+    SetLastLineIndex(std::max(newLast, 0));
+    RequestVerticalScroll(-1, std::max(newLast, 0) + 1);
     // The rings' cells name the old lines.
     CreateUndoPool();
     return true;

@@ -79,6 +79,12 @@ int LastKeyCellLine()
     return static_cast<int>(std::min<long long>(last, grid().upperLine()));
 }
 
+bool HoldsStaffKeyCell(int line)
+{
+    const KeyCellRef c = lineKeyCell(line);
+    return c && IsStaffLine(line) && c.key->符号类别 == Sym::Key;
+}
+
 bool SetStaffKeyCell(int line, int clefCode, int count)
 {
     const KeyCellRef c = lineKeyCell(line);

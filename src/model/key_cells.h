@@ -13,6 +13,9 @@ namespace sonorel {
 // The last line the line-by-line writers visit: lastLineIndex, within the grid.
 int LastKeyCellLine();
 
+// True when `line` is a staff line whose key cell holds a clef and key.
+bool HoldsStaffKeyCell(int line);
+
 // Sets the key cell of a staff line (type 19, clef code, count) and counts it
 // in its column's fill counter. False when the line is outside the grid.
 bool SetStaffKeyCell(int line, int clefCode, int count);

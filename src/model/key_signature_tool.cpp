@@ -112,9 +112,15 @@ void PlaceKeySignature(int& column, int& row, int line)
 
     if (IsStaffLine(line) && d.五线谱谱号 != 0) {
         if (column < grid().firstColumn() + headColumns) {
-            const int last = d.调号作用到以后所有行 == 0 ? LastKeyCellLine() : line;
+            // "All later lines" also reaches the lines past the score's end
+            // that hold a key cell (lines shortened away keep theirs and
+            // bring it back when the score grows again); a line there without
+            // one takes the key of its line before when it joins.
+            const bool allLater = d.调号作用到以后所有行 == 0;
+            const int last = allLater ? grid().upperLine() : line;
+            const int end = LastKeyCellLine();
             for (int l = line; l <= last; l += voices)
-                if (placeStaffKey(edit, l, d))
+                if ((l <= end || HoldsStaffKeyCell(l)) && placeStaffKey(edit, l, d))
                     row = Row::KeyCell;
             updateVoicePercussion(voice, d.五线谱谱号 - clefButtonBase);
         } else if (voice == 0) {

@@ -160,12 +160,13 @@ void drawLineHeader(long line, long d)
     });
 }
 
-void drawColumn(long column, long line, long d)
+// `content`: false for a line past the score's end, drawn empty.
+void drawColumn(long column, long line, long d, bool content)
 {
     const ScoreGrid& g = grid();
-    if (column == g.firstNoteColumn())
+    if (content && column == g.firstNoteColumn())
         drawLineHeader(line, d);
-    if (g.get(column, Row::Counter, line).符号类别 != 0) {
+    if (content && g.get(column, Row::Counter, line).符号类别 != 0) {
         // The rows of one column lie a row's width apart in the grid.
         const ScoreCell* top = g.find(column, Row::ElementFirst, line);
         const std::ptrdiff_t stride = g.find(column, Row::ElementFirst + 1, line) - top;
@@ -327,7 +328,11 @@ void drawLine(long d, long line, long onlyColumn, long bandColumn = 0, long span
         if (from > g.firstColumn() - 2 || to < g.lastColumn() - 1)
             onlyColumn = bandColumn;
     }
-    if (settings()[S::processLyrics] == 0) {
+    // A line past the score's end is drawn as an empty line: what it still
+    // holds (a line the score was shortened by keeps its cells until the
+    // score grows again) is neither saved, printed nor played.
+    const bool content = line <= settings().whole(S::lastLineIndex);
+    if (content && settings()[S::processLyrics] == 0) {
         // A partial redraw does not clear the canvas: only the syllables of
         // the redrawn columns are drawn again.
         if (onlyColumn != 0)
@@ -335,15 +340,16 @@ void drawLine(long d, long line, long onlyColumn, long bandColumn = 0, long span
         else
             guarded([&] { DrawLyricVerses(line, d); });
     }
-    guarded([&] { DrawLineLabels(line, d); });
+    if (content)
+        guarded([&] { DrawLineLabels(line, d); });
     markLineStart(line);
     if (IsStaffLine(static_cast<int>(line)))
         guarded([&] { DrawStaffLineFrame(line, d, from, to, onlyColumn != 0); });
     // The header block lies at the line start: a band far to its right does not reach it.
-    if (from > g.firstNoteColumn() && onlyColumn == bandColumn && bandColumn != 0 &&
+    if (content && from > g.firstNoteColumn() && onlyColumn == bandColumn && bandColumn != 0 &&
         bandColumn - 1 <= g.firstNoteColumn() + HeaderReachColumns)
         drawLineHeader(line, d);
-    if (onlyColumn == bandColumn && bandColumn != 0) {
+    if (content && onlyColumn == bandColumn && bandColumn != 0) {
         // Free text left of the visited columns may run on into the band.
         for (long column = g.firstColumn() - 2; column < from; ++column) {
             if (g.get(column, Row::Counter, line).符号类别 == 0)
@@ -354,7 +360,7 @@ void drawLine(long d, long line, long onlyColumn, long bandColumn = 0, long span
         }
     }
     for (long column = from; column <= to; ++column)
-        drawColumn(column, line, d);
+        drawColumn(column, line, d, content);
 }
 
 // Clears the pass's running flag however the pass ends.

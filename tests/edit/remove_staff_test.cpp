@@ -7,6 +7,8 @@
 
 #include "edit/begin_undo_step.h"
 #include "edit/remove_staff.h"
+#include "model/key_cells.h"
+#include "model/key_clef.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
@@ -81,6 +83,46 @@ TEST_F(RemoveStaffTest, TheOtherVoicesCloseUpWithEverythingThatBelongsToThem)
     EXPECT_EQ(tables().sections[3].voiceProgram(1), 22);
     EXPECT_EQ(tables().sections[3].drumKey(5, 1), 52) << "the drum keys move with their voice";
     EXPECT_FALSE(UndoEnabled()) << "the rings' cells named the old lines";
+}
+
+// A staff score of two voices, 34 lines, and lines past its end that were
+// shortened away: removing a voice ends the score at its last kept system,
+// each line in it keeps its clef and key, and the lines past the end come
+// back in their own voice, none of the removed one.
+TEST_F(RemoveStaffTest, TheScoreEndsAtItsLastKeptSystem)
+{
+    grid() = ScoreGrid();
+    grid().allocate(grid().firstColumn(), grid().lastColumn(), 64);
+    SettingsArray& s = settings();
+    s[S::voicesPerSystem] = 2;
+    s[S::lastLineIndex] = 33;
+    for (int v = 0; v < 2; ++v)
+        tables().setNotationKind(v, 2);
+    ScoreGrid& g = grid();
+    for (int l = 0; l <= 41; ++l)
+        SetStaffKeyCell(l, l % 2 == 0 ? ClefCode::Treble : ClefCode::Bass, 2);
+    for (int l = 34; l <= 41; ++l)
+        g(C, 23, l).音符头 = static_cast<std::uint8_t>(100 + l);  // notes past the end
+
+    ASSERT_TRUE(RemoveVoiceFromSystems(1));
+    EXPECT_EQ(s[S::lastLineIndex], 16);
+    for (int l = 0; l <= 16; ++l) {
+        const ScoreCell& key = g(g.firstColumn(), Row::KeyCell, l);
+        EXPECT_EQ(key.符号类别, Sym::Key) << l;
+        EXPECT_EQ(key.音符头, ClefCode::Treble) << l;
+        EXPECT_EQ(key.升降记号, 2) << l;
+    }
+    for (int l = 17; l <= 20; ++l)
+        EXPECT_EQ(g(C, 23, l).音符头, 100 + 2 * l) << "line " << l << " comes back in its voice";
+    for (int l = 21; l <= 41; ++l)
+        EXPECT_EQ(g(C, 23, l), ScoreCell{}) << "emptied line " << l;
+
+    SetLastLineIndex(24);
+    for (int l = 17; l <= 24; ++l) {
+        const ScoreCell& key = g(g.firstColumn(), Row::KeyCell, l);
+        EXPECT_EQ(key.符号类别, Sym::Key) << "grown line " << l;
+        EXPECT_EQ(key.音符头, ClefCode::Treble) << "grown line " << l;
+    }
 }
 
 TEST_F(RemoveStaffTest, TheOnlyVoiceStaysAndAShownPositionPicksTheVoice)

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "model/drum_map.h"
+#include "model/key_cells.h"
 #include "model/key_services.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
@@ -105,6 +107,39 @@ TEST_F(KeyToolTest, HeadClickKeysTheVoiceFromTheLineOnOrTheLineAlone)
         }
         EXPECT_EQ(redraws, 1);
     }
+}
+
+// Lines shortened away keep their key cells and bring them back when the
+// score grows again, so a key for all later lines reaches them too; a later
+// line without one takes the new key from its line before when it joins.
+TEST_F(KeyToolTest, AKeyForAllLaterLinesReachesTheLinesPastTheEnd)
+{
+    score({kStaff, kStaff}, 49);
+    ScoreGrid& g = grid();
+    g.resizeLines(64);
+    for (int line = 0; line <= 49; ++line)
+        SetStaffKeyCell(line, 0, 2);  // the score in D, grown to 50 lines
+    settings()[S::lastLineIndex] = 33;  // and shortened again
+    auto key = [&](int line) {
+        const ScoreCell& k = keyCell(line);
+        return std::tuple(int{k.符号类别}, int{k.音符头}, int{k.升降记号});
+    };
+    const auto d = std::tuple(int{Sym::Key}, 0, 2), bFlat = std::tuple(int{Sym::Key}, 0, -2);
+    chooseStaffKey(10, -2, true);  // treble clef, two flats
+
+    EXPECT_EQ(click(g.firstColumn(), 23, 0), Row::KeyCell);
+    for (int line = 0; line <= 49; ++line)
+        EXPECT_EQ(key(line), line % 2 == 0 ? bFlat : d) << "line " << line << ": the other voice keeps its own";
+    EXPECT_TRUE(untouched(g.firstColumn(), Row::KeyCell, 50)) << "no key cell is made past the end";
+
+    SetLastLineIndex(53);
+    for (int line = 34; line <= 53; ++line)
+        EXPECT_EQ(key(line), line % 2 == 0 ? bFlat : d) << "line " << line << " after the growth";
+
+    settings()[S::lastLineIndex] = 33;
+    undo();
+    for (int line = 2; line <= 48; line += 2)
+        EXPECT_EQ(key(line), d) << "undone: line " << line;
 }
 
 TEST_F(KeyToolTest, BodyClickKeysTheSystemFromItsFirstVoiceOnly)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "model/drawing_state.h"
 #include "model/layout_coordinates.h"
 #include "model/palette_glyphs.h"
@@ -64,6 +67,43 @@ TEST_F(RedrawPass, EveryDrawnLineGetsItsLineStartMark)
     EXPECT_EQ(cursorGlyph().code, 77);
     EXPECT_EQ(settings()[S::pageRepainted], 1);
     EXPECT_TRUE(messages.empty());
+}
+
+// Lines past the score's end (a shortened score keeps their cells until it
+// grows again) are drawn as empty lines: what they hold is neither saved,
+// printed nor played.
+TEST_F(RedrawPass, LinesPastTheEndAreDrawnEmpty)
+{
+    settings()[S::voicesPerSystem] = 1;
+    settings()[S::lastLineIndex] = 2;
+    ScoreGrid& g = grid();
+    const auto drawn = [&] {
+        canvas.forget();
+        RedrawScore();
+        std::vector<std::pair<int, std::vector<double>>> ops;
+        for (const CanvasOp& op : canvas.ops())
+            ops.emplace_back(static_cast<int>(op.kind), op.at);
+        return ops;
+    };
+    for (int line = 0; line <= 2; ++line)
+        note(5, line, 3);
+    const auto empty = drawn();
+
+    for (int line = 3; line <= 4; ++line) {
+        note(5, line, 6);
+        note(7, line, 2, 17);
+        tables().lineLyrics[line] = "花落";
+        tables().lines[line].label = "II";
+        tables().lines[line].hasProperties = 1;
+    }
+    const auto pastEnd = drawn();
+    ASSERT_EQ(pastEnd.size(), empty.size());
+    for (std::size_t i = 0; i < empty.size(); ++i)
+        EXPECT_EQ(pastEnd[i], empty[i]) << "operation " << i;
+    EXPECT_EQ(g.at(g.firstColumn() - 1, Row::Structure, 3).符号类别, Sym::LineStartBar) << "still drawn as a line";
+
+    settings()[S::lastLineIndex] = 4;
+    EXPECT_NE(drawn(), empty) << "the same lines in the score are drawn with what they hold";
 }
 
 TEST_F(RedrawPass, PartialRedrawDrawsOnlyAroundTheColumn)
