@@ -89,7 +89,7 @@ void keepToOwner(const QString& path)
     if (fd < 0)
         return;
     struct stat status{};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && shownOwner(status) == userDataOwner())
         KeepToOwner(fd);
     ::close(fd);
 }

@@ -7,6 +7,7 @@
 
 #include "app/autosave.h"
 #include "app/instance_lock.h"
+#include "platform/file_places.h"
 #include "uitext/messages.h"
 
 namespace sonorel {
@@ -46,15 +47,22 @@ void settle(const QString& copyPath, const std::string& slotFolder, std::vector<
 }
 
 // The copies of slot N: its "temp.mus" unless it is this run's own (settled
-// already), and those in folders "autosave-<time>" beside it.
+// already), and those in folders "autosave-<time>" beside it. Only private
+// folders of the user's own are looked in: a link or another user's folder
+// of such a name is neither followed nor moved from.
 void settleSlot(int slot, std::vector<OtherCrashCopy>& found)
 {
+    if (!slotFolderUsable(slot))
+        return;
     const std::string folder = slotFolder(slot);
     const QDir dir(QString::fromStdString(folder));
     if (slot != ownSlot())
         settle(dir.filePath("temp.mus"), folder, found);
-    for (const QString& name : dir.entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        settle(dir.filePath(name + "/temp.mus"), folder, found);
+    const std::string prefix = slotFolderName(slot).empty() ? std::string() : slotFolderName(slot) + "/";
+    for (const QString& name :
+         dir.entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name))
+        if (isPrivateDataSubfolder(prefix + name.toStdString()))
+            settle(dir.filePath(name + "/temp.mus"), folder, found);
 }
 
 }  // namespace
@@ -62,6 +70,9 @@ void settleSlot(int slot, std::vector<OtherCrashCopy>& found)
 std::vector<OtherCrashCopy> SettleOtherCrashCopies()
 {
     std::vector<OtherCrashCopy> found;
+    // Another user may write the data folder: a copy there may be anyone's.
+    if (!userDataFolderRefusal().empty())
+        return found;
     for (int slot = 0; slot < MaxInstanceSlots; ++slot)
         WhileSlotIdle(slot, [&] { settleSlot(slot, found); });
     return found;

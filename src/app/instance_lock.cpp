@@ -53,7 +53,8 @@ struct InstanceLockState {
     bool anotherCopyRuns = false;  // it found a slot held
     std::string problem;           // why it took none
     bool lockNotAFile = false;     // something not a regular file has a lock file's name
-    std::string passedOver;        // the first lock file that is not this user's own
+    std::string passedOver;        // the first lock file or slot folder that is not this user's own
+    std::string passedOverText;    // what the start tells of it
 };
 
 InstanceLockState& state()
@@ -97,7 +98,7 @@ bool writeOwner(int fd)
     return true;
 }
 
-enum class Outcome { taken, heldByRunningCopy, failed, notAFile, notOwnFile };
+enum class Outcome { taken, heldByRunningCopy, failed, notAFile, notOwnFile, secondName };
 
 struct Attempt {
     Outcome outcome = Outcome::failed;
@@ -120,18 +121,32 @@ std::string kindText(mode_t kind)
     return "特殊文件";
 }
 
-// What stands under a lock file's name, when it is no lock file of this
-// run's to use: a symbolic link (whoever made it, and wherever it leads),
-// a regular file of another user or with another name besides (another
-// user may have linked a file of this user's there), or something that is
-// not a regular file. Nothing for a lock file of this user's own.
+// What stands under a lock file's name that was there before, when it is no
+// lock file of this run's to use: a symbolic link (whoever made it, and
+// wherever it leads), a regular file of another user, a file of the user's
+// with another name besides (another user may have linked a file of this
+// user's there), or something that is not a regular file. Nothing for a
+// lock file of this user's own. The user's own files are those with the
+// owner the file system gives the user's new files (userDataOwner).
 std::optional<Attempt> notOwnLockFile(const struct stat& found)
 {
-    if (S_ISLNK(found.st_mode) || (S_ISREG(found.st_mode) && (found.st_uid != ::geteuid() || found.st_nlink != 1)))
+    if (S_ISLNK(found.st_mode) || (S_ISREG(found.st_mode) && shownOwner(found) != userDataOwner()))
         return Attempt{Outcome::notOwnFile, nullptr, 0, found.st_mode};
+    if (S_ISREG(found.st_mode) && found.st_nlink != 1)
+        return Attempt{Outcome::secondName, nullptr, 0, found.st_mode};
     if (!S_ISREG(found.st_mode))
         return Attempt{Outcome::notAFile, nullptr, 0, found.st_mode};
     return std::nullopt;
+}
+
+// Removes the lock file this start made itself and did not take, while the
+// name still names it.
+void removeMadeLockFile(int fd, const std::string& path)
+{
+    struct stat made{}, named{};
+    if (::fstat(fd, &made) == 0 && ::lstat(path.c_str(), &named) == 0 && made.st_dev == named.st_dev &&
+        made.st_ino == named.st_ino)
+        ::unlink(path.c_str());
 }
 
 Attempt tryTake(const std::string& path)
@@ -139,18 +154,29 @@ Attempt tryTake(const std::string& path)
     // A holder giving the slot back removes the file while it still holds
     // the lock: a lock got on a file so removed is no lock, and the start
     // tries again on the file that has the name now.
-    // Only a regular file of this user's own, with no other name, is a
-    // lock file: a link is never followed (in a folder others may write,
-    // another user could have put one there to have the start cut down a
-    // file of this user's), and neither a file of another user nor
+    // A lock file this start makes itself (O_EXCL: never a name that was
+    // there, never through a link) is its own, whatever owner the file
+    // system shows. One that was there before is used only when it is a
+    // regular file of this user's own with no other name: a link is never
+    // followed (another user could have put one there to have the start cut
+    // down a file of this user's), and neither a file of another user nor
     // anything else of that name (a folder, a named pipe, a device) is
     // opened for long, written, or removed. Opened without waiting, a pipe
-    // never holds the start.
+    // never holds the start. Lock files are the user's alone: another user
+    // who could open one could hold a shared lock on it.
     for (int round = 0; round < 8; ++round) {
-        if (struct stat found {}; ::lstat(path.c_str(), &found) == 0)
-            if (auto refused = notOwnLockFile(found))
-                return std::move(*refused);
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+        bool made = true;
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK,
+                        0600);
+        if (fd < 0 && errno == EEXIST) {
+            made = false;
+            if (struct stat found {}; ::lstat(path.c_str(), &found) == 0)
+                if (auto refused = notOwnLockFile(found))
+                    return std::move(*refused);
+            fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+            if (fd < 0 && errno == ENOENT)
+                continue;  // gone meanwhile: made anew
+        }
         if (fd < 0) {
             const int error = errno;
             if (struct stat found {}; ::lstat(path.c_str(), &found) == 0)
@@ -158,19 +184,29 @@ Attempt tryTake(const std::string& path)
                     return std::move(*refused);
             return {Outcome::failed, nullptr, error};
         }
+        // Whatever fails from here on leaves no lock file this start made.
+        auto giveUp = [&] {
+            const int error = errno;
+            if (made)
+                removeMadeLockFile(fd, path);
+            ::close(fd);
+            errno = error;
+        };
         struct stat opened {};
         if (::fstat(fd, &opened) != 0) {
             const int error = errno;
-            ::close(fd);
+            giveUp();
             return {Outcome::failed, nullptr, error};
         }
-        if (auto refused = notOwnLockFile(opened)) {
-            ::close(fd);
-            return std::move(*refused);
+        if (!made) {
+            if (auto refused = notOwnLockFile(opened)) {
+                ::close(fd);
+                return std::move(*refused);
+            }
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
-            ::close(fd);
+            giveUp();
             if (error == EWOULDBLOCK)
                 return {Outcome::heldByRunningCopy};
             if (error == EINTR)
@@ -184,6 +220,9 @@ Attempt tryTake(const std::string& path)
             continue;
         }
         auto lock = std::make_unique<HeldLock>(fd, path);
+        // One an earlier version made open to others becomes the user's alone.
+        if (!made && (opened.st_mode & 077))
+            ::fchmod(fd, 0600);
         if (!writeOwner(fd)) {
             const int error = errno;
             return {Outcome::failed, nullptr, error};
@@ -191,6 +230,18 @@ Attempt tryTake(const std::string& path)
         return {Outcome::taken, std::move(lock)};
     }
     return {Outcome::failed, nullptr, EAGAIN};
+}
+
+std::string SecondNameLockFileText(const std::string& path)
+{
+    return "锁文件" + path +
+           "是您自己的文件，但它还有另一个名字（硬链接），为了安全没有使用它；请删除这个锁文件（rm " + path +
+           "，它的另一个名字不受影响），然后重新启动本系统";
+}
+
+std::string NotOwnSlotFolderText(const std::string& path)
+{
+    return "文件夹" + path + "不是只属于您的文件夹（是链接、别的用户的文件夹，或别的用户也能写入），为了安全没有使用它";
 }
 
 }  // namespace
@@ -204,10 +255,29 @@ int AcquireInstanceSlot()
     s.anotherCopyRuns = false;
     s.lockNotAFile = false;
     s.passedOver.clear();
+    s.passedOverText.clear();
+    // A data folder another user may write keeps nothing of the program's:
+    // not even a lock file is made there.
+    if (const std::string refusal = CheckUserDataFolder(); !refusal.empty()) {
+        s.problem = refusal;
+        return -1;
+    }
+    auto passOver = [&s](const std::string& path, const std::string& text) {
+        if (s.passedOver.empty()) {
+            s.passedOver = path;
+            s.passedOverText = text;
+        }
+    };
     for (int slot = 0; slot < MaxInstanceSlots; ++slot) {
         Attempt attempt = tryTake(lockPath(slot));
         switch (attempt.outcome) {
         case Outcome::taken:
+            // A further slot's folder is written in, and its copies are
+            // moved: only a folder of the user's own, or none yet.
+            if (slot > 0 && !slotFolderUsable(slot)) {
+                passOver(slotFolder(slot), NotOwnSlotFolderText(slotFolder(slot)));
+                break;
+            }
             s.lock = std::move(attempt.lock);
             s.slot = slot;
             s.problem.clear();
@@ -219,8 +289,10 @@ int AcquireInstanceSlot()
             // The slot counts as taken: only its owner can say whether a
             // copy holds it, and this user may not be able to remove it
             // (another user's link in a sticky folder).
-            if (s.passedOver.empty())
-                s.passedOver = lockPath(slot);
+            passOver(lockPath(slot), NotOwnLockFileText(lockPath(slot)));
+            break;
+        case Outcome::secondName:
+            passOver(lockPath(slot), SecondNameLockFileText(lockPath(slot)));
             break;
         case Outcome::failed:
             s.problem = "用户数据文件夹" + userDataDir() + "无法写入（" + SystemErrorText(attempt.error) +
@@ -234,7 +306,7 @@ int AcquireInstanceSlot()
         }
     }
     if (!s.passedOver.empty())
-        s.problem = NotOwnLockFileText(s.passedOver) + "，其余的锁文件也都用不上";
+        s.problem = s.passedOverText + "，其余的锁文件也都用不上";
     else
         s.problem = "已有" + std::to_string(MaxInstanceSlots) + "个本系统在运行";
     return -1;
@@ -250,6 +322,7 @@ void ReleaseInstanceSlot()
     s.problem.clear();
     s.lockNotAFile = false;
     s.passedOver.clear();
+    s.passedOverText.clear();
 }
 
 int instanceSlot()
@@ -275,6 +348,11 @@ bool lockFileIsNotAFile()
 std::string passedOverLockFile()
 {
     return state().passedOver;
+}
+
+std::string passedOverText()
+{
+    return state().passedOverText;
 }
 
 std::string NotOwnLockFileText(const std::string& path)
@@ -334,9 +412,20 @@ std::string autosavePath()
     if (slot <= 0)
         return userDataFile("temp.mus");
     std::string folder = slotFolder(slot);
-    QDir().mkpath(QString::fromStdString(folder));
+    // Made private, as the data folder: it holds the autosave copy.
+    ::mkdir(folder.c_str(), 0700);
     // The file keeps the name "temp.mus": the writer never asks for a title then.
     return folder + "/temp.mus";
+}
+
+bool slotFolderUsable(int slot)
+{
+    if (slot <= 0)
+        return true;
+    struct stat entry{};
+    if (::lstat(slotFolder(slot).c_str(), &entry) != 0 && errno == ENOENT)
+        return true;
+    return isPrivateDataSubfolder(slotFolderName(slot));
 }
 
 }  // namespace sonorel

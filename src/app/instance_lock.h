@@ -17,13 +17,18 @@ namespace sonorel {
 
 inline constexpr int MaxInstanceSlots = 16;
 
-// Takes the first free slot; returns it, or -1 when every slot is taken or
+// Takes the first free slot; returns it, or -1 when every slot is taken,
 // a slot can be neither taken nor found held (the data folder cannot be
-// written). Taking a slot a second time returns the slot already held.
-// Only a regular file of this user's own, with no other name, is used as a
-// lock file: a slot whose lock file's name is a symbolic link, a file of
-// another user or a second name of a file (in a data folder others may
-// write) counts as taken; the link is never followed, the file never written.
+// written), or the data folder is refused because another user may write
+// it (CheckUserDataFolder). Taking a slot a second time returns the slot
+// already held.
+// A lock file the start makes itself is its own; one that was there before
+// is used only when it is a regular file of this user's own, with no other
+// name: a slot whose lock file's name is a symbolic link, a file of another
+// user or a second name of a file counts as taken; the link is never
+// followed, the file never written. So does a further slot whose folder
+// "instance-N" is there but no private folder of the user's own. Lock files
+// are made 0600, and a start that takes no slot leaves none it made.
 int AcquireInstanceSlot();
 // True when AcquireInstanceSlot found a slot held by a copy that runs.
 bool anotherCopyRuns();
@@ -35,8 +40,11 @@ std::string instanceSlotProblem();
 bool lockFileIsNotAFile();
 // The first lock file AcquireInstanceSlot passed over because it is no
 // lock file of this user's own (a link, another user's file, a second name
-// of a file); empty for none.
+// of a file), or the first slot folder because it is no folder of the
+// user's own; empty for none.
 std::string passedOverLockFile();
+// What the start tells of it (NotOwnLockFileText and the like).
+std::string passedOverText();
 // What the start tells of such a lock file.
 std::string NotOwnLockFileText(const std::string& path);
 // Gives the slot back (exit, tests).
@@ -58,6 +66,10 @@ std::string slotFolder(int slot);
 // The name of that folder in the user data folder: "instance-N", or "" for
 // slot 0 (the data folder itself).
 std::string slotFolderName(int slot);
+// True when slot N's folder may be written in and its copies moved: slot 0,
+// no folder there yet, or a private folder of the user's own
+// (isPrivateDataSubfolder).
+bool slotFolderUsable(int slot);
 
 // Runs `work` when no running copy holds slot N, and meanwhile keeps any
 // starting copy from taking it; false, without running `work`, when a copy

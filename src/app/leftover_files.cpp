@@ -37,7 +37,8 @@ void ClearLeftoverTemporaryFiles()
     whileSlotsIdleFrom(0, [&] {
         const std::string folder = userDataDir();
         for (int slot = 0; slot < MaxInstanceSlots; ++slot)
-            RemoveLeftoverTemporaryFiles(folder, slotFolderName(slot), writtenBefore);
+            if (slotFolderUsable(slot))
+                RemoveLeftoverTemporaryFiles(folder, slotFolderName(slot), writtenBefore);
     });
 }
 

@@ -47,7 +47,7 @@ bool Savefilechange(const std::string& path, std::string* error)
 {
     if (!MoveToTopOfRecentList(recentLists().files, path))
         return true;
-    bool written = writeFileNamingFault(userDataFile(RecentFilesFileName), RecentListFileBytes(recentLists().files),
+    bool written = writeUserDataFile(RecentFilesFileName, RecentListFileBytes(recentLists().files),
                                         error, FileKind::programsFile);
     announceChange();
     return written;

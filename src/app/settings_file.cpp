@@ -219,15 +219,15 @@ int applyRecord(std::span<const RecordItem> record, std::string_view bytes)
     return taken;
 }
 
-bool writeUserDataFile(const char* name, const std::string& bytes, std::string* error)
+bool writeSettingsFile(const char* name, const std::string& bytes, std::string* error)
 {
-    return writeFileNamingFault(userDataFile(name), bytes, error, FileKind::programsFile);
+    return writeUserDataFile(name, bytes, error, FileKind::programsFile);
 }
 
 bool saveWithMarker(int runningMarker, std::string* error)
 {
-    return writeUserDataFile(SettingsFileName, settingsRecordBytes(runningMarker), error) &&
-           writeUserDataFile(MoreSettingsFileName, moreSettingsRecordBytes(), error);
+    return writeSettingsFile(SettingsFileName, settingsRecordBytes(runningMarker), error) &&
+           writeSettingsFile(MoreSettingsFileName, moreSettingsRecordBytes(), error);
 }
 
 }  // namespace
@@ -308,7 +308,7 @@ std::string midiOutPortFileBytes(const std::string& portName)
 
 bool saveMidiOutPortName(const std::string& portName, std::string* error)
 {
-    return writeUserDataFile(MidiOutPortFileName, midiOutPortFileBytes(portName), error);
+    return writeSettingsFile(MidiOutPortFileName, midiOutPortFileBytes(portName), error);
 }
 
 std::optional<std::string> readUserDataFile(const std::string& name)

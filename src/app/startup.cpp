@@ -91,7 +91,7 @@ std::string UnkeptFilesStatus()
     // user's own: the run is not the first copy, which alone keeps the
     // settings, and the user learns why.
     if (instanceSlot() > 0 && !anotherCopyRuns() && !passedOverLockFile().empty())
-        return "本次运行不保存设置：" + NotOwnLockFileText(passedOverLockFile()) +
+        return "本次运行不保存设置：" + passedOverText() +
                "。用户数据文件夹" + userDataDir() + "最好只让您自己写入";
     if (instanceSlot() >= 0)
         return {};

@@ -90,7 +90,7 @@ std::string lowerAscii(std::string s)
 bool writeDisc(const std::string& bytes)
 {
     std::string error;
-    if (writeFileNamingFault(DiscFilePath(discNumber()), bytes, &error, FileKind::programsFile))
+    if (writeUserDataFile("midi" + std::to_string(discNumber()), bytes, &error, FileKind::programsFile))
         return true;
     messageBox(std::string(JukeboxMessage::discWriteFailed) + error, BoxStyle::exclamation);
     return false;

@@ -73,7 +73,7 @@ int ApplyKeyboardSettings(std::string_view bytes)
 
 bool saveinidzq(std::string* error)
 {
-    return writeFileNamingFault(userDataFile(KeyboardSettingsFileName), KeyboardSettingsBytes(), error,
+    return writeUserDataFile(KeyboardSettingsFileName, KeyboardSettingsBytes(), error,
                                 FileKind::programsFile);
 }
 
@@ -135,7 +135,7 @@ bool SaveKeyLayout(int n, std::string* error)
 {
     if (n < 1 || n > 4)
         return false;
-    return writeFileNamingFault(userDataFile(layoutName(n)), KeyLayoutBytes(), error, FileKind::programsFile);
+    return writeUserDataFile(layoutName(n), KeyLayoutBytes(), error, FileKind::programsFile);
 }
 
 void loadfilelistdzq()
@@ -148,7 +148,7 @@ bool savefilechange2(const std::string& path, std::string* error)
 {
     RecentList& list = recentLists().keyboardFiles;
     MoveToTopOfRecentList(list, path);
-    return writeFileNamingFault(userDataFile(KeyboardRecentFileName), RecentListFileBytes(list), error,
+    return writeUserDataFile(KeyboardRecentFileName, RecentListFileBytes(list), error,
                                 FileKind::programsFile);
 }
 

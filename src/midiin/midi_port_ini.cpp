@@ -73,7 +73,7 @@ bool SaveMidiIni(long long index, const std::vector<std::string>& ports, std::st
 {
     if (index < 0 || index >= static_cast<long long>(ports.size()))
         return false;
-    return writeFileNamingFault(userDataFile(MidiPortIniName),
+    return writeUserDataFile(MidiPortIniName,
                                FormatMidiPortIni(index, ports[static_cast<std::size_t>(index)]), error,
                                 FileKind::programsFile);
 }

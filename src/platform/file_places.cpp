@@ -10,10 +10,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <new>
+#include <pwd.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #include "model/process_state.h"
 #include "platform/file_replacement.h"
@@ -53,6 +57,222 @@ std::string programDataDir()
             return d.toStdString();
     }
     return QDir::cleanPath(exeDir + "/share/sonorel").toStdString();
+}
+
+namespace {
+
+uid_t systemShownOwner(const struct stat& status)
+{
+    return status.st_uid;
+}
+
+struct UserDataFolderState {
+    std::string refusal;
+    std::optional<uid_t> owner;
+};
+
+UserDataFolderState& userDataFolderState()
+{
+    return processState<UserDataFolderState>();
+}
+
+std::string userName(uid_t uid)
+{
+    if (const passwd* user = ::getpwuid(uid))
+        return user->pw_name;
+    return std::to_string(uid);
+}
+
+std::string groupName(gid_t gid)
+{
+    if (const group* g = ::getgrgid(gid))
+        return g->gr_name;
+    return std::to_string(gid);
+}
+
+// A user of the group `gid` other than `me` and `alsoMe` (the owner the
+// file system shows the user's files with): a member the group names, or a
+// user whose primary group it is. Empty for a group that holds only the
+// user (a user-private group).
+std::string anotherUserOfGroup(gid_t gid, uid_t me, uid_t alsoMe)
+{
+    const auto another = [&](uid_t uid) { return uid != me && uid != alsoMe; };
+    if (const group* g = ::getgrgid(gid)) {
+        // Copied first: getpwnam may reuse the buffer getgrgid's answer is in.
+        std::vector<std::string> members;
+        for (char** member = g->gr_mem; member && *member; ++member)
+            members.emplace_back(*member);
+        for (const std::string& name : members) {
+            const passwd* user = ::getpwnam(name.c_str());
+            if (!user || another(user->pw_uid))
+                return name;
+        }
+    }
+    std::string found;
+    ::setpwent();
+    while (const passwd* user = ::getpwent()) {
+        if (user->pw_gid == gid && another(user->pw_uid)) {
+            found = user->pw_name;
+            break;
+        }
+    }
+    ::endpwent();
+    return found;
+}
+
+// The owner this file system gives a file the user makes in `folder`: a
+// file made there for the purpose (O_EXCL: never one that was there, never
+// through a link) is looked at and removed again. Nothing when no file can
+// be made there.
+std::optional<uid_t> ownerOfNewFiles(const std::string& folder)
+{
+    for (int n = 0; n < 100; ++n) {
+        const std::string probe =
+            folder + "/.owner-probe-" + std::to_string(::getpid()) + "-" + std::to_string(n);
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return std::nullopt;
+        }
+        struct stat made{};
+        const bool known = ::fstat(fd, &made) == 0;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        if (!known)
+            return std::nullopt;
+        return shownOwner(made);
+    }
+    return std::nullopt;
+}
+
+// Why the folder's POSIX access list lets another user write it; empty when
+// it has none or none that does. The stored form: a version, then entries
+// of a tag, permissions and an id, each little-endian.
+std::string accessListLetsOthersWrite(const std::string& path, const struct stat& status, uid_t me,
+                                      uid_t alsoMe)
+{
+    char list[4096];
+    const ssize_t size = ::getxattr(path.c_str(), "system.posix_acl_access", list, sizeof list);
+    if (size < 4)
+        return {};
+    const auto word = [&](std::size_t at, int bytes) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value |= std::uint32_t{static_cast<unsigned char>(list[at + i])} << (8 * i);
+        return value;
+    };
+    constexpr std::uint32_t NamedUser = 0x02, OwningGroup = 0x04, NamedGroup = 0x08, Mask = 0x10;
+    constexpr std::uint32_t Write = 2;
+    bool maskWrites = true;  // no mask: nothing narrows the entries
+    for (std::size_t at = 4; at + 8 <= static_cast<std::size_t>(size); at += 8)
+        if (word(at, 2) == Mask)
+            maskWrites = (word(at + 2, 2) & Write) != 0;
+    if (!maskWrites)
+        return {};
+    for (std::size_t at = 4; at + 8 <= static_cast<std::size_t>(size); at += 8) {
+        const std::uint32_t tag = word(at, 2), permissions = word(at + 2, 2), id = word(at + 4, 4);
+        if (!(permissions & Write))
+            continue;
+        if (tag == NamedUser && id != me && id != alsoMe)
+            return "它的访问控制列表让用户" + userName(id) + "也能写入";
+        const gid_t gid = tag == OwningGroup ? status.st_gid : static_cast<gid_t>(id);
+        if (tag == OwningGroup || tag == NamedGroup)
+            if (const std::string other = anotherUserOfGroup(gid, me, alsoMe); !other.empty())
+                return "它的访问控制列表让组" + groupName(gid) + "能写入，组里还有别的用户（" + other + "）";
+    }
+    return {};
+}
+
+}  // namespace
+
+FileOwnerView::FileOwnerView() : shownOwner(systemShownOwner) {}
+
+FileOwnerView& fileOwnerView()
+{
+    return processState<FileOwnerView>();
+}
+
+uid_t shownOwner(const struct stat& status)
+{
+    return fileOwnerView().shownOwner(status);
+}
+
+std::string WhyFolderIsNotPrivate(const std::string& path, uid_t* ownOwner)
+{
+    const uid_t me = ::geteuid();
+    if (ownOwner)
+        *ownOwner = me;
+    struct stat status{};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return {};  // nothing there to trust or distrust: making or writing it fails on its own
+    // The owner the user's own files have here: this user's where the folder
+    // is the user's (as on any file system that keeps owners); elsewhere a
+    // file made new shows it. A file system that shows every file as one
+    // user's (FAT or CIFS mounted with uid=, NFS squashing every user) shows
+    // the new file as the folder's owner, and the folder is the user's as
+    // much as it can be; on one that keeps owners the new file is this
+    // user's, and the folder another user's.
+    uid_t owner = me;
+    if (shownOwner(status) != me) {
+        // A folder this user cannot write keeps nothing of the program's
+        // anyway: the start finds that out for itself.
+        const std::optional<uid_t> shown = ownerOfNewFiles(path);
+        if (!shown)
+            return {};
+        owner = *shown;
+    }
+    if (ownOwner)
+        *ownOwner = owner;
+    if (shownOwner(status) != owner)
+        return "它属于别的用户（" + userName(shownOwner(status)) + "）";
+    if (status.st_mode & S_IWOTH)
+        return "所有用户都能写入它";
+    // With an access list the group bits are its mask: the list itself says
+    // who of the group may write.
+    const bool hasAccessList = ::getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) > 0;
+    if (!hasAccessList && (status.st_mode & S_IWGRP))
+        if (const std::string other = anotherUserOfGroup(status.st_gid, me, owner); !other.empty())
+            return "组" + groupName(status.st_gid) + "能写入它，组里还有别的用户（" + other + "）";
+    if (hasAccessList)
+        return accessListLetsOthersWrite(path, status, me, owner);
+    return {};
+}
+
+std::string CheckUserDataFolder()
+{
+    const std::string dir = userDataDir();
+    uid_t owner = ::geteuid();
+    const std::string why = WhyFolderIsNotPrivate(dir, &owner);
+    UserDataFolderState& s = userDataFolderState();
+    s.owner = owner;
+    if (why.empty()) {
+        s.refusal.clear();
+        return {};
+    }
+    s.refusal = "用户数据文件夹" + dir + "不是只有您自己能写入（" + why +
+                "），为了安全本系统不在其中保存任何文件；请改用只属于您的私人文件夹，或执行 chmod 700 " + dir;
+    return s.refusal;
+}
+
+std::string userDataFolderRefusal()
+{
+    return userDataFolderState().refusal;
+}
+
+uid_t userDataOwner()
+{
+    return userDataFolderState().owner.value_or(::geteuid());
+}
+
+bool isPrivateDataSubfolder(const std::string& name)
+{
+    const std::string path = userDataDir() + "/" + name;
+    struct stat entry{};
+    if (::lstat(path.c_str(), &entry) != 0 || !S_ISDIR(entry.st_mode) || shownOwner(entry) != userDataOwner())
+        return false;
+    uid_t owner = userDataOwner();
+    return WhyFolderIsNotPrivate(path, &owner).empty() && owner == userDataOwner();
 }
 
 bool isReadableRegularFile(const std::string& path)
@@ -228,6 +448,18 @@ bool writeFileNamingFault(const std::string& path, const std::string& bytes, std
     if (error)
         *error = path + "（" + why + "）";
     return false;
+}
+
+bool writeUserDataFile(const std::string& name, const std::string& bytes, std::string* error, FileKind kind)
+{
+    const std::string path = userDataFile(name);
+    if (!userDataFolderRefusal().empty()) {
+        if (error)
+            *error = path + "（用户数据文件夹别的用户也能写入，为了安全没有写入）";
+        errno = EACCES;
+        return false;
+    }
+    return writeFileNamingFault(path, bytes, error, kind);
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include "platform/file_replacement.h"
 
@@ -24,6 +26,46 @@ std::string userDataDir();
 std::string userDataFile(const std::string& name);
 // The read-only data folder shipped with the program.
 std::string programDataDir();
+
+// Whether the folder `path` is the user's alone, as programs that keep
+// sockets, keys or locks in a folder of the user's hold it to be: its owner
+// is the owner this file system gives the user's own new files, and no
+// other user may write it (no write bit for others; no group write bit for
+// a group that holds another user; no access-list entry that lets another
+// user write). A link at `path` is followed. Empty when it is the user's
+// alone, else why not, in Chinese. `ownOwner`, when given, receives the
+// owner the user's own files have there.
+std::string WhyFolderIsNotPrivate(const std::string& path, uid_t* ownOwner = nullptr);
+
+// The start's ruling on the data folder: WhyFolderIsNotPrivate on it. When
+// another user may write the folder it is refused for the run: the run keeps
+// no settings, lists, locks, autosave or crash copies there (each file of the
+// folder written through writeUserDataFile says so), as when the folder
+// cannot be written at all. Gives what the status row tells, empty when the
+// folder is used.
+std::string CheckUserDataFolder();
+// Why the start refused the data folder; empty when it did not (or did not
+// look at it: tests of single parts).
+std::string userDataFolderRefusal();
+// The owner the data folder's file system shows the user's own files with:
+// this user for most, one fixed owner on a file system that shows every file
+// as one user's (FAT or CIFS mounted with uid=, NFS squashing every user).
+// This user until the start looked at the folder.
+uid_t userDataOwner();
+// True when the entry `name` of the data folder is a folder of the user's
+// own, not a link, that no other user may write: the only kind of
+// "instance-N" or "autosave-<time>" folder the program writes in, moves
+// from or reads copies out of.
+bool isPrivateDataSubfolder(const std::string& name);
+
+// The owner a file's status shows: the system's, or a test's stand-in for a
+// file system that shows every file with one fixed owner.
+struct FileOwnerView {
+    uid_t (*shownOwner)(const struct stat& status);
+    FileOwnerView();
+};
+FileOwnerView& fileOwnerView();
+uid_t shownOwner(const struct stat& status);
 
 // True when the path names a regular file that can be opened for reading.
 bool isReadableRegularFile(const std::string& path);
@@ -88,6 +130,11 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
 // `error`: the file and the reason, for a message that says what failed.
 bool writeFileNamingFault(const std::string& path, const std::string& bytes, std::string* error = nullptr,
                           FileKind kind = FileKind::usersFile);
+
+// writeFileNamingFault for the file `name` of the user data folder; refused,
+// with nothing written, when the start refused the folder.
+bool writeUserDataFile(const std::string& name, const std::string& bytes, std::string* error = nullptr,
+                       FileKind kind = FileKind::programsFile);
 
 // Gives a file a new name in one step, never replacing a file that has the
 // new name already (then false with alreadyExists set). The new name must be

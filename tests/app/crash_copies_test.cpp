@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/app_services.h"
@@ -67,6 +68,7 @@ TEST(CrashCopiesTest, EveryCopyNoRunningCopyHoldsIsReopenedOrNamed)
         // Each copy named: where it is after the start, the time shown.
         std::map<std::string, std::string> named;
         std::map<std::string, std::string> after;  // file -> title, after the start
+        std::map<std::string, std::string> links = {};  // a link in the data folder -> what it leads to
     } cases[] = {
         {"two copies killed together: the first's reopened, the second's named and kept aside",
          {{"temp.mus", "第一个副本"}, {"instance-1/temp.mus", "第二个副本"}},
@@ -88,6 +90,12 @@ TEST(CrashCopiesTest, EveryCopyNoRunningCopyHoldsIsReopenedOrNamed)
          true, false, true, "",
          {{"temp.mus", "2026-01-02 03:04:05"}, {"instance-2/temp.mus", "2026-01-02 03:04:09"}},
          {{"temp.mus", "第一个副本"}, {"instance-2/temp.mus", "第三个副本"}}},
+        {"links with the names of a further slot's folder and of a folder written aside are not followed",
+         {{"temp.mus", "第一个副本"}, {"elsewhere/temp.mus", "别处的乐谱"}, {"away/temp.mus", "另一处的乐谱"}},
+         true, false, false, "第一个副本",
+         {},
+         {{"temp.mus", "第一个副本"}, {"elsewhere/temp.mus", "别处的乐谱"}, {"away/temp.mus", "另一处的乐谱"}},
+         {{"instance-1", "elsewhere"}, {"autosave-20260102-030406", "away"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,6 +113,9 @@ TEST(CrashCopiesTest, EveryCopyNoRunningCopyHoldsIsReopenedOrNamed)
         }
         if (c.noSlot)
             ASSERT_TRUE(QDir().mkpath(QString::fromStdString(test::homeFile("instance-0.lock"))));
+        for (const auto& [link, target] : c.links) {
+            ASSERT_EQ(::symlink(target.c_str(), test::homeFile(link).c_str()), 0) << link;
+        }
 
         test::startModel();
         settings()[S::sessionRunningMarker] = c.crashed ? 1 : 0;

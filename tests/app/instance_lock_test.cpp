@@ -5,6 +5,9 @@
 // the file it leads to keeps its bytes: that slot counts as taken, and the
 // start says why it does not keep the settings. A start that can take no slot for
 // another reason goes on without asking and says what it does not keep.
+// A data folder another user may write keeps nothing of the program's: the
+// start makes no lock file there, writes no settings and moves no copy, and
+// says which folder, why, and what to do.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include <QLockFile>
 #include <QSysInfo>
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,13 +27,18 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/crash_copies.h"
 #include "app/instance_lock.h"
+#include "app/recent_files.h"
+#include "app/settings_file.h"
 #include "app/startup.h"
 #include "app_fixture.h"
 #include "home_files.h"
 #include "model/process_state.h"
 #include "platform/file_places.h"
 #include "platform/message_box.h"
+#include "support/access_list.h"
+#include "support/child_run.h"
 #include "support/other_user.h"
 #include "uitext/messages.h"
 
@@ -90,6 +99,7 @@ TEST(InstanceLockTest, OnlyARunningCopyHoldsASlotAndOnlyItMakesTheStartAsk)
         bool unkeptTold;  // the status row says what the run does not keep
         std::string keeps = {};   // a file of the data folder that keeps its bytes
         bool bySuperuser = false;  // the case needs another user
+        std::string told = {};     // found in what the start tells
     };
     auto leftBehind = [](const std::string& lines) {
         return [lines] {
@@ -123,8 +133,8 @@ TEST(InstanceLockTest, OnlyARunningCopyHoldsASlotAndOnlyItMakesTheStartAsk)
     };
     auto plantedLink = [usersScore] {
         usersScore();
-        EXPECT_EQ(::chmod(test::homePath().c_str(), 01777), 0);  // a sticky folder all may write
-        test::makeLinkAsNobody(test::homeFile("乐谱.mjp"), test::homeFile(lockFile(0)));
+        EXPECT_EQ(::symlink(test::homeFile("乐谱.mjp").c_str(), test::homeFile(lockFile(0)).c_str()), 0);
+        EXPECT_EQ(::lchown(test::homeFile(lockFile(0)).c_str(), test::Nobody, test::NoGroup), 0);
         return std::vector<std::shared_ptr<void>>{};
     };
     auto secondName = [usersScore] {
@@ -133,7 +143,6 @@ TEST(InstanceLockTest, OnlyARunningCopyHoldsASlotAndOnlyItMakesTheStartAsk)
         return std::vector<std::shared_ptr<void>>{};
     };
     auto anotherUsersLock = [] {
-        EXPECT_EQ(::chmod(test::homePath().c_str(), 02777), 0);  // a folder a group shares
         test::writeHomeFile(lockFile(0), "4242\nsonorel\nanother-host\n");
         EXPECT_EQ(::chown(test::homeFile(lockFile(0)).c_str(), test::Nobody, test::NoGroup), 0);
         return std::vector<std::shared_ptr<void>>{};
@@ -153,7 +162,8 @@ TEST(InstanceLockTest, OnlyARunningCopyHoldsASlotAndOnlyItMakesTheStartAsk)
         {"a copy runs, the next lock file cannot be opened, 是", running(1, 1), {BoxAnswer::yes}, -1, true, true,
          true},
         {"another user's link to a file of the user's", plantedLink, {}, 1, false, true, true, "乐谱.mjp", true},
-        {"a second name of a file of the user's", secondName, {}, 1, false, true, true, "乐谱.mjp"},
+        {"a second name of a file of the user's", secondName, {}, 1, false, true, true, "乐谱.mjp", false,
+         "请删除这个锁文件（rm " + test::homeFile(lockFile(0))},
         {"another user's lock file", anotherUsersLock, {}, 1, false, true, true, lockFile(0), true},
     };
     for (const Case& c : cases) {
@@ -182,7 +192,11 @@ TEST(InstanceLockTest, OnlyARunningCopyHoldsASlotAndOnlyItMakesTheStartAsk)
             EXPECT_NE(UnkeptFilesStatus().find(test::homeFile(lockFile(0))), std::string::npos)
                 << "the start names the lock file it did not use: " << UnkeptFilesStatus();
         }
+        EXPECT_NE(UnkeptFilesStatus().find(c.told), std::string::npos) << UnkeptFilesStatus();
         if (c.slot >= 0) {
+            struct stat lock {};
+            EXPECT_EQ(::stat(test::homeFile(lockFile(c.slot)).c_str(), &lock), 0);
+            EXPECT_EQ(lock.st_mode & 07777, 0600u) << "the lock file is the user's alone";
             // The lock reads as ever: this process, this host; a copy of an
             // earlier version does not take the slot while it is held.
             QLockFile earlier(QString::fromStdString(test::homeFile(lockFile(c.slot))));
@@ -275,6 +289,161 @@ TEST(InstanceLockTest, ALockFileThatIsNotAFileIsNamedAndLeftAlone)
         EXPECT_TRUE(c.stillThere(lock));
         QDir(QString::fromStdString(lock)).removeRecursively();
         QFile::remove(QString::fromStdString(lock));
+    }
+}
+
+// A data folder another user may write: a folder all may write (sticky or
+// not), one a group that holds another user may write, one whose access
+// list lets another user write, one of another owner. The start makes no
+// lock file there and takes no slot, so nothing of the program's is
+// written or moved there (settings, lists, the autosave copy, crash
+// copies): another user's links lead nowhere, and the start says which
+// folder, why, and what to do. A private folder, and one a group of the
+// user's alone may write, are used as ever.
+TEST(InstanceLockTest, ADataFolderAnotherUserMayWriteKeepsNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can act as another user";
+    const std::string home = test::homePath();
+    auto asNobody = [](const std::function<bool()>& work) {
+        ASSERT_EQ(test::runInChild([&] { return test::becomeNobody() && work(); }, std::chrono::seconds(20)),
+                  test::ChildEnd::passed);
+    };
+    // The user's private file, in a folder of the user's alone.
+    const std::string secret = home + "/private/secret";
+    auto linkAsNobody = [&](const std::string& name) {
+        asNobody([&] { return ::symlink(secret.c_str(), (home + "/" + name).c_str()) == 0; });
+    };
+    const struct {
+        const char* what;
+        std::function<void()> lay;  // lays out the data folder
+        std::string why;            // the reason told; "" for a folder that is used
+    } cases[] = {
+        {"a sticky folder all may write, with another user's lock file link and slot folder",
+         [&] {
+             ASSERT_EQ(::chmod(home.c_str(), 01777), 0);
+             linkAsNobody(lockFile(0));
+             asNobody([&] {
+                 return ::mkdir((home + "/instance-1").c_str(), 0777) == 0 &&
+                        ::chmod((home + "/instance-1").c_str(), 0777) == 0 &&
+                        ::symlink(secret.c_str(), (home + "/instance-1/temp.mus").c_str()) == 0;
+             });
+         },
+         "所有用户都能写入它"},
+        {"a folder a group that holds another user may write, with that user's links to settings files",
+         [&] {
+             ASSERT_EQ(::chown(home.c_str(), 0, test::NoGroup), 0);
+             ASSERT_EQ(::chmod(home.c_str(), 02770), 0);
+             linkAsNobody(SettingsFileName);
+             linkAsNobody(RecentFilesFileName);
+         },
+         "组"},
+        {"a sticky folder all may write, with another user's link to a folder of the user's holding a copy",
+         [&] {
+             ASSERT_EQ(::chmod(home.c_str(), 01777), 0);
+             test::writeHomeFile("private/temp.mus", "the user's private score");
+             asNobody([&] { return ::symlink((home + "/private").c_str(), (home + "/autosave-x").c_str()) == 0; });
+         },
+         "所有用户都能写入它"},
+        {"an access list that lets another user write",
+         [&] {
+             const std::string list = test::accessListBytes(
+                 {{0x01, 7}, {0x02, 7, test::Nobody}, {0x04, 0}, {0x10, 7}, {0x20, 0}});
+             ASSERT_EQ(::setxattr(home.c_str(), "system.posix_acl_access", list.data(), list.size(), 0), 0);
+         },
+         "访问控制列表让用户nobody"},
+        {"a folder of another owner", [&] { ASSERT_EQ(::chown(home.c_str(), test::Nobody, test::NoGroup), 0); },
+         "属于别的用户（nobody）"},
+        {"a private folder", [] {}, ""},
+        {"a folder a group of the user's alone may write",
+         [&] {
+             ASSERT_EQ(::chown(home.c_str(), 0, 0), 0);
+             ASSERT_EQ(::chmod(home.c_str(), 02770), 0);
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetProcessState();
+        QDir(QString::fromStdString(home)).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(home)));
+        ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir((home + "/private").c_str(), 0700), 0);
+        test::writeHomeFile("private/secret", "the user's private file");
+        ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+        test::startModel();
+        c.lay();
+        MessageBoxAnswerer& boxes = answerMessageBoxes();
+
+        EXPECT_TRUE(TakeInstanceSlot());
+        EXPECT_TRUE(boxes.asked.empty());
+        const std::string status = UnkeptFilesStatus();
+        std::string why;
+        if (c.why.empty()) {
+            EXPECT_EQ(instanceSlot(), 0);
+            EXPECT_EQ(status, "");
+            EXPECT_TRUE(Saveini(&why)) << why;
+            EXPECT_NE(test::readHomeFile(SettingsFileName), "<missing>");
+        } else {
+            EXPECT_EQ(instanceSlot(), -1);
+            EXPECT_FALSE(ownsSessionFiles());
+            EXPECT_FALSE(ownsAutosavePath());
+            for (const std::string& told :
+                 {std::string("本次运行不保存设置，也不自动保存乐谱"), "用户数据文件夹" + home, c.why,
+                  "chmod 700 " + home})
+                EXPECT_NE(status.find(told), std::string::npos) << told << " in " << status;
+            for (int slot = 0; slot < MaxInstanceSlots; ++slot) {
+                struct stat lock {};
+                EXPECT_FALSE(::lstat(test::homeFile(lockFile(slot)).c_str(), &lock) == 0 && lock.st_uid == 0)
+                    << "no lock file made: " << lockFile(slot);
+            }
+            // Nothing of the data folder is written, even by a later write
+            // of the settings or of the recent list.
+            EXPECT_FALSE(Saveini(&why));
+            EXPECT_FALSE(Savefilechange(home + "/乐谱.mjp", &why));
+            EXPECT_NE(why.find(test::homeFile(RecentFilesFileName)), std::string::npos) << why;
+            EXPECT_TRUE(SettleOtherCrashCopies().empty());
+        }
+        EXPECT_EQ(test::readHomeFile("private/secret"), "the user's private file");
+        if (QFileInfo::exists(QString::fromStdString(home + "/private/temp.mus"))) {
+            EXPECT_EQ(test::readHomeFile("private/temp.mus"), "the user's private score");
+        }
+        EXPECT_TRUE(QDir(QString::fromStdString(home)).entryList({"autosave-*.mus"}).isEmpty());
+        ReleaseInstanceSlot();
+        ::removexattr(home.c_str(), "system.posix_acl_access");
+        ASSERT_EQ(::chown(home.c_str(), 0, 0), 0);
+    }
+}
+
+// A file system that shows every file as one user's (FAT or CIFS mounted
+// with uid=, NFS squashing every user): the lock file the start makes is
+// its own whatever owner it shows, and so is one an earlier run left with
+// that owner; the run keeps its settings, and gives its slot back leaving
+// no lock file.
+TEST(InstanceLockTest, AFolderShowingEveryFileWithOneOwnerKeepsTheSettings)
+{
+    for (const bool leftBehind : {false, true}) {
+        SCOPED_TRACE(leftBehind ? "a lock file a crash left" : "no lock file");
+        resetProcessState();
+        fileOwnerView().shownOwner = [](const struct stat&) { return ::geteuid() + 1; };
+        QDir(QString::fromStdString(test::homePath())).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(test::homePath())));
+        test::startModel();
+        if (leftBehind)
+            test::writeHomeFile(lockFile(0), "4242\nsonorel\nanother-host\n");
+        MessageBoxAnswerer& boxes = answerMessageBoxes();
+
+        EXPECT_TRUE(TakeInstanceSlot());
+        EXPECT_TRUE(boxes.asked.empty());
+        EXPECT_EQ(instanceSlot(), 0);
+        EXPECT_TRUE(ownsSessionFiles());
+        EXPECT_EQ(UnkeptFilesStatus(), "");
+        std::string why;
+        EXPECT_TRUE(Saveini1(&why)) << why;
+        ReleaseInstanceSlot();
+        EXPECT_EQ(QDir(QString::fromStdString(test::homePath())).entryList({"instance-*"}, QDir::AllEntries | QDir::System),
+                  QStringList());
+        EXPECT_NE(test::readHomeFile(SettingsFileName), "<missing>");
     }
 }
 
