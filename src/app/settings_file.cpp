@@ -311,9 +311,5 @@ bool saveMidiOutPortName(const std::string& portName, std::string* error)
     return writeSettingsFile(MidiOutPortFileName, midiOutPortFileBytes(portName), error);
 }
 
-std::optional<std::string> readUserDataFile(const std::string& name)
-{
-    return readRegularFile(userDataFile(name), SettingsFileSizeCap);
-}
 
 }  // namespace sonorel

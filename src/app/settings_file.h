@@ -66,7 +66,4 @@ bool saveMidiOutPortName(const std::string& portName, std::string* error = nullp
 std::string midiOutPortFileBytes(const std::string& portName);
 std::string midiOutPortNameOf(std::string_view bytes);
 
-// The bytes of a small file of the user data folder; nothing when it cannot be read.
-std::optional<std::string> readUserDataFile(const std::string& name);
-
 }  // namespace sonorel

@@ -92,9 +92,14 @@ std::string DiscRecordLine(const DiscRecord& record)
     return "\"" + encodeGb18030(record.folder) + "\",\"" + encodeGb18030(record.fileName) + "\"\r\n";
 }
 
+std::string DiscFileName(int disc)
+{
+    return "midi" + std::to_string(disc);
+}
+
 std::string DiscFilePath(int disc)
 {
-    return userDataFile("midi" + std::to_string(disc));
+    return userDataFile(DiscFileName(disc));
 }
 
 }  // namespace sonorel

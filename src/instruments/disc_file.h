@@ -43,5 +43,7 @@ bool DiscRecordStorable(const DiscRecord& record);
 
 // The file of disc n (0..9): userDataFile("midi" + n).
 std::string DiscFilePath(int disc);
+// Its name in that folder.
+std::string DiscFileName(int disc);
 
 }  // namespace sonorel

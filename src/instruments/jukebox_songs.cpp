@@ -90,7 +90,7 @@ std::string lowerAscii(std::string s)
 bool writeDisc(const std::string& bytes)
 {
     std::string error;
-    if (writeUserDataFile("midi" + std::to_string(discNumber()), bytes, &error, FileKind::programsFile))
+    if (writeUserDataFile(DiscFileName(discNumber()), bytes, &error, FileKind::programsFile))
         return true;
     messageBox(std::string(JukeboxMessage::discWriteFailed) + error, BoxStyle::exclamation);
     return false;
@@ -262,7 +262,7 @@ void progmidi()
 {
     clsdisc();
     clearCaptions();
-    auto bytes = readRegularFile(DiscFilePath(discNumber()), DiscFileSizeCap);
+    auto bytes = readUserDataFile(DiscFileName(discNumber()), DiscFileSizeCap);
     if (!bytes)
         return;  // no disc file yet: the disc shows empty
     DiscReadResult read = ReadDiscBytes(*bytes);
@@ -320,7 +320,7 @@ bool AddDraggedSong()
     const std::string path = DiscFilePath(discNumber());
     std::string bytes;
     if (fs::exists(fs::path(path))) {
-        auto old = readRegularFile(path, DiscFileSizeCap);
+        auto old = readUserDataFile(DiscFileName(discNumber()), DiscFileSizeCap);
         if (!old) {
             messageBox(std::string(JukeboxMessage::discWriteFailed) + path, BoxStyle::exclamation);
             return false;

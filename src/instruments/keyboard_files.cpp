@@ -79,7 +79,7 @@ bool saveinidzq(std::string* error)
 
 void loadinidzq()
 {
-    if (auto bytes = readRegularFile(userDataFile(KeyboardSettingsFileName), SettingsFileSizeCap))
+    if (auto bytes = readUserDataFile(KeyboardSettingsFileName))
         ApplyKeyboardSettings(*bytes);
 }
 
@@ -104,7 +104,7 @@ std::string keyLayoutPath(int n)
     if (n < 1 || n > 4)
         return {};
     std::string user = userDataFile(layoutName(n));
-    if (isReadableRegularFile(user))
+    if (userDataFolderRefusal().empty() && isReadableRegularFile(user))
         return user;
     if (n <= 2) {
         std::string shipped = programDataDir() + "/keyboard/" + layoutName(n);
@@ -140,7 +140,7 @@ bool SaveKeyLayout(int n, std::string* error)
 
 void loadfilelistdzq()
 {
-    if (auto bytes = readRegularFile(userDataFile(KeyboardRecentFileName), SettingsFileSizeCap))
+    if (auto bytes = readUserDataFile(KeyboardRecentFileName))
         ReadRecentList(recentLists().keyboardFiles, *bytes);
 }
 

@@ -81,7 +81,7 @@ bool SaveMidiIni(long long index, const std::vector<std::string>& ports, std::st
 std::optional<MidiPortRecord> LoadMidiIni()
 {
     // One record of a port name: a larger file is not one.
-    std::optional<std::string> bytes = readRegularFile(userDataFile(MidiPortIniName), 4096);
+    std::optional<std::string> bytes = readUserDataFile(MidiPortIniName, 4096);
     if (!bytes)
         return std::nullopt;
     return ParseMidiPortIni(*bytes);

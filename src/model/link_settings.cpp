@@ -119,13 +119,8 @@ LinkSettings& linkSettings()
 
 void LoadLinkSettings()
 {
-    const std::string path = userDataFile(LinkSettingsFileName);
-    if (!isReadableRegularFile(path)) {
-        linkSettings() = LinkSettings{};
-        return;
-    }
     FileReadFault fault = FileReadFault::none;
-    std::optional<std::string> bytes = readRegularFile(path, MaxFileBytes, &fault);
+    std::optional<std::string> bytes = readUserDataFile(LinkSettingsFileName, MaxFileBytes, &fault);
     if (bytes)
         linkSettings() = ParseLinkSettings(*bytes);
     else if (fault == FileReadFault::tooLarge)

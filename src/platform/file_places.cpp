@@ -450,6 +450,16 @@ bool writeFileNamingFault(const std::string& path, const std::string& bytes, std
     return false;
 }
 
+std::optional<std::string> readUserDataFile(const std::string& name, std::uint64_t maxBytes, FileReadFault* fault)
+{
+    if (!userDataFolderRefusal().empty()) {
+        if (fault)
+            *fault = FileReadFault::notRegularFile;
+        return std::nullopt;
+    }
+    return readRegularFile(userDataFile(name), maxBytes, fault);
+}
+
 bool writeUserDataFile(const std::string& name, const std::string& bytes, std::string* error, FileKind kind)
 {
     const std::string path = userDataFile(name);

@@ -131,6 +131,14 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
 bool writeFileNamingFault(const std::string& path, const std::string& bytes, std::string* error = nullptr,
                           FileKind kind = FileKind::usersFile);
 
+// The bytes of the file `name` of the user data folder, read as
+// readRegularFile reads them; nothing (notRegularFile) when the start
+// refused the folder: another user may have put the file there, and what
+// the program reads from the folder (companion programs, addresses,
+// settings) must be the user's own.
+std::optional<std::string> readUserDataFile(const std::string& name, std::uint64_t maxBytes = SettingsFileSizeCap,
+                                            FileReadFault* fault = nullptr);
+
 // writeFileNamingFault for the file `name` of the user data folder; refused,
 // with nothing written, when the start refused the folder.
 bool writeUserDataFile(const std::string& name, const std::string& bytes, std::string* error = nullptr,

@@ -34,6 +34,7 @@
 #include "app/startup.h"
 #include "app_fixture.h"
 #include "home_files.h"
+#include "model/link_settings.h"
 #include "model/process_state.h"
 #include "platform/file_places.h"
 #include "platform/message_box.h"
@@ -373,10 +374,27 @@ TEST(InstanceLockTest, ADataFolderAnotherUserMayWriteKeepsNothing)
         ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
         test::startModel();
         c.lay();
+        // A companion program named in the folder: by the user in a folder
+        // that is used, by the other user in one that is not.
+        const std::string links = home + "/" + LinkSettingsFileName;
+        auto writeLinks = [&] {
+            const int fd = ::open(links.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            const std::string line = "\"staff\",\"/bin/sh\"\r\n";
+            const bool written = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+            if (fd >= 0)
+                ::close(fd);
+            return written;
+        };
+        if (c.why.empty())
+            ASSERT_TRUE(writeLinks());
+        else
+            asNobody(writeLinks);
         MessageBoxAnswerer& boxes = answerMessageBoxes();
 
         EXPECT_TRUE(TakeInstanceSlot());
         EXPECT_TRUE(boxes.asked.empty());
+        LoadLinkSettings();
+        EXPECT_EQ(linkSettings().staffProgram.configured(), c.why.empty()) << "the folder's links.ini is read";
         const std::string status = UnkeptFilesStatus();
         std::string why;
         if (c.why.empty()) {
