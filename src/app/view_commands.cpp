@@ -190,6 +190,8 @@ void ShortenScore()
         SetLastLineIndex(scroll.maximum - 1);
     callService(viewServices().refreshStatusPanels);
     changed();
+    // The lines that left the score show empty from now on.
+    RequestRedraw();
 }
 
 }  // namespace sonorel

@@ -13,6 +13,7 @@
 #include "model/layout_metrics.h"
 #include "model/score_grid.h"
 #include "model/settings.h"
+#include "model/view_hooks.h"
 
 namespace sonorel {
 namespace {
@@ -92,6 +93,8 @@ TEST(ViewCommandsTest, ScrollingToTheEndGrowsTheScoreBy16Lines)
 TEST(ViewCommandsTest, ShorteningTheScore)
 {
     test::startModel();
+    int redraws = 0;
+    viewHooks().redrawScore = [&redraws] { ++redraws; };
     grid().resizeLines(48);
     SetLineScroll(25, 32);
     settings()[S::lastLineIndex] = 31;
@@ -103,7 +106,9 @@ TEST(ViewCommandsTest, ShorteningTheScore)
 
     // At the smallest size only the view and the last line come into range.
     settings()[S::lastLineIndex] = 20;
+    redraws = 0;
     ShortenScore();
+    EXPECT_EQ(redraws, 1) << "the lines that left the score are drawn empty";
     EXPECT_EQ(viewState().scroll.maximum, 16);
     EXPECT_EQ(settings()[S::lastLineIndex], 15);
 }
