@@ -1,21 +1,30 @@
 // Re-packing a score into more voices: every old system keeps its lines,
-// voices keep their own key cells, added voices get voice 0's key and the
-// bar-line marks, and line texts and line records go with their lines.
+// voices keep their own key cells, added voices get the key as their kind
+// holds it and the bar-line marks, and line texts and line records go with
+// their lines.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "edit/block_edit.h"
 #include "edit/convert_voice_count.h"
+#include "edit/place_symbol.h"
 #include "model/key_cells.h"
 #include "model/key_clef.h"
 #include "model/new_score.h"
+#include "model/option_defaults.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
+#include "model/tool_state.h"
 #include "model/toolbar_model.h"
 #include "model/undo_rings.h"
+#include "platform/current_midi_out.h"
+#include "platform/recording_midi_out.h"
+#include "playback/compile_pass.h"
 
 namespace sonorel {
 namespace {
@@ -147,6 +156,147 @@ TEST(ConvertVoiceCountTest, EveryStaffLineOfTheConvertedScoreHoldsAClefAndKey)
         EXPECT_EQ(key.音符头, l % 7 == 5 ? BassClef : TrebleClef);
         EXPECT_EQ(key.升降记号, -3);
         EXPECT_EQ(grid().get(KeyColumn, Row::Counter, l).符号类别, 1);
+    }
+}
+
+// Mixed scores: an added line of the other kind than voice 0 holds the key
+// as its own kind holds it, and a note typed or played there sounds in the
+// key the page shows. The old score has four systems in D, in F from
+// system 2 on; the added voice is the last.
+class MixedConversionTest : public ::testing::Test {
+protected:
+    static constexpr int Systems = 4, Numbered = 1, Staff = 2, KeyD = 4, KeyF = 7;
+    static constexpr int countOf[Systems] = {2, 2, -1, -1};
+
+    void SetUp() override
+    {
+        ResetScoreDefaults();
+        SetOptionDefaults();
+        SettingsArray& s = settings();
+        s[S::tempo] = 100;
+        for (int v = 0; v <= 16; ++v)
+            s.voiceVolume(v) = 120;
+        out = &useRecordingMidiOut();
+    }
+
+    // `kinds`: 'S' staff, 'N' numbered, one letter a voice, the added ones last.
+    // Staff lines hold the treble clef (the added voice has the bass clef) and
+    // the count of their system. Numbered voices hold 1=D on the first system
+    // and change to 1=F where `changeAt` says (system, column, row).
+    void score(const std::string& kinds, int oldVoices, int changeSystem, int changeColumn, int changeRow)
+    {
+        o = oldVoices;
+        n = static_cast<int>(kinds.size());
+        settings()[S::voicesPerSystem] = static_cast<float>(o);
+        settings()[S::lastLineIndex] = static_cast<float>(Systems * o - 1);
+        for (int v = 0; v < n; ++v) {
+            tables().setNotationKind(v, kinds[static_cast<std::size_t>(v)] == 'S' ? Staff : Numbered);
+            tables().voiceClefs[v] = v == n - 1 ? ClefCode::Bass : ClefCode::Treble;
+        }
+        for (int k = 0; k < Systems; ++k)
+            for (int v = 0; v < o; ++v) {
+                const int line = o * k + v;
+                if (kinds[static_cast<std::size_t>(v)] == 'S') {
+                    put(KeyColumn, KeyRow, line, Sym::Key, ClefCode::Treble);
+                    grid().at(KeyColumn, KeyRow, line).升降记号 = static_cast<std::int16_t>(countOf[k]);
+                } else if (k == 0) {
+                    put(KeyColumn, KeyRow, line, Sym::Key, KeyD);
+                } else if (k == changeSystem) {
+                    put(changeColumn, changeRow, line, Sym::Key, KeyF);
+                }
+            }
+    }
+
+    int added(int system) const { return n * system + n - 1; }
+
+    // The key sounded when degree 1 is typed on row 23 of `line`.
+    int typedOne(int line)
+    {
+        out->clear();
+        toolState().CurrentSymbol = 1;
+        toolState().CurrentDegree = 1;
+        toolState().CurrentDuration = 12;
+        PlaceSymbolAtCell(NoteColumn, Row::Main, line, 0);
+        for (std::uint32_t m : out->packed())
+            if ((m & 0xF0) == 0x90 && (m >> 16 & 0x7F) != 0)
+                return static_cast<int>(m >> 8 & 0x7F);
+        return -1;
+    }
+
+    static int played(int row, int line)
+    {
+        WriteStartSection();
+        const CompiledScore compiled = CompileScore({});
+        const CompiledNote* note = compiled.noteAt(NoteColumn, row, line);
+        return note ? note->key : -1;
+    }
+
+    int o = 1, n = 1;
+    RecordingMidiOut* out = nullptr;
+};
+
+TEST_F(MixedConversionTest, AnAddedNumberedLineHoldsTheKeyTheStaffShows)
+{
+    struct Case {
+        const char* what;
+        const char* kinds;
+        int oldVoices;
+    };
+    for (const Case& c : {Case{"from the numbered voice of the system", "SNN", 2},
+                          Case{"from the staff's key signature", "SSN", 2}}) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        score(c.kinds, c.oldVoices, 2, KeyColumn, KeyRow);
+        ASSERT_TRUE(ConvertVoiceCount(c.oldVoices, n));
+        // Numbered lines hold 1=X on the first system and where it changes.
+        const std::optional<int> keyCodes[Systems] = {KeyD, std::nullopt, KeyF, std::nullopt};
+        for (int k = 0; k < Systems; ++k) {
+            SCOPED_TRACE(k);
+            const ScoreCell& key = grid().get(KeyColumn, KeyRow, added(k));
+            EXPECT_EQ(key.符号类别, keyCodes[k] ? Sym::Key : Sym::Empty);
+            if (keyCodes[k]) {
+                EXPECT_EQ(key.音符头, *keyCodes[k]);
+            }
+            EXPECT_EQ(grid().get(KeyColumn, Row::Counter, added(k)).符号类别, keyCodes[k] ? 1 : 0);
+        }
+        EXPECT_EQ(typedOne(added(1)), 62) << "1=D";
+        EXPECT_EQ(typedOne(added(3)), 65) << "1=F";
+        EXPECT_EQ(played(Row::Main, added(1)), 62);
+        EXPECT_EQ(played(Row::Main, added(3)), 65);
+    }
+}
+
+TEST_F(MixedConversionTest, EveryAddedStaffLineHoldsItsClefAndTheKeyInForce)
+{
+    struct Case {
+        const char* what;
+        const char* kinds;
+        int oldVoices;
+    };
+    // Voice 0 changes to 1=F in the middle of system 1: the staff shows it
+    // from system 2 on.
+    for (const Case& c : {Case{"from the numbered key in force", "NNS", 2},
+                          Case{"from the staff voice of the system", "NSS", 2}}) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        score(c.kinds, c.oldVoices, 1, BarColumn + 10, 10);
+        ASSERT_TRUE(ConvertVoiceCount(c.oldVoices, n));
+        for (int k = 0; k < Systems; ++k) {
+            SCOPED_TRACE(k);
+            const ScoreCell& key = grid().get(KeyColumn, KeyRow, added(k));
+            EXPECT_EQ(key.符号类别, Sym::Key);
+            EXPECT_EQ(key.音符头, ClefCode::Bass) << "the voice's own clef";
+            EXPECT_EQ(key.升降记号, countOf[k]);
+            EXPECT_EQ(grid().get(KeyColumn, Row::Counter, added(k)).符号类别, 1);
+        }
+        // F on the bass staff's second space from the top: F sharp in D.
+        constexpr int RowF = 21;
+        put(NoteColumn, RowF, added(1), Sym::StaffNote);
+        put(NoteColumn, RowF, added(3), Sym::StaffNote);
+        grid().at(NoteColumn, RowF, added(1)).增减时线 = 12;
+        grid().at(NoteColumn, RowF, added(3)).增减时线 = 12;
+        EXPECT_EQ(played(RowF, added(1)), 54) << "D major";
+        EXPECT_EQ(played(RowF, added(3)), 53) << "F major";
     }
 }
 
