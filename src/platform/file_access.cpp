@@ -77,8 +77,8 @@ void copyAttributes(int fd, const std::string& oldPath)
 constexpr std::uint32_t AccessListVersion = 2;
 constexpr std::size_t HeaderSize = 4;
 constexpr std::size_t EntrySize = 8;
-constexpr std::uint32_t OwningGroupTag = 0x04;
-constexpr std::uint32_t MaskTag = 0x10;
+constexpr std::uint32_t OwningGroupTag = AccessTag::owningGroup;
+constexpr std::uint32_t MaskTag = AccessTag::mask;
 
 std::uint32_t readLittle(const std::string& bytes, std::size_t at, std::size_t size)
 {
@@ -127,6 +127,19 @@ mode_t withGroupBits(mode_t mode, int bits)
 }
 
 }  // namespace
+
+std::vector<AccessListEntry> AccessListEntries(const std::string& path)
+{
+    const std::optional<std::string> list =
+        readSized([&](char* buffer, std::size_t size) { return ::getxattr(path.c_str(), AccessListName, buffer, size); });
+    std::vector<AccessListEntry> entries;
+    if (!list || !wellFormed(*list))
+        return entries;
+    for (std::size_t at = HeaderSize; at + EntrySize <= list->size(); at += EntrySize)
+        entries.push_back({readLittle(*list, at, 2), static_cast<int>(readLittle(*list, at + 2, 2) & 07),
+                           readLittle(*list, at + 4, 4)});
+    return entries;
+}
 
 int CarryAccessOver(int fd, const std::string& oldPath, const struct stat& old, bool groupKept)
 {

@@ -4,10 +4,29 @@
 // extended attributes. Nobody gains access by a replacement: what cannot
 // be carried over is left out in the direction of less access.
 
+#include <cstdint>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace sonorel {
+
+// One entry of a POSIX access list: its tag, its permission bits (read 4,
+// write 2, execute 1) and, for a named user or group, its id.
+struct AccessListEntry {
+    std::uint32_t tag = 0;
+    int permissions = 0;
+    std::uint32_t id = 0;
+};
+namespace AccessTag {
+inline constexpr std::uint32_t owner = 0x01, namedUser = 0x02, owningGroup = 0x04, namedGroup = 0x08,
+                               mask = 0x10, others = 0x20;
+}
+
+// The entries of the access list of the file or folder at `path` (a link is
+// followed); none when it has no list, the list cannot be read, or its
+// form is unknown.
+std::vector<AccessListEntry> AccessListEntries(const std::string& path);
 
 // Gives the open file `fd` the access of the file at `oldPath` (`old` is
 // its status). `groupKept` is false when the new file could not be given

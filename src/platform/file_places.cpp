@@ -15,11 +15,11 @@
 #include <pwd.h>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
 #include "model/process_state.h"
+#include "platform/file_access.h"
 #include "platform/file_replacement.h"
 #include "platform/system_error_text.h"
 
@@ -146,38 +146,25 @@ std::optional<uid_t> ownerOfNewFiles(const std::string& folder)
     return std::nullopt;
 }
 
-// Why the folder's POSIX access list lets another user write it; empty when
-// it has none or none that does. The stored form: a version, then entries
-// of a tag, permissions and an id, each little-endian.
-std::string accessListLetsOthersWrite(const std::string& path, const struct stat& status, uid_t me,
-                                      uid_t alsoMe)
+// Why the folder's access list `entries` lets another user write it; empty
+// when none does.
+std::string accessListLetsOthersWrite(const std::vector<AccessListEntry>& entries, const struct stat& status,
+                                      uid_t me, uid_t alsoMe)
 {
-    char list[4096];
-    const ssize_t size = ::getxattr(path.c_str(), "system.posix_acl_access", list, sizeof list);
-    if (size < 4)
-        return {};
-    const auto word = [&](std::size_t at, int bytes) {
-        std::uint32_t value = 0;
-        for (int i = 0; i < bytes; ++i)
-            value |= std::uint32_t{static_cast<unsigned char>(list[at + i])} << (8 * i);
-        return value;
-    };
-    constexpr std::uint32_t NamedUser = 0x02, OwningGroup = 0x04, NamedGroup = 0x08, Mask = 0x10;
-    constexpr std::uint32_t Write = 2;
+    constexpr int Write = 2;
     bool maskWrites = true;  // no mask: nothing narrows the entries
-    for (std::size_t at = 4; at + 8 <= static_cast<std::size_t>(size); at += 8)
-        if (word(at, 2) == Mask)
-            maskWrites = (word(at + 2, 2) & Write) != 0;
+    for (const AccessListEntry& e : entries)
+        if (e.tag == AccessTag::mask)
+            maskWrites = (e.permissions & Write) != 0;
     if (!maskWrites)
         return {};
-    for (std::size_t at = 4; at + 8 <= static_cast<std::size_t>(size); at += 8) {
-        const std::uint32_t tag = word(at, 2), permissions = word(at + 2, 2), id = word(at + 4, 4);
-        if (!(permissions & Write))
+    for (const AccessListEntry& e : entries) {
+        if (!(e.permissions & Write))
             continue;
-        if (tag == NamedUser && id != me && id != alsoMe)
-            return "它的访问控制列表让用户" + userName(id) + "也能写入";
-        const gid_t gid = tag == OwningGroup ? status.st_gid : static_cast<gid_t>(id);
-        if (tag == OwningGroup || tag == NamedGroup)
+        if (e.tag == AccessTag::namedUser && e.id != me && e.id != alsoMe)
+            return "它的访问控制列表让用户" + userName(e.id) + "也能写入";
+        const gid_t gid = e.tag == AccessTag::owningGroup ? status.st_gid : static_cast<gid_t>(e.id);
+        if (e.tag == AccessTag::owningGroup || e.tag == AccessTag::namedGroup)
             if (const std::string other = anotherUserOfGroup(gid, me, alsoMe); !other.empty())
                 return "它的访问控制列表让组" + groupName(gid) + "能写入，组里还有别的用户（" + other + "）";
     }
@@ -230,12 +217,11 @@ std::string WhyFolderIsNotPrivate(const std::string& path, uid_t* ownOwner)
         return "所有用户都能写入它";
     // With an access list the group bits are its mask: the list itself says
     // who of the group may write.
-    const bool hasAccessList = ::getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) > 0;
-    if (!hasAccessList && (status.st_mode & S_IWGRP))
+    if (const std::vector<AccessListEntry> entries = AccessListEntries(path); !entries.empty())
+        return accessListLetsOthersWrite(entries, status, me, owner);
+    if (status.st_mode & S_IWGRP)
         if (const std::string other = anotherUserOfGroup(status.st_gid, me, owner); !other.empty())
             return "组" + groupName(status.st_gid) + "能写入它，组里还有别的用户（" + other + "）";
-    if (hasAccessList)
-        return accessListLetsOthersWrite(path, status, me, owner);
     return {};
 }
 
