@@ -219,15 +219,10 @@ int applyRecord(std::span<const RecordItem> record, std::string_view bytes)
     return taken;
 }
 
-bool writeSettingsFile(const char* name, const std::string& bytes, std::string* error)
-{
-    return writeUserDataFile(name, bytes, error, FileKind::programsFile);
-}
-
 bool saveWithMarker(int runningMarker, std::string* error)
 {
-    return writeSettingsFile(SettingsFileName, settingsRecordBytes(runningMarker), error) &&
-           writeSettingsFile(MoreSettingsFileName, moreSettingsRecordBytes(), error);
+    return writeUserDataFile(SettingsFileName, settingsRecordBytes(runningMarker), error) &&
+           writeUserDataFile(MoreSettingsFileName, moreSettingsRecordBytes(), error);
 }
 
 }  // namespace
@@ -308,8 +303,7 @@ std::string midiOutPortFileBytes(const std::string& portName)
 
 bool saveMidiOutPortName(const std::string& portName, std::string* error)
 {
-    return writeSettingsFile(MidiOutPortFileName, midiOutPortFileBytes(portName), error);
+    return writeUserDataFile(MidiOutPortFileName, midiOutPortFileBytes(portName), error);
 }
-
 
 }  // namespace sonorel
