@@ -235,13 +235,16 @@ protected:
     RecordingMidiOut* out = nullptr;
 };
 
+// A mixed score of the voice kinds `kinds` (N numbered, S staff; the old
+// voices first, then the added ones) converted from `oldVoices` voices.
+struct Case {
+    const char* what;
+    const char* kinds;
+    int oldVoices;
+};
+
 TEST_F(MixedConversionTest, AnAddedNumberedLineHoldsTheKeyTheStaffShows)
 {
-    struct Case {
-        const char* what;
-        const char* kinds;
-        int oldVoices;
-    };
     for (const Case& c : {Case{"from the numbered voice of the system", "SNN", 2},
                           Case{"from the staff's key signature", "SSN", 2}}) {
         SCOPED_TRACE(c.what);
@@ -268,11 +271,6 @@ TEST_F(MixedConversionTest, AnAddedNumberedLineHoldsTheKeyTheStaffShows)
 
 TEST_F(MixedConversionTest, EveryAddedStaffLineHoldsItsClefAndTheKeyInForce)
 {
-    struct Case {
-        const char* what;
-        const char* kinds;
-        int oldVoices;
-    };
     // Voice 0 changes to 1=F in the middle of system 1: the staff shows it
     // from system 2 on.
     for (const Case& c : {Case{"from the numbered key in force", "NNS", 2},
