@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,7 +48,7 @@ AutosaveState& autosaveState()
 bool identify(const std::string& path, FileIdentity& id)
 {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (::stat(userDataAccessPath(path).c_str(), &st) != 0)
         return false;
     id.device = st.st_dev;
     id.inode = st.st_ino;
@@ -71,13 +72,30 @@ std::string divertedAutosavePath(const QString& folder)
 {
     const QString stem = folder + "/autosave-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
     for (int n = 1; n <= 1000; ++n) {
-        const QString name = stem + (n == 1 ? QString() : "-" + QString::number(n));
-        if (QDir(folder).mkdir(name))
-            return (name + "/temp.mus").toStdString();
-        if (!QFileInfo(name).exists())
+        const std::string name = (stem + (n == 1 ? QString() : "-" + QString::number(n))).toStdString();
+        // The user's alone, as the data folder: it holds the autosave copy.
+        if (::mkdir(userDataAccessPath(name).c_str(), 0700) == 0)
+            return name + "/temp.mus";
+        if (errno != EEXIST)
             return {};
     }
     return {};
+}
+
+// A failure's wording names the file as the program names it.
+ScoreFileResult namingFile(ScoreFileResult result, const std::string& reached, const std::string& path)
+{
+    if (reached != path)
+        for (std::size_t at = 0; (at = result.reason.find(reached, at)) != std::string::npos; at += path.size())
+            result.reason.replace(at, reached.size(), path);
+    return result;
+}
+
+// A copy of another user's (or a link of his) in the data folder is
+// neither read, written over, moved nor removed.
+std::string notOwnCopyText(const std::string& path)
+{
+    return "自动保存副本" + path + "是别的用户的文件或链接，为了安全本次运行不读取也不覆盖它；请删除它";
 }
 
 // A copy kept aside holds a score as the autosave wrote it, which an older
@@ -85,7 +103,8 @@ std::string divertedAutosavePath(const QString& folder)
 // The copy is kept whether or not this succeeds.
 void keepToOwner(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        ::open(userDataAccessPath(QFile::encodeName(path).toStdString()).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat status{};
@@ -102,9 +121,12 @@ ScoreFileResult WriteAutosave()
     if (s.leaveFoundCopy && s.diverted.empty())
         return ScoreFileResult::failure("上次运行的自动保存副本仍在" + autosavePath() + "，本次运行不能覆盖它");
     const std::string path = s.leaveFoundCopy ? s.diverted : autosavePath();
+    if (!isUsersOwnDataEntry(path))
+        return ScoreFileResult::failure(notOwnCopyText(path));
     // The copy is the user's alone whatever the data folder or an older copy
     // would let others do: the score it holds may be a private one.
-    ScoreFileResult result = SaveScoreFile(path, FileAccess::ownerOnly);
+    const std::string reached = userDataAccessPath(path);
+    ScoreFileResult result = namingFile(SaveScoreFile(reached, FileAccess::ownerOnly), reached, path);
     if (result)
         takeCopy(path);
     return result;
@@ -114,7 +136,10 @@ ScoreFileResult RecoverAutosave()
 {
     ResetScoreDefaults();
     const std::string path = autosavePath();
-    ScoreFileResult result = LoadScoreFile(path);
+    if (!isUsersOwnDataEntry(path))
+        return ScoreFileResult::failure(notOwnCopyText(path));
+    const std::string reached = userDataAccessPath(path);
+    ScoreFileResult result = namingFile(LoadScoreFile(reached), reached, path);
     document().ScoreFileName.clear();
     setDocumentModified(result.ok);
     if (result)
@@ -124,7 +149,8 @@ ScoreFileResult RecoverAutosave()
 
 bool AutosaveCopyExists()
 {
-    return QFileInfo(QString::fromStdString(autosavePath())).isFile();
+    const std::string path = autosavePath();
+    return isUsersOwnDataEntry(path) && QFileInfo(QString::fromStdString(userDataAccessPath(path))).isFile();
 }
 
 bool RemoveAutosaveCopy()
@@ -133,19 +159,24 @@ bool RemoveAutosaveCopy()
     FileIdentity onDisk;
     if (!s.owned || !identify(s.path, onDisk) || !(onDisk == s.copy))
         return true;
-    if (!QFile::remove(QString::fromStdString(s.path)))
+    const QString reached = QString::fromStdString(userDataAccessPath(s.path));
+    if (!QFile::remove(reached))
         return false;
     s.owned = false;
     if (s.path == s.diverted)
-        QDir().rmdir(QFileInfo(QString::fromStdString(s.path)).absolutePath());
+        QDir().rmdir(QFileInfo(reached).absolutePath());
     return true;
 }
 
 KeptAsideCopy KeepCopyAside(const std::string& copyPath, const std::string& folder)
 {
     KeptAsideCopy kept;
-    const QFileInfo copy(QString::fromStdString(copyPath));
-    kept.path = copy.filePath().toStdString();
+    const QFileInfo copy(QString::fromStdString(userDataAccessPath(copyPath)));
+    kept.path = copyPath;
+    if (!isUsersOwnDataEntry(copyPath)) {
+        kept.reason = "它是别的用户的文件或链接";
+        return kept;
+    }
     const QString stem =
         QString::fromStdString(folder) + "/autosave-" + copy.lastModified().toString("yyyyMMdd-HHmmss");
     kept.reason = "同一时刻的保留文件太多";
@@ -153,7 +184,8 @@ KeptAsideCopy KeepCopyAside(const std::string& copyPath, const std::string& fold
         const QString name = stem + (n == 1 ? QString() : "-" + QString::number(n)) + ".mus";
         bool taken = false;
         std::string reason;
-        if (moveWithoutReplacing(kept.path, name.toStdString(), &taken, &reason)) {
+        if (moveWithoutReplacing(userDataAccessPath(copyPath), userDataAccessPath(name.toStdString()), &taken,
+                                 &reason)) {
             keepToOwner(name);
             kept.ok = true;
             kept.path = name.toStdString();

@@ -25,8 +25,9 @@ int ownSlot()
 
 void settle(const QString& copyPath, const std::string& slotFolder, std::vector<OtherCrashCopy>& found)
 {
-    const QFileInfo copy(copyPath);
-    if (!copy.isFile())
+    // Another user's file or link of a copy's name is no copy of the user's.
+    const QFileInfo copy(QString::fromStdString(userDataAccessPath(copyPath.toStdString())));
+    if (!isUsersOwnDataEntry(copyPath.toStdString()) || !copy.isFile())
         return;
     OtherCrashCopy c;
     c.path = copyPath.toStdString();
@@ -40,7 +41,7 @@ void settle(const QString& copyPath, const std::string& slotFolder, std::vector<
         c.path = kept.path;
         c.reason = kept.reason;
         // A folder of a diverted copy goes once its copy is kept aside.
-        if (kept.ok && copy.absolutePath() != QDir(QString::fromStdString(slotFolder)).absolutePath())
+        if (kept.ok && QFileInfo(copyPath).absolutePath() != QDir(QString::fromStdString(slotFolder)).absolutePath())
             QDir().rmdir(copy.absolutePath());
     }
     found.push_back(std::move(c));
@@ -59,8 +60,9 @@ void settleSlot(int slot, std::vector<OtherCrashCopy>& found)
     if (slot != ownSlot())
         settle(dir.filePath("temp.mus"), folder, found);
     const std::string prefix = slotFolderName(slot).empty() ? std::string() : slotFolderName(slot) + "/";
-    for (const QString& name :
-         dir.entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name))
+    for (const QString& name : QDir(QString::fromStdString(userDataAccessPath(folder)))
+                                   .entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                              QDir::Name))
         if (isPrivateDataSubfolder(prefix + name.toStdString()))
             settle(dir.filePath(name + "/temp.mus"), folder, found);
 }
@@ -80,7 +82,7 @@ std::vector<OtherCrashCopy> SettleOtherCrashCopies()
 
 std::string CopyWrittenTime(const std::string& path)
 {
-    return QFileInfo(QString::fromStdString(path)).lastModified().toString("yyyy-MM-dd HH:mm:ss").toStdString();
+    return QFileInfo(QString::fromStdString(userDataAccessPath(path))).lastModified().toString("yyyy-MM-dd HH:mm:ss").toStdString();
 }
 
 std::string RecoveredCopyText(const std::string& path, const std::string& written)

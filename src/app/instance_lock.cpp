@@ -62,9 +62,16 @@ InstanceLockState& state()
     return processState<InstanceLockState>();
 }
 
+// Slot N's lock file, as the program names it in what it tells.
 std::string lockPath(int slot)
 {
     return userDataFile("instance-" + std::to_string(slot) + ".lock");
+}
+
+// The same file, reached through the data folder the start opened.
+std::string lockAccessPath(int slot)
+{
+    return userDataAccessPath(lockPath(slot));
 }
 
 // What the file says, in the lines other lock files of this kind carry:
@@ -97,6 +104,17 @@ bool writeOwner(int fd)
     }
     return true;
 }
+
+}  // namespace
+
+InstanceLockCalls::InstanceLockCalls() : lock(::flock) {}
+
+InstanceLockCalls& instanceLockCalls()
+{
+    return processState<InstanceLockCalls>();
+}
+
+namespace {
 
 enum class Outcome { taken, heldByRunningCopy, failed, notAFile, notOwnFile, secondName };
 
@@ -140,9 +158,13 @@ std::optional<Attempt> notOwnLockFile(const struct stat& found)
 }
 
 // Removes the lock file this start made itself and did not take, while the
-// name still names it.
+// name still names it, and only while this start holds its lock: a copy
+// that opened the file meanwhile and locked it first holds the slot, and
+// its file stays.
 void removeMadeLockFile(int fd, const std::string& path)
 {
+    if (instanceLockCalls().lock(fd, LOCK_EX | LOCK_NB) != 0)
+        return;
     struct stat made{}, named{};
     if (::fstat(fd, &made) == 0 && ::lstat(path.c_str(), &named) == 0 && made.st_dev == named.st_dev &&
         made.st_ino == named.st_ino)
@@ -184,7 +206,8 @@ Attempt tryTake(const std::string& path)
                     return std::move(*refused);
             return {Outcome::failed, nullptr, error};
         }
-        // Whatever fails from here on leaves no lock file this start made.
+        // Whatever fails from here on leaves no lock file this start made,
+        // unless another copy took its lock first.
         auto giveUp = [&] {
             const int error = errno;
             if (made)
@@ -204,11 +227,15 @@ Attempt tryTake(const std::string& path)
                 return std::move(*refused);
             }
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (instanceLockCalls().lock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
-            giveUp();
-            if (error == EWOULDBLOCK)
+            // Another copy took the lock first: the file, even one this
+            // start made, is that copy's now.
+            if (error == EWOULDBLOCK) {
+                ::close(fd);
                 return {Outcome::heldByRunningCopy};
+            }
+            giveUp();
             if (error == EINTR)
                 continue;
             return {Outcome::failed, nullptr, error};
@@ -269,7 +296,7 @@ int AcquireInstanceSlot()
         }
     };
     for (int slot = 0; slot < MaxInstanceSlots; ++slot) {
-        Attempt attempt = tryTake(lockPath(slot));
+        Attempt attempt = tryTake(lockAccessPath(slot));
         switch (attempt.outcome) {
         case Outcome::taken:
             // A further slot's folder is written in, and its copies are
@@ -388,10 +415,10 @@ bool WhileSlotIdle(int slot, const std::function<void()>& work)
     int fd = -1;
     if (slot != state().slot) {
         // A lock file that is missing or not a regular file is held by no one.
-        const std::string path = lockPath(slot);
+        const std::string path = lockAccessPath(slot);
         if (struct stat named {}; ::lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode)) {
             fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-            if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+            if (fd >= 0 && instanceLockCalls().lock(fd, LOCK_SH | LOCK_NB) != 0) {
                 const int error = errno;
                 ::close(fd);
                 fd = -1;
@@ -413,7 +440,7 @@ std::string autosavePath()
         return userDataFile("temp.mus");
     std::string folder = slotFolder(slot);
     // Made private, as the data folder: it holds the autosave copy.
-    ::mkdir(folder.c_str(), 0700);
+    ::mkdir(userDataAccessPath(folder).c_str(), 0700);
     // The file keeps the name "temp.mus": the writer never asks for a title then.
     return folder + "/temp.mus";
 }
@@ -423,7 +450,7 @@ bool slotFolderUsable(int slot)
     if (slot <= 0)
         return true;
     struct stat entry{};
-    if (::lstat(slotFolder(slot).c_str(), &entry) != 0 && errno == ENOENT)
+    if (::lstat(userDataAccessPath(slotFolder(slot)).c_str(), &entry) != 0 && errno == ENOENT)
         return true;
     return isPrivateDataSubfolder(slotFolderName(slot));
 }

@@ -28,7 +28,9 @@ inline constexpr int MaxInstanceSlots = 16;
 // user or a second name of a file counts as taken; the link is never
 // followed, the file never written. So does a further slot whose folder
 // "instance-N" is there but no private folder of the user's own. Lock files
-// are made 0600, and a start that takes no slot leaves none it made.
+// are made 0600, and a start that takes no slot leaves none it made; a lock
+// file is removed only by the copy that holds its lock (a start that made
+// the file but lost the lock to another copy leaves it to that copy).
 int AcquireInstanceSlot();
 // True when AcquireInstanceSlot found a slot held by a copy that runs.
 bool anotherCopyRuns();
@@ -75,6 +77,15 @@ bool slotFolderUsable(int slot);
 // starting copy from taking it; false, without running `work`, when a copy
 // that runs holds it. For this run's own slot it just runs `work`.
 bool WhileSlotIdle(int slot, const std::function<void()>& work);
+
+// The system call that locks a slot's lock file (flock), one place for a
+// test to stand in for another copy of the program that starts at the same
+// moment. Returns as flock does: -1 with errno set on failure.
+struct InstanceLockCalls {
+    int (*lock)(int fd, int operation);
+    InstanceLockCalls();
+};
+InstanceLockCalls& instanceLockCalls();
 
 // The autosave copy of this instance: "temp.mus" of the user data folder
 // for slot 0 (and a copy without a slot), "instance-N/temp.mus" for slot N.

@@ -35,7 +35,7 @@ void ClearLeftoverTemporaryFiles()
         return;
     const std::time_t writtenBefore = std::time(nullptr) - LeftoverAge;
     whileSlotsIdleFrom(0, [&] {
-        const std::string folder = userDataDir();
+        const std::string folder = userDataAccessPath(userDataDir());
         for (int slot = 0; slot < MaxInstanceSlots; ++slot)
             if (slotFolderUsable(slot))
                 RemoveLeftoverTemporaryFiles(folder, slotFolderName(slot), writtenBefore);

@@ -192,7 +192,10 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
     std::string settingsProblem;
     if (ownsSessionFiles()) {
         std::string error;
-        if (!Saveini1(&error))
+        // Another user's settings files are named once, with the other
+        // entries of his (ForeignDataEntriesText).
+        if (!Saveini1(&error) && isUsersOwnDataEntry(userDataFile(SettingsFileName)) &&
+            isUsersOwnDataEntry(userDataFile(MoreSettingsFileName)))
             settingsProblem = "设置文件无法写入：" + error;
     }
 
@@ -218,7 +221,7 @@ std::unique_ptr<MainWindow> Main(const std::vector<std::string>& arguments)
                                                   linkSettings().problems.front()));
     // What this run cannot keep is told once in a box as well: the status
     // row cuts a long text off, and the next message replaces it.
-    for (const std::string& problem : {UnkeptFilesStatus(), settingsProblem}) {
+    for (const std::string& problem : {UnkeptFilesStatus(), ForeignDataEntriesText(), settingsProblem}) {
         if (problem.empty())
             continue;
         window->showStatus(QString::fromStdString(problem));

@@ -319,7 +319,7 @@ bool AddDraggedSong()
     }
     const std::string path = DiscFilePath(discNumber());
     std::string bytes;
-    if (fs::exists(fs::path(path))) {
+    if (fs::exists(fs::path(userDataAccessPath(path)))) {
         auto old = readUserDataFile(DiscFileName(discNumber()), DiscFileSizeCap);
         if (!old) {
             messageBox(std::string(JukeboxMessage::discWriteFailed) + path, BoxStyle::exclamation);

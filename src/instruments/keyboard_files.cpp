@@ -103,9 +103,10 @@ std::string keyLayoutPath(int n)
 {
     if (n < 1 || n > 4)
         return {};
-    std::string user = userDataFile(layoutName(n));
-    if (userDataFolderRefusal().empty() && isReadableRegularFile(user))
-        return user;
+    const std::string user = userDataFile(layoutName(n));
+    if (userDataFolderRefusal().empty() && isUsersOwnDataEntry(user) &&
+        isReadableRegularFile(userDataAccessPath(user)))
+        return userDataAccessPath(user);
     if (n <= 2) {
         std::string shipped = programDataDir() + "/keyboard/" + layoutName(n);
         if (isReadableRegularFile(shipped))

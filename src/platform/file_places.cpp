@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <new>
 #include <pwd.h>
+#include <random>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,9 +68,27 @@ uid_t systemShownOwner(const struct stat& status)
     return status.st_uid;
 }
 
+// The data folder as the start opened it. The descriptor is held for the
+// run: every file of the program's in the folder is reached through it, so
+// that renaming the folder, or a folder above it, and putting another in its
+// place changes nothing.
 struct UserDataFolderState {
     std::string refusal;
+    bool refusedAsAnothers = false;  // the folder is another user's, not the user's own
     std::optional<uid_t> owner;
+    std::string name;    // the folder the descriptor was opened for, as userDataDir() names it
+    int fd = -1;         // the folder itself (O_PATH), or -1
+    std::string reach;   // a path through the descriptor ("/proc/self/fd/N"), or the name without /proc
+    std::vector<std::string> foreign;  // entries of another user's the start found, as the program names them
+
+    UserDataFolderState() = default;
+    UserDataFolderState(const UserDataFolderState&) = delete;
+    UserDataFolderState& operator=(const UserDataFolderState&) = delete;
+    ~UserDataFolderState()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
 };
 
 UserDataFolderState& userDataFolderState()
@@ -90,24 +110,36 @@ std::string groupName(gid_t gid)
     return std::to_string(gid);
 }
 
-// A user of the group `gid` other than `me` and `alsoMe` (the owner the
-// file system shows the user's files with): a member the group names, or a
-// user whose primary group it is. Empty for a group that holds only the
-// user (a user-private group).
-std::string anotherUserOfGroup(gid_t gid, uid_t me, uid_t alsoMe)
+// Why the group `gid` may hold a user other than `me` and `alsoMe` (the
+// owner the file system shows the user's files with); empty when it holds
+// the user alone (a user-private group). A member the group names, or a user
+// whose primary group it is, counts. Where that cannot be told the group
+// counts as holding another user: a group the user database does not know,
+// a member it does not know, or a group in which not even the user is found
+// (a system that lists no users, or a group the kernel put someone in that
+// the database does not show).
+std::string groupMayHoldAnother(gid_t gid, uid_t me, uid_t alsoMe)
 {
     const auto another = [&](uid_t uid) { return uid != me && uid != alsoMe; };
-    if (const group* g = ::getgrgid(gid)) {
-        // Copied first: getpwnam may reuse the buffer getgrgid's answer is in.
-        std::vector<std::string> members;
-        for (char** member = g->gr_mem; member && *member; ++member)
-            members.emplace_back(*member);
-        for (const std::string& name : members) {
-            const passwd* user = ::getpwnam(name.c_str());
-            if (!user || another(user->pw_uid))
-                return name;
-        }
+    const group* g = ::getgrgid(gid);
+    if (!g)
+        return "系统的用户数据库中查不到这个组，无法确认组里只有您";
+    // Copied first: getpwnam may reuse the buffer getgrgid's answer is in.
+    std::vector<std::string> members;
+    for (char** member = g->gr_mem; member && *member; ++member)
+        members.emplace_back(*member);
+    bool userFound = false;
+    for (const std::string& name : members) {
+        const passwd* user = ::getpwnam(name.c_str());
+        if (!user)
+            return "组里的成员" + name + "在用户数据库中查不到，无法确认组里只有您";
+        if (another(user->pw_uid))
+            return "组里还有别的用户（" + name + "）";
+        userFound = true;
     }
+    for (const uid_t own : {me, alsoMe})
+        if (const passwd* user = ::getpwuid(own); user && user->pw_gid == gid)
+            userFound = true;
     std::string found;
     ::setpwent();
     while (const passwd* user = ::getpwent()) {
@@ -117,28 +149,43 @@ std::string anotherUserOfGroup(gid_t gid, uid_t me, uid_t alsoMe)
         }
     }
     ::endpwent();
-    return found;
+    if (!found.empty())
+        return "组里还有别的用户（" + found + "）";
+    if (!userFound)
+        return "在这个组里找不到您，无法确认组里只有您";
+    return {};
 }
 
-// The owner this file system gives a file the user makes in `folder`: a
-// file made there for the purpose (O_EXCL: never one that was there, never
-// through a link) is looked at and removed again. Nothing when no file can
-// be made there.
-std::optional<uid_t> ownerOfNewFiles(const std::string& folder)
+// A name no one can have made beforehand for a file the start makes.
+std::string unguessableName(const char* stem)
 {
-    for (int n = 0; n < 100; ++n) {
-        const std::string probe =
-            folder + "/.owner-probe-" + std::to_string(::getpid()) + "-" + std::to_string(n);
-        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::random_device random;
+    std::string name = stem;
+    for (int i = 0; i < 16; ++i)
+        name += Hex[random() % 16];
+    return name;
+}
+
+// The owner this file system gives a file the user makes in the folder
+// `folder` (a descriptor): a file made there for the purpose, under a name
+// no one can have guessed (O_EXCL: never one that was there, never through
+// a link), is looked at and removed again. Nothing when no file can be made
+// there: then nobody can tell.
+std::optional<uid_t> ownerOfNewFiles(int folder)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string probe = unguessableName(".owner-probe-");
+        const int fd = ::openat(folder, probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
-            if (errno == EEXIST)
+            if (errno == EEXIST || errno == EINTR)
                 continue;
             return std::nullopt;
         }
         struct stat made{};
         const bool known = ::fstat(fd, &made) == 0;
         ::close(fd);
-        ::unlink(probe.c_str());
+        ::unlinkat(folder, probe.c_str(), 0);
         if (!known)
             return std::nullopt;
         return shownOwner(made);
@@ -165,10 +212,155 @@ std::string accessListLetsOthersWrite(const std::vector<AccessListEntry>& entrie
             return "它的访问控制列表让用户" + userName(e.id) + "也能写入";
         const gid_t gid = e.tag == AccessTag::owningGroup ? status.st_gid : static_cast<gid_t>(e.id);
         if (e.tag == AccessTag::owningGroup || e.tag == AccessTag::namedGroup)
-            if (const std::string other = anotherUserOfGroup(gid, me, alsoMe); !other.empty())
-                return "它的访问控制列表让组" + groupName(gid) + "能写入，组里还有别的用户（" + other + "）";
+            if (const std::string why = groupMayHoldAnother(gid, me, alsoMe); !why.empty())
+                return "它的访问控制列表让组" + groupName(gid) + "能写入，" + why;
     }
     return {};
+}
+
+// A path that reaches what the descriptor `fd` holds ("/proc/self/fd/N"),
+// when the system offers one; else `fallback`.
+std::string pathThrough(int fd, const std::string& fallback)
+{
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    struct stat named{}, held{};
+    if (::stat(path.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
+        return path;
+    return fallback;
+}
+
+// Why the folder `fd` holds (`path` names it, for the reading of its access
+// list where the system offers no path through the descriptor) is not the
+// user's alone; empty when it is. `anothers` tells a folder of another
+// owner from one of the user's that others may write.
+std::string whyFolderAtIsNotPrivate(int fd, const std::string& path, uid_t* ownOwner, bool* anothers)
+{
+    const uid_t me = ::geteuid();
+    if (ownOwner)
+        *ownOwner = me;
+    if (anothers)
+        *anothers = false;
+    struct stat status{};
+    if (::fstat(fd, &status) != 0 || !S_ISDIR(status.st_mode))
+        return {};  // nothing there to trust or distrust: making or writing it fails on its own
+    // The owner the user's own files have here: this user's where the folder
+    // is the user's (as on any file system that keeps owners); elsewhere a
+    // file made new shows it. A file system that shows every file as one
+    // user's (FAT or CIFS mounted with uid=, NFS squashing every user) shows
+    // the new file as the folder's owner, and the folder is the user's as
+    // much as it can be; on one that keeps owners the new file is this
+    // user's, and the folder another user's. Where no file can be made (a
+    // folder the user may not write, a read-only mount) nothing tells that
+    // the folder is the user's: it is another's.
+    uid_t owner = me;
+    if (shownOwner(status) != me) {
+        const std::optional<uid_t> shown = ownerOfNewFiles(fd);
+        owner = shown.value_or(me);
+    }
+    if (ownOwner)
+        *ownOwner = owner;
+    if (shownOwner(status) != owner) {
+        if (anothers)
+            *anothers = true;
+        return "它属于别的用户（" + userName(shownOwner(status)) + "）";
+    }
+    if (status.st_mode & S_IWOTH)
+        return "所有用户都能写入它";
+    // With an access list the group bits are its mask: the list itself says
+    // who of the group may write.
+    if (const std::vector<AccessListEntry> entries = AccessListEntries(pathThrough(fd, path)); !entries.empty())
+        return accessListLetsOthersWrite(entries, status, me, owner);
+    if (status.st_mode & S_IWGRP)
+        if (const std::string why = groupMayHoldAnother(status.st_gid, me, owner); !why.empty())
+            return "组" + groupName(status.st_gid) + "能写入它，" + why;
+    return {};
+}
+
+// Opens the data folder `name` for the run. The user's own link to it is
+// followed; another user's link in a folder all may write (like /tmp) is
+// not, as no save follows one. What the folder is gets looked at through
+// the descriptor only.
+void openDataFolder(UserDataFolderState& s, const std::string& name)
+{
+    if (s.fd >= 0)
+        ::close(s.fd);
+    s.fd = -1;
+    s.name = name;
+    s.reach = name;
+    std::string target;
+    if (ResolveWriteTarget(name, target) != 0)
+        return;
+    s.fd = ::open(target.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (s.fd >= 0)
+        s.reach = pathThrough(s.fd, target);
+}
+
+// The state, with the folder open for the data folder's present name. A
+// folder removed while the program runs is opened anew by its name, and
+// looked at again when the start had looked at the one removed.
+UserDataFolderState& openedDataFolder()
+{
+    UserDataFolderState& s = userDataFolderState();
+    const std::string name = userDataDir();
+    struct stat held{};
+    const bool removed = s.fd >= 0 && ::fstat(s.fd, &held) == 0 && held.st_nlink == 0;
+    if (s.fd < 0 || s.name != name || removed) {
+        const bool looked = s.owner.has_value();
+        openDataFolder(s, name);
+        if (looked && removed)
+            CheckUserDataFolder();
+    }
+    return s;
+}
+
+// Quoted for a shell where a name needs it: what the user is told to type.
+std::string shellWord(const std::string& path)
+{
+    if (!path.empty() && path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                                                "/._-+=:,@%") == std::string::npos)
+        return path;
+    std::string quoted = "'";
+    for (const char c : path)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The entries of another user in the folder `fd` (`prefix` before their
+// names), and in the folders of the program's own in it ("instance-N",
+// "autosave-<time>") down to `depth` more levels.
+void findForeignEntries(int fd, const std::string& prefix, int depth, uid_t owner, std::vector<std::string>& found)
+{
+    const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        struct stat entry{};
+        if (::fstatat(::dirfd(dir), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (shownOwner(entry) != owner) {
+            found.push_back(prefix + name);
+            continue;
+        }
+        if (depth > 0 && S_ISDIR(entry.st_mode) && (name.starts_with("instance-") || name.starts_with("autosave-"))) {
+            const int below = ::openat(::dirfd(dir), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (below >= 0) {
+                findForeignEntries(below, prefix + name + "/", depth - 1, owner, found);
+                ::close(below);
+            }
+        }
+    }
+    ::closedir(dir);
 }
 
 }  // namespace
@@ -187,57 +379,48 @@ uid_t shownOwner(const struct stat& status)
 
 std::string WhyFolderIsNotPrivate(const std::string& path, uid_t* ownOwner)
 {
-    const uid_t me = ::geteuid();
-    if (ownOwner)
-        *ownOwner = me;
-    struct stat status{};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+    const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (ownOwner)
+            *ownOwner = ::geteuid();
         return {};  // nothing there to trust or distrust: making or writing it fails on its own
-    // The owner the user's own files have here: this user's where the folder
-    // is the user's (as on any file system that keeps owners); elsewhere a
-    // file made new shows it. A file system that shows every file as one
-    // user's (FAT or CIFS mounted with uid=, NFS squashing every user) shows
-    // the new file as the folder's owner, and the folder is the user's as
-    // much as it can be; on one that keeps owners the new file is this
-    // user's, and the folder another user's.
-    uid_t owner = me;
-    if (shownOwner(status) != me) {
-        // A folder this user cannot write keeps nothing of the program's
-        // anyway: the start finds that out for itself.
-        const std::optional<uid_t> shown = ownerOfNewFiles(path);
-        if (!shown)
-            return {};
-        owner = *shown;
     }
-    if (ownOwner)
-        *ownOwner = owner;
-    if (shownOwner(status) != owner)
-        return "它属于别的用户（" + userName(shownOwner(status)) + "）";
-    if (status.st_mode & S_IWOTH)
-        return "所有用户都能写入它";
-    // With an access list the group bits are its mask: the list itself says
-    // who of the group may write.
-    if (const std::vector<AccessListEntry> entries = AccessListEntries(path); !entries.empty())
-        return accessListLetsOthersWrite(entries, status, me, owner);
-    if (status.st_mode & S_IWGRP)
-        if (const std::string other = anotherUserOfGroup(status.st_gid, me, owner); !other.empty())
-            return "组" + groupName(status.st_gid) + "能写入它，组里还有别的用户（" + other + "）";
-    return {};
+    std::string why = whyFolderAtIsNotPrivate(fd, path, ownOwner, nullptr);
+    ::close(fd);
+    return why;
 }
 
 std::string CheckUserDataFolder()
 {
-    const std::string dir = userDataDir();
-    uid_t owner = ::geteuid();
-    const std::string why = WhyFolderIsNotPrivate(dir, &owner);
     UserDataFolderState& s = userDataFolderState();
+    const std::string dir = userDataDir();
+    openDataFolder(s, dir);
+    s.foreign.clear();
+    s.refusedAsAnothers = false;
+    uid_t owner = ::geteuid();
+    std::string why;
+    if (s.fd >= 0) {
+        why = whyFolderAtIsNotPrivate(s.fd, s.reach, &owner, &s.refusedAsAnothers);
+    } else if (std::string target; ResolveWriteTarget(dir, target) == ForeignLinkInSharedFolder) {
+        why = "它是别的用户在公用文件夹里放的链接";
+        s.refusedAsAnothers = true;
+    }
     s.owner = owner;
     if (why.empty()) {
         s.refusal.clear();
+        if (s.fd >= 0)
+            findForeignEntries(s.fd, "", 2, owner, s.foreign);
         return {};
     }
-    s.refusal = "用户数据文件夹" + dir + "不是只有您自己能写入（" + why +
-                "），为了安全本系统不在其中保存任何文件；请改用只属于您的私人文件夹，或执行 chmod 700 " + dir;
+    // Only the owner can make a folder private; anyone else needs one of
+    // his own.
+    if (s.refusedAsAnothers)
+        s.refusal = "用户数据文件夹" + dir + "不是您自己的文件夹（" + why +
+                    "），为了安全本系统既不读取也不保存其中的任何文件；请改用一个属于您自己、只有您能写入的文件夹";
+    else
+        s.refusal = "用户数据文件夹" + dir + "不是只有您自己能写入（" + why +
+                    "），为了安全本系统既不读取也不保存其中的任何文件；请改用只属于您的私人文件夹，或执行 chmod 700 " +
+                    shellWord(dir);
     return s.refusal;
 }
 
@@ -251,14 +434,59 @@ uid_t userDataOwner()
     return userDataFolderState().owner.value_or(::geteuid());
 }
 
+std::string userDataAccessPath(const std::string& path)
+{
+    const std::string name = userDataDir();
+    if (path != name && !(path.size() > name.size() && path.starts_with(name) && path[name.size()] == '/'))
+        return path;
+    const UserDataFolderState& s = openedDataFolder();
+    return s.reach + path.substr(name.size());
+}
+
+bool isUsersOwnDataEntry(const std::string& path)
+{
+    struct stat entry{};
+    if (::lstat(userDataAccessPath(path).c_str(), &entry) != 0)
+        return errno == ENOENT;
+    return shownOwner(entry) == userDataOwner();
+}
+
+std::vector<std::string> foreignDataEntries()
+{
+    return userDataFolderState().foreign;
+}
+
+std::string ForeignDataEntriesText()
+{
+    const std::vector<std::string>& foreign = userDataFolderState().foreign;
+    if (foreign.empty())
+        return {};
+    constexpr std::size_t MostNamed = 20;
+    const std::string dir = userDataDir();
+    std::string names, command = "rm -r";
+    for (std::size_t i = 0; i < foreign.size() && i < MostNamed; ++i) {
+        names += (i == 0 ? "" : "、") + foreign[i];
+        command += " " + shellWord(dir + "/" + foreign[i]);
+    }
+    if (foreign.size() > MostNamed)
+        names += "等" + std::to_string(foreign.size()) + "项";
+    return "用户数据文件夹" + dir + "中有别的用户的文件：" + names +
+           "。为了安全本系统不读取、不写入、不跟随也不移动它们；请确认后删除它们（" + command + "）";
+}
+
 bool isPrivateDataSubfolder(const std::string& name)
 {
-    const std::string path = userDataDir() + "/" + name;
+    const std::string path = userDataAccessPath(userDataDir() + "/" + name);
     struct stat entry{};
     if (::lstat(path.c_str(), &entry) != 0 || !S_ISDIR(entry.st_mode) || shownOwner(entry) != userDataOwner())
         return false;
+    const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
     uid_t owner = userDataOwner();
-    return WhyFolderIsNotPrivate(path, &owner).empty() && owner == userDataOwner();
+    const bool privateFolder = whyFolderAtIsNotPrivate(fd, path, &owner, nullptr).empty() && owner == userDataOwner();
+    ::close(fd);
+    return privateFolder;
 }
 
 bool isReadableRegularFile(const std::string& path)
@@ -438,12 +666,13 @@ bool writeFileNamingFault(const std::string& path, const std::string& bytes, std
 
 std::optional<std::string> readUserDataFile(const std::string& name, std::uint64_t maxBytes, FileReadFault* fault)
 {
-    if (!userDataFolderRefusal().empty()) {
+    const std::string path = userDataFile(name);
+    if (!userDataFolderRefusal().empty() || !isUsersOwnDataEntry(path)) {
         if (fault)
             *fault = FileReadFault::notRegularFile;
         return std::nullopt;
     }
-    return readRegularFile(userDataFile(name), maxBytes, fault);
+    return readRegularFile(userDataAccessPath(path), maxBytes, fault);
 }
 
 bool writeUserDataFile(const std::string& name, const std::string& bytes, std::string* error, FileKind kind)
@@ -451,11 +680,24 @@ bool writeUserDataFile(const std::string& name, const std::string& bytes, std::s
     const std::string path = userDataFile(name);
     if (!userDataFolderRefusal().empty()) {
         if (error)
-            *error = path + "（用户数据文件夹别的用户也能写入，为了安全没有写入）";
+            *error = path + "（用户数据文件夹不是只有您自己能写入，为了安全没有写入）";
         errno = EACCES;
         return false;
     }
-    return writeFileNamingFault(path, bytes, error, kind);
+    if (!isUsersOwnDataEntry(path)) {
+        if (error)
+            *error = path + "（它是别的用户的文件或链接，为了安全没有写入；请删除它）";
+        errno = EACCES;
+        return false;
+    }
+    // A file the program makes is the user's alone, whatever the folder's
+    // default access list would give others; one replaced keeps its access.
+    std::string why;
+    if (writeFileAtomically(userDataAccessPath(path), bytes, &why, nullptr, kind, FileAccess::privateWhenNew))
+        return true;
+    if (error)
+        *error = path + "（" + why + "）";
+    return false;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -31,18 +32,27 @@ std::string programDataDir();
 // sockets, keys or locks in a folder of the user's hold it to be: its owner
 // is the owner this file system gives the user's own new files, and no
 // other user may write it (no write bit for others; no group write bit for
-// a group that holds another user; no access-list entry that lets another
-// user write). A link at `path` is followed. Empty when it is the user's
-// alone, else why not, in Chinese. `ownOwner`, when given, receives the
-// owner the user's own files have there.
+// a group that may hold another user; no access-list entry that lets
+// another user write). Where that cannot be told it is not: a folder of
+// another owner in which no file can be made to show the user's own owner,
+// a group the user database does not know or in which the user is not
+// found. A link at `path` is followed. Empty when it is the user's alone,
+// else why not, in Chinese. `ownOwner`, when given, receives the owner the
+// user's own files have there.
 std::string WhyFolderIsNotPrivate(const std::string& path, uid_t* ownOwner = nullptr);
 
-// The start's ruling on the data folder: WhyFolderIsNotPrivate on it. When
-// another user may write the folder it is refused for the run: the run keeps
-// no settings, lists, locks, autosave or crash copies there (each file of the
-// folder written through writeUserDataFile says so), as when the folder
-// cannot be written at all. Gives what the status row tells, empty when the
-// folder is used.
+// The start's ruling on the data folder. The folder is opened once and the
+// descriptor kept for the run (the user's own link to it is followed,
+// another user's in a folder all may write is not); the ruling reads the
+// descriptor, and every file of the program's in the folder is reached
+// through it from then on (userDataAccessPath), so that a rename of the
+// folder or of a folder above it changes nothing. A folder that is not the
+// user's alone (WhyFolderIsNotPrivate) is refused for the run: the run
+// neither reads nor keeps settings, lists, locks, autosave or crash copies
+// there (each file of the folder read or written through readUserDataFile
+// and writeUserDataFile gives nothing or says so). Gives what the status row
+// tells, empty when the folder is used; in a folder that is used, the
+// entries of another user are looked for (ForeignDataEntriesText).
 std::string CheckUserDataFolder();
 // Why the start refused the data folder; empty when it did not (or did not
 // look at it: tests of single parts).
@@ -52,6 +62,23 @@ std::string userDataFolderRefusal();
 // as one user's (FAT or CIFS mounted with uid=, NFS squashing every user).
 // This user until the start looked at the folder.
 uid_t userDataOwner();
+// A path in the data folder as the program names it (userDataDir() and the
+// names below it) made into a path that reaches the same entry through the
+// folder the start opened ("/proc/self/fd/N/..."), for every reading,
+// writing, making, moving and removing there; any other path as it is. Only
+// for the system's use: messages name the path as the program names it.
+std::string userDataAccessPath(const std::string& path);
+// True when the entry at `path` (in the data folder, as the program names
+// it) is missing or the user's own: an entry another user made (a file, a
+// folder, or a link, which counts by its own owner) is neither read,
+// followed, written, moved nor removed.
+bool isUsersOwnDataEntry(const std::string& path);
+// The entries of another user the start found in a data folder it uses (in
+// the folder itself and in the folders of the program's own in it), named
+// below the folder; and what the start tells of them, with the command that
+// removes them; empty when there are none.
+std::vector<std::string> foreignDataEntries();
+std::string ForeignDataEntriesText();
 // True when the entry `name` of the data folder is a folder of the user's
 // own, not a link, that no other user may write: the only kind of
 // "instance-N" or "autosave-<time>" folder the program writes in, moves
@@ -133,14 +160,17 @@ bool writeFileNamingFault(const std::string& path, const std::string& bytes, std
 
 // The bytes of the file `name` of the user data folder, read as
 // readRegularFile reads them; nothing (notRegularFile) when the start
-// refused the folder: another user may have put the file there, and what
-// the program reads from the folder (companion programs, addresses,
+// refused the folder or the entry is another user's (isUsersOwnDataEntry):
+// what the program reads from the folder (companion programs, addresses,
 // settings) must be the user's own.
 std::optional<std::string> readUserDataFile(const std::string& name, std::uint64_t maxBytes = SettingsFileSizeCap,
                                             FileReadFault* fault = nullptr);
 
-// writeFileNamingFault for the file `name` of the user data folder; refused,
-// with nothing written, when the start refused the folder.
+// writeFileNamingFault for the file `name` of the user data folder, reached
+// through the folder the start opened; refused, with nothing written, when
+// the start refused the folder or the entry is another user's. A file made
+// new is the user's alone (FileAccess::privateWhenNew); one replaced keeps
+// its access, and the user's own link is followed.
 bool writeUserDataFile(const std::string& name, const std::string& bytes, std::string* error = nullptr,
                        FileKind kind = FileKind::programsFile);
 

@@ -138,6 +138,18 @@ int mayFollowLinkIn(const std::string& folder, const struct stat& link)
     return 0;
 }
 
+// True for the folder of a process's descriptors ("/proc/<pid>/fd", as
+// "/proc/self/fd" leads there): a link in it that leads to a folder is a
+// way into the folder the descriptor holds, whatever its name is now.
+bool isDescriptorFolder(const std::string& folder)
+{
+    constexpr std::string_view Proc = "/proc/", Fd = "/fd";
+    if (folder.size() <= Proc.size() + Fd.size() || !folder.starts_with(Proc) || !folder.ends_with(Fd))
+        return false;
+    const std::string_view pid = std::string_view(folder).substr(Proc.size(), folder.size() - Proc.size() - Fd.size());
+    return pid.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
 
 int ResolveWriteTarget(const std::string& path, std::string& target)
@@ -178,6 +190,13 @@ int ResolveWriteTarget(const std::string& path, std::string& target)
                 return errno;
             if (last || endsWithSlash)
                 return EISDIR;
+            if (name == ".." && isDescriptorFolder(folderPart(folder))) {
+                // Above a folder a descriptor holds: where that folder is now.
+                std::string text;
+                if (const int fault = readLinkText(folder, text); fault != 0)
+                    return fault;
+                folder = text == "/" ? std::string() : text;
+            }
             if (name == "..")
                 folder.resize(std::min(folder.size(), folder.rfind('/')));
             continue;
@@ -195,6 +214,13 @@ int ResolveWriteTarget(const std::string& path, std::string& target)
                 return ELOOP;
             if (const int fault = mayFollowLinkIn(folder, status); fault != 0)
                 return fault;
+            // A folder held open by a descriptor is reached through it: a
+            // rename of that folder or of one above it changes nothing.
+            if (struct stat held {}; !last && isDescriptorFolder(folder) && ::stat(here.c_str(), &held) == 0 &&
+                                     S_ISDIR(held.st_mode)) {
+                folder = here;
+                continue;
+            }
             std::string text;
             if (const int fault = readLinkText(here, text); fault != 0)
                 return fault;
@@ -326,7 +352,8 @@ int FileReplacement::begin(const std::string& path, FileAccess access)
     // takes the old file's owner, group or access, which another user may
     // have given it (another user's file, or an older copy open to others).
     const bool ownerOnly = access == FileAccess::ownerOnly;
-    fd_ = createTemporaryBeside(target_, existed || ownerOnly ? 0600 : 0666, temporary_);
+    const bool privateMode = existed || ownerOnly || access == FileAccess::privateWhenNew;
+    fd_ = createTemporaryBeside(target_, privateMode ? 0600 : 0666, temporary_);
     if (fd_ < 0) {
         const int fault = errno;
         temporary_.clear();

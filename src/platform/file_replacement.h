@@ -72,6 +72,11 @@ enum class FileAccess {
     // would give: a copy of the user's work that the program keeps for
     // itself, such as the autosave copy.
     ownerOnly,
+    // A file replaced keeps its access, as usual; a new one is made with
+    // no more than the owner's read and write bits (0600 before the
+    // umask), so that a folder's default access list gives no one else
+    // access to it: the program's own files in its data folder.
+    privateWhenNew,
 };
 
 class FileReplacement {

@@ -16,7 +16,10 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
+#include <cstdio>
 #include <fcntl.h>
+#include <fstream>
+#include <grp.h>
 #include <sys/xattr.h>
 #include <functional>
 #include <memory>
@@ -27,6 +30,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/autosave.h"
 #include "app/crash_copies.h"
 #include "app/instance_lock.h"
 #include "app/recent_files.h"
@@ -222,6 +226,39 @@ TEST(InstanceLockTest, OnlyARunningCopyHoldsASlotAndOnlyItMakesTheStartAsk)
     }
 }
 
+// Two copies starting at the same moment: the other copy opens the lock
+// file this start has just made, by its name, and takes its lock first.
+// This start leaves the file to it (only the copy that holds a lock file's
+// lock removes it), so a third start finds slot 0 held instead of making a
+// lock file of its own there and sharing the slot's settings and autosave.
+TEST(InstanceLockTest, ALockFileAnotherCopyLockedFirstIsLeftToIt)
+{
+    test::startModel();
+    static int otherCopy;
+    otherCopy = -1;
+    instanceLockCalls().lock = [](int fd, int operation) {
+        if (otherCopy < 0) {
+            otherCopy = ::open(test::homeFile(lockFile(0)).c_str(), O_RDWR | O_CLOEXEC);
+            if (otherCopy < 0 || ::flock(otherCopy, LOCK_EX | LOCK_NB) != 0)
+                return -1;
+        }
+        return ::flock(fd, operation);
+    };
+    EXPECT_EQ(AcquireInstanceSlot(), 1);
+    EXPECT_TRUE(anotherCopyRuns());
+    struct stat held {}, named {};
+    ASSERT_EQ(::fstat(otherCopy, &held), 0);
+    ASSERT_EQ(::lstat(test::homeFile(lockFile(0)).c_str(), &named), 0) << "the other copy's lock file stays";
+    EXPECT_EQ(named.st_ino, held.st_ino);
+    ReleaseInstanceSlot();
+
+    instanceLockCalls().lock = ::flock;  // a third start, as any
+    EXPECT_EQ(AcquireInstanceSlot(), 1) << "slot 0 is the other copy's";
+    EXPECT_TRUE(anotherCopyRuns());
+    ReleaseInstanceSlot();
+    ::close(otherCopy);
+}
+
 // A data folder that cannot be written (a read-only home, a full disk):
 // the start goes on without a question and says what it does not keep.
 TEST(InstanceLockTest, AnUnwritableDataFolderStartsWithoutAskingAndSaysWhatIsNotKept)
@@ -306,8 +343,12 @@ TEST(InstanceLockTest, ADataFolderAnotherUserMayWriteKeepsNothing)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can act as another user";
     const std::string home = test::homePath();
-    auto asNobody = [](const std::function<bool()>& work) {
-        ASSERT_EQ(test::runInChild([&] { return test::becomeNobody() && work(); }, std::chrono::seconds(20)),
+    // The other user; a member of this group as well, as the system has it,
+    // where a case names one.
+    gid_t othersGroup = 0;
+    auto asNobody = [&othersGroup](const std::function<bool()>& work) {
+        ASSERT_EQ(test::runInChild([&] { return test::becomeNobodyAlsoIn(othersGroup) && work(); },
+                                   std::chrono::seconds(20)),
                   test::ChildEnd::passed);
     };
     // The user's private file, in a folder of the user's alone.
@@ -315,10 +356,19 @@ TEST(InstanceLockTest, ADataFolderAnotherUserMayWriteKeepsNothing)
     auto linkAsNobody = [&](const std::string& name) {
         asNobody([&] { return ::symlink(secret.c_str(), (home + "/" + name).c_str()) == 0; });
     };
+    // A group the user database does not know, and one it knows with no
+    // member the user is found in.
+    constexpr gid_t UnknownGroup = 54321;
+    ASSERT_EQ(::getgrgid(UnknownGroup), nullptr);
+    const gid_t groupWithoutTheUser = test::groupWithoutMembers();
+    ASSERT_NE(groupWithoutTheUser, 0u) << "no group without members here";
+    const std::string probesMade = ".owner-probe-" + std::to_string(::getpid()) + "-";
     const struct {
         const char* what;
         std::function<void()> lay;  // lays out the data folder
         std::string why;            // the reason told; "" for a folder that is used
+        bool ownersAdvice = true;   // the user owns the folder: chmod makes it private
+        gid_t othersGroup = 0;      // a group the other user is in as well
     } cases[] = {
         {"a sticky folder all may write, with another user's lock file link and slot folder",
          [&] {
@@ -354,7 +404,34 @@ TEST(InstanceLockTest, ADataFolderAnotherUserMayWriteKeepsNothing)
          },
          "访问控制列表让用户nobody"},
         {"a folder of another owner", [&] { ASSERT_EQ(::chown(home.c_str(), test::Nobody, test::NoGroup), 0); },
-         "属于别的用户（nobody）"},
+         "属于别的用户（nobody）", false},
+        {"another user's folder all may write, with the names of the owner probe made beforehand",
+         [&] {
+             ASSERT_EQ(::chown(home.c_str(), test::Nobody, test::NoGroup), 0);
+             ASSERT_EQ(::chmod(home.c_str(), 0777), 0);
+             asNobody([&] {
+                 for (int n = 0; n < 100; ++n)
+                     if (::mknod((home + "/" + probesMade + std::to_string(n)).c_str(), S_IFREG | 0644, 0) != 0)
+                         return false;
+                 return true;
+             });
+         },
+         "属于别的用户（nobody）", false},
+        {"a folder a group the user database does not know may write, with links of a user the system put in it",
+         [&] {
+             ASSERT_EQ(::chown(home.c_str(), 0, UnknownGroup), 0);
+             ASSERT_EQ(::chmod(home.c_str(), 02770), 0);
+             linkAsNobody(SettingsFileName);
+             linkAsNobody("temp.mus");
+         },
+         "查不到这个组", true, UnknownGroup},
+        {"a folder a group may write in which the user is not found",
+         [&] {
+             ASSERT_EQ(::chown(home.c_str(), 0, groupWithoutTheUser), 0);
+             ASSERT_EQ(::chmod(home.c_str(), 02770), 0);
+             linkAsNobody(SettingsFileName);
+         },
+         "找不到您", true, groupWithoutTheUser},
         {"a private folder", [] {}, ""},
         {"a folder a group of the user's alone may write",
          [&] {
@@ -365,6 +442,7 @@ TEST(InstanceLockTest, ADataFolderAnotherUserMayWriteKeepsNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        othersGroup = c.othersGroup;
         resetProcessState();
         QDir(QString::fromStdString(home)).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(home)));
@@ -407,9 +485,11 @@ TEST(InstanceLockTest, ADataFolderAnotherUserMayWriteKeepsNothing)
             EXPECT_FALSE(ownsSessionFiles());
             EXPECT_FALSE(ownsAutosavePath());
             for (const std::string& told :
-                 {std::string("本次运行不保存设置，也不自动保存乐谱"), "用户数据文件夹" + home, c.why,
-                  "chmod 700 " + home})
+                 {std::string("本次运行不保存设置，也不自动保存乐谱"), "用户数据文件夹" + home, c.why})
                 EXPECT_NE(status.find(told), std::string::npos) << told << " in " << status;
+            // Only the owner can make the folder private.
+            EXPECT_EQ(status.find("chmod 700 " + home) != std::string::npos, c.ownersAdvice) << status;
+            EXPECT_EQ(status.find("chmod") != std::string::npos, c.ownersAdvice) << status;
             for (int slot = 0; slot < MaxInstanceSlots; ++slot) {
                 struct stat lock {};
                 EXPECT_FALSE(::lstat(test::homeFile(lockFile(slot)).c_str(), &lock) == 0 && lock.st_uid == 0)
@@ -431,6 +511,201 @@ TEST(InstanceLockTest, ADataFolderAnotherUserMayWriteKeepsNothing)
         ::removexattr(home.c_str(), "system.posix_acl_access");
         ASSERT_EQ(::chown(home.c_str(), 0, 0), 0);
     }
+}
+
+// A folder of another owner that the user cannot write (nor can a file be
+// made in it to show that it is the user's: a read-only mount is the
+// same): nothing tells that the folder is the user's, so it is another's,
+// for reading as for writing. The start says whose folder it is and gives
+// no chmod advice, and the companion programs another user named there are
+// not offered.
+TEST(InstanceLockTest, AFolderOfAnotherOwnerTheUserCannotWriteIsNotRead)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can act as another user";
+    const std::string home = test::homePath();
+    ASSERT_EQ(::chmod(home.c_str(), 0755), 0);
+    test::writeHomeFile(LinkSettingsFileName, "\"staff\",\"/bin/sh\"\r\n");
+    ASSERT_EQ(::chmod(test::homeFile(LinkSettingsFileName).c_str(), 0644), 0);
+    test::startModel();
+    const test::ChildEnd end = test::runInChild(
+        [] {
+            if (!test::becomeNobody())
+                return false;
+            AcquireInstanceSlot();
+            LoadLinkSettings();
+            const std::string status = UnkeptFilesStatus();
+            std::fprintf(stderr, "%s\n", status.c_str());
+            return instanceSlot() == -1 && !linkSettings().staffProgram.configured() &&
+                   status.find("不是您自己的文件夹（它属于别的用户（root）") != std::string::npos &&
+                   status.find("chmod") == std::string::npos && !readUserDataFile(LinkSettingsFileName);
+        },
+        std::chrono::seconds(20));
+    EXPECT_EQ(end, test::ChildEnd::passed);
+}
+
+// A data folder of the user's alone that another user could write before
+// (or one put in its place after the start): nothing of another user's in
+// it is read, followed, written, moved or removed, and the start names it
+// once and says to remove it. The files the program makes there are the
+// user's alone whatever the folder's default access list gives, and the
+// folder the start opened is the one used for the run: a rename of it
+// after the start changes nothing.
+TEST(InstanceLockTest, InTheUsersOwnDataFolderNothingOfAnotherUsersIsUsed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can act as another user";
+    const std::string home = test::homePath();
+    const std::string moved = home + ".moved";
+    auto asNobody = [](const std::function<bool()>& work) {
+        ASSERT_EQ(test::runInChild([&] { return test::becomeNobody() && work(); }, std::chrono::seconds(20)),
+                  test::ChildEnd::passed);
+    };
+    // The user's private files, in a folder of the user's alone beside the
+    // data folder.
+    const std::string secrets = home + ".private";
+    const std::string secret = secrets + "/secret";
+    auto planted = [&](const std::string& folder, const std::string& name) {
+        asNobody([&] { return ::symlink(secret.c_str(), (folder + "/" + name).c_str()) == 0; });
+    };
+    auto writtenAsNobody = [&](const std::string& path) {
+        asNobody([&] {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            const std::string line = "\"staff\",\"/bin/sh\"\r\n";
+            const bool written = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+            if (fd >= 0)
+                ::close(fd);
+            return written;
+        });
+    };
+    // What another user may still do with a file the program made.
+    auto nobodyMayWrite = [&](const std::string& path) {
+        return test::runInChild([&] { return test::becomeNobody() && ::open(path.c_str(), O_WRONLY) >= 0; },
+                                std::chrono::seconds(20)) == test::ChildEnd::passed;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> lay;         // lays out the data folder
+        std::function<void()> afterStart;  // what another user does while the program runs
+        std::vector<std::string> foreign;  // what the start names
+        std::function<void()> check;
+    } cases[] = {
+        {"a folder all could write, made private after another user put links and a companion list in it",
+         [&] {
+             ASSERT_EQ(::chmod(home.c_str(), 01777), 0);
+             ASSERT_EQ(::mkdir((home + "/instance-1").c_str(), 0777), 0);
+             ASSERT_EQ(::chmod((home + "/instance-1").c_str(), 0777), 0);
+             for (const char* name : {SettingsFileName, RecentFilesFileName, "temp.mus", "instance-1/temp.mus"})
+                 planted(home, name);
+             writtenAsNobody(home + "/" + LinkSettingsFileName);
+             ASSERT_EQ(::chmod((home + "/instance-1").c_str(), 0700), 0);
+             ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+         },
+         [] {},
+         {"instance-1/temp.mus", SettingsFileName, LinkSettingsFileName, RecentFilesFileName, "temp.mus"},
+         [&] {
+             std::string why;
+             EXPECT_FALSE(Saveini(&why));
+             EXPECT_NE(why.find(test::homeFile(SettingsFileName)), std::string::npos) << why;
+             EXPECT_FALSE(Savefilechange(home + "/乐谱.mjp", &why));
+             EXPECT_FALSE(AutosaveCopyExists());
+             EXPECT_FALSE(WriteAutosave().ok);
+             EXPECT_TRUE(SettleOtherCrashCopies().empty());
+             for (const char* name : {SettingsFileName, RecentFilesFileName, "temp.mus", "instance-1/temp.mus"}) {
+                 struct stat link {};
+                 EXPECT_TRUE(::lstat(test::homeFile(name).c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+                     << name << " stays another user's link";
+             }
+         }},
+        {"a folder whose default access list gives another user the files made in it",
+         [&] {
+             ASSERT_EQ(::chmod(home.c_str(), 0750), 0);
+             const std::string list = test::accessListBytes(
+                 {{0x01, 7}, {0x02, 5, test::Nobody}, {0x04, 5}, {0x10, 5}, {0x20, 0}});
+             const std::string defaults = test::accessListBytes(
+                 {{0x01, 7}, {0x02, 7, test::Nobody}, {0x04, 5}, {0x10, 7}, {0x20, 0}});
+             ASSERT_EQ(::setxattr(home.c_str(), "system.posix_acl_access", list.data(), list.size(), 0), 0);
+             ASSERT_EQ(::setxattr(home.c_str(), "system.posix_acl_default", defaults.data(), defaults.size(), 0), 0);
+         },
+         [] {},
+         {},
+         [&] {
+             std::string why;
+             EXPECT_TRUE(Saveini(&why)) << why;
+             EXPECT_TRUE(Savefilechange(home + "/乐谱.mjp", &why)) << why;
+             for (const std::string& name : {std::string(SettingsFileName), std::string(MoreSettingsFileName),
+                                             std::string(RecentFilesFileName), lockFile(0)}) {
+                 EXPECT_NE(test::readHomeFile(name), "<missing>") << name;
+                 EXPECT_FALSE(nobodyMayWrite(test::homeFile(name))) << name << " is the user's alone";
+             }
+         }},
+        {"the folder renamed away after the start, another user's folder with links put in its place",
+         [] {},
+         [&] {
+             ASSERT_EQ(::rename(home.c_str(), moved.c_str()), 0);
+             ASSERT_EQ(::mkdir(home.c_str(), 0777), 0);
+             ASSERT_EQ(::chmod(home.c_str(), 0777), 0);
+             ASSERT_EQ(::chown(home.c_str(), test::Nobody, test::NoGroup), 0);
+             for (const char* name : {SettingsFileName, "temp.mus"})
+                 planted(home, name);
+             writtenAsNobody(home + "/" + LinkSettingsFileName);
+         },
+         {},
+         [&] {
+             std::string why;
+             EXPECT_TRUE(Saveini(&why)) << why;
+             EXPECT_TRUE(WriteAutosave().ok);
+             for (const char* name : {SettingsFileName, "temp.mus"}) {
+                 struct stat kept {};
+                 EXPECT_TRUE(::lstat((moved + "/" + name).c_str(), &kept) == 0 && S_ISREG(kept.st_mode))
+                     << name << " is written in the folder the start opened";
+             }
+             ReleaseInstanceSlot();
+             EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(moved + "/" + lockFile(0))));
+             QDir(QString::fromStdString(home)).removeRecursively();
+             ASSERT_EQ(::rename(moved.c_str(), home.c_str()), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetProcessState();
+        for (const std::string& folder : {home, moved, secrets})
+            QDir(QString::fromStdString(folder)).removeRecursively();
+        ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(secrets.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(secrets.c_str(), 0755), 0);  // the other user reaches it, and may not write in it
+        {
+            std::ofstream out(secret, std::ios::binary);
+            out << "the user's private file";
+        }
+        ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+        test::startModel();
+        c.lay();
+        MessageBoxAnswerer& boxes = answerMessageBoxes();
+
+        EXPECT_TRUE(TakeInstanceSlot());
+        EXPECT_TRUE(boxes.asked.empty());
+        EXPECT_EQ(instanceSlot(), 0);
+        EXPECT_EQ(UnkeptFilesStatus(), "");
+        const std::string told = ForeignDataEntriesText();
+        if (c.foreign.empty()) {
+            EXPECT_EQ(told, "");
+        } else {
+            EXPECT_EQ(foreignDataEntries(), c.foreign);
+            for (const std::string& name : c.foreign)
+                EXPECT_NE(told.find(" " + home + "/" + name), std::string::npos) << name << " in " << told;
+            EXPECT_NE(told.find("请确认后删除它们（rm -r "), std::string::npos) << told;
+        }
+        c.afterStart();
+        LoadLinkSettings();
+        EXPECT_FALSE(linkSettings().staffProgram.configured()) << "another user's links.ini is not read";
+        c.check();
+        EXPECT_EQ(test::readFile(secret), "the user's private file");
+        ReleaseInstanceSlot();
+        ::removexattr(home.c_str(), "system.posix_acl_access");
+        ::removexattr(home.c_str(), "system.posix_acl_default");
+    }
+    QDir(QString::fromStdString(secrets)).removeRecursively();
 }
 
 // A file system that shows every file as one user's (FAT or CIFS mounted

@@ -63,15 +63,15 @@ const std::vector<WriteRoute>& writeRoutes()
              why = r.reason;
              return r.ok;
          },
-         FileKind::usersFile, true},
+         FileKind::usersFile, true, true},
         {"Settings", [] { return userDataFile(SettingsFileName); }, [](std::string& why) { return Saveini(&why); },
-         FileKind::programsFile},
+         FileKind::programsFile, false, true},
         {"RecentScores", [] { return userDataFile(RecentFilesFileName); },
          [](std::string& why) {
              static int n = 0;  // each write puts another score at the top
              return Savefilechange(homePath() + "/乐曲" + std::to_string(++n) + ".mjp", &why);
          },
-         FileKind::programsFile},
+         FileKind::programsFile, false, true},
         {"MidiExport", [] { return homePath() + "/乐曲.mid"; },
          [](std::string& why) {
              const MidiExportResult r = WriteMidiFile(homePath() + "/乐曲.mid");
@@ -99,17 +99,17 @@ const std::vector<WriteRoute>& writeRoutes()
         {"KeyboardRecording", [] { return homePath() + "/演奏.pan"; },
          [](std::string& why) { return SAVEPIANO(homePath() + "/演奏.pan", &why); }},
         {"KeyboardSettings", [] { return userDataFile(KeyboardSettingsFileName); },
-         [](std::string& why) { return saveinidzq(&why); }, FileKind::programsFile},
+         [](std::string& why) { return saveinidzq(&why); }, FileKind::programsFile, false, true},
         {"KeyLayout", [] { return userDataFile("zdy3"); }, [](std::string& why) { return SaveKeyLayout(3, &why); },
-         FileKind::programsFile},
+         FileKind::programsFile, false, true},
         {"KeyboardRecentFiles", [] { return userDataFile(KeyboardRecentFileName); },
          [](std::string& why) {
              static int n = 0;
              return savefilechange2(homePath() + "/演奏" + std::to_string(++n) + ".pan", &why);
          },
-         FileKind::programsFile},
+         FileKind::programsFile, false, true},
         {"MidiInputChoice", [] { return userDataFile(MidiPortIniName); },
-         [](std::string& why) { return SaveMidiIni(0, midiPorts(), &why); }, FileKind::programsFile},
+         [](std::string& why) { return SaveMidiIni(0, midiPorts(), &why); }, FileKind::programsFile, false, true},
     };
     return routes;
 }

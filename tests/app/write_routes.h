@@ -23,6 +23,10 @@ struct WriteRoute {
     // A copy of the user's work the program keeps: its file is the user's
     // alone (mode 0600, no access list) whatever the file it replaces had.
     bool privateCopy = false;
+    // A file of the program's data folder: an entry of another user's
+    // there (a file, or a link, which counts by its own owner) is neither
+    // written nor followed.
+    bool inDataFolder = false;
 };
 
 inline void PrintTo(const WriteRoute& route, std::ostream* out)

@@ -11,7 +11,9 @@
 // that takes the owner's write bit away is written and gets the umask's
 // mode. A copy the program keeps of the user's work is the writer's alone
 // (mode 0600, no access list) from the making of its temporary file on,
-// whoever the file it replaces belonged to and whatever access it had.
+// whoever the file it replaces belonged to and whatever access it had. In
+// the program's data folder a file or link of another user's is neither
+// written nor followed, whatever the folder.
 
 #include <gtest/gtest.h>
 
@@ -446,6 +448,16 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
         written = name;
         break;
     }
+    // In the program's data folder a file or link of another user's is
+    // no file of the user's own: it is neither written nor followed, and
+    // the refusal says whose it is.
+    const bool anotherUsersEntry = place == Place::anotherUsersFile || place == Place::aUsersFileSavedByRoot ||
+                                   place == Place::plantedLinkInSharedFolder ||
+                                   place == Place::folderOwnersLinkInSharedFolder;
+    if (route.inDataFolder && anotherUsersEntry) {
+        written.clear();
+        reason = "别的用户的文件或链接";
+    }
     const Tree before = homeTree();
 
     bool ok = false;
@@ -459,7 +471,7 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
                 std::string childWhy;
                 const bool childOk = route.write(childWhy);
                 return !childOk && childWhy.find(path) != std::string::npos &&
-                       childWhy.find(SystemErrorText(EACCES)) != std::string::npos;
+                       childWhy.find(reason) != std::string::npos;
             },
             std::chrono::seconds(60));
         ok = end != test::ChildEnd::passed;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <pwd.h>
+#include <set>
 #include <unistd.h>
 
 #include "child_run.h"
@@ -11,8 +13,32 @@ namespace sonorel::test {
 
 bool becomeNobody()
 {
-    return ::setgroups(0, nullptr) == 0 && ::setresgid(NoGroup, NoGroup, NoGroup) == 0 &&
-           ::setresuid(Nobody, Nobody, Nobody) == 0;
+    return becomeNobodyAlsoIn(0);
+}
+
+bool becomeNobodyAlsoIn(gid_t group)
+{
+    const int groups = group != 0 ? ::setgroups(1, &group) : ::setgroups(0, nullptr);
+    return groups == 0 && ::setresgid(NoGroup, NoGroup, NoGroup) == 0 && ::setresuid(Nobody, Nobody, Nobody) == 0;
+}
+
+gid_t groupWithoutMembers()
+{
+    std::set<gid_t> primary;
+    ::setpwent();
+    while (const passwd* user = ::getpwent())
+        primary.insert(user->pw_gid);
+    ::endpwent();
+    gid_t found = 0;
+    ::setgrent();
+    while (const group* g = ::getgrent()) {
+        if (g->gr_gid != 0 && (!g->gr_mem || !*g->gr_mem) && !primary.count(g->gr_gid)) {
+            found = g->gr_gid;
+            break;
+        }
+    }
+    ::endgrent();
+    return found;
 }
 
 void makeLinkAsNobody(const std::string& text, const std::string& at)
