@@ -86,6 +86,17 @@ pid_t endedProcessId()
     return child;
 }
 
+// Makes the companion-program list `path` anew, naming a program.
+bool writeCompanionList(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const std::string line = "\"staff\",\"/bin/sh\"\r\n";
+    const bool written = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    if (fd >= 0)
+        ::close(fd);
+    return written;
+}
+
 std::string thisHost()
 {
     return QSysInfo::machineHostName().toStdString();
@@ -454,15 +465,7 @@ TEST(InstanceLockTest, ADataFolderAnotherUserMayWriteKeepsNothing)
         c.lay();
         // A companion program named in the folder: by the user in a folder
         // that is used, by the other user in one that is not.
-        const std::string links = home + "/" + LinkSettingsFileName;
-        auto writeLinks = [&] {
-            const int fd = ::open(links.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-            const std::string line = "\"staff\",\"/bin/sh\"\r\n";
-            const bool written = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-            if (fd >= 0)
-                ::close(fd);
-            return written;
-        };
+        auto writeLinks = [&] { return writeCompanionList(home + "/" + LinkSettingsFileName); };
         if (c.why.empty())
             ASSERT_TRUE(writeLinks());
         else
@@ -568,16 +571,7 @@ TEST(InstanceLockTest, InTheUsersOwnDataFolderNothingOfAnotherUsersIsUsed)
     auto planted = [&](const std::string& folder, const std::string& name) {
         asNobody([&] { return ::symlink(secret.c_str(), (folder + "/" + name).c_str()) == 0; });
     };
-    auto writtenAsNobody = [&](const std::string& path) {
-        asNobody([&] {
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-            const std::string line = "\"staff\",\"/bin/sh\"\r\n";
-            const bool written = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-            if (fd >= 0)
-                ::close(fd);
-            return written;
-        });
-    };
+    auto writtenAsNobody = [&](const std::string& path) { asNobody([&] { return writeCompanionList(path); }); };
     // What another user may still do with a file the program made.
     auto nobodyMayWrite = [&](const std::string& path) {
         return test::runInChild([&] { return test::becomeNobody() && ::open(path.c_str(), O_WRONLY) >= 0; },
