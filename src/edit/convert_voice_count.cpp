@@ -64,29 +64,41 @@ public:
             else if (!IsPercussionClef(lineKey(v).音符头))
                 staffVoice_ = v;
         if (isStaffVoice(0)) {
-            // Voice 0 is a staff: each system's key signature is its own.
+            // Voice 0 is a staff: each system's key signature is its own,
+            // that of the first staff that is no drum staff.
+            const int keyVoice = std::max(staffVoice_, 0);
             for (int k = 0; k < systems; ++k) {
-                const ScoreCell& key = lineKey(o * k);
+                const ScoreCell& key = lineKey(o * k + keyVoice);
                 counts_.push_back(key.符号类别 == Sym::Key ? key.升降记号 : 0);
             }
             return;
         }
         // Voice 0 is numbered: its key carries from line to line, as note
         // entry and playback read it (1=C until a key symbol says otherwise).
-        // A staff line shows the key in force at its first note.
+        // A staff line shows the key in force at its first note, a key
+        // change in the note's own column included; a line without notes,
+        // the one in force at FirstNoteColumn.
         int keyCode = 2;
         for (int k = 0; k < systems; ++k) {
             const int line = o * k;
-            int atStart = -1;
+            int atStart = -1, atFirstNote = -1;
             for (int c = g.firstColumn(); c <= g.lastColumn(); ++c) {
+                if (g.get(c, Row::Counter, line).符号类别 != 0) {
+                    bool note = false;
+                    for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r) {
+                        const ScoreCell& cell = g.get(c, r, line);
+                        if (cell.符号类别 == Sym::Key)
+                            keyCode = cell.音符头;
+                        note = note || cell.符号类别 == Sym::JianpuNote;
+                    }
+                    if (note && atFirstNote < 0)
+                        atFirstNote = keyCode;
+                }
                 if (c == g.firstNoteColumn())
                     atStart = keyCode;
-                if (g.get(c, Row::Counter, line).符号类别 == 0)
-                    continue;
-                for (int r = Row::ElementFirst; r <= Row::ElementLast; ++r)
-                    if (const ScoreCell& cell = g.get(c, r, line); cell.符号类别 == Sym::Key)
-                        keyCode = cell.音符头;
             }
+            if (atFirstNote >= 0)
+                atStart = atFirstNote;
             counts_.push_back(KeyCodeToMidiSharps(atStart < 0 ? keyCode : atStart).value_or(0));
         }
     }

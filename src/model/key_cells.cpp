@@ -42,21 +42,22 @@ int voiceClefOf(int line)
 
 // A staff line without a key cell takes the one of its voice's line before
 // it. A line that holds its own (one that left the score when it was
-// shortened and comes back), a numbered line, and a line whose line before
-// holds no key are left as they are. `undoable`: the current undo step
-// keeps the cells first.
-void carryKeyCell(int line, bool undoable)
+// shortened and comes back) keeps it unless `replace`; a numbered line and
+// a line whose line before holds no key are left as they are. `undoable`:
+// the current undo step keeps the cells first.
+void carryKeyCell(int line, bool undoable, bool replace = false)
 {
     const int before = line - settings().voices();
     if (before < 0 || !IsStaffLine(line))
         return;
     const KeyCellRef from = lineKeyCell(before), to = lineKeyCell(line);
-    if (!from || !to || from.key->符号类别 != Sym::Key || to.key->符号类别 == Sym::Key)
+    if (!from || !to || from.key->符号类别 != Sym::Key || (to.key->符号类别 == Sym::Key && !replace))
         return;
     if (undoable)
         for (int row : {Row::KeyCell, Row::Counter})
             RecordUndoCell(grid().firstColumn(), row, line);
-    ++to.counter->符号类别;
+    if (to.key->符号类别 != Sym::Key)
+        ++to.counter->符号类别;
     to.key->符号类别 = Sym::Key;
     to.key->音符头 = from.key->音符头;
     to.key->升降记号 = from.key->升降记号;
@@ -71,6 +72,13 @@ void SetLastLineIndex(int last, bool undoable)
     s[S::lastLineIndex] = static_cast<float>(last);
     for (long long line = std::max(before + 1, 0LL); line <= LastKeyCellLine(); ++line)
         carryKeyCell(static_cast<int>(line), undoable);
+}
+
+void CarryKeyCellsFrom(int first, const std::function<bool(int line)>& keepsOwn)
+{
+    for (int line = std::max(first, 0); line <= LastKeyCellLine(); line += settings().voices())
+        if (!keepsOwn(line))
+            carryKeyCell(line, false, true);
 }
 
 int LastKeyCellLine()

@@ -6,6 +6,7 @@
 // Every writer that sets a key cell adds 1 to its column's fill counter
 // (row 46). Lines outside the grid are passed over.
 
+#include <functional>
 #include <optional>
 
 namespace sonorel {
@@ -41,6 +42,11 @@ int SetKeyFromMidiSignature(int count, int line);
 // them back. Undo and redo put the end back as it was without it, since the
 // lines keep their cells.
 void SetLastLineIndex(int last, bool undoable = false);
+
+// Gives each staff line of line `first`'s voice from `first` to
+// lastLineIndex the key cell of its line before, in line order, as joining
+// the score gave it; the lines for which `keepsOwn` is true keep theirs.
+void CarryKeyCellsFrom(int first, const std::function<bool(int line)>& keepsOwn);
 
 // Gives every staff line 0..lastLineIndex the key signature `count` with the
 // clef of its voice (VoiceClefs).

@@ -38,6 +38,8 @@ public:
         RecordUndoCell(column, Row::Counter, line);
     }
 
+    bool changed() const { return changed_; }
+
     void finish() const
     {
         if (!changed_)
@@ -115,13 +117,16 @@ void PlaceKeySignature(int& column, int& row, int line)
             // "All later lines" also reaches the lines past the score's end
             // that hold a key cell (lines shortened away keep theirs and
             // bring it back when the score grows again); a line there without
-            // one takes the key of its line before when it joins.
+            // one takes the key of its line before when it joins, and takes
+            // it again when the click is undone or redone.
             const bool allLater = d.调号作用到以后所有行 == 0;
             const int last = allLater ? grid().upperLine() : line;
             const int end = LastKeyCellLine();
             for (int l = line; l <= last; l += voices)
                 if ((l <= end || HoldsStaffKeyCell(l)) && placeStaffKey(edit, l, d))
                     row = Row::KeyCell;
+            if (allLater && edit.changed())
+                RecordUndoKeyCarry(line > end ? line : line + ((end - line) / voices + 1) * voices);
             updateVoicePercussion(voice, d.五线谱谱号 - clefButtonBase);
         } else if (voice == 0) {
             for (int l = systemFirst; l < systemFirst + voices; ++l)

@@ -78,6 +78,14 @@ public:
             lastLine_ = lastLine;
     }
 
+    // Marks a step that gives the key cells of a voice from line `line` on
+    // (the first line past the score's end) a new key: the lines that join
+    // the score later take it from their line before. Restoring the step
+    // gives each such line, from `line` to the score's end, the key cell of
+    // its line before again, as joining gave it; the lines whose key cell
+    // the step holds keep what it puts back.
+    void JoinKeyCarry(int line) { keyCarryFrom_ = line; }
+
     // Writes the saved cells back into the score, last saved first. While
     // undoing, each cell's present content goes to the current redo step
     // first. Line texts move back, last move first, and the moves go to the
@@ -145,6 +153,7 @@ private:
     CellList cells_;
     std::vector<LineTextMove> moves_;
     int lastLine_ = -1;  // -1: the step did not change the score's length
+    int keyCarryFrom_ = -1;  // JoinKeyCarry's line; -1 none
     // The last cell joined: undo scrolls to its view.
     int lastJoinedLine_ = 0;
     int lastJoinedViewTop_ = 0;
@@ -165,5 +174,8 @@ void MoveLineTextWithUndo(int from, int to);
 // Saves the score's last line index into the current undo step, before an
 // edit makes the score longer.
 void RecordUndoLastLine();
+// Marks the current undo step as one whose key reaches the lines of line
+// `line`'s voice that join the score later (Ctrlz::JoinKeyCarry).
+void RecordUndoKeyCarry(int line);
 
 }  // namespace sonorel

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "model/key_cells.h"
 #include "model/score_grid.h"
 #include "model/score_tables.h"
 #include "model/settings.h"
@@ -256,6 +257,14 @@ void Ctrlz::Back()
             RedoRing(RingPosition(S::redoPos)).Join(entry.X, entry.Y, entry.Line, *cell);
         RestoreCellContent(*cell, entry.content);
     }
+    if (keyCarryFrom_ >= 0) {
+        if (Ctrlbz == 1)
+            RedoRing(RingPosition(S::redoPos)).JoinKeyCarry(keyCarryFrom_);
+        SavedCellIndex& index = savedCellIndex();
+        index.follow(serial_.value(), cells_.list);
+        const int keyColumn = grid().firstColumn();
+        CarryKeyCellsFrom(keyCarryFrom_, [&](int line) { return index.holds(keyColumn, Row::KeyCell, line); });
+    }
 
     const long long d = lastJoinedLine_ - s.whole(S::firstVisibleLine);
     if (d >= 4 || d <= 0) {
@@ -290,6 +299,11 @@ void MoveLineTextWithUndo(int from, int to)
 void RecordUndoLastLine()
 {
     UndoRing(RingPosition(S::undoPos)).JoinLastLine(static_cast<int>(settings().whole(S::lastLineIndex)));
+}
+
+void RecordUndoKeyCarry(int line)
+{
+    UndoRing(RingPosition(S::undoPos)).JoinKeyCarry(line);
 }
 
 }  // namespace sonorel

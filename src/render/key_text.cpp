@@ -53,6 +53,17 @@ struct KeyTextPlace {
     bool atTheTop = false;  // in the score's header
 };
 
+// The first numbered line of the score's first system: line 0 on a score
+// whose first voice is numbered.
+int firstNumberedLine()
+{
+    const int voices = settings().voices();
+    for (int line = 0; line < voices; ++line)
+        if (!IsStaffLine(line))
+            return line;
+    return 0;
+}
+
 // Where the key text of the type-19 cell at display position d goes;
 // nothing when the cell draws none.
 std::optional<KeyTextPlace> keyTextPlace(long column, long row, long line, long d)
@@ -64,8 +75,9 @@ std::optional<KeyTextPlace> keyTextPlace(long column, long row, long line, long 
     const long k = column == g.firstColumn() && scoreStart ? column + 1 : column;
     if (s[S::hideKey] != 0)
         return std::nullopt;
-    // A later line repeats the first line's key only when it changes.
-    if (!scoreStart && key == g.get(column, row, 0).音符头 && column <= 10)
+    // A later line repeats the first numbered line's key only when it
+    // changes (a staff line's key cell holds a clef code instead).
+    if (!scoreStart && key == g.get(column, row, firstNumberedLine()).音符头 && column <= 10)
         return std::nullopt;
     const KeyText t = KeyTextOf(key);
     if (t.text.isEmpty())

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@
 #include "platform/current_midi_out.h"
 #include "platform/recording_midi_out.h"
 #include "playback/compile_pass.h"
+#include "render/drawing_defaults.h"
+#include "render/key_text.h"
+#include "render/redraw_support.h"
 
 namespace sonorel {
 namespace {
@@ -159,14 +163,20 @@ TEST(ConvertVoiceCountTest, EveryStaffLineOfTheConvertedScoreHoldsAClefAndKey)
     }
 }
 
+// Where the numbered voices of a mixed score change key.
+struct KeyChange {
+    int system, column, row;
+};
+
 // Mixed scores: an added line of the other kind than voice 0 holds the key
 // as its own kind holds it, and a note typed or played there sounds in the
-// key the page shows. The old score has four systems in D, in F from
-// system 2 on; the added voice is the last.
+// key the page shows. The old score has four systems in D, in B flat from
+// system 2 on (key code 0, the code of the treble clef too); the added
+// voice is the last.
 class MixedConversionTest : public ::testing::Test {
 protected:
-    static constexpr int Systems = 4, Numbered = 1, Staff = 2, KeyD = 4, KeyF = 7;
-    static constexpr int countOf[Systems] = {2, 2, -1, -1};
+    static constexpr int Systems = 4, Numbered = 1, Staff = 2, KeyD = 4, KeyBFlat = 0;
+    static constexpr int countOf[Systems] = {2, 2, -2, -2};
 
     void SetUp() override
     {
@@ -179,30 +189,37 @@ protected:
         out = &useRecordingMidiOut();
     }
 
-    // `kinds`: 'S' staff, 'N' numbered, one letter a voice, the added ones last.
-    // Staff lines hold the treble clef (the added voice has the bass clef) and
-    // the count of their system. Numbered voices hold 1=D on the first system
-    // and change to 1=F where `changeAt` says (system, column, row).
-    void score(const std::string& kinds, int oldVoices, int changeSystem, int changeColumn, int changeRow)
+    // `kinds`: 'S' staff, 'D' drum staff, 'N' numbered, one letter a voice,
+    // the added ones last. Staff lines hold the treble clef (the added voice
+    // has the bass clef) and the count of their system, drum staves the
+    // percussion clef and no key. Numbered voices hold 1=D on the first
+    // system and change to 1=bB at `change`, where their first note stands
+    // at NoteColumn.
+    void score(const std::string& kinds, int oldVoices, const KeyChange& change)
     {
         o = oldVoices;
         n = static_cast<int>(kinds.size());
         settings()[S::voicesPerSystem] = static_cast<float>(o);
         settings()[S::lastLineIndex] = static_cast<float>(Systems * o - 1);
         for (int v = 0; v < n; ++v) {
-            tables().setNotationKind(v, kinds[static_cast<std::size_t>(v)] == 'S' ? Staff : Numbered);
-            tables().voiceClefs[v] = v == n - 1 ? ClefCode::Bass : ClefCode::Treble;
+            const char kind = kinds[static_cast<std::size_t>(v)];
+            tables().setNotationKind(v, kind == 'N' ? Numbered : Staff);
+            tables().voiceClefs[v] = kind == 'D'   ? ClefCode::Percussion
+                                     : v == n - 1 ? ClefCode::Bass
+                                                  : ClefCode::Treble;
         }
         for (int k = 0; k < Systems; ++k)
             for (int v = 0; v < o; ++v) {
                 const int line = o * k + v;
-                if (kinds[static_cast<std::size_t>(v)] == 'S') {
-                    put(KeyColumn, KeyRow, line, Sym::Key, ClefCode::Treble);
-                    grid().at(KeyColumn, KeyRow, line).升降记号 = static_cast<std::int16_t>(countOf[k]);
+                if (const char kind = kinds[static_cast<std::size_t>(v)]; kind != 'N') {
+                    put(KeyColumn, KeyRow, line, Sym::Key, kind == 'D' ? ClefCode::Percussion : ClefCode::Treble);
+                    grid().at(KeyColumn, KeyRow, line).升降记号 = static_cast<std::int16_t>(kind == 'D' ? 0 : countOf[k]);
                 } else if (k == 0) {
                     put(KeyColumn, KeyRow, line, Sym::Key, KeyD);
-                } else if (k == changeSystem) {
-                    put(changeColumn, changeRow, line, Sym::Key, KeyF);
+                } else if (k == change.system) {
+                    put(change.column, change.row, line, Sym::Key, KeyBFlat);
+                    put(NoteColumn, Row::Main, line, Sym::JianpuNote, degreeBit(1));
+                    grid().at(NoteColumn, Row::Main, line).增减时线 = 12;
                 }
             }
     }
@@ -231,28 +248,49 @@ protected:
         return note ? note->key : -1;
     }
 
+    // How many times the page shows the key text of `keyCode`, as the
+    // screen draws the score.
+    static int keyTextsDrawn(int keyCode)
+    {
+        SetMessageTexts();
+        test::SetUpDrawingDefaults();
+        BuildGlyphCache();
+        CalcLineExtents();
+        RecordingCanvas page;
+        test::DrawScoreOn(page, false, page);
+        drawingTargets().Pic0 = nullptr;
+        const QString text = KeyTextOf(keyCode).text;
+        return static_cast<int>(
+            std::ranges::count_if(test::TextsPrinted(page), [&](const CanvasOp& op) { return op.text == text; }));
+    }
+
     int o = 1, n = 1;
     RecordingMidiOut* out = nullptr;
 };
 
-// A mixed score of the voice kinds `kinds` (N numbered, S staff; the old
-// voices first, then the added ones) converted from `oldVoices` voices.
+// A mixed score of the voice kinds `kinds` (N numbered, S staff, D drum
+// staff; the old voices first, then the added ones) converted from
+// `oldVoices` voices, whose numbered voices change key at `change`.
 struct Case {
     const char* what;
     const char* kinds;
     int oldVoices;
+    KeyChange change;
 };
 
 TEST_F(MixedConversionTest, AnAddedNumberedLineHoldsTheKeyTheStaffShows)
 {
-    for (const Case& c : {Case{"from the numbered voice of the system", "SNN", 2},
-                          Case{"from the staff's key signature", "SSN", 2}}) {
+    const KeyChange atKeyCell{2, KeyColumn, KeyRow};
+    for (const Case& c : {Case{"from the numbered voice of the system", "SNN", 2, atKeyCell},
+                          Case{"from the staff's key signature", "SSN", 2, atKeyCell},
+                          Case{"from the staff's key signature, two numbered voices", "SSNN", 2, atKeyCell},
+                          Case{"from the first staff that is no drum staff", "DSN", 2, atKeyCell}}) {
         SCOPED_TRACE(c.what);
         SetUp();
-        score(c.kinds, c.oldVoices, 2, KeyColumn, KeyRow);
+        score(c.kinds, c.oldVoices, c.change);
         ASSERT_TRUE(ConvertVoiceCount(c.oldVoices, n));
         // Numbered lines hold 1=X on the first system and where it changes.
-        const std::optional<int> keyCodes[Systems] = {KeyD, std::nullopt, KeyF, std::nullopt};
+        const std::optional<int> keyCodes[Systems] = {KeyD, std::nullopt, KeyBFlat, std::nullopt};
         for (int k = 0; k < Systems; ++k) {
             SCOPED_TRACE(k);
             const ScoreCell& key = grid().get(KeyColumn, KeyRow, added(k));
@@ -262,22 +300,32 @@ TEST_F(MixedConversionTest, AnAddedNumberedLineHoldsTheKeyTheStaffShows)
             }
             EXPECT_EQ(grid().get(KeyColumn, Row::Counter, added(k)).符号类别, keyCodes[k] ? 1 : 0);
         }
-        EXPECT_EQ(typedOne(added(1)), 62) << "1=D";
-        EXPECT_EQ(typedOne(added(3)), 65) << "1=F";
-        EXPECT_EQ(played(Row::Main, added(1)), 62);
-        EXPECT_EQ(played(Row::Main, added(3)), 65);
+        // The page shows 1=D once, at the top, and 1=bB over each numbered
+        // line of the system where it changes.
+        const auto numbered = static_cast<int>(std::ranges::count(std::string(c.kinds), 'N'));
+        EXPECT_EQ(keyTextsDrawn(KeyD), 1);
+        EXPECT_EQ(keyTextsDrawn(KeyBFlat), numbered);
+        for (int k = 0; k < Systems; ++k) {
+            SCOPED_TRACE(k);
+            const int tonic = countOf[k] > 0 ? 62 : 58;
+            EXPECT_EQ(typedOne(added(k)), tonic);
+            EXPECT_EQ(played(Row::Main, added(k)), tonic);
+        }
     }
 }
 
 TEST_F(MixedConversionTest, EveryAddedStaffLineHoldsItsClefAndTheKeyInForce)
 {
-    // Voice 0 changes to 1=F in the middle of system 1: the staff shows it
-    // from system 2 on.
-    for (const Case& c : {Case{"from the numbered key in force", "NNS", 2},
-                          Case{"from the staff voice of the system", "NSS", 2}}) {
+    // Voice 0 changes to 1=bB in the middle of system 1, after its first
+    // note, or at the start of system 2, before its first note (FirstColumn
+    // + 2 is past FirstNoteColumn): the staff shows it from system 2 on.
+    const KeyChange midLine{1, BarColumn + 10, 10}, lineStart{2, KeyColumn + 2, Row::Main};
+    for (const Case& c : {Case{"from the numbered key in force", "NNS", 2, midLine},
+                          Case{"from the staff voice of the system", "NSS", 2, midLine},
+                          Case{"from a key change at a line's start", "NNNS", 2, lineStart}}) {
         SCOPED_TRACE(c.what);
         SetUp();
-        score(c.kinds, c.oldVoices, 1, BarColumn + 10, 10);
+        score(c.kinds, c.oldVoices, c.change);
         ASSERT_TRUE(ConvertVoiceCount(c.oldVoices, n));
         for (int k = 0; k < Systems; ++k) {
             SCOPED_TRACE(k);
@@ -287,14 +335,17 @@ TEST_F(MixedConversionTest, EveryAddedStaffLineHoldsItsClefAndTheKeyInForce)
             EXPECT_EQ(key.升降记号, countOf[k]);
             EXPECT_EQ(grid().get(KeyColumn, Row::Counter, added(k)).符号类别, 1);
         }
-        // F on the bass staff's second space from the top: F sharp in D.
+        // F on the bass staff's second space from the top: F sharp in D,
+        // F in B flat.
         constexpr int RowF = 21;
-        put(NoteColumn, RowF, added(1), Sym::StaffNote);
-        put(NoteColumn, RowF, added(3), Sym::StaffNote);
-        grid().at(NoteColumn, RowF, added(1)).增减时线 = 12;
-        grid().at(NoteColumn, RowF, added(3)).增减时线 = 12;
-        EXPECT_EQ(played(RowF, added(1)), 54) << "D major";
-        EXPECT_EQ(played(RowF, added(3)), 53) << "F major";
+        for (int k = 0; k < Systems; ++k) {
+            put(NoteColumn, RowF, added(k), Sym::StaffNote);
+            grid().at(NoteColumn, RowF, added(k)).增减时线 = 12;
+        }
+        for (int k = 0; k < Systems; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(played(RowF, added(k)), countOf[k] > 0 ? 54 : 53);
+        }
     }
 }
 

@@ -72,6 +72,15 @@ protected:
                counter(grid().firstColumn(), line) == 1;
     }
 
+    // A line's key cell: type, clef code, count.
+    static std::tuple<int, int, int> key(int line)
+    {
+        const ScoreCell& k = keyCell(line);
+        return {k.符号类别, k.音符头, k.升降记号};
+    }
+    // Treble clef in D and in B flat.
+    static constexpr std::tuple<int, int, int> d{Sym::Key, 0, 2}, bFlat{Sym::Key, 0, -2};
+
     static bool untouched(int column, int row, int line)
     {
         return cell(column, row, line) == ScoreCell{} && counter(column, line) == 0;
@@ -120,11 +129,6 @@ TEST_F(KeyToolTest, AKeyForAllLaterLinesReachesTheLinesPastTheEnd)
     for (int line = 0; line <= 49; ++line)
         SetStaffKeyCell(line, 0, 2);  // the score in D, grown to 50 lines
     settings()[S::lastLineIndex] = 33;  // and shortened again
-    auto key = [&](int line) {
-        const ScoreCell& k = keyCell(line);
-        return std::tuple(int{k.符号类别}, int{k.音符头}, int{k.升降记号});
-    };
-    const auto d = std::tuple(int{Sym::Key}, 0, 2), bFlat = std::tuple(int{Sym::Key}, 0, -2);
     chooseStaffKey(10, -2, true);  // treble clef, two flats
 
     EXPECT_EQ(click(g.firstColumn(), 23, 0), Row::KeyCell);
@@ -140,6 +144,39 @@ TEST_F(KeyToolTest, AKeyForAllLaterLinesReachesTheLinesPastTheEnd)
     undo();
     for (int line = 2; line <= 48; line += 2)
         EXPECT_EQ(key(line), d) << "undone: line " << line;
+}
+
+// The lines that join the score after a key for all later lines take it
+// from their line before, also those past the grid's end at the click.
+// Undoing the key gives every line that joined since the key of its line
+// before again, and redoing it the new key.
+TEST_F(KeyToolTest, UndoAndRedoRekeyTheLinesThatJoinedAfterAKeyForAllLaterLines)
+{
+    score({kStaff, kStaff}, 51);
+    ScoreGrid& g = grid();
+    g.resizeLines(51 + 17);
+    for (int line = 0; line <= 51; ++line)
+        SetStaffKeyCell(line, 0, 2);  // the score in D
+    chooseStaffKey(10, -2, true);  // treble clef, two flats
+    click(g.firstColumn(), 23, 0);
+    // The scroll grows the score twice, and the grid with it.
+    for (int last : {67, 83}) {
+        g.resizeLines(last + 17);
+        SetLastLineIndex(last);
+    }
+    ASSERT_EQ(key(82), bFlat);
+
+    RedoRing(RingPosition(S::redoPos)) = Ctrlz{};
+    undo();
+    for (int line = 0; line <= 83; ++line) {
+        EXPECT_EQ(key(line), d) << "undone: line " << line;
+        EXPECT_EQ(counter(g.firstColumn(), line), 1) << line;
+    }
+    Ctrlz& redo = RedoRing(RingPosition(S::redoPos));
+    redo.Ctrlbz = 2;
+    redo.Back();
+    for (int line = 0; line <= 83; ++line)
+        EXPECT_EQ(key(line), line % 2 == 0 ? bFlat : d) << "redone: line " << line;
 }
 
 TEST_F(KeyToolTest, BodyClickKeysTheSystemFromItsFirstVoiceOnly)
