@@ -82,7 +82,10 @@ std::vector<OtherCrashCopy> SettleOtherCrashCopies()
 
 std::string CopyWrittenTime(const std::string& path)
 {
-    return QFileInfo(QString::fromStdString(userDataAccessPath(path))).lastModified().toString("yyyy-MM-dd HH:mm:ss").toStdString();
+    return QFileInfo(QString::fromStdString(userDataAccessPath(path)))
+        .lastModified()
+        .toString("yyyy-MM-dd HH:mm:ss")
+        .toStdString();
 }
 
 std::string RecoveredCopyText(const std::string& path, const std::string& written)
