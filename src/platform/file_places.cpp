@@ -74,7 +74,6 @@ uid_t systemShownOwner(const struct stat& status)
 // place changes nothing.
 struct UserDataFolderState {
     std::string refusal;
-    bool refusedAsAnothers = false;  // the folder is another user's, not the user's own
     std::optional<uid_t> owner;
     std::string name;    // the folder the descriptor was opened for, as userDataDir() names it
     int fd = -1;         // the folder itself (O_PATH), or -1
@@ -280,8 +279,9 @@ std::string whyFolderAtIsNotPrivate(int fd, const std::string& path, uid_t* ownO
 // Opens the data folder `name` for the run. The user's own link to it is
 // followed; another user's link in a folder all may write (like /tmp) is
 // not, as no save follows one. What the folder is gets looked at through
-// the descriptor only.
-void openDataFolder(UserDataFolderState& s, const std::string& name)
+// the descriptor only. 0, or why the name leads to no folder
+// (ResolveWriteTarget's fault).
+int openDataFolder(UserDataFolderState& s, const std::string& name)
 {
     if (s.fd >= 0)
         ::close(s.fd);
@@ -289,11 +289,12 @@ void openDataFolder(UserDataFolderState& s, const std::string& name)
     s.name = name;
     s.reach = name;
     std::string target;
-    if (ResolveWriteTarget(name, target) != 0)
-        return;
+    if (const int fault = ResolveWriteTarget(name, target); fault != 0)
+        return fault;
     s.fd = ::open(target.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (s.fd >= 0)
         s.reach = pathThrough(s.fd, target);
+    return 0;
 }
 
 // The state, with the folder open for the data folder's present name. A
@@ -394,16 +395,16 @@ std::string CheckUserDataFolder()
 {
     UserDataFolderState& s = userDataFolderState();
     const std::string dir = userDataDir();
-    openDataFolder(s, dir);
+    const int fault = openDataFolder(s, dir);
     s.foreign.clear();
-    s.refusedAsAnothers = false;
     uid_t owner = ::geteuid();
+    bool anothers = false;  // the folder is another user's, not the user's own
     std::string why;
     if (s.fd >= 0) {
-        why = whyFolderAtIsNotPrivate(s.fd, s.reach, &owner, &s.refusedAsAnothers);
-    } else if (std::string target; ResolveWriteTarget(dir, target) == ForeignLinkInSharedFolder) {
+        why = whyFolderAtIsNotPrivate(s.fd, s.reach, &owner, &anothers);
+    } else if (fault == ForeignLinkInSharedFolder) {
         why = "它是别的用户在公用文件夹里放的链接";
-        s.refusedAsAnothers = true;
+        anothers = true;
     }
     s.owner = owner;
     if (why.empty()) {
@@ -414,7 +415,7 @@ std::string CheckUserDataFolder()
     }
     // Only the owner can make a folder private; anyone else needs one of
     // his own.
-    if (s.refusedAsAnothers)
+    if (anothers)
         s.refusal = "用户数据文件夹" + dir + "不是您自己的文件夹（" + why +
                     "），为了安全本系统既不读取也不保存其中的任何文件；请改用一个属于您自己、只有您能写入的文件夹";
     else
