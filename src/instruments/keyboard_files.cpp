@@ -99,25 +99,16 @@ int ApplyKeyLayout(std::string_view bytes)
     return taken;
 }
 
-std::string keyLayoutPath(int n)
-{
-    if (n < 1 || n > 4)
-        return {};
-    const std::string user = userDataFile(layoutName(n));
-    if (userDataFolderRefusal().empty() && isUsersOwnDataEntry(user) &&
-        isReadableRegularFile(userDataAccessPath(user)))
-        return userDataAccessPath(user);
-    if (n <= 2) {
-        std::string shipped = programDataDir() + "/keyboard/" + layoutName(n);
-        if (isReadableRegularFile(shipped))
-            return shipped;
-    }
-    return {};
-}
-
 int LoadKeyLayout(int n)
 {
-    auto bytes = readRegularFile(keyLayoutPath(n), SettingsFileSizeCap);
+    if (n < 1 || n > 4)
+        return -1;
+    // The user's own file of the data folder, as every file there is read;
+    // where there is none, the one shipped with the program.
+    FileReadFault fault = FileReadFault::none;
+    std::optional<std::string> bytes = readUserDataFile(layoutName(n), SettingsFileSizeCap, &fault);
+    if (!bytes && fault == FileReadFault::notRegularFile && n <= 2)
+        bytes = readRegularFile(programDataDir() + "/keyboard/" + layoutName(n), SettingsFileSizeCap);
     return bytes ? ApplyKeyLayout(*bytes) : -1;
 }
 

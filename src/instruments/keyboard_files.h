@@ -38,8 +38,6 @@ int LoadKeyLayout(int n);
 std::string KeyLayoutBytes();
 // Writes keyCodes as layout n (3 or 4).
 bool SaveKeyLayout(int n, std::string* error = nullptr);
-// The path layout n is read from; empty when there is none.
-std::string keyLayoutPath(int n);
 
 // loadfilelistdzq: reads "savefil2j.ini" into the keyboard's recent list.
 void loadfilelistdzq();
