@@ -168,6 +168,16 @@ struct KeyChange {
     int system, column, row;
 };
 
+// A mixed score of the voice kinds `kinds` (N numbered, S staff, D drum
+// staff; the old voices first, then the added ones) converted from
+// `oldVoices` voices, whose numbered voices change key at `change`.
+struct Case {
+    const char* what;
+    const char* kinds;
+    int oldVoices;
+    KeyChange change;
+};
+
 // Mixed scores: an added line of the other kind than voice 0 holds the key
 // as its own kind holds it, and a note typed or played there sounds in the
 // key the page shows. The old score has four systems in D, in B flat from
@@ -225,6 +235,17 @@ protected:
     }
 
     int added(int system) const { return n * system + n - 1; }
+    // The key cell of system k's added line.
+    const ScoreCell& addedKey(int system) const { return grid().get(KeyColumn, KeyRow, added(system)); }
+
+    // Lays out case `c`'s score afresh and converts it; false when the
+    // conversion refuses.
+    bool converted(const Case& c)
+    {
+        SetUp();
+        score(c.kinds, c.oldVoices, c.change);
+        return ConvertVoiceCount(c.oldVoices, n);
+    }
 
     // The key sounded when degree 1 is typed on row 23 of `line`.
     int typedOne(int line)
@@ -268,16 +289,6 @@ protected:
     RecordingMidiOut* out = nullptr;
 };
 
-// A mixed score of the voice kinds `kinds` (N numbered, S staff, D drum
-// staff; the old voices first, then the added ones) converted from
-// `oldVoices` voices, whose numbered voices change key at `change`.
-struct Case {
-    const char* what;
-    const char* kinds;
-    int oldVoices;
-    KeyChange change;
-};
-
 TEST_F(MixedConversionTest, AnAddedNumberedLineHoldsTheKeyTheStaffShows)
 {
     const KeyChange atKeyCell{2, KeyColumn, KeyRow};
@@ -286,14 +297,12 @@ TEST_F(MixedConversionTest, AnAddedNumberedLineHoldsTheKeyTheStaffShows)
                           Case{"from the staff's key signature, two numbered voices", "SSNN", 2, atKeyCell},
                           Case{"from the first staff that is no drum staff", "DSN", 2, atKeyCell}}) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        score(c.kinds, c.oldVoices, c.change);
-        ASSERT_TRUE(ConvertVoiceCount(c.oldVoices, n));
+        ASSERT_TRUE(converted(c));
         // Numbered lines hold 1=X on the first system and where it changes.
         const std::optional<int> keyCodes[Systems] = {KeyD, std::nullopt, KeyBFlat, std::nullopt};
         for (int k = 0; k < Systems; ++k) {
             SCOPED_TRACE(k);
-            const ScoreCell& key = grid().get(KeyColumn, KeyRow, added(k));
+            const ScoreCell& key = addedKey(k);
             EXPECT_EQ(key.符号类别, keyCodes[k] ? Sym::Key : Sym::Empty);
             if (keyCodes[k]) {
                 EXPECT_EQ(key.音符头, *keyCodes[k]);
@@ -324,12 +333,10 @@ TEST_F(MixedConversionTest, EveryAddedStaffLineHoldsItsClefAndTheKeyInForce)
                           Case{"from the staff voice of the system", "NSS", 2, midLine},
                           Case{"from a key change at a line's start", "NNNS", 2, lineStart}}) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        score(c.kinds, c.oldVoices, c.change);
-        ASSERT_TRUE(ConvertVoiceCount(c.oldVoices, n));
+        ASSERT_TRUE(converted(c));
         for (int k = 0; k < Systems; ++k) {
             SCOPED_TRACE(k);
-            const ScoreCell& key = grid().get(KeyColumn, KeyRow, added(k));
+            const ScoreCell& key = addedKey(k);
             EXPECT_EQ(key.符号类别, Sym::Key);
             EXPECT_EQ(key.音符头, ClefCode::Bass) << "the voice's own clef";
             EXPECT_EQ(key.升降记号, countOf[k]);
