@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "app/document.h"
 #include "app/instance_lock.h"
@@ -38,6 +39,7 @@ struct AutosaveState {
     // autosaves into `diverted` instead, or not at all while that is empty.
     bool leaveFoundCopy = false;
     std::string diverted;
+    std::string notice;  // AutosaveBesideUnownedCopy's text when the autosave found it: told once
 };
 
 AutosaveState& autosaveState()
@@ -98,6 +100,24 @@ std::string notOwnCopyText(const std::string& path)
     return "自动保存副本" + path + "是别的用户的文件或链接，为了安全本次运行不读取也不覆盖它；请删除它";
 }
 
+constexpr const char* SecondName = "还有另一个名字（硬链接），不是本系统自己的副本";
+
+// Why what stands under a copy's name `path` is no copy of the program's:
+// an entry of another user's (a file, or a link, whoever's file it leads
+// to), or a file of the user's with a second name, which may be any file of
+// the user's elsewhere: moving it, making it private or writing over it
+// would change that file. Empty when the name is free or holds a copy (the
+// user's own link to one is the user's choice).
+std::string whyNoProgramsCopy(const std::string& path)
+{
+    if (!isUsersOwnDataEntry(path))
+        return "是别的用户的文件或链接";
+    struct stat entry{};
+    if (::lstat(userDataAccessPath(path).c_str(), &entry) == 0 && S_ISREG(entry.st_mode) && entry.st_nlink != 1)
+        return SecondName;
+    return {};
+}
+
 // A copy kept aside holds a score as the autosave wrote it, which an older
 // run may have left readable by others: from now on it is the user's alone.
 // The copy is kept whether or not this succeeds.
@@ -108,15 +128,43 @@ void keepToOwner(const QString& path)
     if (fd < 0)
         return;
     struct stat status{};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && shownOwner(status) == userDataOwner())
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
+        shownOwner(status) == userDataOwner())
         KeepToOwner(fd);
     ::close(fd);
 }
 
 }  // namespace
 
+std::string AutosaveBesideUnownedCopy()
+{
+    AutosaveState& s = autosaveState();
+    if (s.leaveFoundCopy || !userDataFolderRefusal().empty())
+        return {};
+    const std::string path = autosavePath();
+    const std::string why = whyNoProgramsCopy(path);
+    if (why.empty())
+        return {};
+    s.leaveFoundCopy = true;
+    s.diverted = divertedAutosavePath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    std::string told = "自动保存副本" + path + why + "，为了安全本次运行不读取、不移动也不覆盖它";
+    if (why == SecondName)
+        told += "；请删除它（rm " + path + "，它的另一个名字不受影响）";
+    return told + (s.diverted.empty() ? "；本次运行不自动保存" : "；本次运行自动保存到：" + s.diverted);
+}
+
+std::string takeAutosaveNotice()
+{
+    return std::exchange(autosaveState().notice, std::string());
+}
+
 ScoreFileResult WriteAutosave()
 {
+    // A data folder refused while the program runs keeps nothing.
+    if (const std::string refusal = userDataFolderRefusal(); !refusal.empty())
+        return ScoreFileResult::failure(refusal);
+    if (std::string told = AutosaveBesideUnownedCopy(); !told.empty())
+        autosaveState().notice = std::move(told);
     const AutosaveState& s = autosaveState();
     if (s.leaveFoundCopy && s.diverted.empty())
         return ScoreFileResult::failure("上次运行的自动保存副本仍在" + autosavePath() + "，本次运行不能覆盖它");
@@ -136,7 +184,9 @@ ScoreFileResult RecoverAutosave()
 {
     ResetScoreDefaults();
     const std::string path = autosavePath();
-    if (!isUsersOwnDataEntry(path))
+    if (const std::string why = whyNoProgramsCopy(path); why == SecondName)
+        return ScoreFileResult::failure("自动保存副本" + path + why + "，为了安全本次运行不读取它");
+    else if (!why.empty())
         return ScoreFileResult::failure(notOwnCopyText(path));
     const std::string reached = userDataAccessPath(path);
     ScoreFileResult result = namingFile(LoadScoreFile(reached), reached, path);
@@ -150,7 +200,7 @@ ScoreFileResult RecoverAutosave()
 bool AutosaveCopyExists()
 {
     const std::string path = autosavePath();
-    return isUsersOwnDataEntry(path) && QFileInfo(QString::fromStdString(userDataAccessPath(path))).isFile();
+    return whyNoProgramsCopy(path).empty() && QFileInfo(QString::fromStdString(userDataAccessPath(path))).isFile();
 }
 
 bool RemoveAutosaveCopy()
@@ -173,8 +223,8 @@ KeptAsideCopy KeepCopyAside(const std::string& copyPath, const std::string& fold
     KeptAsideCopy kept;
     const QFileInfo copy(QString::fromStdString(userDataAccessPath(copyPath)));
     kept.path = copyPath;
-    if (!isUsersOwnDataEntry(copyPath)) {
-        kept.reason = "它是别的用户的文件或链接";
+    if (const std::string why = whyNoProgramsCopy(copyPath); !why.empty()) {
+        kept.reason = "它" + why;
         return kept;
     }
     const QString stem =

@@ -20,9 +20,24 @@ namespace sonorel {
 // Writes the score to this instance's autosave copy, a file of this user's
 // that its owner alone may read (mode 0600, no access list) from the
 // making of its temporary file on, whatever an older copy (whoever's it
-// was) or the folder gave. Leaves the file name, the modified flag and the
-// recent list alone.
+// was) or the folder gave; beside a name that holds no copy of the
+// program's (AutosaveBesideUnownedCopy), and nowhere in a data folder the
+// run refused. Leaves the file name, the modified flag and the recent list
+// alone.
 ScoreFileResult WriteAutosave();
+
+// When this instance's autosave name holds no copy of the program's (an
+// entry of another user's, or a file of the user's with a second name),
+// that entry stays as it is, unread, and this run autosaves as "temp.mus"
+// in a new folder "autosave-<date>-<time>" of its own beside it, which the
+// next start finds (SettleOtherCrashCopies). Gives what to tell of it, once:
+// empty when the name is free or holds a copy, or this run autosaves
+// elsewhere already. The start asks first; WriteAutosave asks as well, and
+// keeps the text for takeAutosaveNotice.
+std::string AutosaveBesideUnownedCopy();
+// What WriteAutosave found so (AutosaveBesideUnownedCopy), once; empty
+// when nothing new.
+std::string takeAutosaveNotice();
 
 // Start-up after an abnormal end: reads the autosave copy into a fresh
 // score. On success the score has no file and counts as modified, so

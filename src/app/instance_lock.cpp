@@ -158,12 +158,17 @@ std::optional<Attempt> notOwnLockFile(const struct stat& found)
 }
 
 // Removes the lock file this start made itself and did not take, while the
-// name still names it, and only while this start holds its lock: a copy
-// that opened the file meanwhile and locked it first holds the slot, and
-// its file stays.
+// name still names it, unless another copy holds its lock: a copy that
+// opened the file meanwhile and locked it first holds the slot, and its
+// file stays. Where no lock can be had at all (ENOLCK: a network file
+// system without a lock service), no copy holds one, and the file goes.
 void removeMadeLockFile(int fd, const std::string& path)
 {
-    if (instanceLockCalls().lock(fd, LOCK_EX | LOCK_NB) != 0)
+    int locked = -1;
+    do
+        locked = instanceLockCalls().lock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0 && errno == EWOULDBLOCK)
         return;
     struct stat made{}, named{};
     if (::fstat(fd, &made) == 0 && ::lstat(path.c_str(), &named) == 0 && made.st_dev == named.st_dev &&
@@ -271,6 +276,50 @@ std::string NotOwnSlotFolderText(const std::string& path)
     return "文件夹" + path + "不是只属于您的文件夹（是链接、别的用户的文件夹，或别的用户也能写入），为了安全没有使用它";
 }
 
+// The data folder was opened anew while the program runs (the one the
+// start opened was removed): the run's slot goes with it, its lock taken
+// there again before anything else is written there. Where that slot is
+// taken now (a copy started meanwhile) or its lock cannot be had, or the
+// folder is refused, the run gives its slot up, so that it keeps nothing
+// there: no settings, no autosave copy.
+std::string slotInFolderOpenedAnew(bool usable)
+{
+    InstanceLockState& s = state();
+    if (!s.lock)
+        return {};
+    std::string why;
+    if (usable) {
+        Attempt attempt = tryTake(lockAccessPath(s.slot));
+        switch (attempt.outcome) {
+        case Outcome::taken:
+            if (s.slot == 0 || slotFolderUsable(s.slot)) {
+                s.lock = std::move(attempt.lock);
+                return {};
+            }
+            why = NotOwnSlotFolderText(slotFolder(s.slot));
+            break;
+        case Outcome::heldByRunningCopy:
+            why = "另一个本系统已经在其中占用了本次运行的位置（锁文件" + lockPath(s.slot) + "）";
+            break;
+        case Outcome::notOwnFile:
+            why = NotOwnLockFileText(lockPath(s.slot));
+            break;
+        case Outcome::secondName:
+            why = SecondNameLockFileText(lockPath(s.slot));
+            break;
+        case Outcome::failed:
+        case Outcome::notAFile:
+            why = "无法在其中取得锁文件" + lockPath(s.slot) +
+                  (attempt.error != 0 ? "（" + SystemErrorText(attempt.error) + "）" : std::string());
+            break;
+        }
+    }
+    s.lock.reset();
+    s.slot = -1;
+    s.problem = why;
+    return why;
+}
+
 }  // namespace
 
 int AcquireInstanceSlot()
@@ -308,6 +357,7 @@ int AcquireInstanceSlot()
             s.lock = std::move(attempt.lock);
             s.slot = slot;
             s.problem.clear();
+            setDataFolderOpenedAnewHook(slotInFolderOpenedAnew);
             return slot;
         case Outcome::heldByRunningCopy:
             s.anotherCopyRuns = true;
@@ -342,6 +392,7 @@ int AcquireInstanceSlot()
 void ReleaseInstanceSlot()
 {
     InstanceLockState& s = state();
+    setDataFolderOpenedAnewHook(nullptr);
     s.lock.reset();
     s.slot = -1;
     s.tried = false;
@@ -439,8 +490,10 @@ std::string autosavePath()
     if (slot <= 0)
         return userDataFile("temp.mus");
     std::string folder = slotFolder(slot);
-    // Made private, as the data folder: it holds the autosave copy.
-    ::mkdir(userDataAccessPath(folder).c_str(), 0700);
+    // Made private, as the data folder: it holds the autosave copy. Nothing
+    // is made in a folder the run refused.
+    if (userDataFolderRefusal().empty())
+        ::mkdir(userDataAccessPath(folder).c_str(), 0700);
     // The file keeps the name "temp.mus": the writer never asks for a title then.
     return folder + "/temp.mus";
 }

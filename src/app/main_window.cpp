@@ -198,6 +198,9 @@ void MainWindow::unload()
     CloseMidiOut();
     if (!RemoveAutosaveCopy())
         qWarning("autosave copy not removed: %s", autosavePath().c_str());
+    // A data folder refused since the last tick: why the settings stay unsaved.
+    if (const std::string news = takeUserDataFolderNews(); !news.empty())
+        messageBox(news + "。", BoxStyle::okOnly + BoxStyle::exclamation);
     SettingsArray& s = settings();
     if (ownsSessionFiles()) {
         if (s[S::saveStateOption] != 0) {

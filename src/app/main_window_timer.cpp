@@ -10,6 +10,8 @@
 #include "app/test_hooks.h"
 #include "app/view_commands.h"
 #include "model/live_entry_state.h"
+#include "platform/file_places.h"
+#include "platform/message_box.h"
 
 namespace sonorel {
 
@@ -25,6 +27,12 @@ void MainWindow::tick()
     hooks.liveInputOn = [] { return liveEntryState().LiveInputOn == 1; };
     hooks.moveInputCursor = [] { MoveInputCursorLabel(); };
     MainTimerTick(hooks);
+    // A data folder refused while the program runs (removed, and another
+    // user's put in its place): said once, as the start says it.
+    if (const std::string news = takeUserDataFolderNews(); !news.empty()) {
+        showStatus(QString::fromStdString(news));
+        messageBox(news + "。");
+    }
 }
 
 void MainWindow::autosave()
@@ -34,8 +42,11 @@ void MainWindow::autosave()
     if (!ownsAutosavePath())
         return;
     ScoreFileResult result = WriteAutosave();
-    if (!result)
+    // A refused data folder is told once (tick), not at every autosave.
+    if (!result && userDataFolderRefusal().empty())
         showStatus(QString::fromStdString("自动保存失败：" + result.reason));
+    if (const std::string notice = takeAutosaveNotice(); !notice.empty())
+        showStatus(QString::fromStdString(notice));
     TestHooksAfterAutosave(result.ok);
 }
 

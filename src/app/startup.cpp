@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/about_window.h"
 #include "app/app_services.h"
@@ -70,6 +71,16 @@ void tellCopyKeptAside(MainWindow& window, const KeptAsideCopy& kept, std::strin
     messageBox(told);
 }
 
+// True when the start named the entry `path` of the data folder among
+// another user's (ForeignDataEntriesText).
+bool namedAsForeign(const std::string& path)
+{
+    const std::string dir = userDataDir() + "/";
+    const std::vector<std::string> foreign = foreignDataEntries();
+    return path.starts_with(dir) &&
+           std::find(foreign.begin(), foreign.end(), path.substr(dir.size())) != foreign.end();
+}
+
 }  // namespace
 
 bool TakeInstanceSlot()
@@ -130,6 +141,15 @@ void OpenFirstContent(MainWindow& window, const std::string& commandLinePath)
             tellCopyKeptAside(window, KeepAutosaveCopyAside(),
                               "上次没有正常退出，但无法取回自动保存的乐谱：" + result.reason);
     }
+    // A name of this run's copy that holds no copy of the program's (another
+    // user's file, a file with a second name) is left as it is: this run
+    // autosaves beside it. Another user's entries the start named already.
+    if (ownsAutosavePath())
+        if (const std::string told = AutosaveBesideUnownedCopy(); !told.empty()) {
+            window.showStatus(QString::fromStdString(told));
+            if (!namedAsForeign(autosavePath()))
+                messageBox(told + "。");
+        }
     // Every other copy that runs killed left and none runs holds now (of
     // further copies of the program, or written aside): named, with its time.
     if (const std::vector<OtherCrashCopy> others = SettleOtherCrashCopies(); !others.empty()) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
 #include <fcntl.h>
 #include <grp.h>
 #include <new>
@@ -18,6 +19,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "model/process_state.h"
@@ -79,6 +81,10 @@ struct UserDataFolderState {
     int fd = -1;         // the folder itself (O_PATH), or -1
     std::string reach;   // a path through the descriptor ("/proc/self/fd/N"), or the name without /proc
     std::vector<std::string> foreign;  // entries of another user's the start found, as the program names them
+    bool held = false;  // a ruling let the run use a folder it held open: one opened anew is ruled on again
+    bool ruling = false;  // a folder opened anew is being ruled on: the hook's own accesses use it as it is
+    std::function<std::string(bool usable)> openedAnew;  // setDataFolderOpenedAnewHook
+    std::string news;  // what a ruling while the program runs has to tell, once
 
     UserDataFolderState() = default;
     UserDataFolderState(const UserDataFolderState&) = delete;
@@ -280,7 +286,7 @@ std::string whyFolderAtIsNotPrivate(int fd, const std::string& path, uid_t* ownO
 // followed; another user's link in a folder all may write (like /tmp) is
 // not, as no save follows one. What the folder is gets looked at through
 // the descriptor only. 0, or why the name leads to no folder
-// (ResolveWriteTarget's fault).
+// (ResolveWriteTarget's fault, or the errno of the opening).
 int openDataFolder(UserDataFolderState& s, const std::string& name)
 {
     if (s.fd >= 0)
@@ -292,26 +298,57 @@ int openDataFolder(UserDataFolderState& s, const std::string& name)
     if (const int fault = ResolveWriteTarget(name, target); fault != 0)
         return fault;
     s.fd = ::open(target.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (s.fd >= 0)
-        s.reach = pathThrough(s.fd, target);
+    if (s.fd < 0)
+        return errno;
+    s.reach = pathThrough(s.fd, target);
     return 0;
 }
 
+std::string ruleOnDataFolder(UserDataFolderState& s, bool nothingIsRefused);
+
+// A folder opened anew while the program runs (the one it held was removed,
+// or none was there when the start looked) is ruled on before anything is
+// read or written there. Where the run held a folder, nothing at the name
+// is no pass: the run keeps nothing there from then on, and says so once.
+// A folder that passes gets the running copy's lock before anything else
+// (the hook); a run that cannot take it there keeps nothing there either.
+void ruleOnFolderOpenedAnew(UserDataFolderState& s)
+{
+    const bool held = s.held;
+    s.ruling = true;
+    std::string refusal = ruleOnDataFolder(s, held);
+    const bool usable = refusal.empty() && s.fd >= 0;
+    if (usable)
+        s.held = true;
+    if (s.openedAnew && (usable || held))
+        if (std::string why = s.openedAnew(usable); usable && !why.empty())
+            refusal = s.refusal = std::move(why);
+    s.ruling = false;
+    if (held && !refusal.empty())
+        s.news = "用户数据文件夹" + s.name + "在本次运行中被删除或换掉了，本次运行此后不在其中保存设置，也不自动保存乐谱：" +
+                 refusal;
+}
+
 // The state, with the folder open for the data folder's present name. A
-// folder removed while the program runs is opened anew by its name, and
-// looked at again when the start had looked at the one removed.
+// folder removed while the program runs is opened anew by its name (made
+// again when nothing is there, as at the start), and ruled on again when
+// the start had looked; a folder the start or a later ruling refused stays
+// refused for the run.
 UserDataFolderState& openedDataFolder()
 {
     UserDataFolderState& s = userDataFolderState();
+    const bool looked = s.owner.has_value();
+    if (s.ruling || (looked && !s.refusal.empty()))
+        return s;
     const std::string name = userDataDir();
     struct stat held{};
     const bool removed = s.fd >= 0 && ::fstat(s.fd, &held) == 0 && held.st_nlink == 0;
-    if (s.fd < 0 || s.name != name || removed) {
-        const bool looked = s.owner.has_value();
+    if (s.fd >= 0 && s.name == name && !removed)
+        return s;
+    if (looked)
+        ruleOnFolderOpenedAnew(s);
+    else
         openDataFolder(s, name);
-        if (looked && removed)
-            CheckUserDataFolder();
-    }
     return s;
 }
 
@@ -391,9 +428,13 @@ std::string WhyFolderIsNotPrivate(const std::string& path, uid_t* ownOwner)
     return why;
 }
 
-std::string CheckUserDataFolder()
+namespace {
+
+// Opens the data folder by its name and rules on it (WhyFolderIsNotPrivate):
+// the refusal, kept for the run, or empty when the folder is used. Where
+// `nothingIsRefused`, a name that leads to no folder is refused as well.
+std::string ruleOnDataFolder(UserDataFolderState& s, bool nothingIsRefused)
 {
-    UserDataFolderState& s = userDataFolderState();
     const std::string dir = userDataDir();
     const int fault = openDataFolder(s, dir);
     s.foreign.clear();
@@ -405,6 +446,11 @@ std::string CheckUserDataFolder()
     } else if (fault == ForeignLinkInSharedFolder) {
         why = "它是别的用户在公用文件夹里放的链接";
         anothers = true;
+    } else if (nothingIsRefused) {
+        s.owner = owner;
+        s.refusal = "用户数据文件夹" + dir + "不在了，也无法重新建立（" + WriteFaultText(fault, FileKind::programsFile) +
+                    "），为了安全本系统不再读取或保存其中的任何文件";
+        return s.refusal;
     }
     s.owner = owner;
     if (why.empty()) {
@@ -425,9 +471,30 @@ std::string CheckUserDataFolder()
     return s.refusal;
 }
 
+}  // namespace
+
+std::string CheckUserDataFolder()
+{
+    UserDataFolderState& s = userDataFolderState();
+    const std::string refusal = ruleOnDataFolder(s, false);
+    s.held = refusal.empty() && s.fd >= 0;
+    s.news.clear();
+    return refusal;
+}
+
+void setDataFolderOpenedAnewHook(std::function<std::string(bool usable)> hook)
+{
+    userDataFolderState().openedAnew = std::move(hook);
+}
+
+std::string takeUserDataFolderNews()
+{
+    return std::exchange(userDataFolderState().news, std::string());
+}
+
 std::string userDataFolderRefusal()
 {
-    return userDataFolderState().refusal;
+    return openedDataFolder().refusal;
 }
 
 uid_t userDataOwner()
@@ -446,6 +513,9 @@ std::string userDataAccessPath(const std::string& path)
 
 bool isUsersOwnDataEntry(const std::string& path)
 {
+    // Nothing in a folder the run refused is the user's to use.
+    if (!userDataFolderRefusal().empty())
+        return false;
     struct stat entry{};
     if (::lstat(userDataAccessPath(path).c_str(), &entry) != 0)
         return errno == ENOENT;
@@ -477,6 +547,8 @@ std::string ForeignDataEntriesText()
 
 bool isPrivateDataSubfolder(const std::string& name)
 {
+    if (!userDataFolderRefusal().empty())
+        return false;
     const std::string path = userDataAccessPath(userDataDir() + "/" + name);
     struct stat entry{};
     if (::lstat(path.c_str(), &entry) != 0 || !S_ISDIR(entry.st_mode) || shownOwner(entry) != userDataOwner())

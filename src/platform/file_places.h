@@ -7,6 +7,7 @@
 
 #include <QFileDevice>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,9 +55,20 @@ std::string WhyFolderIsNotPrivate(const std::string& path, uid_t* ownOwner = nul
 // tells, empty when the folder is used; in a folder that is used, the
 // entries of another user are looked for (ForeignDataEntriesText).
 std::string CheckUserDataFolder();
-// Why the start refused the data folder; empty when it did not (or did not
-// look at it: tests of single parts).
+// Why the start refused the data folder, or a later ruling on a folder
+// opened anew while the program runs (the one the start opened was
+// removed); empty when neither did (or the start did not look at it: tests
+// of single parts). A refusal stands for the rest of the run.
 std::string userDataFolderRefusal();
+// Called when the data folder was opened anew while the program runs and
+// ruled on, before anything else is read or written there: `usable` when
+// the run may go on using it (then the running copy takes its lock there
+// again, and gives why the run keeps nothing there when it cannot, else
+// empty); not, when the run keeps nothing there from now on.
+void setDataFolderOpenedAnewHook(std::function<std::string(bool usable)> hook);
+// What such a ruling has to tell, once: why the run keeps nothing in the
+// data folder from now on; empty when there is nothing new to tell.
+std::string takeUserDataFolderNews();
 // The owner the data folder's file system shows the user's own files with:
 // this user for most, one fixed owner on a file system that shows every file
 // as one user's (FAT or CIFS mounted with uid=, NFS squashing every user).
@@ -71,7 +83,8 @@ std::string userDataAccessPath(const std::string& path);
 // True when the entry at `path` (in the data folder, as the program names
 // it) is missing or the user's own: an entry another user made (a file, a
 // folder, or a link, which counts by its own owner) is neither read,
-// followed, written, moved nor removed.
+// followed, written, moved nor removed; in a folder the run refused
+// (userDataFolderRefusal) no entry is the user's to use.
 bool isUsersOwnDataEntry(const std::string& path);
 // The entries of another user the start found in a data folder it uses (in
 // the folder itself and in the folders of the program's own in it), named

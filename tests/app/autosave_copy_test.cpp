@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLockFile>
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -36,6 +37,7 @@
 #include "model/settings.h"
 #include "platform/file_places.h"
 #include "platform/message_box.h"
+#include "support/other_user.h"
 #include "uitext/messages.h"
 
 namespace sonorel {
@@ -443,6 +445,117 @@ TEST(AutosaveCopyTest, ACopyThatCannotBeRenamedIsNeverWrittenOverNorRemoved)
         EXPECT_EQ(test::readHomeFile(c.noNewFiles ? "temp.mus" : keptName), copyBytes);
         removeKeptCopies(home);
         QFile::remove(QString::fromStdString(test::homeFile("temp.mus")));
+    }
+}
+
+// What has the copy's name and is no copy of the program's (another user's
+// file; a file of the user's with a second name, which may be any file of
+// the user's elsewhere) is neither read, moved, made private nor written
+// over: the run autosaves into a folder of its own beside it and says so
+// once, and the start after a crash offers that copy.
+TEST(AutosaveCopyTest, ANameHoldingNoCopyOfTheProgramsIsLeftAndTheRunAutosavesBesideIt)
+{
+    const std::string home = test::homePath();
+    const struct {
+        const char* what;
+        int slot;      // the run's slot: slots before it are held by other running copies
+        bool another;  // another user's file, else one of the user's with a second name
+    } cases[] = {
+        {"another user's copy of slot 0", 0, true},
+        {"slot 0's name, a second name of a file of the user's", 0, false},
+        {"another user's copy of slot 1", 1, true},
+        {"slot 1's name, a second name of a file of the user's", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.another && ::geteuid() != 0)
+            continue;  // only the superuser can make another user's file
+        resetProcessState();
+        QDir(QString::fromStdString(home)).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(home + "/instance-1")));
+        ASSERT_EQ(::chmod((home + "/instance-1").c_str(), 0700), 0);
+        test::startModel();
+        const std::string folder = c.slot == 0 ? home : home + "/instance-1";
+        const std::string name = folder + "/temp.mus";
+        const std::string elsewhere = home + "/乐谱.mjp";  // the user's file, shared with a group
+        if (c.another) {
+            test::writeHomeFile(name.substr(home.size() + 1), "another user's file");
+            ASSERT_EQ(::chown(name.c_str(), test::Nobody, test::NoGroup), 0);
+        } else {
+            test::writeHomeFile("乐谱.mjp", "the user's score elsewhere");
+            ASSERT_EQ(::chmod(elsewhere.c_str(), 0664), 0);
+            ASSERT_EQ(::link(elsewhere.c_str(), name.c_str()), 0);
+        }
+        struct stat entry {};
+        ASSERT_EQ(::stat(name.c_str(), &entry), 0);
+        const std::string bytes = test::readFile(name);
+        auto expectLeft = [&] {
+            struct stat now {};
+            ASSERT_EQ(::stat(name.c_str(), &now), 0);
+            EXPECT_EQ(now.st_ino, entry.st_ino);
+            EXPECT_EQ(now.st_mode, entry.st_mode) << "its access stays";
+            EXPECT_EQ(now.st_uid, entry.st_uid);
+            EXPECT_EQ(now.st_nlink, entry.st_nlink);
+            EXPECT_EQ(test::readFile(name), bytes);
+        };
+        {
+            const auto others = holdSlots(c.slot);
+            settings()[S::sessionRunningMarker] = 1;  // the run before was killed
+            ASSERT_EQ(AcquireInstanceSlot(), c.slot);
+            MessageBoxAnswerer& boxes = answerMessageBoxes();
+            auto window = std::make_unique<MainWindow>();
+            window->load();
+            appServices().showNewScoreWizard = [] {};
+            OpenFirstContent(*window, "");
+            const QStringList own =
+                QDir(QString::fromStdString(folder)).entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+            ASSERT_EQ(own.size(), 1);
+            const std::string ownCopy = folder + "/" + own[0].toStdString() + "/temp.mus";
+            const std::string status = window->statusPanel(1)->text().toStdString();
+            EXPECT_NE(status.find(name), std::string::npos) << status;
+            EXPECT_NE(status.find("本次运行自动保存到：" + ownCopy), std::string::npos) << status;
+            // Another user's file the start names with his other entries.
+            ASSERT_EQ(boxes.asked.size(), c.another ? 0u : 1u);
+            if (!c.another) {
+                EXPECT_NE(boxes.asked[0].text.find("另一个名字"), std::string::npos) << boxes.asked[0].text;
+                EXPECT_NE(boxes.asked[0].text.find("rm " + name), std::string::npos) << boxes.asked[0].text;
+            }
+            scoreHeader().scoreTitle = "这次的乐谱";
+            for (int tick = 0; tick < 3; ++tick)
+                ASSERT_TRUE(WriteAutosave().ok);
+            EXPECT_EQ(takeAutosaveNotice(), "") << "told once, at the start";
+            struct stat copy {};
+            ASSERT_EQ(::stat(ownCopy.c_str(), &copy), 0);
+            EXPECT_EQ(copy.st_mode & 07777, 0600u);
+            expectLeft();
+            window.reset();  // killed: gone without the end of the run
+        }
+        const std::string written = test::readFile(folder + "/" +
+                                                   QDir(QString::fromStdString(folder))
+                                                       .entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot)[0]
+                                                       .toStdString() +
+                                                   "/temp.mus");
+
+        resetProcessState();  // the next start
+        test::startModel();
+        const auto others = holdSlots(c.slot);
+        ASSERT_EQ(AcquireInstanceSlot(), c.slot);
+        MessageBoxAnswerer& boxes = answerMessageBoxes();
+        auto window = std::make_unique<MainWindow>();
+        window->load();
+        appServices().showNewScoreWizard = [] {};
+        OpenFirstContent(*window, "");
+        const auto kept = keptCopies(folder);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept.begin()->second, written);
+        const std::string where = folder + "/" + kept.begin()->first;
+        const auto offered = std::find_if(boxes.asked.begin(), boxes.asked.end(), [&](const auto& box) {
+            return box.text.find(where) != std::string::npos;
+        });
+        EXPECT_NE(offered, boxes.asked.end()) << "the start offers the copy";
+        expectLeft();
+        window.reset();
+        ReleaseInstanceSlot();
     }
 }
 

@@ -42,6 +42,7 @@
 #include "model/process_state.h"
 #include "platform/file_places.h"
 #include "platform/message_box.h"
+#include "platform/system_error_text.h"
 #include "support/access_list.h"
 #include "support/child_run.h"
 #include "support/other_user.h"
@@ -268,6 +269,23 @@ TEST(InstanceLockTest, ALockFileAnotherCopyLockedFirstIsLeftToIt)
     EXPECT_TRUE(anotherCopyRuns());
     ReleaseInstanceSlot();
     ::close(otherCopy);
+}
+
+// A file system without a lock service (NFS without it) gives no lock at
+// all: the start takes no slot and leaves no lock file it made.
+TEST(InstanceLockTest, ALockFileNoLockCanBeHadOnIsNotLeft)
+{
+    test::startModel();
+    instanceLockCalls().lock = [](int, int) {
+        errno = ENOLCK;
+        return -1;
+    };
+    EXPECT_EQ(AcquireInstanceSlot(), -1);
+    EXPECT_FALSE(anotherCopyRuns());
+    EXPECT_NE(instanceSlotProblem().find(SystemErrorText(ENOLCK)), std::string::npos) << instanceSlotProblem();
+    EXPECT_EQ(QDir(QString::fromStdString(test::homePath())).entryList({"instance-*"}, QDir::AllEntries | QDir::System),
+              QStringList());
+    ReleaseInstanceSlot();
 }
 
 // A data folder that cannot be written (a read-only home, a full disk):
@@ -547,13 +565,47 @@ TEST(InstanceLockTest, AFolderOfAnotherOwnerTheUserCannotWriteIsNotRead)
     EXPECT_EQ(end, test::ChildEnd::passed);
 }
 
+// What a run keeps after its data folder was removed and something it may
+// not use was put at the name: nothing. No autosave, settings or list is
+// written there, the run gives its slot up, and says once why.
+void expectNothingKeptAfterTheFolderWent(const std::string& home, const std::string& why)
+{
+    struct stat before {};
+    ASSERT_EQ(::lstat(home.c_str(), &before), 0);
+    EXPECT_FALSE(WriteAutosave().ok);
+    std::string error;
+    EXPECT_FALSE(Saveini(&error));
+    EXPECT_FALSE(Savefilechange(home + "/乐谱.mjp", &error));
+    EXPECT_FALSE(readUserDataFile(LinkSettingsFileName));
+    EXPECT_EQ(instanceSlot(), -1);
+    EXPECT_FALSE(ownsSessionFiles());
+    EXPECT_FALSE(ownsAutosavePath());
+    EXPECT_TRUE(SettleOtherCrashCopies().empty());
+    const std::string news = takeUserDataFolderNews();
+    for (const std::string& told : {"用户数据文件夹" + home + "在本次运行中被删除或换掉了", std::string("不自动保存乐谱"), why})
+        EXPECT_NE(news.find(told), std::string::npos) << told << " in " << news;
+    EXPECT_EQ(takeUserDataFolderNews(), "") << "told once";
+    struct stat after {};
+    ASSERT_EQ(::lstat(home.c_str(), &after), 0);
+    if (S_ISDIR(after.st_mode)) {
+        EXPECT_EQ(QDir(QString::fromStdString(home))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList())
+            << "nothing of the user's is written in the other user's folder";
+    }
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, test::Nobody);
+}
+
 // A data folder of the user's alone that another user could write before
 // (or one put in its place after the start): nothing of another user's in
 // it is read, followed, written, moved or removed, and the start names it
 // once and says to remove it. The files the program makes there are the
 // user's alone whatever the folder's default access list gives, and the
 // folder the start opened is the one used for the run: a rename of it
-// after the start changes nothing.
+// after the start changes nothing. A folder removed while the program runs
+// is made again by the program, with its lock, where nothing stands at the
+// name; where anything else stands there, the run keeps nothing there.
 TEST(InstanceLockTest, InTheUsersOwnDataFolderNothingOfAnotherUsersIsUsed)
 {
     if (::geteuid() != 0)
@@ -603,8 +655,13 @@ TEST(InstanceLockTest, InTheUsersOwnDataFolderNothingOfAnotherUsersIsUsed)
              EXPECT_NE(why.find(test::homeFile(SettingsFileName)), std::string::npos) << why;
              EXPECT_FALSE(Savefilechange(home + "/乐谱.mjp", &why));
              EXPECT_FALSE(AutosaveCopyExists());
-             EXPECT_FALSE(WriteAutosave().ok);
              EXPECT_TRUE(SettleOtherCrashCopies().empty());
+             // The autosave goes on in a folder of the run's own.
+             EXPECT_TRUE(WriteAutosave().ok);
+             const QStringList own =
+                 QDir(QString::fromStdString(home)).entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+             ASSERT_EQ(own.size(), 1);
+             EXPECT_NE(test::readHomeFile(own[0].toStdString() + "/temp.mus"), "<missing>");
              for (const char* name : {SettingsFileName, RecentFilesFileName, "temp.mus", "instance-1/temp.mus"}) {
                  struct stat link {};
                  EXPECT_TRUE(::lstat(test::homeFile(name).c_str(), &link) == 0 && S_ISLNK(link.st_mode))
@@ -658,6 +715,52 @@ TEST(InstanceLockTest, InTheUsersOwnDataFolderNothingOfAnotherUsersIsUsed)
              EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(moved + "/" + lockFile(0))));
              QDir(QString::fromStdString(home)).removeRecursively();
              ASSERT_EQ(::rename(moved.c_str(), home.c_str()), 0);
+         }},
+        {"the folder removed with a score typed, another user's folder all may write made at its name",
+         [] {},
+         [&] {
+             ASSERT_TRUE(WriteAutosave().ok);
+             ASSERT_TRUE(QDir(QString::fromStdString(home)).removeRecursively());
+             asNobody([&] { return ::mkdir(home.c_str(), 0777) == 0 && ::chmod(home.c_str(), 0777) == 0; });
+         },
+         {},
+         [&] { expectNothingKeptAfterTheFolderWent(home, "不是您自己的文件夹（它属于别的用户（nobody））"); }},
+        {"the folder removed, another user's file put at its name",
+         [] {},
+         [&] {
+             ASSERT_TRUE(WriteAutosave().ok);
+             ASSERT_TRUE(QDir(QString::fromStdString(home)).removeRecursively());
+             asNobody([&] { return writeCompanionList(home); });
+         },
+         {},
+         [&] {
+             expectNothingKeptAfterTheFolderWent(home, "不在了，也无法重新建立");
+             EXPECT_EQ(::unlink(home.c_str()), 0);
+         }},
+        {"the folder removed with a score typed, and nothing put at its name",
+         [] {},
+         [&] {
+             ASSERT_TRUE(WriteAutosave().ok);
+             ASSERT_TRUE(QDir(QString::fromStdString(home)).removeRecursively());
+         },
+         {},
+         [&] {
+             // The program makes its folder again, the user's alone, and
+             // takes its slot's lock there before anything else.
+             EXPECT_TRUE(WriteAutosave().ok);
+             struct stat folder {};
+             ASSERT_EQ(::stat(home.c_str(), &folder), 0);
+             EXPECT_EQ(folder.st_mode & 07777, 0700u);
+             EXPECT_EQ(instanceSlot(), 0);
+             EXPECT_NE(test::readHomeFile("temp.mus"), "<missing>");
+             const int lock = ::open(test::homeFile(lockFile(0)).c_str(), O_RDONLY | O_CLOEXEC);
+             ASSERT_GE(lock, 0) << "the slot's lock file is made again";
+             EXPECT_NE(::flock(lock, LOCK_EX | LOCK_NB), 0) << "a second start finds slot 0 held";
+             EXPECT_EQ(errno, EWOULDBLOCK);
+             ::close(lock);
+             std::string why;
+             EXPECT_TRUE(Saveini(&why)) << why;
+             EXPECT_EQ(takeUserDataFolderNews(), "");
          }},
     };
     for (const auto& c : cases) {

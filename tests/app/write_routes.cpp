@@ -63,7 +63,7 @@ const std::vector<WriteRoute>& writeRoutes()
              why = r.reason;
              return r.ok;
          },
-         FileKind::usersFile, true, true},
+         FileKind::usersFile, true, true, true},
         {"Settings", [] { return userDataFile(SettingsFileName); }, [](std::string& why) { return Saveini(&why); },
          FileKind::programsFile, false, true},
         {"RecentScores", [] { return userDataFile(RecentFilesFileName); },

@@ -27,6 +27,9 @@ struct WriteRoute {
     // there (a file, or a link, which counts by its own owner) is neither
     // written nor followed.
     bool inDataFolder = false;
+    // The autosave copy goes on where another user's entry has its name:
+    // into a new folder of the run's own beside it, "autosave-<time>/temp.mus".
+    bool writesBesideAnothersEntry = false;
 };
 
 inline void PrintTo(const WriteRoute& route, std::ostream* out)

@@ -458,6 +458,7 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
         written.clear();
         reason = "别的用户的文件或链接";
     }
+    const bool besideIt = route.inDataFolder && anotherUsersEntry && route.writesBesideAnothersEntry;
     const Tree before = homeTree();
 
     bool ok = false;
@@ -470,12 +471,14 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
                     return false;  // counts as a write that went through
                 std::string childWhy;
                 const bool childOk = route.write(childWhy);
+                if (besideIt)
+                    return childOk;
                 return !childOk && childWhy.find(path) != std::string::npos &&
                        childWhy.find(reason) != std::string::npos;
             },
             std::chrono::seconds(60));
-        ok = end != test::ChildEnd::passed;
-        why = reason + " " + path;  // checked in the child
+        ok = (end == test::ChildEnd::passed) == besideIt;
+        why = besideIt ? "the write failed in the child: " + test::describe(end) : reason + " " + path;
     } else if (place == Place::fileSizeLimit) {
         // A child whose signals are as the program's sets them at its start.
         const std::uint64_t size = test::readFile(path).size();
@@ -557,6 +560,30 @@ TEST_P(WriteTarget, TheRouteWritesOnlyWhatItMayAndSaysWhatItRefused)
     }
 
     const Tree after = homeTree();
+    if (besideIt) {
+        // The other user's entry stays as it was; the copy goes into a new
+        // folder of the run's alone beside it.
+        ASSERT_TRUE(ok) << why;
+        Tree made;
+        for (const auto& [below, entry] : after)
+            if (!before.count(below))
+                made[below] = entry;
+        ASSERT_EQ(made.size(), 2u) << "a folder and the copy in it";
+        const auto& [folder, madeFolder] = *made.begin();
+        EXPECT_TRUE(folder.starts_with("autosave-")) << folder;
+        EXPECT_TRUE(S_ISDIR(madeFolder.mode));
+        EXPECT_EQ(madeFolder.mode & 07777, 0700u);
+        ASSERT_TRUE(made.count(folder + "/temp.mus"));
+        const Entry& copy = made.at(folder + "/temp.mus");
+        EXPECT_TRUE(S_ISREG(copy.mode));
+        EXPECT_EQ(copy.mode & 07777, 0600u) << "the copy is the user's alone";
+        EXPECT_FALSE(copy.bytes.empty());
+        Tree rest = after;
+        for (const auto& entry : made)
+            rest.erase(entry.first);
+        EXPECT_EQ(rest, before) << "the other user's entry, and everything else, stays as it was";
+        return;
+    }
     if (written.empty()) {
         EXPECT_FALSE(ok) << "a refused write says so";
         EXPECT_EQ(after, before) << "nothing is written, made or left behind";
