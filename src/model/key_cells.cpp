@@ -76,8 +76,12 @@ void SetLastLineIndex(int last, bool undoable)
 
 void CarryKeyCellsFrom(int first, const std::function<bool(int line)>& keepsOwn)
 {
-    for (int line = std::max(first, 0); line <= LastKeyCellLine(); line += settings().voices())
-        if (!keepsOwn(line))
+    // A line past the end that holds a key cell joined the score and left
+    // it again: it brings that cell back when the score grows, so it takes
+    // the key again too. A line there without one takes it when it joins.
+    const int end = LastKeyCellLine();
+    for (int line = std::max(first, 0); line <= grid().upperLine(); line += settings().voices())
+        if (!keepsOwn(line) && (line <= end || HoldsStaffKeyCell(line)))
             carryKeyCell(line, false, true);
 }
 

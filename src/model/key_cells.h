@@ -44,8 +44,9 @@ int SetKeyFromMidiSignature(int count, int line);
 void SetLastLineIndex(int last, bool undoable = false);
 
 // Gives each staff line of line `first`'s voice from `first` to
-// lastLineIndex the key cell of its line before, in line order, as joining
-// the score gave it; the lines for which `keepsOwn` is true keep theirs.
+// lastLineIndex, and each past it that holds a key cell, the key cell of its
+// line before, in line order, as joining the score gave it; the lines for
+// which `keepsOwn` is true keep theirs.
 void CarryKeyCellsFrom(int first, const std::function<bool(int line)>& keepsOwn);
 
 // Gives every staff line 0..lastLineIndex the key signature `count` with the

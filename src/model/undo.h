@@ -81,9 +81,10 @@ public:
     // Marks a step that gives the key cells of a voice from line `line` on
     // (the first line past the score's end) a new key: the lines that join
     // the score later take it from their line before. Restoring the step
-    // gives each such line, from `line` to the score's end, the key cell of
-    // its line before again, as joining gave it; the lines whose key cell
-    // the step holds keep what it puts back.
+    // gives each such line, from `line` to the score's end and past it where
+    // a line that left the score holds one, the key cell of its line before
+    // again, as joining gave it; the lines whose key cell the step holds keep
+    // what it puts back.
     void JoinKeyCarry(int line) { keyCarryFrom_ = line; }
 
     // Writes the saved cells back into the score, last saved first. While

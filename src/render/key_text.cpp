@@ -64,6 +64,24 @@ int firstNumberedLine()
     return 0;
 }
 
+// The key code in force at the end of `line`, as playback reads it: the
+// line's last key symbol (columns left to right, rows top down, over the
+// columns whose fill counter is set), else that of the nearest line of its
+// voice before it that holds one; empty when none does.
+std::optional<int> keyAtEndOf(long line)
+{
+    const ScoreGrid& g = grid();
+    for (long l = line; l >= 0; l -= settings().voices())
+        for (long c = g.lastColumn(); c >= g.firstColumn(); --c) {
+            if (g.get(c, Row::Counter, l).符号类别 == 0)
+                continue;
+            for (int r = Row::Structure; r >= Row::ElementFirst; --r)
+                if (const ScoreCell& cell = g.get(c, r, l); cell.符号类别 == Sym::Key)
+                    return cell.音符头;
+        }
+    return std::nullopt;
+}
+
 // Where the key text of the type-19 cell at display position d goes;
 // nothing when the cell draws none.
 std::optional<KeyTextPlace> keyTextPlace(long column, long row, long line, long d)
@@ -76,8 +94,11 @@ std::optional<KeyTextPlace> keyTextPlace(long column, long row, long line, long 
     if (s[S::hideKey] != 0)
         return std::nullopt;
     // A later line repeats the first numbered line's key only when it
-    // changes (a staff line's key cell holds a clef code instead).
-    if (!scoreStart && key == g.get(column, row, firstNumberedLine()).音符头 && column <= 10)
+    // changes (a staff line's key cell holds a clef code instead): at its
+    // start it is left out where the voice's line before ends in it too, so
+    // a return to it from another key is shown.
+    if (!scoreStart && key == g.get(column, row, firstNumberedLine()).音符头 && column <= 10 &&
+        key == keyAtEndOf(line - s.voices()).value_or(key))
         return std::nullopt;
     const KeyText t = KeyTextOf(key);
     if (t.text.isEmpty())

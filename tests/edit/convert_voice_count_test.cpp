@@ -15,6 +15,7 @@
 #include "edit/place_symbol.h"
 #include "model/key_cells.h"
 #include "model/key_clef.h"
+#include "model/key_signature_tool.h"
 #include "model/new_score.h"
 #include "model/option_defaults.h"
 #include "model/score_grid.h"
@@ -320,6 +321,34 @@ TEST_F(MixedConversionTest, AnAddedNumberedLineHoldsTheKeyTheStaffShows)
             EXPECT_EQ(typedOne(added(k)), tonic);
             EXPECT_EQ(played(Row::Main, added(k)), tonic);
         }
+    }
+}
+
+// Two staves in D, in B flat from system 2 and back in D from system 3 (the
+// key tool on each staff, for all later lines): the added numbered lines
+// hold and sound the key of each system, and the page shows the return to D.
+TEST_F(MixedConversionTest, AnAddedNumberedLineShowsTheReturnToTheOpeningKey)
+{
+    score("SSNN", 2, {});
+    keyDialogValues() = {ClefCode::Treble + 10, 2, 0};  // treble clef, two sharps, all later lines
+    for (int line : {6, 7}) {
+        int column = grid().firstColumn(), row = Row::Main;
+        PlaceKeySignature(column, row, line);
+    }
+    ASSERT_TRUE(ConvertVoiceCount(2, n));
+    const int keyCodes[Systems] = {KeyD, KeyD, KeyBFlat, KeyD};
+    for (int k : {0, 2, 3}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(addedKey(k).符号类别, Sym::Key);
+        EXPECT_EQ(addedKey(k).音符头, keyCodes[k]);
+    }
+    EXPECT_EQ(keyTextsDrawn(KeyD), 3) << "at the top, and over both numbered lines of system 3";
+    EXPECT_EQ(keyTextsDrawn(KeyBFlat), 2);
+    for (int k = 0; k < Systems; ++k) {
+        SCOPED_TRACE(k);
+        const int tonic = keyCodes[k] == KeyD ? 62 : 58;
+        EXPECT_EQ(typedOne(added(k)), tonic);
+        EXPECT_EQ(played(Row::Main, added(k)), tonic);
     }
 }
 

@@ -177,6 +177,67 @@ TEST_F(KeyToolTest, UndoAndRedoRekeyTheLinesThatJoinedAfterAKeyForAllLaterLines)
     redo.Back();
     for (int line = 0; line <= 83; ++line)
         EXPECT_EQ(key(line), line % 2 == 0 ? bFlat : d) << "redone: line " << line;
+
+    // Lines that joined and left again through shortening bring their key
+    // cells back when the score grows: after the undo the score is as
+    // without the click, after the redo as had it stayed, cell for cell.
+    enum Step { Click, Grow, Shorten, Undo, Redo };
+    struct Order {
+        const char* what;
+        std::vector<Step> steps, same;
+    };
+    const Order orders[] = {
+        {"shortened, undone", {Click, Grow, Shorten, Undo, Grow}, {Grow, Shorten, Grow}},
+        {"undone, shortened", {Click, Grow, Undo, Shorten, Grow}, {Grow, Shorten, Grow}},
+        {"undone, shortened, redone", {Click, Grow, Undo, Shorten, Redo, Grow}, {Click, Grow, Shorten, Grow}},
+    };
+    // The score's end, and the grid with it, as the scroll and 减少行数 move them.
+    auto moveEnd = [](int last) {
+        grid().resizeLines(last + 17);
+        SetLastLineIndex(last);
+    };
+    // Every cell of every line of the grid after the steps.
+    auto after = [&](const std::vector<Step>& steps) {
+        resetProcessState();
+        SetUp();
+        score({kStaff, kStaff}, 51);
+        grid().resizeLines(51 + 17);
+        for (int line = 0; line <= 51; ++line)
+            SetStaffKeyCell(line, 0, 2);
+        chooseStaffKey(10, -2, true);
+        for (Step step : steps) {
+            Ctrlz& redo = RedoRing(RingPosition(S::redoPos));
+            switch (step) {
+            case Click: click(grid().firstColumn(), 23, 0); break;
+            case Grow: moveEnd(67); break;
+            case Shorten: moveEnd(51); break;
+            case Undo:
+                redo = Ctrlz{};
+                undo();
+                break;
+            case Redo:
+                redo.Ctrlbz = 2;
+                redo.Back();
+                break;
+            }
+        }
+        const ScoreGrid& g = grid();
+        std::vector<std::vector<ScoreCell>> lines;
+        for (int line = ScoreGrid::lowLine; line <= g.upperLine(); ++line) {
+            std::vector<ScoreCell>& cells = lines.emplace_back();
+            for (int row = ScoreGrid::lowRow; row <= ScoreGrid::highRow; ++row)
+                for (int column = g.lowColumn(); column <= g.highColumn(); ++column)
+                    cells.push_back(g.get(column, row, line));
+        }
+        return lines;
+    };
+    for (const Order& o : orders) {
+        SCOPED_TRACE(o.what);
+        const auto cells = after(o.steps), same = after(o.same);
+        ASSERT_EQ(cells.size(), same.size());
+        for (std::size_t line = 0; line < cells.size(); ++line)
+            EXPECT_TRUE(cells[line] == same[line]) << "line " << static_cast<int>(line) + ScoreGrid::lowLine;
+    }
 }
 
 TEST_F(KeyToolTest, BodyClickKeysTheSystemFromItsFirstVoiceOnly)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -114,6 +115,56 @@ TEST_F(CellDrawing, KeyTextsOfNumberedLines)
     settings()[S::hideKey] = 1;
     draw(2, Row::KeyCell, 0, 0);
     EXPECT_TRUE(canvas.ops().empty());
+}
+
+// A later line's start shows the first numbered line's key where the key
+// returns to it: where the voice's line before ends in another key, at its
+// start or further along.
+TEST_F(CellDrawing, ALineStartShowsAReturnToTheOpeningKey)
+{
+    constexpr int C = 2, G = 9, A = 11, Mid = 30;
+    struct Key {
+        int column, code;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> kinds;              // notation kind of each voice: the numbered voice last
+        std::vector<std::vector<Key>> keys;  // the numbered line's key symbols, system by system
+        const char* shown;                   // on the last system's line; none when empty
+    };
+    const int first = grid().firstColumn();
+    const Case cases[] = {
+        {"two staves, numbered A, G, A", {2, 2, 1}, {{{first, A}}, {{first, G}}, {{first, A}}}, "1=A"},
+        {"two staves, numbered A throughout", {2, 2, 1}, {{{first, A}}, {{first, A}}, {{first, A}}}, ""},
+        {"numbered only, C, G, C", {1}, {{{first, C}}, {{first, G}}, {{first, C}}}, "1=C"},
+        {"numbered only, C throughout", {1}, {{{first, C}}, {{first, C}}, {{first, C}}}, ""},
+        {"G from the middle of the line before", {1}, {{{first, C}}, {{first, C}, {Mid, G}}, {{first, C}}}, "1=C"},
+        {"back to C in the middle of the line before", {1}, {{{first, C}}, {{first, G}, {Mid, C}}, {{first, C}}}, ""},
+        {"a line without a key after G", {1}, {{{first, C}}, {{first, G}}, {}, {{first, C}}}, "1=C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const int voices = static_cast<int>(c.kinds.size());
+        settings()[S::voicesPerSystem] = static_cast<float>(voices);
+        for (int v = 0; v < voices; ++v)
+            tables().setNotationKind(v, c.kinds[static_cast<std::size_t>(v)]);
+        test::ShowEveryLine();
+        int line = 0;
+        for (std::size_t k = 0; k < c.keys.size(); ++k) {
+            line = voices * static_cast<int>(k) + voices - 1;
+            for (const Key& key : c.keys[k]) {
+                put(key.column, key.column == first ? Row::KeyCell : 10, line, Sym::Key).音符头 =
+                    static_cast<std::uint8_t>(key.code);
+                ++grid().at(key.column, Row::Counter, line).符号类别;
+            }
+        }
+        draw(first, Row::KeyCell, line, line);
+        std::vector<std::string> texts;
+        for (const CanvasOp& op : test::TextsPrinted(canvas))
+            texts.push_back(op.text.toStdString());
+        EXPECT_EQ(texts, *c.shown ? std::vector<std::string>{c.shown} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(CellDrawing, FreeTextRecords)
