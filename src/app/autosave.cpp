@@ -40,6 +40,7 @@ struct AutosaveState {
     bool leaveFoundCopy = false;
     std::string diverted;
     std::string notice;  // AutosaveBesideUnownedCopy's text when the autosave found it: told once
+    bool startSettled = false;  // the start settled the copies earlier runs left
 };
 
 AutosaveState& autosaveState()
@@ -151,6 +152,22 @@ std::string AutosaveBesideUnownedCopy()
     if (why == SecondName)
         told += "；请删除它（rm " + path + "，它的另一个名字不受影响）";
     return told + (s.diverted.empty() ? "；本次运行不自动保存" : "；本次运行自动保存到：" + s.diverted);
+}
+
+void MarkStartSettledCopies()
+{
+    autosaveState().startSettled = true;
+}
+
+bool startSettledCopies()
+{
+    return autosaveState().startSettled;
+}
+
+std::string autosaveCopyBeside()
+{
+    const AutosaveState& s = autosaveState();
+    return s.leaveFoundCopy ? s.diverted : std::string();
 }
 
 std::string takeAutosaveNotice()

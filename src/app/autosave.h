@@ -38,6 +38,15 @@ std::string AutosaveBesideUnownedCopy();
 // What WriteAutosave found so (AutosaveBesideUnownedCopy), once; empty
 // when nothing new.
 std::string takeAutosaveNotice();
+// The copy this run autosaves into beside a copy it leaves; empty when it
+// autosaves under its own name.
+std::string autosaveCopyBeside();
+
+// The start has reopened or kept aside the copies earlier runs left: the
+// timer's autosave, which writes under those names, waits for it (a box the
+// start shows runs the timer meanwhile).
+void MarkStartSettledCopies();
+bool startSettledCopies();
 
 // Start-up after an abnormal end: reads the autosave copy into a fresh
 // score. On success the score has no file and counts as modified, so

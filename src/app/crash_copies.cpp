@@ -25,9 +25,11 @@ int ownSlot()
 
 void settle(const QString& copyPath, const std::string& slotFolder, std::vector<OtherCrashCopy>& found)
 {
-    // Another user's file or link of a copy's name is no copy of the user's.
+    // Another user's file or link of a copy's name is no copy of the user's;
+    // the one this run autosaves into beside a copy it leaves is its own.
     const QFileInfo copy(QString::fromStdString(userDataAccessPath(copyPath.toStdString())));
-    if (!isUsersOwnDataEntry(copyPath.toStdString()) || !copy.isFile())
+    if (!isUsersOwnDataEntry(copyPath.toStdString()) || !copy.isFile() ||
+        copyPath.toStdString() == autosaveCopyBeside())
         return;
     OtherCrashCopy c;
     c.path = copyPath.toStdString();

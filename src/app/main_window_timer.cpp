@@ -38,8 +38,9 @@ void MainWindow::tick()
 void MainWindow::autosave()
 {
     // A run without a slot has no autosave file of its own: the name it
-    // would write is slot 0's (the start said so in the status row).
-    if (!ownsAutosavePath())
+    // would write is slot 0's (the start said so in the status row). Until
+    // the start has settled an earlier run's copy, that copy has the name.
+    if (!ownsAutosavePath() || !startSettledCopies())
         return;
     ScoreFileResult result = WriteAutosave();
     // A refused data folder is told once (tick), not at every autosave.

@@ -157,6 +157,7 @@ void OpenFirstContent(MainWindow& window, const std::string& commandLinePath)
                                                  "份没有打开的自动保存乐谱，第一份在：" + others.front().path));
         messageBox(OtherCrashCopiesText(others));
     }
+    MarkStartSettledCopies();
     switch (first) {
     case FirstContent::commandLineScore:
         OpenScorePath(commandLinePath);

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 
 #include "app/autosave.h"
+#include "app/crash_copies.h"
 #include "app/document.h"
 #include "app/file_commands.h"
 #include "app/instance_lock.h"
@@ -170,6 +171,13 @@ TEST(AutosaveCopyTest, StartUpReopensTheCopyOfARunThatEndedAbnormallyAndKeepsAny
 
         auto window = std::make_unique<MainWindow>();
         window->load();
+        // A box the start shows first (another user's entries, a settings
+        // file that cannot be written) runs the timer: its autosave waits
+        // for the start to settle the copy.
+        mainTimerState().autosaveInterval = 1;
+        QTest::qWait(300);
+        mainTimerState().autosaveInterval = AutosaveIntervalTicks;
+        EXPECT_EQ(test::readHomeFile("temp.mus"), copyBytes);
         std::vector<std::string> order;
         appServices().showNewScoreWizard = [&order] {
             order.push_back("wizard");
@@ -524,6 +532,7 @@ TEST(AutosaveCopyTest, ANameHoldingNoCopyOfTheProgramsIsLeftAndTheRunAutosavesBe
             for (int tick = 0; tick < 3; ++tick)
                 ASSERT_TRUE(WriteAutosave().ok);
             EXPECT_EQ(takeAutosaveNotice(), "") << "told once, at the start";
+            EXPECT_TRUE(SettleOtherCrashCopies().empty()) << "the copy this run writes is no earlier run's";
             struct stat copy {};
             ASSERT_EQ(::stat(ownCopy.c_str(), &copy), 0);
             EXPECT_EQ(copy.st_mode & 07777, 0600u);
