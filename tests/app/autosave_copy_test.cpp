@@ -506,27 +506,34 @@ TEST(AutosaveCopyTest, ANameHoldingNoCopyOfTheProgramsIsLeftAndTheRunAutosavesBe
             EXPECT_EQ(now.st_nlink, entry.st_nlink);
             EXPECT_EQ(test::readFile(name), bytes);
         };
-        {
-            const auto others = holdSlots(c.slot);
-            settings()[S::sessionRunningMarker] = 1;  // the run before was killed
-            ASSERT_EQ(AcquireInstanceSlot(), c.slot);
-            MessageBoxAnswerer& boxes = answerMessageBoxes();
+        // A start of this copy of the program after a run that was killed.
+        auto start = [&] {
+            settings()[S::sessionRunningMarker] = 1;
+            EXPECT_EQ(AcquireInstanceSlot(), c.slot);
+            answerMessageBoxes();
             auto window = std::make_unique<MainWindow>();
             window->load();
             appServices().showNewScoreWizard = [] {};
             OpenFirstContent(*window, "");
+            return window;
+        };
+        std::string ownCopy;
+        {
+            const auto others = holdSlots(c.slot);
+            auto window = start();
+            const auto& boxes = answerMessageBoxes().asked;
             const QStringList own =
                 QDir(QString::fromStdString(folder)).entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
             ASSERT_EQ(own.size(), 1);
-            const std::string ownCopy = folder + "/" + own[0].toStdString() + "/temp.mus";
+            ownCopy = folder + "/" + own[0].toStdString() + "/temp.mus";
             const std::string status = window->statusPanel(1)->text().toStdString();
             EXPECT_NE(status.find(name), std::string::npos) << status;
             EXPECT_NE(status.find("本次运行自动保存到：" + ownCopy), std::string::npos) << status;
             // Another user's file the start names with his other entries.
-            ASSERT_EQ(boxes.asked.size(), c.another ? 0u : 1u);
+            ASSERT_EQ(boxes.size(), c.another ? 0u : 1u);
             if (!c.another) {
-                EXPECT_NE(boxes.asked[0].text.find("另一个名字"), std::string::npos) << boxes.asked[0].text;
-                EXPECT_NE(boxes.asked[0].text.find("rm " + name), std::string::npos) << boxes.asked[0].text;
+                EXPECT_NE(boxes[0].text.find("另一个名字"), std::string::npos) << boxes[0].text;
+                EXPECT_NE(boxes[0].text.find("rm " + name), std::string::npos) << boxes[0].text;
             }
             scoreHeader().scoreTitle = "这次的乐谱";
             for (int tick = 0; tick < 3; ++tick)
@@ -539,29 +546,21 @@ TEST(AutosaveCopyTest, ANameHoldingNoCopyOfTheProgramsIsLeftAndTheRunAutosavesBe
             expectLeft();
             window.reset();  // killed: gone without the end of the run
         }
-        const std::string written = test::readFile(folder + "/" +
-                                                   QDir(QString::fromStdString(folder))
-                                                       .entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot)[0]
-                                                       .toStdString() +
-                                                   "/temp.mus");
+        const std::string written = test::readFile(ownCopy);
 
         resetProcessState();  // the next start
         test::startModel();
         const auto others = holdSlots(c.slot);
-        ASSERT_EQ(AcquireInstanceSlot(), c.slot);
-        MessageBoxAnswerer& boxes = answerMessageBoxes();
-        auto window = std::make_unique<MainWindow>();
-        window->load();
-        appServices().showNewScoreWizard = [] {};
-        OpenFirstContent(*window, "");
+        auto window = start();
+        const auto& boxes = answerMessageBoxes().asked;
         const auto kept = keptCopies(folder);
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(kept.begin()->second, written);
         const std::string where = folder + "/" + kept.begin()->first;
-        const auto offered = std::find_if(boxes.asked.begin(), boxes.asked.end(), [&](const auto& box) {
+        const auto offered = std::find_if(boxes.begin(), boxes.end(), [&](const auto& box) {
             return box.text.find(where) != std::string::npos;
         });
-        EXPECT_NE(offered, boxes.asked.end()) << "the start offers the copy";
+        EXPECT_NE(offered, boxes.end()) << "the start offers the copy";
         expectLeft();
         window.reset();
         ReleaseInstanceSlot();
