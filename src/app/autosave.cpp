@@ -85,6 +85,17 @@ std::string divertedAutosavePath(const QString& folder)
     return {};
 }
 
+// From now on this run leaves the copy it found under its own name and
+// autosaves into a folder of its own in `folder` instead; where, empty when
+// no folder can be made.
+const std::string& autosaveBesideFoundCopy(const QString& folder)
+{
+    AutosaveState& s = autosaveState();
+    s.leaveFoundCopy = true;
+    s.diverted = divertedAutosavePath(folder);
+    return s.diverted;
+}
+
 // A failure's wording names the file as the program names it.
 ScoreFileResult namingFile(ScoreFileResult result, const std::string& reached, const std::string& path)
 {
@@ -139,19 +150,18 @@ void keepToOwner(const QString& path)
 
 std::string AutosaveBesideUnownedCopy()
 {
-    AutosaveState& s = autosaveState();
+    const AutosaveState& s = autosaveState();
     if (s.leaveFoundCopy || !userDataFolderRefusal().empty())
         return {};
     const std::string path = autosavePath();
     const std::string why = whyNoProgramsCopy(path);
     if (why.empty())
         return {};
-    s.leaveFoundCopy = true;
-    s.diverted = divertedAutosavePath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    const std::string& beside = autosaveBesideFoundCopy(QFileInfo(QString::fromStdString(path)).absolutePath());
     std::string told = "自动保存副本" + path + why + "，为了安全本次运行不读取、不移动也不覆盖它";
     if (why == SecondName)
         told += "；请删除它（rm " + path + "，它的另一个名字不受影响）";
-    return told + (s.diverted.empty() ? "；本次运行不自动保存" : "；本次运行自动保存到：" + s.diverted);
+    return told + (beside.empty() ? "；本次运行不自动保存" : "；本次运行自动保存到：" + beside);
 }
 
 void MarkStartSettledCopies()
@@ -275,10 +285,7 @@ KeptAsideCopy KeepAutosaveCopyAside()
         return kept;
     // The copy stays under this instance's name: this run autosaves
     // elsewhere, so that it neither writes over nor removes it.
-    AutosaveState& s = autosaveState();
-    s.leaveFoundCopy = true;
-    s.diverted = divertedAutosavePath(copy.absolutePath());
-    kept.autosavesTo = s.diverted;
+    kept.autosavesTo = autosaveBesideFoundCopy(copy.absolutePath());
     return kept;
 }
 

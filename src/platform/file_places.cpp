@@ -81,7 +81,6 @@ struct UserDataFolderState {
     int fd = -1;         // the folder itself (O_PATH), or -1
     std::string reach;   // a path through the descriptor ("/proc/self/fd/N"), or the name without /proc
     std::vector<std::string> foreign;  // entries of another user's the start found, as the program names them
-    bool held = false;  // a ruling let the run use a folder it held open: one opened anew is ruled on again
     bool ruling = false;  // a folder opened anew is being ruled on: the hook's own accesses use it as it is
     std::function<std::string(bool usable)> openedAnew;  // setDataFolderOpenedAnewHook
     std::string news;  // what a ruling while the program runs has to tell, once
@@ -314,12 +313,12 @@ std::string ruleOnDataFolder(UserDataFolderState& s, bool nothingIsRefused);
 // (the hook); a run that cannot take it there keeps nothing there either.
 void ruleOnFolderOpenedAnew(UserDataFolderState& s)
 {
-    const bool held = s.held;
+    // A folder is still held open only when a ruling let the run use it:
+    // a refused one is never opened anew.
+    const bool held = s.fd >= 0;
     s.ruling = true;
     std::string refusal = ruleOnDataFolder(s, held);
     const bool usable = refusal.empty() && s.fd >= 0;
-    if (usable)
-        s.held = true;
     if (s.openedAnew && (usable || held))
         if (std::string why = s.openedAnew(usable); usable && !why.empty())
             refusal = s.refusal = std::move(why);
@@ -477,7 +476,6 @@ std::string CheckUserDataFolder()
 {
     UserDataFolderState& s = userDataFolderState();
     const std::string refusal = ruleOnDataFolder(s, false);
-    s.held = refusal.empty() && s.fd >= 0;
     s.news.clear();
     return refusal;
 }
@@ -740,7 +738,7 @@ bool writeFileNamingFault(const std::string& path, const std::string& bytes, std
 std::optional<std::string> readUserDataFile(const std::string& name, std::uint64_t maxBytes, FileReadFault* fault)
 {
     const std::string path = userDataFile(name);
-    if (!userDataFolderRefusal().empty() || !isUsersOwnDataEntry(path)) {
+    if (!isUsersOwnDataEntry(path)) {
         if (fault)
             *fault = FileReadFault::notRegularFile;
         return std::nullopt;
