@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +40,7 @@ struct AutosaveState {
     // autosaves into `diverted` instead, or not at all while that is empty.
     bool leaveFoundCopy = false;
     std::string diverted;
+    bool divertedFolderMade = false;  // its folder, made with the first copy written into it
     std::string notice;  // AutosaveBesideUnownedCopy's text when the autosave found it: told once
     bool startSettled = false;  // the start settled the copies earlier runs left
 };
@@ -70,16 +72,21 @@ void takeCopy(const std::string& path)
 
 // A folder of its own beside the copy that stays, named for the time this
 // run started to use it: the file in it keeps the name "temp.mus", for which
-// the writer never asks for a title. Empty when no folder can be made.
-std::string divertedAutosavePath(const QString& folder)
+// the writer never asks for a title. A free name when `make` is false (the
+// folder is made with the first copy written into it, so a run that writes
+// none leaves nothing), else the folder made now, the user's alone as the
+// data folder. Empty when there is none.
+std::string divertedAutosavePath(const QString& folder, bool make)
 {
     const QString stem = folder + "/autosave-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
     for (int n = 1; n <= 1000; ++n) {
         const std::string name = (stem + (n == 1 ? QString() : "-" + QString::number(n))).toStdString();
-        // The user's alone, as the data folder: it holds the autosave copy.
-        if (::mkdir(userDataAccessPath(name).c_str(), 0700) == 0)
-            return name + "/temp.mus";
-        if (errno != EEXIST)
+        const std::string reached = userDataAccessPath(name);
+        struct stat entry{};
+        const bool taken = make ? ::mkdir(reached.c_str(), 0700) != 0 : ::lstat(reached.c_str(), &entry) == 0;
+        if (!taken)
+            return make || errno == ENOENT ? name + "/temp.mus" : std::string();
+        if (make && errno != EEXIST)
             return {};
     }
     return {};
@@ -87,13 +94,33 @@ std::string divertedAutosavePath(const QString& folder)
 
 // From now on this run leaves the copy it found under its own name and
 // autosaves into a folder of its own in `folder` instead; where, empty when
-// no folder can be made.
+// there is no free name for it.
 const std::string& autosaveBesideFoundCopy(const QString& folder)
 {
     AutosaveState& s = autosaveState();
     s.leaveFoundCopy = true;
-    s.diverted = divertedAutosavePath(folder);
+    s.diverted = divertedAutosavePath(folder, false);
     return s.diverted;
+}
+
+// Makes the folder of the diverted copy before its first copy: false, with
+// why, when it cannot be made. Where something took the name meanwhile, the
+// run goes to a new name, which it tells once (takeAutosaveNotice).
+bool makeDivertedFolder(std::string& why)
+{
+    AutosaveState& s = autosaveState();
+    const QString folder = QFileInfo(QString::fromStdString(s.diverted)).absolutePath();
+    if (::mkdir(userDataAccessPath(folder.toStdString()).c_str(), 0700) == 0)
+        return true;
+    why = "无法建立自动保存文件夹" + folder.toStdString() + "：" + std::strerror(errno);
+    if (errno != EEXIST)
+        return false;
+    const std::string moved = divertedAutosavePath(QFileInfo(folder).absolutePath(), true);
+    if (moved.empty())
+        return false;
+    s.diverted = moved;
+    s.notice = "本次运行改为自动保存到：" + moved;
+    return true;
 }
 
 // A failure's wording names the file as the program names it.
@@ -192,18 +219,25 @@ ScoreFileResult WriteAutosave()
         return ScoreFileResult::failure(refusal);
     if (std::string told = AutosaveBesideUnownedCopy(); !told.empty())
         autosaveState().notice = std::move(told);
-    const AutosaveState& s = autosaveState();
+    AutosaveState& s = autosaveState();
     if (s.leaveFoundCopy && s.diverted.empty())
         return ScoreFileResult::failure("上次运行的自动保存副本仍在" + autosavePath() + "，本次运行不能覆盖它");
+    // The folder of a diverted copy comes with its first copy.
+    const bool makeFolder = s.leaveFoundCopy && !s.divertedFolderMade;
+    if (std::string why; makeFolder && !makeDivertedFolder(why))
+        return ScoreFileResult::failure(why);
+    s.divertedFolderMade = s.leaveFoundCopy;
     const std::string path = s.leaveFoundCopy ? s.diverted : autosavePath();
-    if (!isUsersOwnDataEntry(path))
-        return ScoreFileResult::failure(notOwnCopyText(path));
     // The copy is the user's alone whatever the data folder or an older copy
     // would let others do: the score it holds may be a private one.
     const std::string reached = userDataAccessPath(path);
-    ScoreFileResult result = namingFile(SaveScoreFile(reached, FileAccess::ownerOnly), reached, path);
+    ScoreFileResult result = !isUsersOwnDataEntry(path)
+                                 ? ScoreFileResult::failure(notOwnCopyText(path))
+                                 : namingFile(SaveScoreFile(reached, FileAccess::ownerOnly), reached, path);
     if (result)
         takeCopy(path);
+    else if (makeFolder && QDir().rmdir(QFileInfo(QString::fromStdString(reached)).absolutePath()))
+        s.divertedFolderMade = false;  // no copy went in: the folder comes with the next one
     return result;
 }
 
@@ -240,8 +274,8 @@ bool RemoveAutosaveCopy()
     if (!QFile::remove(reached))
         return false;
     s.owned = false;
-    if (s.path == s.diverted)
-        QDir().rmdir(QFileInfo(reached).absolutePath());
+    if (s.path == s.diverted && QDir().rmdir(QFileInfo(reached).absolutePath()))
+        s.divertedFolderMade = false;
     return true;
 }
 

@@ -30,7 +30,10 @@ ScoreFileResult WriteAutosave();
 // entry of another user's, or a file of the user's with a second name),
 // that entry stays as it is, unread, and this run autosaves as "temp.mus"
 // in a new folder "autosave-<date>-<time>" of its own beside it, which the
-// next start finds (SettleOtherCrashCopies). Gives what to tell of it, once:
+// next start finds (SettleOtherCrashCopies). The folder is made with the
+// first copy written into it (a run that writes none leaves nothing), under
+// another free name where something took that one meanwhile, which
+// WriteAutosave tells once. Gives what to tell of it, once:
 // empty when the name is free or holds a copy, or this run autosaves
 // elsewhere already. The start asks first; WriteAutosave asks as well, and
 // keeps the text for takeAutosaveNotice.
@@ -80,7 +83,7 @@ struct KeptAsideCopy {
 // that name as an autosave copy, and no later keeping aside replaces it.
 // A copy that cannot be moved stays; this run then never writes over it nor
 // removes it, and autosaves as "temp.mus" in a new folder
-// "autosave-<date>-<time>" beside it.
+// "autosave-<date>-<time>" beside it, made with its first copy.
 KeptAsideCopy KeepAutosaveCopyAside();
 
 // Moves the copy at `copyPath` into `folder` under the kept name, as above;

@@ -64,22 +64,43 @@ int firstNumberedLine()
     return 0;
 }
 
-// The key code in force at the end of `line`, as playback reads it: the
-// line's last key symbol (columns left to right, rows top down, over the
-// columns whose fill counter is set), else that of the nearest line of its
-// voice before it that holds one; empty when none does.
-std::optional<int> keyAtEndOf(long line)
+// The score's opening key, as the top of the page shows it and playback
+// starts in it: the key symbol at the start of the first numbered line
+// (before its first note column), else C.
+int openingKey()
 {
     const ScoreGrid& g = grid();
-    for (long l = line; l >= 0; l -= settings().voices())
-        for (long c = g.lastColumn(); c >= g.firstColumn(); --c) {
+    const int line = firstNumberedLine();
+    for (int c = g.firstColumn(); c < g.firstNoteColumn(); ++c)
+        if (const ScoreCell& cell = g.get(c, Row::KeyCell, line); cell.符号类别 == Sym::Key)
+            return cell.音符头;
+    return 2;
+}
+
+// The key code in force at the end of `line`, as playback reads it: the
+// line's last key symbol (columns left to right, rows top down, over the
+// columns playback walks: those whose fill counter is set, the line's last
+// column left out), else that of the nearest line of its voice before it
+// that holds one, else the opening key. A later numbered voice starts in
+// line 0's key: playback reads line 0's key cell in place of the key cell
+// of the voice's first line.
+int keyAtEndOf(long line)
+{
+    const ScoreGrid& g = grid();
+    const int voices = settings().voices();
+    for (long l = line; l >= 0; l -= voices) {
+        const bool line0Key = l > 0 && l < voices && !IsStaffLine(static_cast<int>(l)) && !IsStaffLine(0);
+        for (long c = g.lastColumn() - 1; c >= g.firstColumn(); --c) {
             if (g.get(c, Row::Counter, l).符号类别 == 0)
                 continue;
-            for (int r = Row::Structure; r >= Row::ElementFirst; --r)
-                if (const ScoreCell& cell = g.get(c, r, l); cell.符号类别 == Sym::Key)
+            for (int r = Row::Structure; r >= Row::ElementFirst; --r) {
+                const bool fromLine0 = line0Key && c == g.firstColumn() && r == Row::KeyCell;
+                if (const ScoreCell& cell = g.get(c, r, fromLine0 ? 0 : l); cell.符号类别 == Sym::Key)
                     return cell.音符头;
+            }
         }
-    return std::nullopt;
+    }
+    return openingKey();
 }
 
 // Where the key text of the type-19 cell at display position d goes;
@@ -93,12 +114,12 @@ std::optional<KeyTextPlace> keyTextPlace(long column, long row, long line, long 
     const long k = column == g.firstColumn() && scoreStart ? column + 1 : column;
     if (s[S::hideKey] != 0)
         return std::nullopt;
-    // A later line repeats the first numbered line's key only when it
-    // changes (a staff line's key cell holds a clef code instead): at its
-    // start it is left out where the voice's line before ends in it too, so
-    // a return to it from another key is shown.
-    if (!scoreStart && key == g.get(column, row, firstNumberedLine()).音符头 && column <= 10 &&
-        key == keyAtEndOf(line - s.voices()).value_or(key))
+    // A later line repeats the opening key only when it changes (a staff
+    // line's key cell holds a clef code instead): at its start it is left
+    // out where the voice's line before ends in it too, so a return to it
+    // from another key is shown. An empty key cell names no key: a score
+    // without a key symbol opens in C.
+    if (!scoreStart && column <= 10 && key == openingKey() && key == keyAtEndOf(line - s.voices()))
         return std::nullopt;
     const KeyText t = KeyTextOf(key);
     if (t.text.isEmpty())

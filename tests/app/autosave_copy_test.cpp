@@ -38,6 +38,7 @@
 #include "model/settings.h"
 #include "platform/file_places.h"
 #include "platform/message_box.h"
+#include "support/file_size_limit.h"
 #include "support/other_user.h"
 #include "uitext/messages.h"
 
@@ -435,19 +436,23 @@ TEST(AutosaveCopyTest, ACopyThatCannotBeRenamedIsNeverWrittenOverNorRemoved)
         } else {
             // The start says where the work is, and where this run autosaves.
             EXPECT_NE(told.find("仍在：\n" + test::homeFile("temp.mus")), std::string::npos) << told;
-            const QStringList folders =
-                QDir(QString::fromStdString(home)).entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
-            ASSERT_EQ(folders.size(), 1);
-            const std::string ownCopy = home + "/" + folders[0].toStdString() + "/temp.mus";
-            EXPECT_NE(told.find("本次运行自动保存到：\n" + ownCopy), std::string::npos) << told;
+            const std::string where = "本次运行自动保存到：\n";
+            ASSERT_NE(told.find(where + home + "/autosave-"), std::string::npos) << told;
+            const std::string ownCopy = told.substr(told.find(where) + where.size());
+            EXPECT_TRUE(ownCopy.ends_with("/temp.mus")) << ownCopy;
+            const auto folders = [&] {
+                return QDir(QString::fromStdString(home)).entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+            };
+            EXPECT_EQ(folders(), QStringList()) << "the folder comes with the first copy";
             scoreHeader().scoreTitle = "这次的乐谱";
             ASSERT_TRUE(WriteAutosave().ok);
+            ASSERT_EQ(folders().size(), 1);
             EXPECT_EQ(test::readHomeFile("temp.mus"), copyBytes);
             EXPECT_NE(test::readFile(ownCopy), "");
             answerMessageBoxes({BoxAnswer::no});  // the changed title is not kept
             EXPECT_TRUE(window->close());
             EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ownCopy)));
-            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home + "/" + folders[0].toStdString())));
+            EXPECT_EQ(folders(), QStringList());
         }
         window.reset();
         EXPECT_EQ(test::readHomeFile(c.noNewFiles ? "temp.mus" : keptName), copyBytes);
@@ -497,6 +502,10 @@ TEST(AutosaveCopyTest, ANameHoldingNoCopyOfTheProgramsIsLeftAndTheRunAutosavesBe
         struct stat entry {};
         ASSERT_EQ(::stat(name.c_str(), &entry), 0);
         const std::string bytes = test::readFile(name);
+        // The folders of autosave copies beside the name.
+        auto ownFolders = [&] {
+            return QDir(QString::fromStdString(folder)).entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+        };
         auto expectLeft = [&] {
             struct stat now {};
             ASSERT_EQ(::stat(name.c_str(), &now), 0);
@@ -522,13 +531,13 @@ TEST(AutosaveCopyTest, ANameHoldingNoCopyOfTheProgramsIsLeftAndTheRunAutosavesBe
             const auto others = holdSlots(c.slot);
             auto window = start();
             const auto& boxes = answerMessageBoxes().asked;
-            const QStringList own =
-                QDir(QString::fromStdString(folder)).entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
-            ASSERT_EQ(own.size(), 1);
-            ownCopy = folder + "/" + own[0].toStdString() + "/temp.mus";
             const std::string status = window->statusPanel(1)->text().toStdString();
             EXPECT_NE(status.find(name), std::string::npos) << status;
-            EXPECT_NE(status.find("本次运行自动保存到：" + ownCopy), std::string::npos) << status;
+            const std::string where = "本次运行自动保存到：";
+            ASSERT_NE(status.find(where + folder + "/autosave-"), std::string::npos) << status;
+            ownCopy = status.substr(status.find(where) + where.size());
+            EXPECT_TRUE(ownCopy.ends_with("/temp.mus")) << ownCopy;
+            EXPECT_EQ(ownFolders(), QStringList()) << "the folder comes with the first copy";
             // Another user's file the start names with his other entries.
             ASSERT_EQ(boxes.size(), c.another ? 0u : 1u);
             if (!c.another) {
@@ -543,6 +552,8 @@ TEST(AutosaveCopyTest, ANameHoldingNoCopyOfTheProgramsIsLeftAndTheRunAutosavesBe
             struct stat copy {};
             ASSERT_EQ(::stat(ownCopy.c_str(), &copy), 0);
             EXPECT_EQ(copy.st_mode & 07777, 0600u);
+            ASSERT_EQ(::stat(QFileInfo(QString::fromStdString(ownCopy)).absolutePath().toLocal8Bit(), &copy), 0);
+            EXPECT_EQ(copy.st_mode & 07777, 0700u);
             expectLeft();
             window.reset();  // killed: gone without the end of the run
         }
@@ -562,8 +573,69 @@ TEST(AutosaveCopyTest, ANameHoldingNoCopyOfTheProgramsIsLeftAndTheRunAutosavesBe
         });
         EXPECT_NE(offered, boxes.end()) << "the start offers the copy";
         expectLeft();
+        window.reset();  // killed before its first autosave
+        ReleaseInstanceSlot();
+        EXPECT_EQ(ownFolders(), QStringList()) << "a run that wrote no copy leaves no folder";
+
+        resetProcessState();  // a start that ends normally before its first autosave
+        test::startModel();
+        window = start();
+        answerMessageBoxes({BoxAnswer::no});
+        EXPECT_TRUE(window->close());
         window.reset();
         ReleaseInstanceSlot();
+        EXPECT_EQ(ownFolders(), QStringList()) << "a run that wrote no copy leaves no folder";
+        expectLeft();
+    }
+}
+
+// Beside a name that holds no copy of the program's, the run's own folder
+// comes with its first copy: a copy that cannot be written leaves no folder,
+// and a name taken meanwhile is left as it is while the run goes to another,
+// which it tells.
+TEST(AutosaveCopyTest, TheFolderBesideALeftNameComesWithItsFirstCopy)
+{
+    const std::string home = test::homePath();
+    for (const bool nameTaken : {false, true}) {
+        SCOPED_TRACE(nameTaken ? "the name taken meanwhile" : "the first copy cut short");
+        resetProcessState();
+        QDir(QString::fromStdString(home)).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(home)));
+        ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+        test::startModel();
+        test::writeHomeFile("乐谱.mjp", "the user's score elsewhere");
+        ASSERT_EQ(::link(test::homeFile("乐谱.mjp").c_str(), test::homeFile("temp.mus").c_str()), 0);
+        const auto folders = [&] {
+            return QDir(QString::fromStdString(home)).entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+        };
+        ASSERT_FALSE(AutosaveBesideUnownedCopy().empty());
+        const std::string planned = autosaveCopyBeside();
+        const QString plannedFolder = QFileInfo(QString::fromStdString(planned)).absolutePath();
+        scoreHeader().scoreTitle = "这次的乐谱";
+        if (nameTaken) {
+            ASSERT_TRUE(QDir().mkdir(plannedFolder));
+            test::writeHomeFile(folders()[0].toStdString() + "/temp.mus", "someone's own");
+            ASSERT_TRUE(WriteAutosave().ok);
+            const std::string moved = autosaveCopyBeside();
+            EXPECT_NE(moved, planned);
+            EXPECT_EQ(takeAutosaveNotice(), "本次运行改为自动保存到：" + moved);
+            EXPECT_EQ(test::readFile(planned), "someone's own");
+            EXPECT_NE(test::readFile(moved), "");
+            EXPECT_EQ(folders().size(), 2);
+        } else {
+            {
+                test::FileSizeLimit limit(16);
+                EXPECT_FALSE(WriteAutosave().ok);
+            }
+            EXPECT_EQ(folders(), QStringList()) << "no copy, no folder";
+            ASSERT_TRUE(WriteAutosave().ok);
+            EXPECT_EQ(autosaveCopyBeside(), planned);
+            EXPECT_NE(test::readFile(planned), "");
+            EXPECT_EQ(folders().size(), 1);
+        }
+        EXPECT_EQ(test::readHomeFile("temp.mus"), "the user's score elsewhere");
+        EXPECT_TRUE(RemoveAutosaveCopy());
+        EXPECT_EQ(folders().size(), nameTaken ? 1 : 0) << "the run's own folder goes with its copy";
     }
 }
 

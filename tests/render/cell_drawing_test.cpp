@@ -117,12 +117,13 @@ TEST_F(CellDrawing, KeyTextsOfNumberedLines)
     EXPECT_TRUE(canvas.ops().empty());
 }
 
-// A later line's start shows the first numbered line's key where the key
-// returns to it: where the voice's line before ends in another key, at its
-// start or further along.
+// A later line's start shows the opening key where the key returns to it:
+// where the voice's line before ends in another key, at its start or further
+// along. A score without a key symbol opens in C (an empty key cell names no
+// key), and the key a line ends in is the one playback has reached there.
 TEST_F(CellDrawing, ALineStartShowsAReturnToTheOpeningKey)
 {
-    constexpr int C = 2, G = 9, A = 11, Mid = 30;
+    constexpr int Bb = 0, C = 2, G = 9, A = 11, Mid = 30;
     struct Key {
         int column, code;
     };
@@ -132,7 +133,7 @@ TEST_F(CellDrawing, ALineStartShowsAReturnToTheOpeningKey)
         std::vector<std::vector<Key>> keys;  // the numbered line's key symbols, system by system
         const char* shown;                   // on the last system's line; none when empty
     };
-    const int first = grid().firstColumn();
+    const int first = grid().firstColumn(), near = first + 4, last = grid().lastColumn();
     const Case cases[] = {
         {"two staves, numbered A, G, A", {2, 2, 1}, {{{first, A}}, {{first, G}}, {{first, A}}}, "1=A"},
         {"two staves, numbered A throughout", {2, 2, 1}, {{{first, A}}, {{first, A}}, {{first, A}}}, ""},
@@ -141,6 +142,16 @@ TEST_F(CellDrawing, ALineStartShowsAReturnToTheOpeningKey)
         {"G from the middle of the line before", {1}, {{{first, C}}, {{first, C}, {Mid, G}}, {{first, C}}}, "1=C"},
         {"back to C in the middle of the line before", {1}, {{{first, C}}, {{first, G}, {Mid, C}}, {{first, C}}}, ""},
         {"a line without a key after G", {1}, {{{first, C}}, {{first, G}}, {}, {{first, C}}}, "1=C"},
+        // As the new-score wizard makes a score: no key symbol on line 0.
+        {"no opening key, then B flat", {1}, {{}, {{first, Bb}}}, "1= B"},
+        {"no opening key, then B flat near the line's start", {1}, {{}, {{near, Bb}}}, "1= B"},
+        {"two voices, no opening key, then B flat", {1, 1}, {{}, {{first, Bb}}}, "1= B"},
+        {"no opening key, then C", {1}, {{}, {{first, C}}}, ""},
+        {"no opening key, G, then C", {1}, {{}, {{first, G}}, {{first, C}}}, "1=C"},
+        {"G in the line's last column, which playback never reaches", {1},
+         {{{first, C}}, {{first, C}, {last, G}}, {{first, C}}}, ""},
+        {"a second voice's own first key, where playback takes line 0's", {1, 1},
+         {{{first, G}}, {{first, C}}}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,7 +170,8 @@ TEST_F(CellDrawing, ALineStartShowsAReturnToTheOpeningKey)
                 ++grid().at(key.column, Row::Counter, line).符号类别;
             }
         }
-        draw(first, Row::KeyCell, line, line);
+        const Key drawn = c.keys.back().back();
+        draw(drawn.column, drawn.column == first ? Row::KeyCell : 10, line, line);
         std::vector<std::string> texts;
         for (const CanvasOp& op : test::TextsPrinted(canvas))
             texts.push_back(op.text.toStdString());
