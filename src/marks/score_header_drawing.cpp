@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/cell_ops.h"
+#include "model/key_cells.h"
 #include "model/layout_coordinates.h"
 #include "model/layout_metrics.h"
 #include "model/layout_values.h"
@@ -68,16 +69,6 @@ double tempoGlyphWidth()
 bool isCredit(const std::string& text, const char* prefix)
 {
     return !text.empty() && text != "0" && text != prefix;
-}
-
-// The column of the line's key cell, if it has one before its first note column.
-std::optional<long> keyCellColumn(long line)
-{
-    const ScoreGrid& g = grid();
-    for (int c = g.firstColumn(); c < g.firstNoteColumn(); ++c)
-        if (g.get(c, Row::KeyCell, line).符号类别 == Sym::Key)
-            return c;
-    return std::nullopt;
 }
 
 // The title block's offsets count from the header of the first line (the y
@@ -258,7 +249,7 @@ HeaderPlacement placeHeader(long d, long line)
 
     std::vector<QRectF> texts;  // the key, then the metre's three texts
     if (opening && s[S::hideKey] == 0) {
-        const std::optional<long> keyColumn = keyCellColumn(line);
+        const std::optional<int> keyColumn = LineHeadKeyColumn(static_cast<int>(line));
         const QRectF key = keyColumn ? NumberedKeyTextInk(*keyColumn, Row::KeyCell, line, d)
                                      : inkOf(defaultKeyText(), size);
         if (!key.isEmpty())
@@ -355,7 +346,7 @@ void DrawScoreHeader(long d, long line)
     const LayoutMetrics& m = layoutMetrics();
     if (Canvas* c = drawingTargets().Pic0)
         c->setFontName(QString::fromStdString(m.DefaultFontName));
-    const bool hasKey = keyCellColumn(line).has_value();
+    const bool hasKey = LineHeadKeyColumn(static_cast<int>(line)).has_value();
     const bool scoreStart = DrawsTheScoreOpening(d);
     const bool topShown = s[S::firstVisibleLine] == 0;
     const bool paintTempo = topShown && s[S::hideTempo] == 0 && DrawsTheTempoMark(d) && !aStaffLinePaintsTheTempoMark();

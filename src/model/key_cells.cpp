@@ -166,6 +166,15 @@ void MarkKeyCellsFromLine(int first)
     }
 }
 
+std::optional<int> LineHeadKeyColumn(int line)
+{
+    const ScoreGrid& g = grid();
+    for (int c = g.firstColumn(); c < g.firstNoteColumn(); ++c)
+        if (g.get(c, Row::KeyCell, line).符号类别 == Sym::Key)
+            return c;
+    return std::nullopt;
+}
+
 std::optional<int> FindLineKeySymbol(int line)
 {
     const ScoreGrid& g = grid();

@@ -62,6 +62,10 @@ void SetKeyCellsWithClef(int keyType, int ignored, int count, int counterValue);
 // numbered lines an empty key cell; each line's fill counter grows by 1.
 void MarkKeyCellsFromLine(int first);
 
+// The column of the key symbol in the line's head (row 5, columns
+// FirstColumn..FirstNoteColumn - 1), if it has one.
+std::optional<int> LineHeadKeyColumn(int line);
+
 // The clef or accidental cell of an old staff file in the line's head
 // (columns FirstColumn..FirstNoteColumn - 1, rows 17..30): the symbol type of
 // the last one in column-then-row order, or empty when there is none.

@@ -5,6 +5,7 @@
 #include "marks/score_header_drawing.h"
 
 #include "model/cell_ops.h"
+#include "model/key_cells.h"
 #include "model/layout_coordinates.h"
 #include "model/layout_metrics.h"
 #include "model/layout_values.h"
@@ -69,12 +70,9 @@ int firstNumberedLine()
 // (before its first note column), else C.
 int openingKey()
 {
-    const ScoreGrid& g = grid();
     const int line = firstNumberedLine();
-    for (int c = g.firstColumn(); c < g.firstNoteColumn(); ++c)
-        if (const ScoreCell& cell = g.get(c, Row::KeyCell, line); cell.符号类别 == Sym::Key)
-            return cell.音符头;
-    return 2;
+    const std::optional<int> column = LineHeadKeyColumn(line);
+    return column ? grid().get(*column, Row::KeyCell, line).音符头 : 2;
 }
 
 // The key code in force at the end of `line`, as playback reads it: the

@@ -5,45 +5,24 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "app_fixture.h"
 #include "edit/line_maps.h"
 #include "edit/place_symbol.h"
 #include "model/key_signature_tool.h"
-#include "model/layout_metrics.h"
 #include "model/process_state.h"
 #include "model/score_grid.h"
 #include "model/settings.h"
 #include "model/tool_state.h"
 #include "platform/current_midi_out.h"
 #include "playback/compile_pass.h"
-#include "render/drawing_defaults.h"
-#include "render/glyph_cache.h"
-#include "render/key_text.h"
-#include "render/recording_canvas.h"
 #include "render/redraw_support.h"
 
 namespace sonorel {
 namespace {
 
 constexpr int KeyBFlat = 0, KeyC = 2, KeyD = 4;
-
-// How many times the page shows the key text of `keyCode`.
-int keyTextsDrawn(int keyCode, bool paper)
-{
-    test::SetUpDrawingDefaults();
-    BuildGlyphCache();
-    CalcLineExtents();
-    BuildLineMaps();
-    RecordingCanvas page, screen;
-    test::DrawScoreOn(page, paper, screen);
-    drawingTargets().Pic0 = nullptr;
-    const QString text = KeyTextOf(keyCode).text;
-    return static_cast<int>(
-        std::ranges::count_if(test::TextsPrinted(page), [&](const CanvasOp& op) { return op.text == text; }));
-}
 
 TEST(KeyChange, AKeyChangeInAScoreWithoutAnOpeningKeyIsShownWhereItIsHeard)
 {
@@ -88,9 +67,10 @@ TEST(KeyChange, AKeyChangeInAScoreWithoutAnOpeningKeyIsShownWhereItIsHeard)
             if (n.line == c.voices && !n.rest)
                 heard.push_back(n.key);
         EXPECT_EQ(heard, c.heard);
+        BuildLineMaps();  // the lines the page shows
         for (bool paper : {false, true}) {
             SCOPED_TRACE(paper ? "on paper" : "on screen");
-            EXPECT_EQ(keyTextsDrawn(c.keyCode, paper), c.shown);
+            EXPECT_EQ(test::KeyTextsDrawn(c.keyCode, paper), c.shown);
         }
     }
 }

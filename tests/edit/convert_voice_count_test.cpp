@@ -27,8 +27,6 @@
 #include "platform/current_midi_out.h"
 #include "platform/recording_midi_out.h"
 #include "playback/compile_pass.h"
-#include "render/drawing_defaults.h"
-#include "render/key_text.h"
 #include "render/redraw_support.h"
 
 namespace sonorel {
@@ -270,22 +268,6 @@ protected:
         return note ? note->key : -1;
     }
 
-    // How many times the page shows the key text of `keyCode`, as the
-    // screen draws the score.
-    static int keyTextsDrawn(int keyCode)
-    {
-        SetMessageTexts();
-        test::SetUpDrawingDefaults();
-        BuildGlyphCache();
-        CalcLineExtents();
-        RecordingCanvas page;
-        test::DrawScoreOn(page, false, page);
-        drawingTargets().Pic0 = nullptr;
-        const QString text = KeyTextOf(keyCode).text;
-        return static_cast<int>(
-            std::ranges::count_if(test::TextsPrinted(page), [&](const CanvasOp& op) { return op.text == text; }));
-    }
-
     int o = 1, n = 1;
     RecordingMidiOut* out = nullptr;
 };
@@ -313,8 +295,8 @@ TEST_F(MixedConversionTest, AnAddedNumberedLineHoldsTheKeyTheStaffShows)
         // The page shows 1=D once, at the top, and 1=bB over each numbered
         // line of the system where it changes.
         const auto numbered = static_cast<int>(std::ranges::count(std::string(c.kinds), 'N'));
-        EXPECT_EQ(keyTextsDrawn(KeyD), 1);
-        EXPECT_EQ(keyTextsDrawn(KeyBFlat), numbered);
+        EXPECT_EQ(test::KeyTextsDrawn(KeyD), 1);
+        EXPECT_EQ(test::KeyTextsDrawn(KeyBFlat), numbered);
         for (int k = 0; k < Systems; ++k) {
             SCOPED_TRACE(k);
             const int tonic = countOf[k] > 0 ? 62 : 58;
@@ -342,8 +324,8 @@ TEST_F(MixedConversionTest, AnAddedNumberedLineShowsTheReturnToTheOpeningKey)
         EXPECT_EQ(addedKey(k).符号类别, Sym::Key);
         EXPECT_EQ(addedKey(k).音符头, keyCodes[k]);
     }
-    EXPECT_EQ(keyTextsDrawn(KeyD), 3) << "at the top, and over both numbered lines of system 3";
-    EXPECT_EQ(keyTextsDrawn(KeyBFlat), 2);
+    EXPECT_EQ(test::KeyTextsDrawn(KeyD), 3) << "at the top, and over both numbered lines of system 3";
+    EXPECT_EQ(test::KeyTextsDrawn(KeyBFlat), 2);
     for (int k = 0; k < Systems; ++k) {
         SCOPED_TRACE(k);
         const int tonic = keyCodes[k] == KeyD ? 62 : 58;

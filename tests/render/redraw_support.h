@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "render/drawing_defaults.h"
 #include "render/glyph_cache.h"
 #include "render/glyph_painter.h"
+#include "render/key_text.h"
 #include "render/music_font.h"
 #include "render/output_primitives.h"
 #include "render/recording_canvas.h"
@@ -195,6 +197,22 @@ inline void DrawScoreOn(Canvas& target, bool paper, Canvas& screen, int lines = 
     drawingState().Printing = 0;
     drawingTargets().OutputDevice = nullptr;
     drawingTargets().Pic0 = &screen;
+}
+
+// How many times the score's pages show the key text of `keyCode`, drawn
+// as the screen draws the score or on paper.
+inline int KeyTextsDrawn(int keyCode, bool paper = false)
+{
+    SetMessageTexts();
+    SetUpDrawingDefaults();
+    BuildGlyphCache();
+    CalcLineExtents();
+    RecordingCanvas page, screen;
+    DrawScoreOn(page, paper, screen);
+    drawingTargets().Pic0 = nullptr;
+    const QString text = KeyTextOf(keyCode).text;
+    return static_cast<int>(
+        std::ranges::count_if(TextsPrinted(page), [&](const CanvasOp& op) { return op.text == text; }));
 }
 
 class RedrawTest : public ::testing::Test {
