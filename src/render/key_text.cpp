@@ -1,5 +1,6 @@
 #include "render/key_text.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "marks/score_header_drawing.h"
@@ -75,30 +76,33 @@ int openingKey()
     return column ? grid().get(*column, Row::KeyCell, line).音符头 : 2;
 }
 
-// The key code in force at the end of `line`, as playback reads it: the
-// line's last key symbol (columns left to right, rows top down, over the
-// columns playback walks: those whose fill counter is set, the line's last
-// column left out), else that of the nearest line of its voice before it
-// that holds one, else the opening key. A later numbered voice starts in
-// line 0's key: playback reads line 0's key cell in place of the key cell
-// of the voice's first line.
-int keyAtEndOf(long line)
+// The key code in force just before cell (column, row) of `line`, as
+// playback reads it: the last key symbol before the cell in the line
+// (columns left to right, rows top down, over the columns playback walks:
+// those whose fill counter is set, the line's last column left out), else
+// the last one of the nearest line of its voice before it that holds one,
+// else C, the key playback starts every voice in. A later numbered voice
+// starts in line 0's key: playback reads line 0's key cell in place of the
+// key cell of the voice's first line.
+int keyBefore(long column, long row, long line)
 {
     const ScoreGrid& g = grid();
     const int voices = settings().voices();
     for (long l = line; l >= 0; l -= voices) {
         const bool line0Key = l > 0 && l < voices && !IsStaffLine(static_cast<int>(l)) && !IsStaffLine(0);
-        for (long c = g.lastColumn() - 1; c >= g.firstColumn(); --c) {
+        const long end = l == line ? std::min<long>(column, g.lastColumn() - 1) : g.lastColumn() - 1;
+        for (long c = end; c >= g.firstColumn(); --c) {
             if (g.get(c, Row::Counter, l).符号类别 == 0)
                 continue;
-            for (int r = Row::Structure; r >= Row::ElementFirst; --r) {
+            const long top = l == line && c == column ? row - 1 : Row::Structure;
+            for (long r = top; r >= Row::ElementFirst; --r) {
                 const bool fromLine0 = line0Key && c == g.firstColumn() && r == Row::KeyCell;
                 if (const ScoreCell& cell = g.get(c, r, fromLine0 ? 0 : l); cell.符号类别 == Sym::Key)
                     return cell.音符头;
             }
         }
     }
-    return openingKey();
+    return 2;
 }
 
 // Where the key text of the type-19 cell at display position d goes;
@@ -113,11 +117,11 @@ std::optional<KeyTextPlace> keyTextPlace(long column, long row, long line, long 
     if (s[S::hideKey] != 0)
         return std::nullopt;
     // A later line repeats the opening key only when it changes (a staff
-    // line's key cell holds a clef code instead): at its start it is left
-    // out where the voice's line before ends in it too, so a return to it
-    // from another key is shown. An empty key cell names no key: a score
-    // without a key symbol opens in C.
-    if (!scoreStart && column <= 10 && key == openingKey() && key == keyAtEndOf(line - s.voices()))
+    // line's key cell holds a clef code instead): near its start it is left
+    // out where that key is in force already, so a return to it from another
+    // key is shown, from the line before or from earlier in the same line.
+    // An empty key cell names no key: a score without a key symbol opens in C.
+    if (!scoreStart && column <= 10 && key == openingKey() && key == keyBefore(column, row, line))
         return std::nullopt;
     const KeyText t = KeyTextOf(key);
     if (t.text.isEmpty())

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "marks/grace_digits.h"
+#include "model/key_cells.h"
 #include "model/layout_coordinates.h"
 #include "model/palette_glyphs.h"
 #include "model/score_grid.h"
@@ -103,11 +104,14 @@ TEST_F(CellDrawing, KeyTextsOfNumberedLines)
     EXPECT_GT(flat[0].x, texts[0].at[0]);
     EXPECT_GT(flat[0].y, texts[0].at[1]);
 
-    // A later system repeats line 0's key only at a key change or further right.
+    // A later system repeats line 0's key only at a key change or further
+    // right. The key cells are counted in their columns, as every writer of
+    // one counts them, or playback would pass them over.
+    ++grid().at(2, Row::Counter, 0).符号类别;
     for (int column : {3, 12}) {
         canvas.forget();
-        put(column, Row::KeyCell, 4, Sym::Key).音符头 = 8;
-        put(column, Row::KeyCell, 0, Sym::Key).音符头 = 8;
+        ASSERT_TRUE(SetNumberedKeyCell(column, Row::KeyCell, 4, 8));
+        ASSERT_TRUE(SetNumberedKeyCell(column, Row::KeyCell, 0, 8));
         draw(column, Row::KeyCell, 4, 4);
         EXPECT_EQ(test::TextsPrinted(canvas).size(), column > 10 ? 1u : 0u) << column;
     }
@@ -119,13 +123,16 @@ TEST_F(CellDrawing, KeyTextsOfNumberedLines)
 
 // A later line's start shows the opening key where the key returns to it:
 // where the voice's line before ends in another key, at its start or further
-// along. A score without a key symbol opens in C (an empty key cell names no
-// key), and the key a line ends in is the one playback has reached there.
+// along, or where a key symbol earlier in the same line (to its left, or
+// above it in its column) changed it. A score without a key symbol opens in
+// C (an empty key cell names no key), and the key in force is the one
+// playback has reached there.
 TEST_F(CellDrawing, ALineStartShowsAReturnToTheOpeningKey)
 {
-    constexpr int Bb = 0, C = 2, G = 9, A = 11, Mid = 30;
+    constexpr int Bb = 0, C = 2, D = 4, G = 9, A = 11, Mid = 30;
     struct Key {
         int column, code;
+        int row = 0;  // 0: the key cell at the line's start, row 10 further along
     };
     struct Case {
         const char* what;
@@ -133,7 +140,7 @@ TEST_F(CellDrawing, ALineStartShowsAReturnToTheOpeningKey)
         std::vector<std::vector<Key>> keys;  // the numbered line's key symbols, system by system
         const char* shown;                   // on the last system's line; none when empty
     };
-    const int first = grid().firstColumn(), near = first + 4, last = grid().lastColumn();
+    const int first = grid().firstColumn(), near = first + 4, second = first + 5, last = grid().lastColumn();
     const Case cases[] = {
         {"two staves, numbered A, G, A", {2, 2, 1}, {{{first, A}}, {{first, G}}, {{first, A}}}, "1=A"},
         {"two staves, numbered A throughout", {2, 2, 1}, {{{first, A}}, {{first, A}}, {{first, A}}}, ""},
@@ -152,7 +159,15 @@ TEST_F(CellDrawing, ALineStartShowsAReturnToTheOpeningKey)
          {{{first, C}}, {{first, C}, {last, G}}, {{first, C}}}, ""},
         {"a second voice's own first key, where playback takes line 0's", {1, 1},
          {{{first, G}}, {{first, C}}}, ""},
+        // Earlier in the same line.
+        {"D at the line's start, then C at its second note", {1}, {{}, {}, {{first, D}, {second, C}}}, "1=C"},
+        {"D at the line's start, then C lower in the same column", {1}, {{}, {}, {{first, D}, {first, C, 8}}},
+         "1=C"},
+        {"G opening, B flat at the line's start, then G", {1}, {{{first, G}}, {{first, Bb}, {near, G}}}, "1=G"},
+        {"C at the line's start, then C again", {1}, {{{first, C}}, {{first, C}, {second, C}}}, ""},
+        {"C lower in the column of a C", {1}, {{{first, C}}, {{first, C}, {first, C, 8}}}, ""},
     };
+    auto rowOf = [&](const Key& key) { return key.row != 0 ? key.row : key.column == first ? Row::KeyCell : 10; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
@@ -165,13 +180,12 @@ TEST_F(CellDrawing, ALineStartShowsAReturnToTheOpeningKey)
         for (std::size_t k = 0; k < c.keys.size(); ++k) {
             line = voices * static_cast<int>(k) + voices - 1;
             for (const Key& key : c.keys[k]) {
-                put(key.column, key.column == first ? Row::KeyCell : 10, line, Sym::Key).音符头 =
-                    static_cast<std::uint8_t>(key.code);
+                put(key.column, rowOf(key), line, Sym::Key).音符头 = static_cast<std::uint8_t>(key.code);
                 ++grid().at(key.column, Row::Counter, line).符号类别;
             }
         }
         const Key drawn = c.keys.back().back();
-        draw(drawn.column, drawn.column == first ? Row::KeyCell : 10, line, line);
+        draw(drawn.column, rowOf(drawn), line, line);
         std::vector<std::string> texts;
         for (const CanvasOp& op : test::TextsPrinted(canvas))
             texts.push_back(op.text.toStdString());

@@ -175,10 +175,10 @@ inline std::vector<CanvasOp> TextsPrinted(const RecordingCanvas& c)
     return c.ops(CanvasOp::Kind::Text);
 }
 
-// The score's first `lines` lines (all of them when none are given) drawn
-// by the redraw onto `target`: as the screen, or on paper as one page as tall
-// as the score; the drawing targets are `screen` again afterwards.
-inline void DrawScoreOn(Canvas& target, bool paper, Canvas& screen, int lines = 0)
+// The drawing state for the score's first `lines` lines (all of them when
+// none are given) drawn onto `target`: as the screen, or on paper as one page
+// as tall as the score.
+inline void UsePageState(Canvas& target, bool paper, int lines = 0)
 {
     if (lines <= 0)
         lines = static_cast<int>(settings().whole(S::lastLineIndex)) + 1;
@@ -192,11 +192,25 @@ inline void DrawScoreOn(Canvas& target, bool paper, Canvas& screen, int lines = 
     } else {
         drawingTargets().Pic0 = &target;
     }
-    RedrawScore();
-    EndMarkPass();
+}
+
+// The drawing targets as the screen, `screen`, again.
+inline void UseScreenState(Canvas& screen)
+{
     drawingState().Printing = 0;
     drawingTargets().OutputDevice = nullptr;
     drawingTargets().Pic0 = &screen;
+}
+
+// The score's first `lines` lines (all of them when none are given) drawn
+// by the redraw onto `target`: as the screen, or on paper as one page as tall
+// as the score; the drawing targets are `screen` again afterwards.
+inline void DrawScoreOn(Canvas& target, bool paper, Canvas& screen, int lines = 0)
+{
+    UsePageState(target, paper, lines);
+    RedrawScore();
+    EndMarkPass();
+    UseScreenState(screen);
 }
 
 // How many times the score's pages show the key text of `keyCode`, drawn
