@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QString>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "model/process_state.h"
 #include "platform/file_access.h"
 #include "platform/file_places.h"
+#include "platform/system_error_text.h"
 
 namespace sonorel {
 namespace {
@@ -112,8 +112,9 @@ bool makeDivertedFolder(std::string& why)
     const QString folder = QFileInfo(QString::fromStdString(s.diverted)).absolutePath();
     if (::mkdir(userDataAccessPath(folder.toStdString()).c_str(), 0700) == 0)
         return true;
-    why = "无法建立自动保存文件夹" + folder.toStdString() + "：" + std::strerror(errno);
-    if (errno != EEXIST)
+    const int error = errno;
+    why = "无法建立自动保存文件夹" + folder.toStdString() + "（" + SystemErrorText(error) + "）";
+    if (error != EEXIST)
         return false;
     const std::string moved = divertedAutosavePath(QFileInfo(folder).absolutePath(), true);
     if (moved.empty())
