@@ -41,7 +41,11 @@ struct AutosaveState {
     bool leaveFoundCopy = false;
     std::string diverted;
     bool divertedFolderMade = false;  // its folder, made with the first copy written into it
-    std::string notice;  // AutosaveBesideUnownedCopy's text when the autosave found it: told once
+    // What the autosave tells of where this run autosaves (the text of
+    // AutosaveBesideUnownedCopy when the autosave found it, a move to another
+    // name): told once, held back as `untold` until a copy is written there.
+    std::string notice;
+    std::string untold;
     bool startSettled = false;  // the start settled the copies earlier runs left
 };
 
@@ -105,7 +109,7 @@ const std::string& autosaveBesideFoundCopy(const QString& folder)
 
 // Makes the folder of the diverted copy before its first copy: false, with
 // why, when it cannot be made. Where something took the name meanwhile, the
-// run goes to a new name, which it tells once (takeAutosaveNotice).
+// run goes to a new name, which it tells once a copy is written there.
 bool makeDivertedFolder(std::string& why)
 {
     AutosaveState& s = autosaveState();
@@ -120,7 +124,7 @@ bool makeDivertedFolder(std::string& why)
     if (moved.empty())
         return false;
     s.diverted = moved;
-    s.notice = "本次运行改为自动保存到：" + moved;
+    s.untold = "本次运行改为自动保存到：" + moved;
     return true;
 }
 
@@ -219,10 +223,19 @@ ScoreFileResult WriteAutosave()
     if (const std::string refusal = userDataFolderRefusal(); !refusal.empty())
         return ScoreFileResult::failure(refusal);
     if (std::string told = AutosaveBesideUnownedCopy(); !told.empty())
-        autosaveState().notice = std::move(told);
+        autosaveState().untold = std::move(told);
     AutosaveState& s = autosaveState();
-    if (s.leaveFoundCopy && s.diverted.empty())
+    // Where this run autosaves is told once a copy is there, or with the
+    // failure where it has nowhere to autosave: a copy that fails is told
+    // by its failure alone.
+    const auto tellWhere = [&s] {
+        if (!s.untold.empty())
+            s.notice = std::exchange(s.untold, std::string());
+    };
+    if (s.leaveFoundCopy && s.diverted.empty()) {
+        tellWhere();
         return ScoreFileResult::failure("上次运行的自动保存副本仍在" + autosavePath() + "，本次运行不能覆盖它");
+    }
     // The folder of a diverted copy comes with its first copy.
     const bool makeFolder = s.leaveFoundCopy && !s.divertedFolderMade;
     if (std::string why; makeFolder && !makeDivertedFolder(why))
@@ -235,9 +248,10 @@ ScoreFileResult WriteAutosave()
     ScoreFileResult result = !isUsersOwnDataEntry(path)
                                  ? ScoreFileResult::failure(notOwnCopyText(path))
                                  : namingFile(SaveScoreFile(reached, FileAccess::ownerOnly), reached, path);
-    if (result)
+    if (result) {
         takeCopy(path);
-    else if (makeFolder && QDir().rmdir(QFileInfo(QString::fromStdString(reached)).absolutePath()))
+        tellWhere();
+    } else if (makeFolder && QDir().rmdir(QFileInfo(QString::fromStdString(reached)).absolutePath()))
         s.divertedFolderMade = false;  // no copy went in: the folder comes with the next one
     return result;
 }

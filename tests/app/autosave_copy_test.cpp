@@ -596,7 +596,7 @@ TEST(AutosaveCopyTest, ANameHoldingNoCopyOfTheProgramsIsLeftAndTheRunAutosavesBe
 // Beside a name that holds no copy of the program's, the run's own folder
 // comes with its first copy: a copy that cannot be written leaves no folder
 // and says why, in Chinese; a name taken meanwhile is left as it is while
-// the run goes to another, which it tells.
+// the run goes to another, which it tells once a copy is there.
 TEST(AutosaveCopyTest, TheFolderBesideALeftNameComesWithItsFirstCopy)
 {
     const std::string home = test::homePath();
@@ -609,6 +609,7 @@ TEST(AutosaveCopyTest, TheFolderBesideALeftNameComesWithItsFirstCopy)
         {"the first copy cut short", false, Fault::fullDisk},
         {"the data folder made read-only before the first copy", false, Fault::readOnlyDataFolder},
         {"the name taken meanwhile", true, Fault::none},
+        {"the name taken meanwhile, and the copy cut short", true, Fault::fullDisk},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
