@@ -107,13 +107,26 @@ const std::string& autosaveBesideFoundCopy(const QString& folder)
     return s.diverted;
 }
 
+// The folder the diverted copy goes into.
+QString divertedFolder()
+{
+    return QFileInfo(QString::fromStdString(autosaveState().diverted)).absolutePath();
+}
+
+// True when the folder of the diverted copy is no more (the user removed it).
+bool divertedFolderGone()
+{
+    struct stat folder{};
+    return ::lstat(userDataAccessPath(divertedFolder().toStdString()).c_str(), &folder) != 0 && errno == ENOENT;
+}
+
 // Makes the folder of the diverted copy before its first copy: false, with
 // why, when it cannot be made. Where something took the name meanwhile, the
 // run goes to a new name, which it tells once a copy is written there.
 bool makeDivertedFolder(std::string& why)
 {
     AutosaveState& s = autosaveState();
-    const QString folder = QFileInfo(QString::fromStdString(s.diverted)).absolutePath();
+    const QString folder = divertedFolder();
     if (::mkdir(userDataAccessPath(folder.toStdString()).c_str(), 0700) == 0)
         return true;
     const int error = errno;
@@ -236,7 +249,10 @@ ScoreFileResult WriteAutosave()
         tellWhere();
         return ScoreFileResult::failure("上次运行的自动保存副本仍在" + autosavePath() + "，本次运行不能覆盖它");
     }
-    // The folder of a diverted copy comes with its first copy.
+    // The folder of a diverted copy comes with its first copy, and again
+    // with the next one where the user removed it since.
+    if (s.divertedFolderMade && divertedFolderGone())
+        s.divertedFolderMade = false;
     const bool makeFolder = s.leaveFoundCopy && !s.divertedFolderMade;
     if (std::string why; makeFolder && !makeDivertedFolder(why))
         return ScoreFileResult::failure(why);

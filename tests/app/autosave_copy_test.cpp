@@ -596,7 +596,8 @@ TEST(AutosaveCopyTest, ANameHoldingNoCopyOfTheProgramsIsLeftAndTheRunAutosavesBe
 // Beside a name that holds no copy of the program's, the run's own folder
 // comes with its first copy: a copy that cannot be written leaves no folder
 // and says why, in Chinese; a name taken meanwhile is left as it is while
-// the run goes to another, which it tells once a copy is there.
+// the run goes to another, which it tells once a copy is there; a folder the
+// user removes comes again with the next copy, the user's alone.
 TEST(AutosaveCopyTest, TheFolderBesideALeftNameComesWithItsFirstCopy)
 {
     const std::string home = test::homePath();
@@ -681,6 +682,17 @@ TEST(AutosaveCopyTest, TheFolderBesideALeftNameComesWithItsFirstCopy)
         }
         EXPECT_NE(test::readFile(copy), "");
         EXPECT_EQ(folders().size(), taken + 1);
+
+        // The user removes the run's folder: the next copy makes it again.
+        ASSERT_TRUE(QDir(folderOf(copy)).removeRecursively());
+        const ScoreFileResult again = WriteAutosave();
+        EXPECT_TRUE(again.ok) << again.reason;
+        EXPECT_EQ(autosaveCopyBeside(), copy);
+        EXPECT_EQ(takeAutosaveNotice(), "");
+        EXPECT_NE(test::readFile(copy), "");
+        struct stat made {};
+        ASSERT_EQ(::stat(folderOf(copy).toLocal8Bit(), &made), 0);
+        EXPECT_EQ(made.st_mode & 07777, 0700u);
 
         EXPECT_EQ(test::readHomeFile("temp.mus"), "the user's score elsewhere");
         EXPECT_TRUE(RemoveAutosaveCopy());
