@@ -74,6 +74,15 @@ void takeCopy(const std::string& path)
     s.path = path;
 }
 
+// The folder the entry `path` of the data folder is in, named as the
+// program names it: a data folder named from the working folder keeps that
+// name, which userDataAccessPath reaches through the folder the run holds,
+// not through whatever has that name now.
+QString folderOf(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).path();
+}
+
 // A folder of its own beside the copy that stays, named for the time this
 // run started to use it: the file in it keeps the name "temp.mus", for which
 // the writer never asks for a title. A free name when `make` is false (the
@@ -110,7 +119,7 @@ const std::string& autosaveBesideFoundCopy(const QString& folder)
 // The folder the diverted copy goes into.
 QString divertedFolder()
 {
-    return QFileInfo(QString::fromStdString(autosaveState().diverted)).absolutePath();
+    return folderOf(autosaveState().diverted);
 }
 
 // True when the folder of the diverted copy is no more (the user removed it).
@@ -133,7 +142,7 @@ bool makeDivertedFolder(std::string& why)
     why = "无法建立自动保存文件夹" + folder.toStdString() + "（" + SystemErrorText(error) + "）";
     if (error != EEXIST)
         return false;
-    const std::string moved = divertedAutosavePath(QFileInfo(folder).absolutePath(), true);
+    const std::string moved = divertedAutosavePath(folderOf(folder.toStdString()), true);
     if (moved.empty())
         return false;
     s.diverted = moved;
@@ -202,7 +211,7 @@ std::string AutosaveBesideUnownedCopy()
     const std::string why = whyNoProgramsCopy(path);
     if (why.empty())
         return {};
-    const std::string& beside = autosaveBesideFoundCopy(QFileInfo(QString::fromStdString(path)).absolutePath());
+    const std::string& beside = autosaveBesideFoundCopy(folderOf(path));
     std::string told = "自动保存副本" + path + why + "，为了安全本次运行不读取、不移动也不覆盖它";
     if (why == SecondName)
         told += "；请删除它（rm " + path + "，它的另一个名字不受影响）";
@@ -344,13 +353,14 @@ KeptAsideCopy KeepCopyAside(const std::string& copyPath, const std::string& fold
 
 KeptAsideCopy KeepAutosaveCopyAside()
 {
-    const QFileInfo copy(QString::fromStdString(autosavePath()));
-    KeptAsideCopy kept = KeepCopyAside(copy.filePath().toStdString(), copy.absolutePath().toStdString());
+    const std::string copy = autosavePath();
+    const QString folder = folderOf(copy);
+    KeptAsideCopy kept = KeepCopyAside(copy, folder.toStdString());
     if (kept.ok)
         return kept;
     // The copy stays under this instance's name: this run autosaves
     // elsewhere, so that it neither writes over nor removes it.
-    kept.autosavesTo = autosaveBesideFoundCopy(copy.absolutePath());
+    kept.autosavesTo = autosaveBesideFoundCopy(folder);
     return kept;
 }
 
