@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QString>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "model/process_state.h"
 #include "platform/file_access.h"
 #include "platform/file_places.h"
+#include "platform/system_error_text.h"
 
 namespace sonorel {
 namespace {
@@ -41,7 +41,11 @@ struct AutosaveState {
     bool leaveFoundCopy = false;
     std::string diverted;
     bool divertedFolderMade = false;  // its folder, made with the first copy written into it
-    std::string notice;  // AutosaveBesideUnownedCopy's text when the autosave found it: told once
+    // What the autosave tells of where this run autosaves (the text of
+    // AutosaveBesideUnownedCopy when the autosave found it, a move to another
+    // name): told once, held back as `untold` until a copy is written there.
+    std::string notice;
+    std::string untold;
     bool startSettled = false;  // the start settled the copies earlier runs left
 };
 
@@ -68,6 +72,15 @@ void takeCopy(const std::string& path)
     AutosaveState& s = autosaveState();
     s.owned = identify(path, s.copy);
     s.path = path;
+}
+
+// The folder the entry `path` of the data folder is in, named as the
+// program names it: a data folder named from the working folder keeps that
+// name, which userDataAccessPath reaches through the folder the run holds,
+// not through whatever has that name now.
+QString folderOf(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).path();
 }
 
 // A folder of its own beside the copy that stays, named for the time this
@@ -103,23 +116,37 @@ const std::string& autosaveBesideFoundCopy(const QString& folder)
     return s.diverted;
 }
 
+// The folder the diverted copy goes into.
+QString divertedFolder()
+{
+    return folderOf(autosaveState().diverted);
+}
+
+// True when the folder of the diverted copy is no more (the user removed it).
+bool divertedFolderGone()
+{
+    struct stat folder{};
+    return ::lstat(userDataAccessPath(divertedFolder().toStdString()).c_str(), &folder) != 0 && errno == ENOENT;
+}
+
 // Makes the folder of the diverted copy before its first copy: false, with
 // why, when it cannot be made. Where something took the name meanwhile, the
-// run goes to a new name, which it tells once (takeAutosaveNotice).
+// run goes to a new name, which it tells once a copy is written there.
 bool makeDivertedFolder(std::string& why)
 {
     AutosaveState& s = autosaveState();
-    const QString folder = QFileInfo(QString::fromStdString(s.diverted)).absolutePath();
+    const QString folder = divertedFolder();
     if (::mkdir(userDataAccessPath(folder.toStdString()).c_str(), 0700) == 0)
         return true;
-    why = "无法建立自动保存文件夹" + folder.toStdString() + "：" + std::strerror(errno);
-    if (errno != EEXIST)
+    const int error = errno;
+    why = "无法建立自动保存文件夹" + folder.toStdString() + "（" + SystemErrorText(error) + "）";
+    if (error != EEXIST)
         return false;
-    const std::string moved = divertedAutosavePath(QFileInfo(folder).absolutePath(), true);
+    const std::string moved = divertedAutosavePath(folderOf(folder.toStdString()), true);
     if (moved.empty())
         return false;
     s.diverted = moved;
-    s.notice = "本次运行改为自动保存到：" + moved;
+    s.untold = "本次运行改为自动保存到：" + moved;
     return true;
 }
 
@@ -184,7 +211,7 @@ std::string AutosaveBesideUnownedCopy()
     const std::string why = whyNoProgramsCopy(path);
     if (why.empty())
         return {};
-    const std::string& beside = autosaveBesideFoundCopy(QFileInfo(QString::fromStdString(path)).absolutePath());
+    const std::string& beside = autosaveBesideFoundCopy(folderOf(path));
     std::string told = "自动保存副本" + path + why + "，为了安全本次运行不读取、不移动也不覆盖它";
     if (why == SecondName)
         told += "；请删除它（rm " + path + "，它的另一个名字不受影响）";
@@ -218,11 +245,23 @@ ScoreFileResult WriteAutosave()
     if (const std::string refusal = userDataFolderRefusal(); !refusal.empty())
         return ScoreFileResult::failure(refusal);
     if (std::string told = AutosaveBesideUnownedCopy(); !told.empty())
-        autosaveState().notice = std::move(told);
+        autosaveState().untold = std::move(told);
     AutosaveState& s = autosaveState();
-    if (s.leaveFoundCopy && s.diverted.empty())
+    // Where this run autosaves is told once a copy is there, or with the
+    // failure where it has nowhere to autosave: a copy that fails is told
+    // by its failure alone.
+    const auto tellWhere = [&s] {
+        if (!s.untold.empty())
+            s.notice = std::exchange(s.untold, std::string());
+    };
+    if (s.leaveFoundCopy && s.diverted.empty()) {
+        tellWhere();
         return ScoreFileResult::failure("上次运行的自动保存副本仍在" + autosavePath() + "，本次运行不能覆盖它");
-    // The folder of a diverted copy comes with its first copy.
+    }
+    // The folder of a diverted copy comes with its first copy, and again
+    // with the next one where the user removed it since.
+    if (s.divertedFolderMade && divertedFolderGone())
+        s.divertedFolderMade = false;
     const bool makeFolder = s.leaveFoundCopy && !s.divertedFolderMade;
     if (std::string why; makeFolder && !makeDivertedFolder(why))
         return ScoreFileResult::failure(why);
@@ -234,9 +273,10 @@ ScoreFileResult WriteAutosave()
     ScoreFileResult result = !isUsersOwnDataEntry(path)
                                  ? ScoreFileResult::failure(notOwnCopyText(path))
                                  : namingFile(SaveScoreFile(reached, FileAccess::ownerOnly), reached, path);
-    if (result)
+    if (result) {
         takeCopy(path);
-    else if (makeFolder && QDir().rmdir(QFileInfo(QString::fromStdString(reached)).absolutePath()))
+        tellWhere();
+    } else if (makeFolder && QDir().rmdir(QFileInfo(QString::fromStdString(reached)).absolutePath()))
         s.divertedFolderMade = false;  // no copy went in: the folder comes with the next one
     return result;
 }
@@ -313,13 +353,14 @@ KeptAsideCopy KeepCopyAside(const std::string& copyPath, const std::string& fold
 
 KeptAsideCopy KeepAutosaveCopyAside()
 {
-    const QFileInfo copy(QString::fromStdString(autosavePath()));
-    KeptAsideCopy kept = KeepCopyAside(copy.filePath().toStdString(), copy.absolutePath().toStdString());
+    const std::string copy = autosavePath();
+    const QString folder = folderOf(copy);
+    KeptAsideCopy kept = KeepCopyAside(copy, folder.toStdString());
     if (kept.ok)
         return kept;
     // The copy stays under this instance's name: this run autosaves
     // elsewhere, so that it neither writes over nor removes it.
-    kept.autosavesTo = autosaveBesideFoundCopy(copy.absolutePath());
+    kept.autosavesTo = autosaveBesideFoundCopy(folder);
     return kept;
 }
 

@@ -33,13 +33,16 @@ ScoreFileResult WriteAutosave();
 // next start finds (SettleOtherCrashCopies). The folder is made with the
 // first copy written into it (a run that writes none leaves nothing), under
 // another free name where something took that one meanwhile, which
-// WriteAutosave tells once. Gives what to tell of it, once:
+// WriteAutosave tells once a copy is written there. Gives what to tell of
+// it, once:
 // empty when the name is free or holds a copy, or this run autosaves
 // elsewhere already. The start asks first; WriteAutosave asks as well, and
 // keeps the text for takeAutosaveNotice.
 std::string AutosaveBesideUnownedCopy();
-// What WriteAutosave found so (AutosaveBesideUnownedCopy), once; empty
-// when nothing new.
+// What WriteAutosave found so (AutosaveBesideUnownedCopy), or the new name
+// it moved to, once: after the first copy written there (a copy that
+// failed is told by its failure alone), or with the failure where the run
+// cannot autosave at all; empty when nothing new.
 std::string takeAutosaveNotice();
 // The copy this run autosaves into beside a copy it leaves; empty when it
 // autosaves under its own name.

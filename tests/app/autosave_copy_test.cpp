@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/autosave.h"
 #include "app/crash_copies.h"
@@ -38,9 +39,12 @@
 #include "model/settings.h"
 #include "platform/file_places.h"
 #include "platform/message_box.h"
+#include "platform/system_error_text.h"
+#include "support/child_run.h"
 #include "support/file_size_limit.h"
 #include "support/other_user.h"
 #include "uitext/messages.h"
+#include "write_routes.h"
 
 namespace sonorel {
 namespace {
@@ -590,14 +594,28 @@ TEST(AutosaveCopyTest, ANameHoldingNoCopyOfTheProgramsIsLeftAndTheRunAutosavesBe
 }
 
 // Beside a name that holds no copy of the program's, the run's own folder
-// comes with its first copy: a copy that cannot be written leaves no folder,
-// and a name taken meanwhile is left as it is while the run goes to another,
-// which it tells.
+// comes with its first copy: a copy that cannot be written leaves no folder
+// and says why, in Chinese; a name taken meanwhile is left as it is while
+// the run goes to another, which it tells once a copy is there; a folder the
+// user removes comes again with the next copy, the user's alone.
 TEST(AutosaveCopyTest, TheFolderBesideALeftNameComesWithItsFirstCopy)
 {
     const std::string home = test::homePath();
-    for (const bool nameTaken : {false, true}) {
-        SCOPED_TRACE(nameTaken ? "the name taken meanwhile" : "the first copy cut short");
+    enum class Fault { none, fullDisk, readOnlyDataFolder };
+    const struct {
+        const char* what;
+        bool nameTaken;  // a folder of the user's takes the planned name before the first copy
+        Fault first;     // what keeps the first copy from being written
+    } cases[] = {
+        {"the first copy cut short", false, Fault::fullDisk},
+        {"the data folder made read-only before the first copy", false, Fault::readOnlyDataFolder},
+        {"the name taken meanwhile", true, Fault::none},
+        {"the name taken meanwhile, and the copy cut short", true, Fault::fullDisk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.first == Fault::readOnlyDataFolder && ::geteuid() != 0)
+            continue;  // only the superuser can give the folder to an ordinary user
         resetProcessState();
         QDir(QString::fromStdString(home)).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(home)));
@@ -608,34 +626,77 @@ TEST(AutosaveCopyTest, TheFolderBesideALeftNameComesWithItsFirstCopy)
         const auto folders = [&] {
             return QDir(QString::fromStdString(home)).entryList({"autosave-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
         };
+        const auto folderOf = [](const std::string& copy) { return QFileInfo(QString::fromStdString(copy)).path(); };
         ASSERT_FALSE(AutosaveBesideUnownedCopy().empty());
         const std::string planned = autosaveCopyBeside();
-        const QString plannedFolder = QFileInfo(QString::fromStdString(planned)).absolutePath();
         scoreHeader().scoreTitle = "这次的乐谱";
-        if (nameTaken) {
-            ASSERT_TRUE(QDir().mkdir(plannedFolder));
+        if (c.nameTaken) {
+            ASSERT_TRUE(QDir().mkdir(folderOf(planned)));
             test::writeHomeFile(folders()[0].toStdString() + "/temp.mus", "someone's own");
-            ASSERT_TRUE(WriteAutosave().ok);
-            const std::string moved = autosaveCopyBeside();
-            EXPECT_NE(moved, planned);
-            EXPECT_EQ(takeAutosaveNotice(), "本次运行改为自动保存到：" + moved);
-            EXPECT_EQ(test::readFile(planned), "someone's own");
-            EXPECT_NE(test::readFile(moved), "");
-            EXPECT_EQ(folders().size(), 2);
-        } else {
-            {
-                test::FileSizeLimit limit(16);
-                EXPECT_FALSE(WriteAutosave().ok);
-            }
-            EXPECT_EQ(folders(), QStringList()) << "no copy, no folder";
-            ASSERT_TRUE(WriteAutosave().ok);
-            EXPECT_EQ(autosaveCopyBeside(), planned);
-            EXPECT_NE(test::readFile(planned), "");
-            EXPECT_EQ(folders().size(), 1);
         }
+        const int taken = c.nameTaken ? 1 : 0;
+        if (c.first != Fault::none) {
+            std::string why;
+            if (c.first == Fault::fullDisk) {
+                test::FileSizeLimit limit(16);
+                const ScoreFileResult result = WriteAutosave();
+                EXPECT_FALSE(result.ok);
+                why = result.reason;
+            } else {
+                // The owner of the folder, an ordinary user, made it read-only.
+                ASSERT_EQ(::chown(home.c_str(), test::Nobody, test::NoGroup), 0);
+                ASSERT_EQ(::chmod(home.c_str(), 0500), 0);
+                int told[2];
+                ASSERT_EQ(::pipe(told), 0);
+                EXPECT_EQ(test::runInChild(
+                              [&] {
+                                  if (!test::becomeNobody())
+                                      return false;
+                                  const ScoreFileResult result = WriteAutosave();
+                                  return !result.ok && ::write(told[1], result.reason.data(), result.reason.size()) ==
+                                                           static_cast<ssize_t>(result.reason.size());
+                              },
+                              std::chrono::seconds(20)),
+                          test::ChildEnd::passed);
+                ::close(told[1]);
+                char bytes[4096];
+                for (ssize_t n; (n = ::read(told[0], bytes, sizeof bytes)) > 0;)
+                    why.append(bytes, static_cast<std::size_t>(n));
+                ::close(told[0]);
+                ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+                ASSERT_EQ(::chown(home.c_str(), 0, 0), 0);
+                EXPECT_NE(why.find(folderOf(planned).toStdString()), std::string::npos) << why;
+            }
+            EXPECT_NE(why.find(SystemErrorText(c.first == Fault::fullDisk ? EFBIG : EACCES)), std::string::npos)
+                << why;
+            test::expectNoEnglishReason(why);
+            EXPECT_EQ(takeAutosaveNotice(), "") << "no copy went where the run moves";
+            EXPECT_EQ(folders().size(), taken) << "no copy, no folder";
+        }
+        ASSERT_TRUE(WriteAutosave().ok);
+        const std::string copy = autosaveCopyBeside();
+        EXPECT_EQ(copy != planned, c.nameTaken);
+        EXPECT_EQ(takeAutosaveNotice(), c.nameTaken ? "本次运行改为自动保存到：" + copy : "");
+        if (c.nameTaken) {
+            EXPECT_EQ(test::readFile(planned), "someone's own");
+        }
+        EXPECT_NE(test::readFile(copy), "");
+        EXPECT_EQ(folders().size(), taken + 1);
+
+        // The user removes the run's folder: the next copy makes it again.
+        ASSERT_TRUE(QDir(folderOf(copy)).removeRecursively());
+        const ScoreFileResult again = WriteAutosave();
+        EXPECT_TRUE(again.ok) << again.reason;
+        EXPECT_EQ(autosaveCopyBeside(), copy);
+        EXPECT_EQ(takeAutosaveNotice(), "");
+        EXPECT_NE(test::readFile(copy), "");
+        struct stat made {};
+        ASSERT_EQ(::stat(folderOf(copy).toLocal8Bit(), &made), 0);
+        EXPECT_EQ(made.st_mode & 07777, 0700u);
+
         EXPECT_EQ(test::readHomeFile("temp.mus"), "the user's score elsewhere");
         EXPECT_TRUE(RemoveAutosaveCopy());
-        EXPECT_EQ(folders().size(), nameTaken ? 1 : 0) << "the run's own folder goes with its copy";
+        EXPECT_EQ(folders().size(), taken) << "the run's own folder goes with its copy";
     }
 }
 

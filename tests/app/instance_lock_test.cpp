@@ -612,6 +612,7 @@ TEST(InstanceLockTest, InTheUsersOwnDataFolderNothingOfAnotherUsersIsUsed)
         GTEST_SKIP() << "only the superuser can act as another user";
     const std::string home = test::homePath();
     const std::string moved = home + ".moved";
+    const QString workingFolder = QDir::currentPath();
     auto asNobody = [](const std::function<bool()>& work) {
         ASSERT_EQ(test::runInChild([&] { return test::becomeNobody() && work(); }, std::chrono::seconds(20)),
                   test::ChildEnd::passed);
@@ -716,6 +717,45 @@ TEST(InstanceLockTest, InTheUsersOwnDataFolderNothingOfAnotherUsersIsUsed)
              QDir(QString::fromStdString(home)).removeRecursively();
              ASSERT_EQ(::rename(moved.c_str(), home.c_str()), 0);
          }},
+        {"a data folder named from the working folder, renamed away after the start, another user's folder put "
+         "in its place",
+         [&] {
+             test::writeHomeFile("temp.mus", "a killed run's copy");
+             ASSERT_TRUE(QDir::setCurrent(QFileInfo(QString::fromStdString(home)).path()));
+             qputenv("SONOREL_HOME", QFileInfo(QString::fromStdString(home)).fileName().toUtf8());
+         },
+         [&] {
+             ASSERT_EQ(::rename(home.c_str(), moved.c_str()), 0);
+             ASSERT_EQ(::mkdir(home.c_str(), 0777), 0);
+             ASSERT_EQ(::chmod(home.c_str(), 0777), 0);
+             ASSERT_EQ(::chown(home.c_str(), test::Nobody, test::NoGroup), 0);
+         },
+         {},
+         [&] {
+             // The killed run's copy is kept aside, and the run autosaves
+             // beside a name of a file of the user's elsewhere, in the
+             // folder the start opened.
+             const KeptAsideCopy kept = KeepAutosaveCopyAside();
+             EXPECT_TRUE(kept.ok) << kept.reason;
+             {
+                 std::ofstream out(moved + "/乐谱.mjp", std::ios::binary);
+                 out << "the user's score elsewhere";
+             }
+             ASSERT_EQ(::link((moved + "/乐谱.mjp").c_str(), (moved + "/temp.mus").c_str()), 0);
+             EXPECT_TRUE(WriteAutosave().ok);
+             const auto ownEntries = [](const std::string& folder, QDir::Filters kind) {
+                 return QDir(QString::fromStdString(folder)).entryList({"autosave-*"}, kind | QDir::NoDotAndDotDot);
+             };
+             EXPECT_EQ(ownEntries(home, QDir::AllEntries), QStringList()) << "nothing goes to the old name";
+             const QStringList keptAside = ownEntries(moved, QDir::Files), own = ownEntries(moved, QDir::Dirs);
+             ASSERT_EQ(keptAside.size(), 1);
+             EXPECT_EQ(test::readFile(moved + "/" + keptAside[0].toStdString()), "a killed run's copy");
+             ASSERT_EQ(own.size(), 1);
+             EXPECT_NE(test::readFile(moved + "/" + own[0].toStdString() + "/temp.mus"), "");
+             ReleaseInstanceSlot();
+             QDir(QString::fromStdString(home)).removeRecursively();
+             ASSERT_EQ(::rename(moved.c_str(), home.c_str()), 0);
+         }},
         {"the folder removed with a score typed, another user's folder all may write made at its name",
          [] {},
          [&] {
@@ -797,6 +837,8 @@ TEST(InstanceLockTest, InTheUsersOwnDataFolderNothingOfAnotherUsersIsUsed)
         LoadLinkSettings();
         EXPECT_FALSE(linkSettings().staffProgram.configured()) << "another user's links.ini is not read";
         c.check();
+        qputenv("SONOREL_HOME", QByteArray::fromStdString(home));
+        QDir::setCurrent(workingFolder);
         EXPECT_EQ(test::readFile(secret), "the user's private file");
         ReleaseInstanceSlot();
         ::removexattr(home.c_str(), "system.posix_acl_access");
