@@ -47,6 +47,10 @@ namespace {
 // The height of the flat's centre in the key text, as a share of the text height.
 constexpr double flatLevel = 0.62;
 
+// The key code of C: the key of a score without a key symbol, and the key
+// playback starts every voice in.
+constexpr int keyOfC = 2;
+
 // A key text as the cell drawing puts it.
 struct KeyTextPlace {
     KeyText key;
@@ -73,7 +77,7 @@ int openingKey()
 {
     const int line = firstNumberedLine();
     const std::optional<int> column = LineHeadKeyColumn(line);
-    return column ? grid().get(*column, Row::KeyCell, line).音符头 : 2;
+    return column ? grid().get(*column, Row::KeyCell, line).音符头 : keyOfC;
 }
 
 // The key code in force just before cell (column, row) of `line`, as
@@ -102,7 +106,7 @@ int keyBefore(long column, long row, long line)
             }
         }
     }
-    return 2;
+    return keyOfC;
 }
 
 // Where the key text of the type-19 cell at display position d goes;
