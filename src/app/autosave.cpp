@@ -122,11 +122,14 @@ QString divertedFolder()
     return folderOf(autosaveState().diverted);
 }
 
-// True when the folder of the diverted copy is no more (the user removed it).
-bool divertedFolderGone()
+// True while the folder of the diverted copy is still the private folder
+// this run made: not removed, nor replaced by anything else (a link, a file,
+// a folder that is not the user's alone).
+bool divertedFolderStillOwn()
 {
-    struct stat folder{};
-    return ::lstat(userDataAccessPath(divertedFolder().toStdString()).c_str(), &folder) != 0 && errno == ENOENT;
+    const std::string folder = divertedFolder().toStdString();
+    const std::string data = userDataDir() + "/";
+    return folder.starts_with(data) && isPrivateDataSubfolder(folder.substr(data.size()));
 }
 
 // Makes the folder of the diverted copy before its first copy: false, with
@@ -259,8 +262,9 @@ ScoreFileResult WriteAutosave()
         return ScoreFileResult::failure("上次运行的自动保存副本仍在" + autosavePath() + "，本次运行不能覆盖它");
     }
     // The folder of a diverted copy comes with its first copy, and again
-    // with the next one where the user removed it since.
-    if (s.divertedFolderMade && divertedFolderGone())
+    // with the next one where it was removed or replaced since: under a new
+    // name where something else has its name now.
+    if (s.divertedFolderMade && !divertedFolderStillOwn())
         s.divertedFolderMade = false;
     const bool makeFolder = s.leaveFoundCopy && !s.divertedFolderMade;
     if (std::string why; makeFolder && !makeDivertedFolder(why))

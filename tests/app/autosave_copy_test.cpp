@@ -694,6 +694,22 @@ TEST(AutosaveCopyTest, TheFolderBesideALeftNameComesWithItsFirstCopy)
         ASSERT_EQ(::stat(folderOf(copy).toLocal8Bit(), &made), 0);
         EXPECT_EQ(made.st_mode & 07777, 0700u);
 
+        // The run's folder replaced by a link to another folder: the next
+        // copy does not follow it, it goes to a new name, told once.
+        const QString elsewhere = QString::fromStdString(home) + "/elsewhere";
+        ASSERT_TRUE(QDir().mkdir(elsewhere));
+        ASSERT_TRUE(QDir(folderOf(copy)).removeRecursively());
+        ASSERT_EQ(::symlink("elsewhere", folderOf(copy).toLocal8Bit()), 0);
+        const ScoreFileResult past = WriteAutosave();
+        EXPECT_TRUE(past.ok) << past.reason;
+        const std::string moved = autosaveCopyBeside();
+        EXPECT_NE(moved, copy);
+        EXPECT_EQ(takeAutosaveNotice(), "本次运行改为自动保存到：" + moved);
+        EXPECT_NE(test::readFile(moved), "");
+        EXPECT_TRUE(QDir(elsewhere).isEmpty()) << "nothing went through the link";
+        ASSERT_TRUE(QFile::remove(folderOf(copy)));
+        ASSERT_TRUE(QDir(elsewhere).removeRecursively());
+
         EXPECT_EQ(test::readHomeFile("temp.mus"), "the user's score elsewhere");
         EXPECT_TRUE(RemoveAutosaveCopy());
         EXPECT_EQ(folders().size(), taken) << "the run's own folder goes with its copy";
